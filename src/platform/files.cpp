@@ -1,0 +1,151 @@
+#include "platform/files.h"
+
+#include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#include <string>
+#include <system_error>
+
+namespace bw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path& DataFolderStorage() {
+    static fs::path folder = ".";
+    return folder;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Splits a data name at slashes and backslashes; empty components are dropped.
+std::vector<std::string> SplitName(std::string_view name) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : name) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty()) parts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty()) parts.push_back(std::move(current));
+    return parts;
+}
+
+bool IsAbsoluteName(std::string_view name) {
+    return !name.empty() && (name[0] == '/' || name[0] == '\\' || fs::path(std::string(name)).is_absolute());
+}
+
+// Finds the entry of folder whose name equals component ignoring case; the exact name wins.
+std::optional<fs::path> FindEntry(const fs::path& folder, const std::string& component) {
+    std::error_code ec;
+    fs::path exact = folder / component;
+    if (component == "." || component == ".." || fs::exists(exact, ec)) return exact;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (EqualsIgnoreCase(it->path().filename().string(), component)) return it->path();
+    }
+    return std::nullopt;
+}
+
+// Resolves name component by component; with keepMissing, unresolved components are appended
+// as written instead of failing.
+std::optional<fs::path> Resolve(std::string_view name, bool keepMissing) {
+    fs::path current = IsAbsoluteName(name) ? fs::path(std::string(name)).root_path() : DataFolder();
+    if (current.empty()) current = "/";
+    bool missing = false;
+    for (const std::string& component : SplitName(name)) {
+        if (!missing) {
+            if (auto found = FindEntry(current, component)) {
+                current = *found;
+                continue;
+            }
+            if (!keepMissing) return std::nullopt;
+            missing = true;
+        }
+        current /= component;
+    }
+    return current;
+}
+
+}  // namespace
+
+const fs::path& DataFolder() { return DataFolderStorage(); }
+void SetDataFolder(const fs::path& folder) { DataFolderStorage() = folder; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+std::optional<fs::path> ResolveDataPath(std::string_view name) {
+    if (SplitName(name).empty()) return std::nullopt;
+    return Resolve(name, false);
+}
+
+fs::path ResolveDataPathForWrite(std::string_view name) { return *Resolve(name, true); }
+
+bool DataFileExists(std::string_view name) {
+    auto path = ResolveDataPath(name);
+    std::error_code ec;
+    return path && fs::is_regular_file(*path, ec);
+}
+
+FileResult ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return FileResult::NotFound;
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (!f) return FileResult::ReadError;
+    FileResult result = FileResult::Ok;
+    std::uint8_t chunk[64 * 1024];
+    for (;;) {
+        std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
+        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n < sizeof chunk) {
+            if (std::ferror(f)) result = FileResult::ReadError;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (result != FileResult::Ok) bytes.clear();
+    return result;
+}
+
+FileResult ReadDataFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    auto path = ResolveDataPath(name);
+    if (!path) return FileResult::NotFound;
+    return ReadWholeFile(*path, bytes);
+}
+
+FileResult WriteFileAtomically(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+    fs::path temp = path;
+    temp += ".tmp";
+    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+    if (!f) return FileResult::WriteError;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = (std::fflush(f) == 0) && ok;
+#ifdef _WIN32
+    ok = (_commit(_fileno(f)) == 0) && ok;
+#else
+    ok = (fsync(fileno(f)) == 0) && ok;  // the data is on disk before the rename makes it current
+#endif
+    ok = (std::fclose(f) == 0) && ok;
+    std::error_code ec;
+    if (ok) fs::rename(temp, path, ec);
+    if (!ok || ec) {
+        fs::remove(temp, ec);
+        return FileResult::WriteError;
+    }
+    return FileResult::Ok;
+}
+
+}  // namespace bw

@@ -1,0 +1,35 @@
+// The game's one random generator. Every random choice in the game draws from it, in the forms
+// rand() % n and rand() / 32768.0f, so a seeded run repeats exactly. The C library's rand() is a
+// different generator on each platform and is never called.
+#pragma once
+
+#include <cstdint>
+
+namespace bw {
+
+constexpr int kRandMax = 32767;
+
+// Linear congruential generator: state = state × 214013 + 2531011, result = bits 16…30.
+class RandomGenerator {
+public:
+    explicit RandomGenerator(std::uint32_t seed = 1) : state_(seed) {}
+    void Seed(std::uint32_t seed) { state_ = seed; }
+    int Next() {
+        state_ = state_ * 214013u + 2531011u;
+        return static_cast<int>((state_ >> 16) & 0x7fffu);
+    }
+    std::uint32_t State() const { return state_; }
+
+private:
+    std::uint32_t state_;
+};
+
+// The shared generator (seed 1 until seeded).
+RandomGenerator& GameRandom();
+// Next value of the shared generator, 0…32767.
+inline int rand() { return GameRandom().Next(); }
+inline void srand(std::uint32_t seed) { GameRandom().Seed(seed); }
+// Seeds the shared generator from the wall clock; called once at start-up.
+void SeedRandomFromTime();
+
+}  // namespace bw
