@@ -1,0 +1,52 @@
+// The null render device: accepts every call and draws nothing. Buffers and textures are plain
+// memory, so what the game writes into them (and the size and format of every texture it loads)
+// can be inspected by tests. The whole frame, drawing passes included, runs on it headless.
+#pragma once
+
+#include <vector>
+
+#include "platform/device.h"
+
+namespace bw {
+
+class NullDevice final : public Device {
+public:
+    explicit NullDevice(const PresentParameters& params = {});
+
+    std::uint32_t MaxAnisotropy() const override { return 1; }
+
+    // Number of live resources created by this device (a leak check for tests).
+    int liveResources() const { return *live_; }
+
+protected:
+    void ApplyRenderState(RenderState, std::uint32_t) override {}
+    void ApplyStageState(int, StageState, std::uint32_t) override {}
+    void ApplyTransform(TransformState, const Mat4&) override {}
+    void ApplyLight(int, const Light&, bool) override {}
+    void ApplyMaterial(const Material&) override {}
+    void ApplyTexture(int, Texture*) override {}
+    void ApplyVertexFormat(std::uint32_t) override {}
+    void ApplyViewport(const ViewportRect&) override {}
+    void ApplyStreamSource(VertexBuffer*, std::uint32_t) override {}
+    void ApplyIndices(IndexBuffer*, std::uint32_t) override {}
+    void DoDrawIndexed(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void DoDraw(PrimitiveType, std::uint32_t, std::uint32_t) override {}
+    void DoDrawUP(PrimitiveType, std::uint32_t, const void*, std::uint32_t) override {}
+    void DoClear(std::uint32_t, Color, float) override {}
+    bool DoBeginScene() override { return true; }
+    void DoEndScene() override {}
+    bool DoPresent() override { return true; }
+    bool DoBeginRenderToTexture(Texture*) override { return true; }
+    void DoEndRenderToTexture() override {}
+    std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) override;
+    std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) override;
+    std::unique_ptr<Texture> DoCreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format) override;
+    std::unique_ptr<Texture> DoCreateRenderTarget(std::uint32_t width, std::uint32_t height, Format format) override;
+    DeviceStatus DoTestCooperativeLevel() override { return DeviceStatus::Ok; }
+    bool DoReset(const PresentParameters&) override { return true; }
+
+private:
+    std::shared_ptr<int> live_ = std::make_shared<int>(0);  // shared with resources that may outlive a test's device
+};
+
+}  // namespace bw

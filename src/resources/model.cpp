@@ -1,0 +1,31 @@
+#include "resources/model.h"
+
+namespace bw {
+
+Mat4 sceneOffsetMatrix{};
+
+Mat4 PlacementMatrix(const PlacementKey& key) {
+    Mat4 m = MatrixScaling(key.scale[0], key.scale[2], key.scale[1]) * MatrixRotationQuaternion(key.rotation);
+    m.m[3][0] = key.position.x;
+    m.m[3][1] = key.position.y;
+    m.m[3][2] = key.position.z;
+    return m;
+}
+
+void InitModel(Model& model) { model = Model{}; }
+
+void FreeModel(Model& model) { model = Model{}; }
+
+void DrawModel(Device& device, const Mat4& world, const Model* model, int frame, bool followScene) {
+    if (!model || !model->vertexBuffer || !model->indexBuffer) return;
+    Mat4 w = followScene ? world * sceneOffsetMatrix : world;
+    int frames = static_cast<int>(model->frames);
+    if (frame >= frames) frame = frames - 1;
+    if (frame < 0) frame = 0;
+    device.SetTransform(TransformState::World, w);
+    device.SetStreamSource(model->vertexBuffer.get(), 32);
+    device.SetIndices(model->indexBuffer.get(), model->vertsPerFrame * static_cast<std::uint32_t>(frame));
+    device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, model->vertsPerFrame, 0, model->triangles);
+}
+
+}  // namespace bw

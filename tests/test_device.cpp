@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "platform/null_device.h"
+#include "resources/model.h"
+
+namespace bw {
+namespace {
+
+TEST(NullDevice, CachesStateAndForwardsOnlyChanges) {
+    NullDevice device;
+    device.ResetStats();
+    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+    device.SetTransform(TransformState::World, MatrixTranslation(1, 2, 3));
+    device.SetTransform(TransformState::World, MatrixTranslation(1, 2, 3));
+    EXPECT_EQ(device.stats().stateChanges, 2u);
+    EXPECT_EQ(device.GetRenderState(RenderState::CullMode), static_cast<std::uint32_t>(CullMode::Clockwise));
+    EXPECT_EQ(device.GetTransform(TransformState::World), MatrixTranslation(1, 2, 3));
+}
+
+TEST(NullDevice, TexturesKeepSizeFormatAndMipChain) {
+    NullDevice device;
+    auto tex = device.CreateTexture(256, 64, 0, Format::Dxt1);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->levels(), 9u);  // 256×64 down to 1×1
+    EXPECT_EQ(tex->format(), Format::Dxt1);
+    LockedRect top = tex->Lock(0);
+    EXPECT_NE(top.bits, nullptr);
+    EXPECT_EQ(top.pitch, 64u * 8u);  // 64 blocks of 8 bytes per block row
+    EXPECT_EQ(tex->Lock(9).bits, nullptr);
+    EXPECT_EQ(device.liveResources(), 1);
+    tex.reset();
+    EXPECT_EQ(device.liveResources(), 0);
+}
+
+TEST(NullDevice, InjectedFaultsDriveTheResetPath) {
+    NullDevice device;
+    device.faults().status = DeviceStatus::NeedsReset;
+    device.faults().failResets = 2;
+    EXPECT_EQ(device.TestCooperativeLevel(), DeviceStatus::NeedsReset);
+    EXPECT_FALSE(device.Reset({}));
+    EXPECT_FALSE(device.Reset({}));
+    EXPECT_TRUE(device.Reset({1024, 768, true}));
+    EXPECT_EQ(device.TestCooperativeLevel(), DeviceStatus::Ok);
+    EXPECT_EQ(device.GetViewport().width, 1024u);
+    device.faults().failRenderTargets = true;
+    EXPECT_EQ(device.CreateRenderTarget(1024, 512, Format::R5G6B5), nullptr);
+}
+
+TEST(ModelDrawing, ClampsTheFrameAndSkipsModelsWithoutBuffers) {
+    NullDevice device;
+    Model model;
+    model.frames = 100;
+    model.vertsPerFrame = 10;
+    model.triangles = 4;
+    model.vertexBuffer = device.CreateVertexBuffer(100 * 10 * 32, 0, Fvf::Model, Pool::Managed);
+    model.indexBuffer = device.CreateIndexBuffer(4 * 6, 0, Pool::Managed);
+    device.ResetStats();
+    DrawModel(device, Mat4::Identity(), &model, 100, false);
+    EXPECT_EQ(device.stats().drawCalls, 1u);
+    EXPECT_EQ(device.stats().primitives, 4u);
+
+    Model path;  // a path model has no buffers
+    device.ResetStats();
+    DrawModel(device, MatrixTranslation(5, 0, 0), &path, 0, false);
+    DrawModel(device, MatrixTranslation(5, 0, 0), nullptr, 0, false);
+    EXPECT_EQ(device.stats().drawCalls, 0u);
+    EXPECT_EQ(device.stats().stateChanges, 0u);
+}
+
+TEST(ModelDrawing, FollowSceneAppliesTheSlideOffset) {
+    NullDevice device;
+    Model model;
+    model.frames = 1;
+    model.vertsPerFrame = 3;
+    model.triangles = 1;
+    model.vertexBuffer = device.CreateVertexBuffer(96, 0, Fvf::Model, Pool::Managed);
+    model.indexBuffer = device.CreateIndexBuffer(6, 0, Pool::Managed);
+    sceneOffsetMatrix = MatrixTranslation(-650, 0, 0);
+    DrawModel(device, MatrixTranslation(10, 0, 0), &model, 0, true);
+    EXPECT_EQ(device.GetTransform(TransformState::World).Row(3), (Vec3{-640, 0, 0}));
+    DrawModel(device, MatrixTranslation(10, 0, 0), &model, 0, false);
+    EXPECT_EQ(device.GetTransform(TransformState::World).Row(3), (Vec3{10, 0, 0}));
+    sceneOffsetMatrix = Mat4::Identity();
+}
+
+}  // namespace
+}  // namespace bw
