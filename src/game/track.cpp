@@ -1,0 +1,58 @@
+#include "game/track.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bw {
+
+Track track1;
+Track track2;
+std::int32_t pathsLoaded = 0;
+
+Vec3 PointAt(const Track& track, float f) {
+    if (track.pointCount <= 1) return kOffTrackPoint;
+    const float d = f * track.totalLength;
+    // The smallest i ≥ 1 with cumLength[i] > d. cumLength never decreases, so a binary search
+    // finds the same segment that a scan from the start would.
+    const float* first = track.cumLength.data() + 1;
+    const float* last = track.cumLength.data() + track.pointCount;
+    const float* it = std::upper_bound(first, last, d);
+    if (it == last) return kOffTrackPoint;
+    const auto i = static_cast<std::size_t>(it - track.cumLength.data());
+    const float t = (d - track.cumLength[i - 1]) / (track.cumLength[i] - track.cumLength[i - 1] + 0.0001f);
+    const Vec3& a = track.points[i - 1];
+    const Vec3& b = track.points[i];
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+}
+
+bool FillTrack(Track& track, const Vec3* points, int count, int crusher) {
+    if (!points || count < 2 || count > kMaxPathFilePoints) return false;
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z)) return false;
+
+    std::copy(points, points + count, track.points.begin());
+    track.crusher = crusher;
+    const Vec3 b = points[count - 1];
+    const Vec3 d = Normalize(Vec3{b.x - points[count - 2].x, 0, b.z - points[count - 2].z});
+    // The drop into the crusher's mouth, each point measured from the last file point.
+    const Vec3 drop[4] = {b + 7 * d - Vec3{0, 1, 0}, b + 16 * d - Vec3{0, 5, 0},
+                          b + 20 * d - Vec3{0, 11, 0}, b + 22 * d - Vec3{0, 34, 0}};
+    std::copy(drop, drop + 4, track.points.begin() + count);
+    track.pointCount = count + 4;
+
+    track.cumLength[0] = 0;
+    for (int i = 1; i < track.pointCount; ++i)
+        track.cumLength[i] = track.cumLength[i - 1] + Length(track.points[i] - track.points[i - 1]);
+    track.totalLength = track.cumLength[track.pointCount - 1];
+    return true;
+}
+
+bool AcceptPathFile(const Vec3* points, int count, bool namedPath1) {
+    if (!points || count < 2 || count > kMaxPathFilePoints) return false;
+    Track* target = pathsLoaded == 0 ? &track1 : pathsLoaded == 1 ? &track2 : nullptr;
+    if (target && !FillTrack(*target, points, count, namedPath1 ? 1 : 2)) return false;
+    ++pathsLoaded;
+    return true;
+}
+
+}  // namespace bw

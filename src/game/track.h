@@ -1,0 +1,50 @@
+// Tracks: the polylines along which the trains roll, and the lookup from a position along a
+// track to a point in the world.
+//
+// A position on a track is a track fraction: 0 at the first point, 1 at the last drop point.
+// L world units along a track are L / totalLength in fractions. Fractions below 0 lie on the
+// backward extension of the first segment (trains wait there); at 1 and beyond a ball is off
+// the track.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/math.h"
+
+namespace bw {
+
+constexpr int kMaxTrackPoints = 6144;
+constexpr int kMaxPathFilePoints = kMaxTrackPoints - 4;  // room for the four drop points
+// Where PointAt puts a position that is not on the track: far below every scene.
+constexpr Vec3 kOffTrackPoint{0, -900, 0};
+
+struct Track {
+    std::array<Vec3, kMaxTrackPoints> points{};
+    std::array<float, kMaxTrackPoints> cumLength{};  // length from points[0] to points[i]
+    std::int32_t pointCount = 0;  // valid entries, drop points included
+    float totalLength = 0;        // cumLength[pointCount − 1]; 0 below two points
+    int crusher = 1;              // the crusher at this track's end: 1 (file Path1) or 2
+};
+
+// The two tracks of the current level; path files fill them in load order.
+extern Track track1;
+extern Track track2;
+// Path files accepted since the level started loading; 1 means one track, 2 or more two.
+extern std::int32_t pathsLoaded;
+
+// The world point at fraction f of track; kOffTrackPoint when f × totalLength is at or past the
+// end, or the track has fewer than two points.
+Vec3 PointAt(const Track& track, float f);
+
+// Fills track from the count points of a path file, in travel order: binds the crusher (1 for a
+// file named Path1, 2 otherwise), appends the four drop points and fills cumLength. Refuses
+// (returns false, track unchanged) a count outside 2…6140 or a point that is not finite.
+bool FillTrack(Track& track, const Vec3* points, int count, int crusher);
+
+// Hands the points of one accepted path file to the next track: raises pathsLoaded and fills
+// track 1 at the first file and track 2 at the second; further files change nothing else.
+// A refused path changes nothing and returns false.
+bool AcceptPathFile(const Vec3* points, int count, bool namedPath1);
+
+}  // namespace bw
