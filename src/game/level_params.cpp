@@ -1,0 +1,7 @@
+#include "game/level_params.h"
+
+namespace bw {
+
+LevelParams levelParams;
+
+}  // namespace bw
