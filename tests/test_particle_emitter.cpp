@@ -104,6 +104,21 @@ TEST_F(EmitterTest, ParticlesFadeDuringTheirLastThreeTenths) {
     }
 }
 
+TEST_F(EmitterTest, AParticleWaitingForItsRespawnFadesBackIn) {
+    // Both lives are over, but a dt = 0 update has a budget of one: the second particle keeps
+    // running past its end and shows with the alpha of its overrun.
+    int id = Make(2, false, 100, 1);
+    Emitter& e = *Find(id);
+    UpdateEmitters(list, 0);
+    e.particles[0].life = -0.15f;
+    e.particles[1].life = -0.15f;
+    UpdateEmitters(list, 0);
+    EXPECT_GT(e.particles[0].life, 0);
+    EXPECT_EQ(e.particles[1].life, -0.15f);
+    EXPECT_EQ(e.visibleCount, 2u);
+    EXPECT_EQ(Vertices(e)[4].color >> 24, 127u);
+}
+
 TEST_F(EmitterTest, FinishedEmittersAreRemovedAndFreed) {
     int before = Make(4, false, 1, 1);
     int never = Make(10, true, 1, -0.9f);  // no emitter life: never shows a particle
