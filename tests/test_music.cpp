@@ -2,6 +2,8 @@
 
 #include "audio/music.h"
 #include "audio_test_support.h"
+#include "platform/rand.h"
+#include "sound/sounds.h"
 
 namespace bw {
 namespace {
@@ -159,6 +161,56 @@ TEST_F(RecordedMusic, MenuTrackPlaysInFrontEndWindows) {
     Recording r = Stop();
     EXPECT_NEAR(Frequency(r), 330, 4);
     EXPECT_NEAR(r.Rms(0.3, 0.9), 0.3 * 0.5 / std::sqrt(2.0), 0.01);
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// Loudness of a recorded minute of the menu and of play with the generated data set. Takes two
+// minutes of wall time (the wave writer mixes in real time), so it runs only when asked for:
+// brinewick_tests --gtest_also_run_disabled_tests --gtest_filter='*LoudnessOfAMinute*'
+TEST_F(RecordedMusic, DISABLED_LoudnessOfAMinute) {
+    ASSERT_TRUE(content::WriteSounds(folder_.path()));
+    if (!Start()) GTEST_SKIP() << "no wave writer";
+    LoadSoundTable();
+    CreateMusic(100);
+    const MusicInputs menu{true, true, 0, 0, 100};
+    RunFrames(60.0, [&](double) {
+        UpdateMusicStreams(menu);
+        ReleaseFinishedSounds();
+    });
+    Recording menuMinute = Stop();
+
+    ASSERT_TRUE(Start());
+    LoadSoundTable();
+    CreateMusic(100);
+    srand(3);
+    const MusicInputs play{};
+    const char* throwsAndHits[] = {"Sound\\Ship_Throw.ogg", "Sound\\Balls_Hit_1.ogg", "Sound\\Balls_Hit_2.ogg",
+                                   "Sound\\Balls_Hit_3.ogg", "Sound\\Balls_Hit_4.ogg"};
+    int frame = 0;
+    RunFrames(60.0, [&](double) {
+        UpdateLevelMusic(play);
+        UpdateMusicStreams(play);
+        UpdateCrusherMachine(&Music().crusherLoop, 0.3f);
+        // A steady player: a shot every 1.2 s, its hit 0.4 s later, a burst every third shot,
+        // a swap now and then, and the ambient draw every frame.
+        if (frame % 120 == 0) PlaySound("Sound\\Ship_Throw.ogg");
+        if (frame % 120 == 40) PlaySound(throwsAndHits[1 + rand() % 4]);
+        if (frame % 360 == 50) PlaySound("Sound\\Balls_Explode_3.ogg");
+        if (frame % 500 == 250) PlaySound("Sound\\Ship_Swap.ogg");
+        if (frame % 1500 == 700) PlaySound("Sound\\Bonus_Create.ogg");
+        PlayAmbientSound();
+        ReleaseFinishedSounds();
+        ++frame;
+    });
+    Recording playMinute = Stop();
+    std::printf("menu minute: RMS %.1f dBFS over %.1f s\n", Recording::Dbfs(menuMinute.Rms()), menuMinute.Seconds());
+    std::printf("play minute: RMS %.1f dBFS over %.1f s (loudest 1 s window %.1f dBFS)\n",
+                Recording::Dbfs(playMinute.Rms()), playMinute.Seconds(), Recording::Dbfs(playMinute.PeakWindowRms(1.0)));
 }
 
 }  // namespace
