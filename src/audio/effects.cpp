@@ -126,21 +126,22 @@ void ResetEffects() {
 
 void SetSoundVolume(int soundVol) { Audio().SetListenerGain(static_cast<float>(soundVol) / 100.0f); }
 
-std::string_view PlayAmbientSound() {
-    int r = rand();
+std::string_view AmbientSoundFor(int r) {
     float fraction = static_cast<float>(r) / 32768.0f;
-    int k = static_cast<int>(fraction * -30000.0f);
-    std::string_view name;
-    switch (k) {
+    switch (static_cast<int>(fraction * -30000.0f)) {
     case -1113:
-    case -1131: name = "Sound\\amb_bubble.ogg"; break;
-    case -1115: name = "Sound\\amb_three.ogg"; break;
-    case -1117: name = "Sound\\amb_one.ogg"; break;
+    case -1131: return "Sound\\amb_bubble.ogg";
+    case -1115: return "Sound\\amb_three.ogg";
+    case -1117: return "Sound\\amb_one.ogg";
     case -1119:
-    case -1153: name = "Sound\\amb_vspl.ogg"; break;
+    case -1153: return "Sound\\amb_vspl.ogg";
     default: return {};
     }
-    PlaySound(name, 1.0f);
+}
+
+std::string_view PlayAmbientSound() {
+    std::string_view name = AmbientSoundFor(rand());
+    if (!name.empty()) PlaySound(name, 1.0f);
     return name;
 }
 

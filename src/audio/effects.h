@@ -54,6 +54,8 @@ void SetSoundVolume(int soundVol);
 // One random draw (bw::rand) that may start one of the ambient sounds, with probability 6 in
 // 32768. Once a frame while playing. Returns the sound started, or an empty view.
 std::string_view PlayAmbientSound();
+// The ambient sound a draw r (0…32767) starts, or an empty view for most draws.
+std::string_view AmbientSoundFor(int r);
 
 // Every effect name the game plays (with the "Sound\" folder), for preloading and the data set.
 std::span<const std::string_view> GameSoundNames();
