@@ -190,11 +190,7 @@ void UpdateBallField(BallField& field, float dt) {
 
     // 1-3. Fish timer, combo window, bonus timers.
     field.fishTimer -= dt;
-    comboTimer -= dt;
-    if (comboTimer < 0) {
-        if (comboCount > 1) skillBonus += 250 * comboCount;
-        comboCount = 0;
-    }
+    TickComboWindow(dt);
     TickBonusTimers(dt);
 
     // 4. Shots.
