@@ -212,6 +212,19 @@ TEST_F(TrainTest, RollingTurnsTheBallAboutTheAxisAcrossItsMotion) {
     const Quat before = b.orientation;
     RollBall(track1, b, 0.5f, 0.5f);
     EXPECT_EQ(b.orientation, before);
+
+    // On a bend: the orientation followed by the rotation of −|d| / 13 about (−d.z, 0, d.x).
+    const Vec3 path[] = {{0, 40, 0}, {100, 40, 0}, {100, 40, 100}};
+    Track bend;
+    ASSERT_TRUE(FillTrack(bend, path, 3, 1));
+    const float from = 90 / bend.totalLength, to = 115 / bend.totalLength;
+    const Vec3 d = PointAt(bend, to) - PointAt(bend, from);
+    const Quat expected = QuaternionMultiply(before, QuaternionRotationAxis({-d.z, 0, d.x}, -Length(d) / 13));
+    RollBall(bend, b, to, from);
+    EXPECT_NEAR(b.orientation.x, expected.x, 1e-5f);
+    EXPECT_NEAR(b.orientation.y, expected.y, 1e-5f);
+    EXPECT_NEAR(b.orientation.z, expected.z, 1e-5f);
+    EXPECT_NEAR(b.orientation.w, expected.w, 1e-5f);
 }
 
 }  // namespace
