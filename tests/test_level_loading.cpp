@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/game_flow.h"
+#include "features/fish.h"
+#include "game/ball_field.h"
 #include "game/level_list.h"
+#include "game/score.h"
 #include "game/level_loading.h"
 #include "game/track.h"
 #include "platform/files.h"
@@ -14,7 +18,7 @@ namespace bw {
 namespace {
 
 struct Calls {
-    int levelTime = 0, fishCounters = 0, props = 0;
+    int props = 0;
     std::vector<std::pair<std::string, int>> fish;  // model, env
 };
 Calls calls;
@@ -25,8 +29,6 @@ protected:
         SetDataFolder(folder.path());
         SetResourceDevice(&device);
         calls = {};
-        levelLoadingHooks.resetLevelTime = [] { ++calls.levelTime; };
-        levelLoadingHooks.resetFishCounters = [] { ++calls.fishCounters; };
         levelLoadingHooks.setUpProps = [](LevelScene&) { ++calls.props; };
         levelLoadingHooks.createFish = [](const FishEntry& e, int env) { calls.fish.emplace_back(e.model, env); };
 
@@ -64,6 +66,8 @@ protected:
     }
     void TearDown() override {
         levelLoadingHooks = {};
+        ClearBallField(ballField);
+        ResetGameFlow();
         CloseLevelList();
         ReleaseResources();
         SetResourceDevice(nullptr);
@@ -76,6 +80,9 @@ protected:
 TEST_F(LevelLoadingTest, SceneLoadsWithTracksObjectsAndFish) {
     LevelScene scene;
     InitLevelScene(scene);
+    gameFlow.levelTime = 12;
+    fishSaved = 3;
+    levelProgress.count = 40;
     ASSERT_TRUE(LoadLevelContent(scene, 12));
     EXPECT_EQ(scene.level, 12);
     EXPECT_EQ(levelParams.id, 12);
@@ -90,8 +97,11 @@ TEST_F(LevelLoadingTest, SceneLoadsWithTracksObjectsAndFish) {
     EXPECT_EQ(track2.crusher, 1);
     EXPECT_TRUE(scene.particleTexture);
     EXPECT_FALSE(scene.particleExplodeTexture);
-    EXPECT_EQ(calls.levelTime, 1);
-    EXPECT_EQ(calls.fishCounters, 1);
+    EXPECT_EQ(gameFlow.levelTime, 0);
+    EXPECT_EQ(fishSaved, 0);
+    EXPECT_EQ(ballField.colourCount, 5);
+    EXPECT_EQ(ballField.trainCount, 0);
+    EXPECT_EQ(levelProgress.count, 0);
     EXPECT_EQ(calls.props, 1);
     EXPECT_EQ(calls.fish, (std::vector<std::pair<std::string, int>>{{"Fish1", 3}, {"Fish2", 3}}));
 }

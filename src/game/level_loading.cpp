@@ -1,6 +1,10 @@
 #include "game/level_loading.h"
 
+#include "app/game_flow.h"
+#include "features/fish.h"
+#include "game/ball_field.h"
 #include "game/level_list.h"
+#include "game/score.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -25,8 +29,9 @@ bool LoadLevelContent(LevelScene& scene, int level) {
     // The list names the scene file relative to Levels\; a name that climbs out of it is refused
     // so that a level list cannot make the game open files elsewhere.
     if (!IsContainedName(levelParams.Filename)) return false;
-    if (levelLoadingHooks.resetLevelTime) levelLoadingHooks.resetLevelTime();
-    if (levelLoadingHooks.resetFishCounters) levelLoadingHooks.resetFishCounters();
+    gameFlow.levelTime = 0;
+    fishSaved = 0;
+    fishBonus = 0;
     if (!LoadLevelScene(scene, "Levels\\" + levelParams.Filename, level)) return false;
     if (levelLoadingHooks.setUpProps) levelLoadingHooks.setUpProps(scene);
     scene.particleTexture = GetTexture("particle.dds");
@@ -35,6 +40,8 @@ bool LoadLevelContent(LevelScene& scene, int level) {
         for (int i = 0; i < levelParams.fishCount; ++i)
             levelLoadingHooks.createFish(levelParams.fish[static_cast<std::size_t>(i)], levelParams.Env);
     scene.level = level;
+    ResetProgress(ballField);
+    ClearBallField(ballField);
     return true;
 }
 

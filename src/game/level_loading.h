@@ -7,18 +7,18 @@
 
 namespace bw {
 
-// Where level loading hands over to modules that own the rest of a level. Each module installs
-// its function when it is built; a null entry is skipped.
+// Where level loading hands over to the modules of the props and of the swimming fish, which are
+// not built yet. Each installs its function when it is built; a null entry is skipped.
 struct LevelLoadingHooks {
-    void (*resetLevelTime)() = nullptr;                      // game flow: levelTime := 0
-    void (*resetFishCounters)() = nullptr;                   // fish: both counters := 0
-    void (*setUpProps)(LevelScene& scene) = nullptr;         // props set-up and render-list sorts
+    void (*setUpProps)(LevelScene& scene) = nullptr;                // props set-up and render-list sorts
     void (*createFish)(const FishEntry& entry, int env) = nullptr;  // entry.count fish of one kind
 };
 extern LevelLoadingHooks levelLoadingHooks;
 
-// Builds scene for level: reads its parameters into levelParams, loads Levels\<Filename> (which
-// fills the tracks), sets up props, the scene textures and the fish, and stores the level number.
+// Builds scene for level: reads its parameters into levelParams, resets the level time and the
+// fish counters, loads Levels\<Filename> (which fills the tracks), sets up props, the scene
+// textures and the fish, stores the level number, and then starts the quota and colours of the
+// level (ResetProgress) on an emptied ball field (ClearBallField).
 // False when level is 0, the level is not in the list or cannot be played, its Filename leaves
 // the Levels folder, or the scene file is missing or damaged.
 bool LoadLevelContent(LevelScene& scene, int level);
