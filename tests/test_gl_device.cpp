@@ -97,7 +97,9 @@ void ExpectNear(Rgb got, Rgb want, int tolerance = 6) {
 }
 
 TEST_F(GlDeviceTest, ClearAndVertexColour) {
-    if (std::string(gl_->renderer()).find("llvmpipe") != std::string::npos) EXPECT_EQ(gl_->MaxAnisotropy(), 1u);
+    if (std::string(gl_->renderer()).find("llvmpipe") != std::string::npos) {
+        EXPECT_EQ(gl_->MaxAnisotropy(), 1u);
+    }
     gl_->Clear(ClearFlags::Target, 0xFF3C5064, 1);
     ExpectNear(Centre(), {0x3C, 0x50, 0x64}, 1);
     DrawQuad(0xFFFF8000, -1, -1, 0, 1);  // left half

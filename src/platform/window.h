@@ -122,3 +122,16 @@ public:
 };
 
 }  // namespace bw
+
+namespace bw {
+
+// Where the game window goes: centred on the screen (integer halves), the left edge clamped
+// to 0…400 and the top to 0…300, so a window larger than the screen sits at (0, 0).
+inline void CentredWindowPosition(int screenWidth, int screenHeight, int width, int height, int& x, int& y) {
+    x = screenWidth / 2 - width / 2;
+    y = screenHeight / 2 - height / 2;
+    x = x < 0 ? 0 : x > 400 ? 400 : x;
+    y = y < 0 ? 0 : y > 300 ? 300 : y;
+}
+
+}  // namespace bw
