@@ -93,7 +93,12 @@ public:
             events.pop_front();
             return true;
         }
-        return TakePosted(event);
+        if (TakePosted(event)) return true;
+        if (closeAfterIdlePolls > 0 && --closeAfterIdlePolls == 0) {
+            event = {WindowEventType::Close, 0, false, 0};
+            return true;
+        }
+        return false;
     }
     void Show() override { shown = true; }
     void Minimise() override { minimised = true; }
@@ -117,6 +122,7 @@ public:
     int screenWidth = 1920, screenHeight = 1080;
     int cursorX = 400, cursorY = 300;
     bool shown = false, minimised = false, failDevice = false;
+    int closeAfterIdlePolls = 0;  // when set: the close button is pressed after that many empty polls
     NullDevice* lastDevice = nullptr;  // the device made last; owned by the caller of CreateDevice
     ScriptedInputDevices input;
 };
