@@ -275,12 +275,12 @@ void Device::EndRenderToTexture() {
 }
 
 std::unique_ptr<VertexBuffer> Device::CreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) {
-    if (bytes == 0) return nullptr;
+    if (faults_.failVertexBuffers || bytes == 0) return nullptr;
     return DoCreateVertexBuffer(bytes, usage, fvf, pool);
 }
 
 std::unique_ptr<IndexBuffer> Device::CreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) {
-    if (bytes == 0) return nullptr;
+    if (faults_.failIndexBuffers || bytes == 0) return nullptr;
     return DoCreateIndexBuffer(bytes, usage, pool);
 }
 

@@ -288,6 +288,8 @@ struct DeviceFaults {
     DeviceStatus status = DeviceStatus::Ok;  // reported by TestCooperativeLevel while set
     int failResets = 0;                      // the next n resets fail
     bool failRenderTargets = false;          // render-target textures cannot be created
+    bool failVertexBuffers = false;          // vertex buffers cannot be created
+    bool failIndexBuffers = false;           // index buffers cannot be created
 };
 
 class Device {

@@ -1,0 +1,91 @@
+#include <benchmark/benchmark.h>
+
+#include "features/light_rays.h"
+#include "features/particle_emitter.h"
+#include "platform/null_device.h"
+#include "platform/rand.h"
+
+namespace {
+
+using bw::EmitterPreset;
+
+constexpr float kFrame = 1.0f / 60;
+
+// The steady emitters of a level in play: the shooter's jets, trails and sand, the scene's
+// bubbles, the window bubbles (off), four pusher exhausts, both crusher flames and three shots'
+// ripples.
+void FillBusyGameList(bw::EmitterList& list, bw::Device& device) {
+    const bw::Mat4 at = bw::MatrixTranslation(0, 40, 0);
+    for (int v = 0; v < 2; ++v) bw::CreatePresetEmitter(list, EmitterPreset::ShooterJet, at, device, v);
+    for (int v = 0; v < 3; ++v) bw::CreatePresetEmitter(list, EmitterPreset::ShooterTrail, at, device, v);
+    bw::CreatePresetEmitter(list, EmitterPreset::ShooterSand, bw::MatrixTranslation(0, -10, 0), device);
+    bw::CreatePresetEmitter(list, EmitterPreset::SceneBubbles, at, device);
+    bw::CreatePresetEmitter(list, EmitterPreset::WindowBubbles, at, device);
+    for (int i = 0; i < 4; ++i) bw::CreatePresetEmitter(list, EmitterPreset::TrainFire, at, device);
+    for (int i = 0; i < 2; ++i) bw::CreatePresetEmitter(list, EmitterPreset::CrusherFlame, at, device);
+    for (int i = 0; i < 3; ++i) bw::CreatePresetEmitter(list, EmitterPreset::BallRipple, at, device);
+}
+
+std::uint32_t Particles(const bw::EmitterList& list) {
+    std::uint32_t n = 0;
+    for (const bw::Emitter* e = list.first.get(); e; e = e->next.get()) n += e->count;
+    return n;
+}
+
+// One frame of the game list: update and draw, with bursts of three balls every half second
+// (each a flash and a spray) so that timed emitters come and go as in a combo-heavy level.
+void BM_BusyGameListFrame(benchmark::State& state) {
+    bw::ResetEmitterState();
+    bw::srand(1);
+    bw::NullDevice device;
+    device.SetTransform(bw::TransformState::View,
+                        bw::MatrixLookAtLH({0, 400, -500}, {0, 0, 100}, {0, 1, 0}));
+    bw::EmitterList list;
+    FillBusyGameList(list, device);
+    const bw::BurstHooks hooks{};
+    int frame = 0;
+    std::uint32_t particles = 0;
+    for (auto _ : state) {
+        if (frame++ % 30 == 0)
+            for (int b = 0; b < 3; ++b) bw::ExplodeBall(hooks, {30.0f * b, 40, 100}, b, bw::BurstStyle::Normal, list, device);
+        bw::UpdateEmitters(list, kFrame);
+        bw::DrawEmitters(list, device);
+        particles = Particles(list);
+    }
+    state.counters["particles"] = particles;
+    state.counters["particles/s"] = benchmark::Counter(static_cast<double>(particles) * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate);
+    bw::DestroyEmitters(list);
+    bw::ResetEmitterState();
+}
+BENCHMARK(BM_BusyGameListFrame);
+
+// Updating and drawing the steady list alone: no creation, no allocation.
+void BM_SteadyGameListFrame(benchmark::State& state) {
+    bw::ResetEmitterState();
+    bw::srand(1);
+    bw::NullDevice device;
+    bw::EmitterList list;
+    FillBusyGameList(list, device);
+    for (auto _ : state) {
+        bw::UpdateEmitters(list, kFrame);
+        bw::DrawEmitters(list, device);
+    }
+    state.counters["particles"] = Particles(list);
+    bw::DestroyEmitters(list);
+    bw::ResetEmitterState();
+}
+BENCHMARK(BM_SteadyGameListFrame);
+
+void BM_SceneLightRaysFrame(benchmark::State& state) {
+    bw::NullDevice device;
+    bw::LightRays rays;
+    bw::CreateLightRays(rays, bw::kSceneLightRays, device);
+    for (auto _ : state) {
+        bw::UpdateLightRays(rays, kFrame);
+        bw::DrawLightRays(rays, device, 1);
+    }
+}
+BENCHMARK(BM_SceneLightRaysFrame);
+
+}  // namespace

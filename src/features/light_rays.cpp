@@ -1,0 +1,123 @@
+#include "features/light_rays.h"
+
+#include <cmath>
+
+#include "features/particle_emitter.h"
+#include "platform/rand.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+LightRays sceneLightRays;
+
+namespace {
+
+float Random01() { return static_cast<float>(bw::rand()) / 32768.0f; }
+
+std::unique_ptr<VertexBuffer> CreateRayBuffer(Device& device, std::uint32_t vertexCount) {
+    return device.CreateVertexBuffer(vertexCount * static_cast<std::uint32_t>(sizeof(ParticleVertex)),
+                                     Usage::WriteOnly | Usage::Dynamic, Fvf::ColoredTextured, Pool::Default);
+}
+
+}  // namespace
+
+bool CreateLightRays(LightRays& set, const Vec3& source, const Vec3& from, const Vec3& to, std::int32_t count,
+                     float length, float width, float baseSpeed, Device& device) {
+    DestroyLightRays(set);
+    if (count <= 0) return false;
+    set.rays.resize(static_cast<std::size_t>(count));
+    set.rayCount = count;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Ray& ray = set.rays[static_cast<std::size_t>(i)];
+        ray.start = {from.x + (to.x - from.x) * static_cast<float>(i) / static_cast<float>(count), from.y, from.z};
+        Vec3 direction = ray.start - source;
+        direction.z += 30 * Random01() - 15;
+        ray.direction = Normalize(direction);
+        ray.length = length;
+        ray.width = width;
+        ray.phase = 2 * kPi * Random01();
+        ray.speed = baseSpeed + 3 * Random01();
+    }
+    set.texture = GetTexture("Ray1.dds");
+    set.vertexCount = 6 * static_cast<std::uint32_t>(count);
+    set.vertexBuffer = CreateRayBuffer(device, set.vertexCount);
+    return set.vertexBuffer != nullptr;
+}
+
+bool CreateLightRays(LightRays& set, const LightRaySetParams& p, Device& device) {
+    return CreateLightRays(set, p.source, p.from, {p.toX, 0, 0}, p.count, p.length, p.width, p.baseSpeed, device);
+}
+
+void UpdateLightRays(LightRays& set, float dt) {
+    for (Ray& ray : set.rays) ray.phase += ray.speed * dt;
+    if (!set.vertexBuffer) return;
+    auto* v = static_cast<ParticleVertex*>(set.vertexBuffer->Lock());
+    if (!v) return;
+    for (std::size_t i = 0; i < set.rays.size(); ++i) {
+        const Ray& ray = set.rays[i];
+        // The far end sways and the shaft breathes.
+        Vec3 end = ray.start + ray.direction * ray.length + Vec3{30 * std::sin(ray.phase), 0, 20 * std::cos(ray.phase)};
+        Vec3 h{ray.width * (1.2f + 0.5f * std::sin(static_cast<float>(i) + ray.phase)), 0, 0};
+        // The doubled first and last vertices join neighbouring rays with invisible triangles.
+        // The colour is the material's, so the vertex colour stays plain white.
+        const Vec3 points[6] = {end + h, end + h, ray.start + h, end - h, ray.start - h, ray.start - h};
+        static constexpr float kU[6] = {0.98f, 0.98f, 0.98f, 0, 0, 0};
+        static constexpr float kV[6] = {0.98f, 0.98f, 0, 0.98f, 0, 0};
+        ParticleVertex* out = v + 6 * i;
+        for (int k = 0; k < 6; ++k) out[k] = {points[k].x, points[k].y, points[k].z, 0xFFFFFFFFu, kU[k], kV[k]};
+    }
+    set.vertexBuffer->Unlock();
+}
+
+void DrawLightRays(const LightRays& set, Device& device, float sceneFade) {
+    if (!set.vertexBuffer || set.rayCount <= 0) return;
+    device.SetTransform(TransformState::World, Mat4::Identity());
+    Material material;
+    material.diffuse = {1, 1, 1, sceneFade};
+    material.ambient = {1, 1, 1, sceneFade};
+    device.SetMaterial(material);
+    device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
+    device.SetTexture(0, set.texture);
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
+    device.SetStageState(0, StageState::AlphaArg2, TextureArg::Diffuse);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::One));
+    device.SetRenderState(RenderState::AlphaTestEnable, 1);
+    device.SetRenderState(RenderState::AlphaRef, 48);
+    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
+    device.SetRenderState(RenderState::ZWriteEnable, 0);
+    device.SetVertexFormat(Fvf::ColoredTextured);
+    device.SetStreamSource(set.vertexBuffer.get(), sizeof(ParticleVertex));
+    device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, set.vertexCount - 2);
+
+    device.SetRenderState(RenderState::AlphaRef, 16);
+    device.SetRenderState(RenderState::AlphaTestEnable, 0);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device.SetRenderState(RenderState::ZWriteEnable, 1);
+    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+    // The buffer is released around a device reset; the device must not keep pointing at it.
+    device.SetStreamSource(nullptr, 0);
+}
+
+void ReleaseLightRaysBuffer(LightRays& set) { set.vertexBuffer.reset(); }
+
+bool RecreateLightRaysBuffer(LightRays& set, Device& device) {
+    if (set.vertexCount == 0) return false;
+    set.vertexBuffer = CreateRayBuffer(device, set.vertexCount);
+    return set.vertexBuffer != nullptr;
+}
+
+void DestroyLightRays(LightRays& set) {
+    set.vertexBuffer.reset();
+    set.rays.clear();
+    set.rays.shrink_to_fit();
+    set.rayCount = 0;
+    set.vertexCount = 0;
+    set.texture = nullptr;
+}
+
+}  // namespace bw

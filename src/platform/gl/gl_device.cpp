@@ -1,0 +1,776 @@
+#include "platform/gl/gl_device.h"
+
+#include <SDL.h>
+#include <squish.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace bw::gl {
+
+namespace {
+
+// ---- conversions ----------------------------------------------------------------------------
+
+void StoreMatrix(float* out, const Mat4& m) { std::memcpy(out, &m.m[0][0], sizeof(float) * 16); }
+
+void StoreColor(float* out, Color c) {
+    out[0] = static_cast<float>((c >> 16) & 0xff) / 255.0f;
+    out[1] = static_cast<float>((c >> 8) & 0xff) / 255.0f;
+    out[2] = static_cast<float>(c & 0xff) / 255.0f;
+    out[3] = static_cast<float>((c >> 24) & 0xff) / 255.0f;
+}
+
+void StoreColor(float* out, const ColorValue& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+float BitsToFloat(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+GLenum CompareToGl(std::uint32_t f) {
+    switch (static_cast<CompareFunc>(f)) {
+        case CompareFunc::Never: return GL_NEVER;
+        case CompareFunc::Less: return GL_LESS;
+        case CompareFunc::Equal: return GL_EQUAL;
+        case CompareFunc::LessEqual: return GL_LEQUAL;
+        case CompareFunc::Greater: return GL_GREATER;
+        case CompareFunc::NotEqual: return GL_NOTEQUAL;
+        case CompareFunc::GreaterEqual: return GL_GEQUAL;
+        default: return GL_ALWAYS;
+    }
+}
+
+GLenum BlendToGl(std::uint32_t f) {
+    switch (static_cast<BlendFactor>(f)) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+        case BlendFactor::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DestAlpha: return GL_DST_ALPHA;
+        case BlendFactor::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::DestColor: return GL_DST_COLOR;
+        case BlendFactor::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum PrimitiveToGl(PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::PointList: return GL_POINTS;
+        case PrimitiveType::LineList: return GL_LINES;
+        case PrimitiveType::LineStrip: return GL_LINE_STRIP;
+        case PrimitiveType::TriangleList: return GL_TRIANGLES;
+        case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+        case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+GLint AddressToGl(std::uint32_t a) {
+    switch (static_cast<TextureAddress>(a)) {
+        case TextureAddress::Mirror: return GL_MIRRORED_REPEAT;
+        case TextureAddress::Clamp: return GL_CLAMP_TO_EDGE;
+        case TextureAddress::Border: return GL_CLAMP_TO_BORDER;
+        default: return GL_REPEAT;
+    }
+}
+
+// How a Format is stored in OpenGL.
+struct GlFormat {
+    GLint internal;
+    GLenum format, type;
+    GLint swizzle[4];
+    GLenum compressed;  // S3TC internal format, 0 for uncompressed
+};
+
+GlFormat GlFormatOf(Format f) {
+    // Little-endian 0xAARRGGBB pixels are B, G, R, A bytes in memory.
+    switch (f) {
+        case Format::A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, 0};
+        case Format::X8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, 0};
+        case Format::R8G8B8: return {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, 0};
+        case Format::R5G6B5: return {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, 0};
+        case Format::A1R5G5B5: return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, 0};
+        case Format::X1R5G5B5: return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, 0};
+        case Format::A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, 0};
+        case Format::L8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}, 0};
+        case Format::A8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}, 0};
+        case Format::A8L8: return {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_GREEN}, 0};
+        case Format::Dxt1: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT};
+        case Format::Dxt3: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT};
+        case Format::Dxt5: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT};
+        default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, 0};
+    }
+}
+
+// ---- resources ------------------------------------------------------------------------------
+
+// Buffers keep a copy in memory: Lock hands it out (so locked contents read back what was
+// written, as the game's code expects) and Unlock sends it to the driver in one call.
+class GlVertexBuffer final : public VertexBuffer {
+public:
+    GlVertexBuffer(std::uint32_t bytes, std::uint32_t fvf, Pool pool, bool dynamic)
+        : VertexBuffer(bytes, fvf, pool), data_(bytes), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
+        glGenBuffers(1, &id_);
+        glBindBuffer(GL_ARRAY_BUFFER, id_);
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, usage_);
+    }
+    ~GlVertexBuffer() override { glDeleteBuffers(1, &id_); }
+    void* Lock() override { return data_.data(); }
+    void Unlock() override {
+        glBindBuffer(GL_ARRAY_BUFFER, id_);
+        glBufferData(GL_ARRAY_BUFFER, size(), data_.data(), usage_);  // orphans the old storage
+    }
+    GLuint id() const { return id_; }
+
+private:
+    std::vector<std::uint8_t> data_;
+    GLenum usage_;
+    GLuint id_ = 0;
+};
+
+class GlIndexBuffer final : public IndexBuffer {
+public:
+    GlIndexBuffer(std::uint32_t bytes, bool dynamic)
+        : IndexBuffer(bytes), data_((bytes + 1) / 2), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
+        glGenBuffers(1, &id_);
+    }
+    ~GlIndexBuffer() override { glDeleteBuffers(1, &id_); }
+    std::uint16_t* Lock() override { return data_.data(); }
+    void Unlock() override {
+        // The element binding belongs to the vertex array; the device re-binds before drawing.
+        glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
+        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(data_.size() * 2), data_.data(), usage_);
+    }
+    GLuint id() const { return id_; }
+
+private:
+    std::vector<std::uint16_t> data_;
+    GLenum usage_;
+    GLuint id_ = 0;
+};
+
+class GlTexture final : public Texture {
+public:
+    GlTexture(std::uint32_t w, std::uint32_t h, std::uint32_t levels, Format f, bool target, bool s3tc)
+        : Texture(w, h, levels, f, target), gl_(GlFormatOf(f)), s3tc_(s3tc && IsCompressed(f)) {
+        glGenTextures(1, &id_);
+        glBindTexture(GL_TEXTURE_2D, id_);
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, gl_.swizzle);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        if (!s3tc_) {
+            for (std::uint32_t i = 0; i < levels; ++i)
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), gl_.internal, static_cast<GLsizei>(LevelWidth(i)),
+                             static_cast<GLsizei>(LevelHeight(i)), 0, gl_.format, gl_.type, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        }
+    }
+    ~GlTexture() override { glDeleteTextures(1, &id_); }
+
+    LockedRect Lock(std::uint32_t level) override {
+        if (isRenderTarget() || level >= levels()) return {};
+        staging_.resize(LevelSize(format(), LevelWidth(level), LevelHeight(level)));
+        std::uint32_t pitch = IsCompressed(format()) ? LevelSize(format(), LevelWidth(level), 4)
+                                                     : LevelWidth(level) * BytesPerPixel(format());
+        return {staging_.data(), pitch};
+    }
+
+    void Unlock(std::uint32_t level) override {
+        if (isRenderTarget() || level >= levels() || staging_.empty()) return;
+        auto w = static_cast<GLsizei>(LevelWidth(level)), h = static_cast<GLsizei>(LevelHeight(level));
+        glBindTexture(GL_TEXTURE_2D, id_);
+        if (s3tc_) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), gl_.compressed, w, h, 0,
+                                   static_cast<GLsizei>(staging_.size()), staging_.data());
+        } else if (IsCompressed(format())) {
+            int flags = format() == Format::Dxt1 ? squish::kDxt1 : format() == Format::Dxt3 ? squish::kDxt3 : squish::kDxt5;
+            std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+            squish::DecompressImage(rgba.data(), w, h, staging_.data(), flags);
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, gl_.format, gl_.type, staging_.data());
+        }
+        uploaded_ |= 1u << level;
+        // The first level alone is enough for a full chain: the driver derives the rest (the
+        // data's own levels, uploaded after it, replace what it derived).
+        if (level == 0 && levels() > 1 && !s3tc_) glGenerateMipmap(GL_TEXTURE_2D);
+        if (s3tc_) {
+            std::uint32_t top = 0;
+            while (top + 1 < levels() && (uploaded_ & (1u << (top + 1)))) ++top;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(top));
+        }
+        staging_.clear();
+        staging_.shrink_to_fit();
+    }
+
+    GLuint id() const { return id_; }
+
+private:
+    std::uint32_t LevelWidth(std::uint32_t l) const { return std::max(1u, width() >> l); }
+    std::uint32_t LevelHeight(std::uint32_t l) const { return std::max(1u, height() >> l); }
+
+    GlFormat gl_;
+    bool s3tc_;
+    GLuint id_ = 0;
+    std::uint32_t uploaded_ = 0;
+    std::vector<std::uint8_t> staging_;
+};
+
+GLuint Compile(GLenum type, const std::string& source) {
+    GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "shader compile failed: %s\n%s\n", log, text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+constexpr std::uint32_t kStreamBytes = 1u << 20;
+
+}  // namespace
+
+// ---- the device -----------------------------------------------------------------------------
+
+Mat4 GlDevice::ToGlClip(const Mat4& m, bool flipY) {
+    // Clip depth 0…w becomes −w…w (z' = 2z − w); a render target is stored top row first.
+    Mat4 c;
+    c.m[1][1] = flipY ? -1.0f : 1.0f;
+    c.m[2][2] = 2.0f;
+    c.m[3][2] = -1.0f;
+    return m * c;
+}
+
+std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const PresentParameters& params) {
+    std::unique_ptr<GlDevice> device(new GlDevice(window, params));
+    if (!device->Init()) return nullptr;
+    return device;
+}
+
+GlDevice::GlDevice(SDL_Window* window, const PresentParameters& params) : Device(params), window_(window) {}
+
+GlDevice::~GlDevice() {
+    for (auto& [key, program] : programs_) glDeleteProgram(program.id);
+    glDeleteSamplers(kStageCount, samplers_);
+    glDeleteBuffers(1, &ubo_);
+    glDeleteBuffers(1, &streamBuffer_);
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+const char* GlDevice::renderer() const { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
+
+bool GlDevice::Init() {
+    if (epoxy_gl_version() < 33) return false;
+    driverS3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    s3tc_ = driverS3tc_;
+    std::string name = renderer() ? renderer() : "";
+    bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                    name.find("Software") != std::string::npos || name.find("swrast") != std::string::npos;
+    // Software rasterisers stall for seconds on anisotropic filtering: report none there.
+    if (!software && (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))) {
+        GLfloat most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        maxAnisotropy_ = static_cast<std::uint32_t>(most);
+    }
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &ubo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedState), nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, ubo_);
+    glGenBuffers(1, &streamBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+    streamSize_ = kStreamBytes;
+    glGenSamplers(kStageCount, samplers_);
+    for (int s = 0; s < kStageCount; ++s) glBindSampler(static_cast<GLuint>(s), samplers_[s]);
+    glGenFramebuffers(1, &fbo_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex's colour
+    ApplyAllStates();
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::DoReset(const PresentParameters& params) {
+    if (window_) {
+        if (!params.windowed) {
+            SDL_SetWindowSize(window_, static_cast<int>(params.width), static_cast<int>(params.height));
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
+        } else if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+            return false;
+        }
+        // Fails under some X servers (Xvfb); the game runs either way.
+        SDL_GL_SetSwapInterval(params.presentImmediate ? 0 : 1);
+    }
+    flipY_ = false;
+    renderTargetTexture_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    attribBuffer_ = 0;
+    attribOffset_ = ~std::uintptr_t{0};
+    keyDirty_ = matricesDirty_ = lightsDirty_ = uniformsDirty_ = true;
+    return true;
+}
+
+void GlDevice::ApplyRenderState(RenderState state, std::uint32_t v) {
+    switch (state) {
+        case RenderState::ZEnable: v ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST); break;
+        case RenderState::ZWriteEnable: glDepthMask(v ? GL_TRUE : GL_FALSE); break;
+        case RenderState::ZFunc: glDepthFunc(CompareToGl(v)); break;
+        case RenderState::AlphaBlendEnable: v ? glEnable(GL_BLEND) : glDisable(GL_BLEND); break;
+        case RenderState::SrcBlend:
+        case RenderState::DestBlend:
+            glBlendFunc(BlendToGl(GetRenderState(RenderState::SrcBlend)), BlendToGl(GetRenderState(RenderState::DestBlend)));
+            break;
+        case RenderState::CullMode: UpdateCull(); break;
+        case RenderState::Ambient: StoreColor(uniforms_.ambient, v); uniformsDirty_ = true; break;
+        case RenderState::TextureFactor: StoreColor(uniforms_.textureFactor, v); uniformsDirty_ = true; break;
+        case RenderState::FogColor: StoreColor(uniforms_.fogColor, v); uniformsDirty_ = true; break;
+        case RenderState::FogStart: uniforms_.params[1] = BitsToFloat(v); uniformsDirty_ = true; break;
+        case RenderState::FogEnd: uniforms_.params[2] = BitsToFloat(v); uniformsDirty_ = true; break;
+        case RenderState::AlphaRef: uniforms_.params[3] = static_cast<float>(v & 0xff); uniformsDirty_ = true; break;
+        default: keyDirty_ = true; break;  // the rest change the shader's code
+    }
+}
+
+void GlDevice::UpdateCull() {
+    auto mode = static_cast<CullMode>(GetRenderState(RenderState::CullMode));
+    if (mode == CullMode::None) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    // The cull modes name the winding seen on screen; a flipped render target mirrors it.
+    bool cullClockwise = (mode == CullMode::Clockwise) != flipY_;
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(cullClockwise ? GL_CCW : GL_CW);
+}
+
+void GlDevice::UpdateSampler(int stage) {
+    GLuint s = samplers_[stage];
+    auto get = [&](StageState st) { return GetStageState(stage, st); };
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, AddressToGl(get(StageState::AddressU)));
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, AddressToGl(get(StageState::AddressV)));
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_R, AddressToGl(get(StageState::AddressW)));
+    float border[4];
+    StoreColor(border, get(StageState::BorderColor));
+    glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, border);
+    auto mag = static_cast<TextureFilter>(get(StageState::MagFilter));
+    auto min = static_cast<TextureFilter>(get(StageState::MinFilter));
+    auto mip = static_cast<TextureFilter>(get(StageState::MipFilter));
+    bool minLinear = min != TextureFilter::Point && min != TextureFilter::None;
+    GLint minGl;
+    if (mip == TextureFilter::None) minGl = minLinear ? GL_LINEAR : GL_NEAREST;
+    else if (mip == TextureFilter::Point) minGl = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else minGl = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minGl);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, mag == TextureFilter::Point || mag == TextureFilter::None ? GL_NEAREST : GL_LINEAR);
+    if (maxAnisotropy_ > 1) {
+        float a = min == TextureFilter::Anisotropic
+                      ? static_cast<float>(std::clamp<std::uint32_t>(get(StageState::MaxAnisotropy), 1, maxAnisotropy_))
+                      : 1.0f;
+        glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
+    }
+}
+
+void GlDevice::ApplyStageState(int stage, StageState state, std::uint32_t) {
+    switch (state) {
+        case StageState::AddressU:
+        case StageState::AddressV:
+        case StageState::AddressW:
+        case StageState::BorderColor:
+        case StageState::MagFilter:
+        case StageState::MinFilter:
+        case StageState::MipFilter:
+        case StageState::MaxAnisotropy: UpdateSampler(stage); break;
+        default: keyDirty_ = true; break;
+    }
+}
+
+void GlDevice::ApplyTransform(TransformState which, const Mat4&) {
+    matricesDirty_ = true;
+    if (which == TransformState::View) lightsDirty_ = true;
+}
+
+void GlDevice::ApplyLight(int, const Light&, bool) {
+    lightsDirty_ = true;
+    keyDirty_ = true;
+}
+
+void GlDevice::ApplyMaterial(const Material& m) {
+    StoreColor(uniforms_.matDiffuse, m.diffuse);
+    StoreColor(uniforms_.matAmbient, m.ambient);
+    StoreColor(uniforms_.matSpecular, m.specular);
+    StoreColor(uniforms_.matEmissive, m.emissive);
+    uniforms_.params[0] = m.power;
+    uniformsDirty_ = true;
+}
+
+void GlDevice::ApplyTexture(int stage, Texture* texture) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+    glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GlTexture*>(texture)->id() : 0);
+    keyDirty_ = true;
+}
+
+void GlDevice::ApplyVertexFormat(std::uint32_t) {
+    keyDirty_ = true;
+    attribOffset_ = ~std::uintptr_t{0};
+    uniformsDirty_ = true;
+}
+
+void GlDevice::ApplyViewport(const ViewportRect&) {
+    UpdateGlViewport();
+    matricesDirty_ = true;  // pre-transformed vertices map through the viewport
+}
+
+void GlDevice::UpdateGlViewport() {
+    const ViewportRect& v = GetViewport();
+    auto x = static_cast<GLint>(v.x), w = static_cast<GLsizei>(v.width), h = static_cast<GLsizei>(v.height);
+    GLint y = static_cast<GLint>(v.y);
+    if (!flipY_) {
+        int fbw = static_cast<int>(presentParameters().width), fbh = static_cast<int>(presentParameters().height);
+        if (window_) SDL_GL_GetDrawableSize(window_, &fbw, &fbh);
+        (void)fbw;
+        y = fbh - y - h;
+    }
+    glViewport(x, y, w, h);
+    glDepthRange(v.minZ, v.maxZ);
+}
+
+void GlDevice::ApplyStreamSource(VertexBuffer* buffer, std::uint32_t stride) {
+    streamVbo_ = buffer ? static_cast<GlVertexBuffer*>(buffer)->id() : 0;
+    stride_ = stride;
+}
+
+void GlDevice::ApplyIndices(IndexBuffer* buffer, std::uint32_t baseVertex) {
+    GLuint id = buffer ? static_cast<GlIndexBuffer*>(buffer)->id() : 0;
+    if (id != boundIndexBuffer_) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, id);
+        boundIndexBuffer_ = id;
+    }
+    baseVertex_ = baseVertex;
+}
+
+FixedFunctionKey GlDevice::BuildKey() const {
+    FixedFunctionKey k{};
+    std::uint32_t fvf = GetVertexFormat();
+    auto rs = [&](RenderState s) { return GetRenderState(s); };
+    k.rhw = (fvf & Fvf::XyzRhw) ? 1 : 0;
+    k.hasNormal = (fvf & Fvf::Normal) ? 1 : 0;
+    k.hasDiffuse = (fvf & Fvf::Diffuse) ? 1 : 0;
+    k.hasSpecular = (fvf & Fvf::Specular) ? 1 : 0;
+    k.texCoordSets = (fvf & Fvf::Tex2) ? 2 : (fvf & Fvf::Tex1) ? 1 : 0;
+    k.lighting = (rs(RenderState::Lighting) && !k.rhw) ? 1 : 0;
+    k.normalize = rs(RenderState::NormalizeNormals) ? 1 : 0;
+    k.specularEnable = rs(RenderState::SpecularEnable) ? 1 : 0;
+    k.colorVertex = rs(RenderState::ColorVertex) ? 1 : 0;
+    k.diffuseSource = static_cast<std::uint8_t>(rs(RenderState::DiffuseMaterialSource));
+    k.fog = rs(RenderState::FogEnable) ? 1 : 0;
+    k.flat = rs(RenderState::ShadeMode) == static_cast<std::uint32_t>(ShadeMode::Flat) ? 1 : 0;
+    if (k.lighting) {
+        k.ambientSource = static_cast<std::uint8_t>(rs(RenderState::AmbientMaterialSource));
+        k.specularSource = static_cast<std::uint8_t>(rs(RenderState::SpecularMaterialSource));
+        k.emissiveSource = static_cast<std::uint8_t>(rs(RenderState::EmissiveMaterialSource));
+        for (int i = 0; i < kShaderLights; ++i) {
+            if (!IsLightEnabled(i)) continue;
+            k.lightMask |= static_cast<std::uint8_t>(1u << i);
+            if (GetLight(i).type != LightType::Directional) k.pointLightMask |= static_cast<std::uint8_t>(1u << i);
+        }
+    }
+    if (rs(RenderState::AlphaTestEnable)) {
+        k.alphaTest = 1;
+        k.alphaFunc = static_cast<std::uint8_t>(rs(RenderState::AlphaFunc));
+    }
+    for (int s = 0; s < kStageCount; ++s) {
+        auto ss = [&](StageState st) { return GetStageState(s, st); };
+        StageKey& sk = k.stage[s];
+        sk.colorOp = static_cast<std::uint8_t>(ss(StageState::ColorOp));
+        if (sk.colorOp == static_cast<std::uint8_t>(TextureOp::Disable)) break;
+        sk.colorArg1 = static_cast<std::uint8_t>(ss(StageState::ColorArg1));
+        sk.colorArg2 = static_cast<std::uint8_t>(ss(StageState::ColorArg2));
+        sk.alphaOp = static_cast<std::uint8_t>(ss(StageState::AlphaOp));
+        sk.alphaArg1 = static_cast<std::uint8_t>(ss(StageState::AlphaArg1));
+        sk.alphaArg2 = static_cast<std::uint8_t>(ss(StageState::AlphaArg2));
+        std::uint32_t tci = ss(StageState::TexCoordIndex);
+        sk.texCoordSet = static_cast<std::uint8_t>(tci & 1);
+        sk.texGen = static_cast<std::uint8_t>((tci & TexCoordSource::GeneratedMask) >> 16);
+        std::uint32_t ttf = ss(StageState::TextureTransformFlags);
+        sk.transformCount = static_cast<std::uint8_t>(std::min<std::uint32_t>(ttf & 0xff, 4));
+        sk.projected = (ttf & TextureTransform::Projected) ? 1 : 0;
+        sk.hasTexture = GetTexture(s) ? 1 : 0;
+    }
+    return k;
+}
+
+GLuint GlDevice::ProgramFor(const FixedFunctionKey& key) {
+    auto found = programs_.find(key);
+    if (found != programs_.end()) return found->second.id;
+    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key));
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
+    GLuint program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048];
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            std::fprintf(stderr, "shader link failed: %s\n", log);
+            glDeleteProgram(program);
+            program = 0;
+        } else {
+            GLuint block = glGetUniformBlockIndex(program, "FixedState");
+            if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
+            glUseProgram(program);
+            glUniform1i(glGetUniformLocation(program, "tex0"), 0);
+            glUniform1i(glGetUniformLocation(program, "tex1"), 1);
+            currentProgram_ = program;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    programs_.emplace(key, Program{program});  // a failed variant is remembered too: no retry per draw
+    return program;
+}
+
+void GlDevice::UpdateMatrices() {
+    Mat4 worldView = GetTransform(TransformState::World) * GetTransform(TransformState::View);
+    StoreMatrix(uniforms_.worldView, worldView);
+    StoreMatrix(uniforms_.projection, ToGlClip(GetTransform(TransformState::Projection), flipY_));
+    StoreMatrix(uniforms_.normalMatrix, MatrixTranspose(Inverse(worldView)));
+    StoreMatrix(uniforms_.texMatrix[0], GetTransform(TransformState::Texture0));
+    StoreMatrix(uniforms_.texMatrix[1], GetTransform(TransformState::Texture1));
+    // Pre-transformed vertices: pixel centres at integer positions, y down, depth 0…1.
+    const ViewportRect& v = GetViewport();
+    float vw = static_cast<float>(std::max(1u, v.width)), vh = static_cast<float>(std::max(1u, v.height));
+    Mat4 screen;
+    screen.m[0][0] = 2.0f / vw;
+    screen.m[1][1] = -2.0f / vh;
+    screen.m[3][0] = (0.5f - static_cast<float>(v.x)) * 2.0f / vw - 1.0f;
+    screen.m[3][1] = 1.0f - (0.5f - static_cast<float>(v.y)) * 2.0f / vh;
+    StoreMatrix(uniforms_.screenToClip, ToGlClip(screen, flipY_));
+}
+
+void GlDevice::UpdateLights() {
+    const Mat4& view = GetTransform(TransformState::View);
+    for (int i = 0; i < kShaderLights; ++i) {
+        const Light& l = GetLight(i);
+        ShaderLight& out = uniforms_.lights[i];
+        StoreColor(out.diffuse, l.diffuse);
+        StoreColor(out.specular, l.specular);
+        StoreColor(out.ambient, l.ambient);
+        Vec3 p = TransformCoord(l.position, view);
+        Vec3 d = Normalize(TransformNormal(-l.direction, view));
+        out.position[0] = p.x, out.position[1] = p.y, out.position[2] = p.z, out.position[3] = 1;
+        out.direction[0] = d.x, out.direction[1] = d.y, out.direction[2] = d.z, out.direction[3] = 0;
+        out.attenuation[0] = l.attenuation0, out.attenuation[1] = l.attenuation1;
+        out.attenuation[2] = l.attenuation2, out.attenuation[3] = l.range;
+    }
+}
+
+bool GlDevice::PrepareDraw(GLuint vertexBuffer, std::uintptr_t offset) {
+    if (keyDirty_) {
+        GLuint program = ProgramFor(BuildKey());
+        if (program != currentProgram_) {
+            glUseProgram(program);
+            currentProgram_ = program;
+        }
+        keyDirty_ = false;
+    }
+    if (!currentProgram_) return false;
+    if (matricesDirty_ || lightsDirty_ || uniformsDirty_) {
+        glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
+        constexpr std::size_t matrixBytes = offsetof(FixedState, matDiffuse);
+        if (matricesDirty_) UpdateMatrices();
+        if (lightsDirty_) UpdateLights();
+        if (lightsDirty_ || uniformsDirty_) {
+            glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FixedState), &uniforms_);
+        } else {
+            glBufferSubData(GL_UNIFORM_BUFFER, 0, matrixBytes, &uniforms_);
+        }
+        matricesDirty_ = lightsDirty_ = uniformsDirty_ = false;
+    }
+    std::uint32_t fvf = GetVertexFormat();
+    if (vertexBuffer != attribBuffer_ || offset != attribOffset_ || fvf != attribFvf_ || stride_ != attribStride_) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        auto stride = static_cast<GLsizei>(stride_ ? stride_ : VertexSize(fvf));
+        std::uintptr_t at = offset;
+        auto attrib = [&](GLuint loc, bool on, GLint size, GLenum type, GLboolean norm, std::uint32_t bytes) {
+            if (!on) {
+                glDisableVertexAttribArray(loc);
+                return;
+            }
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, size, type, norm, stride, reinterpret_cast<const void*>(at));
+            at += bytes;
+        };
+        if (fvf & Fvf::XyzRhw) attrib(kPosition, true, 4, GL_FLOAT, GL_FALSE, 16);
+        else attrib(kPosition, true, 3, GL_FLOAT, GL_FALSE, 12);
+        attrib(kNormal, fvf & Fvf::Normal, 3, GL_FLOAT, GL_FALSE, 12);
+        attrib(kColor0, fvf & Fvf::Diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+        attrib(kColor1, fvf & Fvf::Specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+        attrib(kTex0, fvf & (Fvf::Tex1 | Fvf::Tex2), 2, GL_FLOAT, GL_FALSE, 8);
+        attrib(kTex1, fvf & Fvf::Tex2, 2, GL_FLOAT, GL_FALSE, 8);
+        attribBuffer_ = vertexBuffer;
+        attribOffset_ = offset;
+        attribFvf_ = fvf;
+        attribStride_ = stride_;
+    }
+    return true;
+}
+
+void GlDevice::DoDrawIndexed(PrimitiveType type, std::uint32_t, std::uint32_t, std::uint32_t startIndex,
+                             std::uint32_t primitiveCount) {
+    if (!streamVbo_ || !boundIndexBuffer_ || !PrepareDraw(streamVbo_, 0)) return;
+    glDrawElementsBaseVertex(PrimitiveToGl(type), static_cast<GLsizei>(VertexCountOf(type, primitiveCount)), GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * 2),
+                             static_cast<GLint>(baseVertex_));
+}
+
+void GlDevice::DoDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+    if (!streamVbo_ || !PrepareDraw(streamVbo_, 0)) return;
+    glDrawArrays(PrimitiveToGl(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(VertexCountOf(type, primitiveCount)));
+}
+
+void GlDevice::DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride) {
+    std::uint32_t count = VertexCountOf(type, primitiveCount);
+    std::uint32_t bytes = count * stride;
+    if (bytes == 0 || bytes > streamSize_) return;
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    if (streamOffset_ + bytes > streamSize_) {
+        glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the GPU
+        streamOffset_ = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, vertices);
+    std::uint32_t savedStride = stride_;
+    stride_ = stride;
+    if (PrepareDraw(streamBuffer_, streamOffset_)) glDrawArrays(PrimitiveToGl(type), 0, static_cast<GLsizei>(count));
+    stride_ = savedStride;
+    streamOffset_ += (bytes + 15) & ~15u;
+}
+
+void GlDevice::DoClear(std::uint32_t flags, Color color, float z) {
+    GLbitfield mask = 0;
+    if (flags & ClearFlags::Target) {
+        float c[4];
+        StoreColor(c, color);
+        glClearColor(c[0], c[1], c[2], c[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & ClearFlags::ZBuffer) {
+        glClearDepth(z);
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    // Clearing covers the viewport only.
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp[0], vp[1], vp[2], vp[3]);
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GetRenderState(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+}
+
+bool GlDevice::DoPresent() {
+    if (window_) SDL_GL_SwapWindow(window_);
+    else glFlush();
+    return true;
+}
+
+bool GlDevice::DoBeginRenderToTexture(Texture* texture) {
+    auto* t = static_cast<GlTexture*>(texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->id(), 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    renderTargetTexture_ = t->id();
+    renderTargetHeight_ = t->height();
+    flipY_ = true;
+    UpdateCull();
+    matricesDirty_ = true;
+    return true;
+}
+
+void GlDevice::DoEndRenderToTexture() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderTargetTexture_ = 0;
+    flipY_ = false;
+    UpdateCull();
+    matricesDirty_ = true;
+}
+
+std::vector<std::uint32_t> GlDevice::ReadPixels() {
+    GLint vp[4] = {0, 0, 0, 0};
+    int w = 0, h = 0;
+    if (flipY_) {
+        w = static_cast<int>(GetViewport().width);
+        h = static_cast<int>(renderTargetHeight_);
+    } else {
+        w = static_cast<int>(presentParameters().width);
+        h = static_cast<int>(presentParameters().height);
+        if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+    }
+    (void)vp;
+    if (w <= 0 || h <= 0) return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (!flipY_) glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    if (!flipY_) {  // the back buffer's first row is the bottom of the picture
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(pixels.begin() + y * w, pixels.begin() + (y + 1) * w, pixels.begin() + (h - 1 - y) * w);
+    }
+    return glGetError() == GL_NO_ERROR ? pixels : std::vector<std::uint32_t>{};
+}
+
+std::unique_ptr<VertexBuffer> GlDevice::DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) {
+    attribBuffer_ = 0;  // creating binds GL_ARRAY_BUFFER; the next draw specifies again
+    return std::make_unique<GlVertexBuffer>(bytes, fvf, pool, (usage & Usage::Dynamic) != 0);
+}
+
+std::unique_ptr<IndexBuffer> GlDevice::DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool) {
+    return std::make_unique<GlIndexBuffer>(bytes, (usage & Usage::Dynamic) != 0);
+}
+
+std::unique_ptr<Texture> GlDevice::DoCreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format) {
+    glActiveTexture(GL_TEXTURE0);
+    auto texture = std::make_unique<GlTexture>(width, height, std::min(levels, 16u), format, false, s3tc_);
+    ApplyTexture(0, GetTexture(0));  // creation bound the new one to unit 0
+    return texture;
+}
+
+std::unique_ptr<Texture> GlDevice::DoCreateRenderTarget(std::uint32_t width, std::uint32_t height, Format format) {
+    if (format != Format::R5G6B5 && format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return nullptr;
+    glActiveTexture(GL_TEXTURE0);
+    auto texture = std::make_unique<GlTexture>(width, height, 1, format, true, false);
+    ApplyTexture(0, GetTexture(0));
+    return texture;
+}
+
+}  // namespace bw::gl

@@ -1,0 +1,221 @@
+#include "platform/gl/gl_fixed_function.h"
+
+#include "platform/device.h"
+
+namespace bw::gl {
+
+namespace {
+
+const char* kBlock = R"(
+struct Light { vec4 diffuse; vec4 specular; vec4 ambient; vec4 position; vec4 direction; vec4 attenuation; };
+layout(std140) uniform FixedState {
+    mat4 worldView;
+    mat4 projection;
+    mat4 screenToClip;
+    mat4 normalMatrix;
+    mat4 texMatrix[2];
+    vec4 matDiffuse, matAmbient, matSpecular, matEmissive;
+    vec4 ambient;
+    vec4 params;
+    vec4 fogColor;
+    vec4 textureFactor;
+    Light lights[8];
+};
+)";
+
+// Expression of a material source: the vertex colours replace the material only when the
+// vertex has them and ColorVertex is on, as in the fixed pipeline.
+std::string SourceOf(const FixedFunctionKey& k, std::uint8_t source, const char* material) {
+    if (k.colorVertex && source == static_cast<std::uint8_t>(MaterialSource::Color1) && k.hasDiffuse) return "inColor0";
+    if (k.colorVertex && source == static_cast<std::uint8_t>(MaterialSource::Color2) && k.hasSpecular) return "inColor1";
+    return material;
+}
+
+std::string Arg(std::uint8_t arg, int stage, const char* current) {
+    std::string base;
+    switch (arg & TextureArg::SourceMask) {
+        case TextureArg::Diffuse: base = "vDiffuse"; break;
+        case TextureArg::Texture: base = "t" + std::to_string(stage); break;
+        case TextureArg::TFactor: base = "textureFactor"; break;
+        case TextureArg::Specular: base = "vSpecular"; break;
+        default: base = current; break;
+    }
+    if (arg & TextureArg::AlphaReplicate) base = "vec4(" + base + ".a)";
+    if (arg & TextureArg::Complement) base = "(vec4(1.0) - " + base + ")";
+    return base;
+}
+
+// The expression of op on a and b (vec4 expressions; the caller takes .rgb or .a).
+std::string Op(std::uint8_t op, const std::string& a, const std::string& b, int stage) {
+    std::string t = "t" + std::to_string(stage);
+    switch (static_cast<TextureOp>(op)) {
+        case TextureOp::SelectArg1: return a;
+        case TextureOp::SelectArg2: return b;
+        case TextureOp::Modulate: return a + " * " + b;
+        case TextureOp::Modulate2x: return a + " * " + b + " * 2.0";
+        case TextureOp::Modulate4x: return a + " * " + b + " * 4.0";
+        case TextureOp::Add: return a + " + " + b;
+        case TextureOp::AddSigned: return a + " + " + b + " - vec4(0.5)";
+        case TextureOp::AddSigned2x: return "(" + a + " + " + b + " - vec4(0.5)) * 2.0";
+        case TextureOp::Subtract: return a + " - " + b;
+        case TextureOp::BlendDiffuseAlpha: return "mix(" + b + ", " + a + ", vDiffuse.a)";
+        case TextureOp::BlendTextureAlpha: return "mix(" + b + ", " + a + ", " + t + ".a)";
+        case TextureOp::BlendFactorAlpha: return "mix(" + b + ", " + a + ", textureFactor.a)";
+        case TextureOp::BlendCurrentAlpha: return "mix(" + b + ", " + a + ", current.a)";
+        default: return "current";
+    }
+}
+
+const char* CompareExpr(std::uint8_t func) {
+    switch (static_cast<CompareFunc>(func)) {
+        case CompareFunc::Never: return "false";
+        case CompareFunc::Less: return "a < ref";
+        case CompareFunc::Equal: return "a == ref";
+        case CompareFunc::LessEqual: return "a <= ref";
+        case CompareFunc::Greater: return "a > ref";
+        case CompareFunc::NotEqual: return "a != ref";
+        case CompareFunc::GreaterEqual: return "a >= ref";
+        default: return "true";
+    }
+}
+
+bool StageUsed(const FixedFunctionKey& k, int s) {
+    for (int i = 0; i <= s; ++i)
+        if (k.stage[i].colorOp == static_cast<std::uint8_t>(TextureOp::Disable)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string VertexShaderSource(const FixedFunctionKey& k) {
+    std::string s = "#version 330 core\n";
+    s += kBlock;
+    const char* interp = k.flat ? "flat " : "";
+    s += k.rhw ? "layout(location = 0) in vec4 inPosition;\n" : "layout(location = 0) in vec3 inPosition;\n";
+    if (k.hasNormal) s += "layout(location = 1) in vec3 inNormal;\n";
+    if (k.hasDiffuse) s += "layout(location = 2) in vec4 inColor0;\n";
+    if (k.hasSpecular) s += "layout(location = 3) in vec4 inColor1;\n";
+    if (k.texCoordSets > 0) s += "layout(location = 4) in vec2 inTex0;\n";
+    if (k.texCoordSets > 1) s += "layout(location = 5) in vec2 inTex1;\n";
+    s += std::string(interp) + "out vec4 vDiffuse;\n" + interp + "out vec4 vSpecular;\nout vec3 vTex0;\nout vec3 vTex1;\nout float vFog;\n";
+    s += "void main() {\n";
+    if (k.rhw) {
+        // w = 1 / rhw; the division by it restores the given screen position.
+        s += "    float w = inPosition.w > 0.0 ? 1.0 / inPosition.w : 1.0;\n"
+             "    vec4 pc = vec4(inPosition.xyz, 1.0);\n"
+             "    gl_Position = (screenToClip * pc) * w;\n";
+    } else {
+        s += "    vec4 pc = worldView * vec4(inPosition, 1.0);\n"
+             "    gl_Position = projection * pc;\n";
+    }
+    bool needNormal = k.hasNormal && !k.rhw;
+    if (needNormal) {
+        s += "    vec3 N = mat3(normalMatrix) * inNormal;\n";
+        if (k.normalize || k.stage[0].texGen == 1 || k.stage[1].texGen == 1 || k.stage[0].texGen == 3 || k.stage[1].texGen == 3)
+            s += "    N = normalize(N);\n";
+    } else {
+        s += "    vec3 N = vec3(0.0);\n";
+    }
+    s += "    vec4 dS = " + SourceOf(k, k.diffuseSource, "matDiffuse") + ";\n";
+    if (k.lighting && !k.rhw) {
+        s += "    vec4 aS = " + SourceOf(k, k.ambientSource, "matAmbient") + ";\n";
+        s += "    vec4 sS = " + SourceOf(k, k.specularSource, "matSpecular") + ";\n";
+        s += "    vec4 eS = " + SourceOf(k, k.emissiveSource, "matEmissive") + ";\n";
+        s += "    vec3 amb = ambient.rgb, dif = vec3(0.0), spe = vec3(0.0);\n";
+        for (int i = 0; i < kShaderLights; ++i) {
+            if (!(k.lightMask & (1u << i))) continue;
+            std::string l = "lights[" + std::to_string(i) + "]";
+            s += "    {\n";
+            if (k.pointLightMask & (1u << i)) {
+                s += "        vec3 d = " + l + ".position.xyz - pc.xyz; float dist = length(d);\n"
+                     "        vec3 L = dist > 0.0 ? d / dist : vec3(0.0, 0.0, -1.0);\n"
+                     "        vec4 at = " + l + ".attenuation;\n"
+                     "        float att = dist > at.w ? 0.0 : 1.0 / max(at.x + at.y * dist + at.z * dist * dist, 1e-6);\n";
+            } else {
+                s += "        vec3 L = " + l + ".direction.xyz; float att = 1.0;\n";
+            }
+            s += "        float nl = max(dot(N, L), 0.0);\n"
+                 "        amb += " + l + ".ambient.rgb * att;\n"
+                 "        dif += " + l + ".diffuse.rgb * nl * att;\n";
+            if (k.specularEnable)
+                s += "        if (nl > 0.0) { vec3 H = normalize(normalize(-pc.xyz) + L);\n"
+                     "            spe += " + l + ".specular.rgb * pow(max(dot(N, H), 0.0), params.x) * att; }\n";
+            s += "    }\n";
+        }
+        s += "    vDiffuse = vec4(clamp(eS.rgb + aS.rgb * amb + dS.rgb * dif, 0.0, 1.0), clamp(dS.a, 0.0, 1.0));\n";
+        s += "    vSpecular = vec4(clamp(sS.rgb * spe, 0.0, 1.0), sS.a);\n";
+    } else {
+        s += k.hasDiffuse ? "    vDiffuse = inColor0;\n" : "    vDiffuse = vec4(1.0);\n";
+        s += k.hasSpecular ? "    vSpecular = inColor1;\n" : "    vSpecular = vec4(0.0);\n";
+    }
+    for (int st = 0; st < 2; ++st) {
+        const StageKey& sk = k.stage[st];
+        std::string out = "vTex" + std::to_string(st);
+        if (!StageUsed(k, st) || !sk.hasTexture) {
+            s += "    " + out + " = vec3(0.0, 0.0, 1.0);\n";
+            continue;
+        }
+        std::string in;
+        switch (sk.texGen) {
+            case 1: in = "vec4(N, 1.0)"; break;
+            case 2: in = "vec4(pc.xyz, 1.0)"; break;
+            case 3: in = "vec4(reflect(normalize(pc.xyz), N), 1.0)"; break;
+            default:
+                if (sk.texCoordSet < k.texCoordSets) in = "vec4(inTex" + std::to_string(sk.texCoordSet) + ", 1.0, 0.0)";
+                else in = "vec4(0.0, 0.0, 1.0, 0.0)";
+                break;
+        }
+        if (sk.transformCount == 0) {
+            s += "    " + out + " = vec3(" + in + ".xy, 1.0);\n";
+        } else {
+            s += "    { vec4 o = texMatrix[" + std::to_string(st) + "] * " + in + ";\n";
+            const char* q = "1.0";
+            if (sk.projected && sk.transformCount == 3) q = "o.z";
+            if (sk.projected && sk.transformCount == 4) q = "o.w";
+            if (sk.projected && sk.transformCount == 2) q = "o.y";
+            if (sk.transformCount == 1) s += "      " + out + " = vec3(o.x, 0.0, 1.0); }\n";
+            else s += "      " + out + " = vec3(o.xy, " + q + "); }\n";
+        }
+    }
+    if (k.fog && !k.rhw) s += "    vFog = clamp((params.z - pc.z) / max(params.z - params.y, 1e-6), 0.0, 1.0);\n";
+    else s += "    vFog = 1.0;\n";
+    s += "}\n";
+    return s;
+}
+
+std::string FragmentShaderSource(const FixedFunctionKey& k) {
+    std::string s = "#version 330 core\n";
+    s += kBlock;
+    const char* interp = k.flat ? "flat " : "";
+    s += std::string(interp) + "in vec4 vDiffuse;\n" + interp + "in vec4 vSpecular;\nin vec3 vTex0;\nin vec3 vTex1;\nin float vFog;\n";
+    s += "uniform sampler2D tex0;\nuniform sampler2D tex1;\nout vec4 fragColor;\n";
+    s += "void main() {\n    vec4 current = vDiffuse;\n";
+    for (int st = 0; st < 2; ++st) {
+        const StageKey& sk = k.stage[st];
+        if (!StageUsed(k, st)) break;
+        std::string t = "t" + std::to_string(st);
+        if (sk.hasTexture)
+            s += "    vec4 " + t + " = texture(tex" + std::to_string(st) + ", vTex" + std::to_string(st) + ".xy / vTex" +
+                 std::to_string(st) + ".z);\n";
+        else
+            s += "    vec4 " + t + " = vec4(1.0);\n";
+        std::string c = Op(sk.colorOp, Arg(sk.colorArg1, st, "current"), Arg(sk.colorArg2, st, "current"), st);
+        s += "    {\n        vec3 rgb = (" + c + ").rgb;\n";
+        if (sk.alphaOp == static_cast<std::uint8_t>(TextureOp::Disable)) {
+            s += "        float a = current.a;\n";
+        } else {
+            std::string a = Op(sk.alphaOp, Arg(sk.alphaArg1, st, "current"), Arg(sk.alphaArg2, st, "current"), st);
+            s += "        float a = (" + a + ").a;\n";
+        }
+        s += "        current = clamp(vec4(rgb, a), 0.0, 1.0);\n    }\n";
+    }
+    if (k.specularEnable) s += "    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
+    if (k.fog) s += "    current.rgb = mix(fogColor.rgb, current.rgb, vFog);\n";
+    if (k.alphaTest)
+        s += std::string("    { float a = floor(current.a * 255.0 + 0.5); float ref = params.w;\n      if (!(") +
+             CompareExpr(k.alphaFunc) + ")) discard; }\n";
+    s += "    fragColor = current;\n}\n";
+    return s;
+}
+
+}  // namespace bw::gl

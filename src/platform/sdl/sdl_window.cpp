@@ -1,0 +1,293 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/gl/gl_device.h"
+
+namespace bw {
+
+namespace {
+
+// SDL scan code → DirectInput scan code (PC set 1; extended keys have bit 7 set).
+std::uint8_t DirectInputCode(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<std::uint8_t>(0x02 + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return static_cast<std::uint8_t>(0x3B + (s - SDL_SCANCODE_F1));
+    switch (s) {
+        case SDL_SCANCODE_ESCAPE: return 0x01;
+        case SDL_SCANCODE_0: return 0x0B;
+        case SDL_SCANCODE_MINUS: return 0x0C;
+        case SDL_SCANCODE_EQUALS: return 0x0D;
+        case SDL_SCANCODE_BACKSPACE: return 0x0E;
+        case SDL_SCANCODE_TAB: return 0x0F;
+        case SDL_SCANCODE_Q: return 0x10;
+        case SDL_SCANCODE_W: return 0x11;
+        case SDL_SCANCODE_E: return 0x12;
+        case SDL_SCANCODE_R: return 0x13;
+        case SDL_SCANCODE_T: return 0x14;
+        case SDL_SCANCODE_Y: return 0x15;
+        case SDL_SCANCODE_U: return 0x16;
+        case SDL_SCANCODE_I: return 0x17;
+        case SDL_SCANCODE_O: return 0x18;
+        case SDL_SCANCODE_P: return 0x19;
+        case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+        case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+        case SDL_SCANCODE_RETURN: return 0x1C;
+        case SDL_SCANCODE_LCTRL: return 0x1D;
+        case SDL_SCANCODE_A: return 0x1E;
+        case SDL_SCANCODE_S: return 0x1F;
+        case SDL_SCANCODE_D: return 0x20;
+        case SDL_SCANCODE_F: return 0x21;
+        case SDL_SCANCODE_G: return 0x22;
+        case SDL_SCANCODE_H: return 0x23;
+        case SDL_SCANCODE_J: return 0x24;
+        case SDL_SCANCODE_K: return 0x25;
+        case SDL_SCANCODE_L: return 0x26;
+        case SDL_SCANCODE_SEMICOLON: return 0x27;
+        case SDL_SCANCODE_APOSTROPHE: return 0x28;
+        case SDL_SCANCODE_GRAVE: return 0x29;
+        case SDL_SCANCODE_LSHIFT: return 0x2A;
+        case SDL_SCANCODE_BACKSLASH: return 0x2B;
+        case SDL_SCANCODE_Z: return 0x2C;
+        case SDL_SCANCODE_X: return 0x2D;
+        case SDL_SCANCODE_C: return 0x2E;
+        case SDL_SCANCODE_V: return 0x2F;
+        case SDL_SCANCODE_B: return 0x30;
+        case SDL_SCANCODE_N: return 0x31;
+        case SDL_SCANCODE_M: return 0x32;
+        case SDL_SCANCODE_COMMA: return 0x33;
+        case SDL_SCANCODE_PERIOD: return 0x34;
+        case SDL_SCANCODE_SLASH: return 0x35;
+        case SDL_SCANCODE_RSHIFT: return 0x36;
+        case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+        case SDL_SCANCODE_LALT: return 0x38;
+        case SDL_SCANCODE_SPACE: return 0x39;
+        case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+        case SDL_SCANCODE_F11: return 0x57;
+        case SDL_SCANCODE_F12: return 0x58;
+        case SDL_SCANCODE_KP_ENTER: return 0x9C;
+        case SDL_SCANCODE_RCTRL: return 0x9D;
+        case SDL_SCANCODE_RALT: return 0xB8;
+        case SDL_SCANCODE_PAUSE: return 0xC5;
+        case SDL_SCANCODE_HOME: return 0xC7;
+        case SDL_SCANCODE_UP: return 0xC8;
+        case SDL_SCANCODE_PAGEUP: return 0xC9;
+        case SDL_SCANCODE_LEFT: return 0xCB;
+        case SDL_SCANCODE_RIGHT: return 0xCD;
+        case SDL_SCANCODE_END: return 0xCF;
+        case SDL_SCANCODE_DOWN: return 0xD0;
+        case SDL_SCANCODE_PAGEDOWN: return 0xD1;
+        case SDL_SCANCODE_INSERT: return 0xD2;
+        case SDL_SCANCODE_DELETE: return 0xD3;
+        default: return 0;
+    }
+}
+
+// SDL key → Windows virtual-key code; 0 for keys the game has no use for.
+std::uint32_t VirtualKeyCode(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<std::uint32_t>('A' + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<std::uint32_t>('0' + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<std::uint32_t>(0x70 + (k - SDLK_F1));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<std::uint32_t>(0x61 + (k - SDLK_KP_1));
+    switch (k) {
+        case SDLK_KP_0: return 0x60;
+        case SDLK_BACKSPACE: return VirtualKey::Back;
+        case SDLK_TAB: return 0x09;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VirtualKey::Return;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return VirtualKey::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return 0x11;
+        case SDLK_LALT:
+        case SDLK_RALT: return VirtualKey::Menu;
+        case SDLK_PAUSE: return 0x13;
+        case SDLK_ESCAPE: return VirtualKey::Escape;
+        case SDLK_SPACE: return VirtualKey::Space;
+        case SDLK_LEFT: return 0x25;
+        case SDLK_UP: return 0x26;
+        case SDLK_RIGHT: return 0x27;
+        case SDLK_DOWN: return 0x28;
+        case SDLK_DELETE: return 0x2E;
+        case SDLK_MINUS: return 0xBD;
+        case SDLK_PERIOD: return 0xBE;
+        case SDLK_UNDERSCORE: return 0xBD;
+        default: return 0;
+    }
+}
+
+class SdlInputDevices final : public InputDevices {
+public:
+    bool CreateMouse() override { return mouseMade_ = true; }
+    bool CreateKeyboard() override { return keyboardMade_ = true; }
+    bool ReadKeyboard(KeyboardState& keys) override {
+        if (!keyboardMade_ || !focus_ || !keyboardAcquired_) return false;
+        keys.fill(0);
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        for (int s = 0; s < count; ++s)
+            if (state[s]) {
+                std::uint8_t code = DirectInputCode(static_cast<SDL_Scancode>(s));
+                if (code) keys[code] = 0x80;
+            }
+        return true;
+    }
+    bool ReadMouse(MouseState& out) override {
+        if (!mouseMade_ || !focus_ || !mouseAcquired_) return false;
+        out = mouse_;
+        return true;
+    }
+    bool AcquireKeyboard() override { return keyboardAcquired_ = keyboardMade_ && focus_; }
+    bool AcquireMouse() override { return mouseAcquired_ = mouseMade_ && focus_; }
+
+    void SetFocus(bool on) {
+        focus_ = on;
+        if (!on) keyboardAcquired_ = mouseAcquired_ = false;
+    }
+    void OnEvent(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                mouse_.x += e.motion.xrel;
+                mouse_.y += e.motion.yrel;
+                break;
+            case SDL_MOUSEWHEEL: mouse_.z += e.wheel.y * 120; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int index = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                          : e.button.button == SDL_BUTTON_MIDDLE ? 2 : e.button.button + 0;
+                if (index >= 0 && index < 8) mouse_.buttons[static_cast<std::size_t>(index)] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+                break;
+            }
+            default: break;
+        }
+    }
+
+private:
+    bool mouseMade_ = false, keyboardMade_ = false;
+    bool focus_ = false, keyboardAcquired_ = false, mouseAcquired_ = false;
+    MouseState mouse_{};
+};
+
+class SdlWindow final : public Window {
+public:
+    SdlWindow(SDL_Window* window, SDL_GLContext context, bool fullscreen)
+        : window_(window), context_(context), fullscreen_(fullscreen) {}
+    ~SdlWindow() override {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool PollEvent(WindowEvent& event) override {
+        if (!pending_.empty()) {
+            event = pending_.front();
+            pending_.pop_front();
+            return true;
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            input_.OnEvent(e);
+            if (Translate(e, event)) return true;
+        }
+        return TakePosted(event);
+    }
+
+    void Show() override {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        // Showing a window makes it the active one; not every window system says so by itself.
+        Activate(true);
+        pending_.push_back({WindowEventType::Activate, 0, false, 0});
+    }
+    void Minimise() override { SDL_MinimizeWindow(window_); }
+    void SetPlacement(int x, int y, int width, int height) override {
+        SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowPosition(window_, x, y);
+        SDL_RestoreWindow(window_);
+    }
+    void ClientSize(int& w, int& h) const override { SDL_GL_GetDrawableSize(window_, &w, &h); }
+    void ScreenSize(int& w, int& h) const override {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            w = mode.w;
+            h = mode.h;
+        } else {
+            w = 800;
+            h = 600;
+        }
+    }
+    void CursorPosition(int& x, int& y) const override {
+        if (fullscreen_) SDL_GetGlobalMouseState(&x, &y);
+        else SDL_GetMouseState(&x, &y);
+    }
+    void SetCursorPosition(int x, int y) override { SDL_WarpMouseInWindow(window_, x, y); }
+    std::unique_ptr<Device> CreateDevice(const PresentParameters& params) override {
+        fullscreen_ = !params.windowed;
+        if (fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+        SDL_GL_SetSwapInterval(params.presentImmediate ? 0 : 1);  // fails under Xvfb: not an error
+        return gl::GlDevice::Create(window_, params);
+    }
+    InputDevices& Input() override { return input_; }
+
+private:
+    void Activate(bool on) { input_.SetFocus(on); }
+
+    bool Translate(const SDL_Event& e, WindowEvent& out) {
+        switch (e.type) {
+            case SDL_QUIT: out = {WindowEventType::Close, 0, false, 0}; return true;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(true); out = {WindowEventType::Activate, 0, false, 0}; return true;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: Activate(false); out = {WindowEventType::Deactivate, 0, false, 0}; return true;
+                    case SDL_WINDOWEVENT_MINIMIZED: out = {WindowEventType::Minimised, 0, false, 0}; return true;
+                    case SDL_WINDOWEVENT_RESTORED: out = {WindowEventType::Restored, 0, false, 0}; return true;
+                    default: return false;
+                }
+            case SDL_KEYDOWN: {
+                std::uint32_t vk = VirtualKeyCode(e.key.keysym.sym);
+                if (!vk) return false;
+                bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                out = {alt ? WindowEventType::SysKeyDown : WindowEventType::KeyDown, vk, alt, 0};
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    bool fullscreen_;
+    SdlInputDevices input_;
+    std::deque<WindowEvent> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> CreateSdlWindow(const WindowDesc& desc) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_Window* window = SDL_CreateWindow(desc.caption.c_str(), desc.x, desc.y, desc.width, desc.height, SDL_WINDOW_OPENGL);
+    if (!window) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<SdlWindow>(window, context, desc.fullscreen);
+}
+
+}  // namespace bw

@@ -1,0 +1,124 @@
+// The game window and its event pump, as the application frame sees them: the events arrive in
+// the order the window system sends them, keys carry Windows virtual-key codes, and a quit
+// request carries the process exit code. The window also makes the render device and the input
+// devices bound to it. Backends: the SDL window (platform/sdl/sdl_window.h) and the scripted
+// window below (tests).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/input_devices.h"
+#include "platform/null_device.h"
+
+namespace bw {
+
+enum class WindowEventType {
+    Activate,    // the window got the focus
+    Deactivate,  // the window lost the focus
+    Minimised,
+    Restored,
+    KeyDown,     // key = virtual-key code
+    SysKeyDown,  // a key with Alt held (key = virtual-key code; VK_MENU for Alt itself)
+    Close,       // the close button, or a termination request from the system
+    Quit,        // posted by PostQuit; exitCode set
+};
+
+struct WindowEvent {
+    WindowEventType type = WindowEventType::Activate;
+    std::uint32_t key = 0;
+    bool altHeld = false;
+    int exitCode = 0;
+};
+
+// Virtual-key codes the game reacts to.
+namespace VirtualKey {
+constexpr std::uint32_t Back = 0x08, Return = 0x0D, Shift = 0x10, Menu = 0x12, Escape = 0x1B, Space = 0x20;
+}
+
+struct WindowDesc {
+    std::string caption;
+    int x = 0, y = 0, width = 800, height = 600;
+    bool fullscreen = false;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // The next event, posted quit requests included; false when none is waiting.
+    virtual bool PollEvent(WindowEvent& event) = 0;
+    // Queues a quit request with the exit code, delivered after the events already waiting.
+    void PostQuit(int exitCode) { posted_.push_back({WindowEventType::Quit, 0, false, exitCode}); }
+    virtual void Show() = 0;
+    virtual void Minimise() = 0;
+    // Moves the window to (x, y) with an outer size of width × height.
+    virtual void SetPlacement(int x, int y, int width, int height) = 0;
+    virtual void ClientSize(int& width, int& height) const = 0;
+    // The size of the primary screen.
+    virtual void ScreenSize(int& width, int& height) const = 0;
+    // The cursor in client coordinates (screen coordinates in full screen).
+    virtual void CursorPosition(int& x, int& y) const = 0;
+    virtual void SetCursorPosition(int x, int y) = 0;
+    // The render device for this window; nullptr when it cannot be made.
+    virtual std::unique_ptr<Device> CreateDevice(const PresentParameters& params) = 0;
+    // The input devices bound to this window (owned by the window).
+    virtual InputDevices& Input() = 0;
+
+protected:
+    bool TakePosted(WindowEvent& event) {
+        if (posted_.empty()) return false;
+        event = posted_.front();
+        posted_.pop_front();
+        return true;
+    }
+
+private:
+    std::deque<WindowEvent> posted_;
+};
+
+// Makes the game window; nullptr when it cannot be created.
+using WindowFactory = std::function<std::unique_ptr<Window>(const WindowDesc&)>;
+
+// A window without a screen for tests: events are queued by hand, the device is a null device.
+class ScriptedWindow final : public Window {
+public:
+    explicit ScriptedWindow(const WindowDesc& made) : desc(made) {}
+    bool PollEvent(WindowEvent& event) override {
+        if (!events.empty()) {
+            event = events.front();
+            events.pop_front();
+            return true;
+        }
+        return TakePosted(event);
+    }
+    void Show() override { shown = true; }
+    void Minimise() override { minimised = true; }
+    void SetPlacement(int x, int y, int width, int height) override {
+        desc.x = x, desc.y = y, desc.width = width, desc.height = height;
+    }
+    void ClientSize(int& w, int& h) const override { w = desc.width, h = desc.height; }
+    void ScreenSize(int& w, int& h) const override { w = screenWidth, h = screenHeight; }
+    void CursorPosition(int& x, int& y) const override { x = cursorX, y = cursorY; }
+    void SetCursorPosition(int x, int y) override { cursorX = x, cursorY = y; }
+    std::unique_ptr<Device> CreateDevice(const PresentParameters& params) override {
+        if (failDevice) return nullptr;
+        auto device = std::make_unique<NullDevice>(params);
+        lastDevice = device.get();
+        return device;
+    }
+    InputDevices& Input() override { return input; }
+
+    WindowDesc desc;
+    std::deque<WindowEvent> events;
+    int screenWidth = 1920, screenHeight = 1080;
+    int cursorX = 400, cursorY = 300;
+    bool shown = false, minimised = false, failDevice = false;
+    NullDevice* lastDevice = nullptr;  // the device made last; owned by the caller of CreateDevice
+    ScriptedInputDevices input;
+};
+
+}  // namespace bw

@@ -1,0 +1,379 @@
+// Picture tests of the OpenGL device: small scenes drawn on a real context (SDL's offscreen
+// driver on Mesa, or the X server when one is set), read back and judged by what a person would
+// see. Skipped when no OpenGL 3.3 context can be made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gl/gl_device.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace bw {
+namespace {
+
+constexpr int kSize = 64;
+
+struct ColoredVertex {
+    float x, y, z;
+    Color color;
+    float u, v;
+};
+struct ModelVertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb ToRgb(std::uint32_t p) { return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)}; }
+
+class GlDeviceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window_ = CreateSdlWindow({"test", 0, 0, kSize, kSize, false}).release();
+        if (!window_) return;
+        device_ = window_->CreateDevice({kSize, kSize, true}).release();
+    }
+    static void TearDownTestSuite() {
+        delete device_;
+        delete window_;
+        device_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 context";
+        gl_ = static_cast<gl::GlDevice*>(device_);
+        gl_->Reset({kSize, kSize, true});  // every test starts from the default states
+        gl_->SetRenderState(RenderState::Lighting, 0);
+        gl_->SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
+        gl_->SetRenderState(RenderState::ZEnable, 0);
+        gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg2));
+        gl_->SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+        gl_->SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg2));
+        gl_->SetStageState(0, StageState::AlphaArg2, TextureArg::Diffuse);
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+    }
+
+    // A quad over the whole target in clip coordinates (identity matrices), UVs 0…1 from the
+    // top-left corner, wound clockwise on screen.
+    void DrawQuad(Color color, float x0 = -1, float y0 = -1, float x1 = 1, float y1 = 1) {
+        ColoredVertex v[6] = {{x0, y1, 0.5f, color, 0, 0}, {x1, y1, 0.5f, color, 1, 0}, {x1, y0, 0.5f, color, 1, 1},
+                              {x0, y1, 0.5f, color, 0, 0}, {x1, y0, 0.5f, color, 1, 1}, {x0, y0, 0.5f, color, 0, 1}};
+        gl_->SetVertexFormat(Fvf::ColoredTextured);
+        gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(ColoredVertex));
+    }
+    std::unique_ptr<Texture> SolidTexture(Format format, const void* texel, std::uint32_t texelBytes) {
+        auto t = gl_->CreateTexture(4, 4, 1, format);
+        LockedRect r = t->Lock(0);
+        auto* bytes = static_cast<std::uint8_t*>(r.bits);
+        if (IsCompressed(format)) {
+            std::memcpy(bytes, texel, texelBytes);  // one block
+        } else {
+            for (int i = 0; i < 16; ++i) std::memcpy(bytes + i * texelBytes, texel, texelBytes);
+        }
+        t->Unlock(0);
+        return t;
+    }
+    Rgb At(int x, int y) {
+        auto pixels = gl_->ReadPixels();
+        if (pixels.size() != static_cast<std::size_t>(kSize * kSize)) return {-1, -1, -1};
+        return ToRgb(pixels[static_cast<std::size_t>(y * kSize + x)]);
+    }
+    Rgb Centre() { return At(kSize / 2, kSize / 2); }
+
+    static Window* window_;
+    static Device* device_;
+    gl::GlDevice* gl_ = nullptr;
+};
+Window* GlDeviceTest::window_ = nullptr;
+Device* GlDeviceTest::device_ = nullptr;
+
+void ExpectNear(Rgb got, Rgb want, int tolerance = 6) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+TEST_F(GlDeviceTest, ClearAndVertexColour) {
+    if (std::string(gl_->renderer()).find("llvmpipe") != std::string::npos) {
+        EXPECT_EQ(gl_->MaxAnisotropy(), 1u);
+    }
+    gl_->Clear(ClearFlags::Target, 0xFF3C5064, 1);
+    ExpectNear(Centre(), {0x3C, 0x50, 0x64}, 1);
+    DrawQuad(0xFFFF8000, -1, -1, 0, 1);  // left half
+    ExpectNear(At(8, 32), {255, 128, 0}, 1);
+    ExpectNear(At(56, 32), {0x3C, 0x50, 0x64}, 1);
+}
+
+TEST_F(GlDeviceTest, TheTwoFixedLightsLightTheFacesTheyShineOn) {
+    gl_->SetRenderState(RenderState::Lighting, 1);
+    gl_->SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
+    Material white;
+    white.ambient = {0, 0, 0, 1};
+    gl_->SetMaterial(white);
+    Light l0;
+    l0.diffuse = {0.99f, 0.99f, 0.99f, 0};
+    l0.direction = Normalize({0.5f, -1, -0.2f});
+    Light l1 = l0;
+    l1.direction = Normalize({-0.5f, 1, -0.2f});
+    gl_->SetLight(0, l0);
+    gl_->SetLight(1, l1);
+    gl_->SetVertexFormat(Fvf::Model);
+    auto drawFacing = [&](Vec3 n) {
+        gl_->Clear(ClearFlags::Target, 0xFF000000, 1);
+        ModelVertex v[3] = {{-1, -1, 0.5f, n.x, n.y, n.z, 0, 0}, {-1, 3, 0.5f, n.x, n.y, n.z, 0, 0}, {3, -1, 0.5f, n.x, n.y, n.z, 0, 0}};
+        gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, sizeof(ModelVertex));
+        return Centre().r;
+    };
+    Vec3 towardLight0 = -l0.direction;
+    EXPECT_LT(drawFacing(towardLight0), 8) << "lights off";
+    gl_->EnableLight(0, true);
+    EXPECT_GT(drawFacing(towardLight0), 240);
+    EXPECT_LT(drawFacing(-towardLight0), 8) << "light 0 does not reach the back";
+    gl_->EnableLight(1, true);
+    EXPECT_GT(drawFacing(-towardLight0), 200) << "light 1 shines from the opposite side";
+    gl_->SetRenderState(RenderState::Ambient, 0xFF404040);
+    white.ambient = {1, 1, 1, 1};
+    gl_->SetMaterial(white);
+    gl_->EnableLight(0, false);
+    gl_->EnableLight(1, false);
+    EXPECT_NEAR(drawFacing(towardLight0), 0x40, 3) << "ambient alone";
+}
+
+struct StageCase {
+    const char* name;
+    TextureOp op0;
+    TextureOp op1;  // Disable: one stage
+    Rgb want;
+};
+
+TEST_F(GlDeviceTest, TextureStageOperations) {
+    std::uint32_t grey = 0xFF808080, blue = 0xFF000040;
+    auto tex0 = SolidTexture(Format::A8R8G8B8, &grey, 4);
+    auto tex1 = SolidTexture(Format::A8R8G8B8, &blue, 4);
+    const StageCase cases[] = {
+        {"modulate", TextureOp::Modulate, TextureOp::Disable, {128, 0, 0}},       // grey × red
+        {"add", TextureOp::Add, TextureOp::Disable, {255, 128, 128}},             // grey + red
+        {"select texture", TextureOp::SelectArg1, TextureOp::Disable, {128, 128, 128}},
+        {"add signed", TextureOp::AddSigned, TextureOp::Disable, {255, 0, 0}},    // grey + red − ½
+        {"modulate then add", TextureOp::Modulate, TextureOp::Add, {128, 0, 64}},
+        {"select then add signed ×2", TextureOp::SelectArg1, TextureOp::AddSigned2x, {0, 0, 128}},
+    };
+    gl_->SetTexture(0, tex0.get());
+    gl_->SetTexture(1, tex1.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(c.op0));
+        gl_->SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+        gl_->SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+        gl_->SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(c.op1));
+        gl_->SetStageState(1, StageState::ColorArg1, TextureArg::Texture);
+        gl_->SetStageState(1, StageState::ColorArg2, TextureArg::Current);
+        gl_->SetStageState(1, StageState::TexCoordIndex, 0);
+        DrawQuad(0xFFFF0000);
+        ExpectNear(Centre(), c.want, 3);
+    }
+    // The texture factor as an argument.
+    gl_->SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Disable));
+    gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    gl_->SetStageState(0, StageState::ColorArg1, TextureArg::TFactor);
+    gl_->SetRenderState(RenderState::TextureFactor, 0xFF20A040);
+    DrawQuad(0xFFFF0000);
+    ExpectNear(Centre(), {0x20, 0xA0, 0x40}, 1);
+    std::size_t variants = gl_->shaderVariants();
+    DrawQuad(0xFFFF0000);
+    EXPECT_EQ(gl_->shaderVariants(), variants) << "the same states reuse their shader";
+    gl_->SetTexture(0, nullptr);
+    gl_->SetTexture(1, nullptr);
+}
+
+TEST_F(GlDeviceTest, AlphaTestAndBlending) {
+    gl_->Clear(ClearFlags::Target, 0xFF0000FF, 1);
+    gl_->SetRenderState(RenderState::AlphaTestEnable, 1);
+    gl_->SetRenderState(RenderState::AlphaFunc, static_cast<std::uint32_t>(CompareFunc::Greater));
+    gl_->SetRenderState(RenderState::AlphaRef, 0x80);
+    DrawQuad(0x40FF0000);
+    ExpectNear(Centre(), {0, 0, 255}, 1);  // failed the test: nothing drawn
+    DrawQuad(0xC0FF0000);
+    ExpectNear(Centre(), {255, 0, 0}, 1);  // passed, no blending
+    gl_->SetRenderState(RenderState::AlphaTestEnable, 0);
+    gl_->Clear(ClearFlags::Target, 0xFF0000FF, 1);
+    gl_->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    gl_->SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+    gl_->SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+    DrawQuad(0x80FF0000);
+    ExpectNear(Centre(), {128, 0, 127}, 2);
+    // Multiplying the frame by a colour (the shadow pass's blend).
+    gl_->SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::Zero));
+    gl_->SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::SrcColor));
+    DrawQuad(0xFF808080);
+    ExpectNear(Centre(), {64, 0, 64}, 2);
+}
+
+TEST_F(GlDeviceTest, CullModesNameTheWindingSeenOnScreen) {
+    // (-1,-1) → (-1,1) → (1,1): up the left edge, then right along the top: clockwise on screen.
+    ColoredVertex cw[3] = {{-1, -1, 0.5f, 0xFFFFFFFF, 0, 0}, {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0}, {1, 1, 0.5f, 0xFFFFFFFF, 0, 0}};
+    ColoredVertex ccw[3] = {cw[0], cw[2], cw[1]};
+    gl_->SetVertexFormat(Fvf::ColoredTextured);
+    struct Case {
+        CullMode mode;
+        bool cwDrawn, ccwDrawn;
+    } cases[] = {{CullMode::Clockwise, false, true}, {CullMode::CounterClockwise, true, false}, {CullMode::None, true, true}};
+    auto target = gl_->CreateRenderTarget(kSize, kSize, Format::R5G6B5);
+    ASSERT_TRUE(target);
+    for (bool intoTarget : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(intoTarget ? "render target" : "back buffer");
+            gl_->SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(c.mode));
+            for (int which = 0; which < 2; ++which) {
+                if (intoTarget) {
+                    ASSERT_TRUE(gl_->BeginRenderToTexture(target.get()));
+                }
+                gl_->Clear(ClearFlags::Target, 0xFF000000, 1);
+                gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, which == 0 ? cw : ccw, sizeof(ColoredVertex));
+                bool drawn = At(8, 8).r > 200;  // top-left is inside the triangle
+                if (intoTarget) gl_->EndRenderToTexture();
+                EXPECT_EQ(drawn, which == 0 ? c.cwDrawn : c.ccwDrawn) << static_cast<int>(c.mode) << " " << which;
+            }
+        }
+    }
+}
+
+TEST_F(GlDeviceTest, RenderTargetKeepsItsTopRowAtTheTop) {
+    auto target = gl_->CreateRenderTarget(1024, 512, Format::R5G6B5);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->width(), 1024u);
+    ASSERT_TRUE(gl_->BeginRenderToTexture(target.get()));
+    EXPECT_EQ(gl_->GetViewport().width, 1024u);
+    gl_->Clear(ClearFlags::Target, 0xFFFF0000, 1);
+    DrawQuad(0xFF00FF00, -1, 0, 1, 1);  // upper half green
+    gl_->EndRenderToTexture();
+    EXPECT_EQ(gl_->GetViewport().width, static_cast<std::uint32_t>(kSize));
+    gl_->SetTexture(0, target.get());
+    gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    gl_->SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    DrawQuad(0xFFFFFFFF);
+    Rgb top = At(32, 8), bottom = At(32, 56);
+    EXPECT_GT(top.g, 200);
+    EXPECT_LT(top.r, 40);
+    EXPECT_GT(bottom.r, 200);
+    EXPECT_LT(bottom.g, 40);
+    gl_->SetTexture(0, nullptr);
+}
+
+TEST_F(GlDeviceTest, ProjectedTextureCoordinatesFromCameraSpacePosition) {
+    // Left texel red, right texel blue; point sampling, clamped.
+    auto t = gl_->CreateTexture(2, 1, 1, Format::A8R8G8B8);
+    auto* px = static_cast<std::uint32_t*>(t->Lock(0).bits);
+    px[0] = 0xFFFF0000;
+    px[1] = 0xFF0000FF;
+    t->Unlock(0);
+    gl_->SetTexture(0, t.get());
+    gl_->SetStageState(0, StageState::AddressU, static_cast<std::uint32_t>(TextureAddress::Clamp));
+    gl_->SetStageState(0, StageState::AddressV, static_cast<std::uint32_t>(TextureAddress::Clamp));
+    gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    gl_->SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    gl_->SetStageState(0, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition);
+    // u·q = x + z/2, v·q = z/2, q = z: u = ½ + x/z runs 0…1 across a quad at z = 10, x −5…5.
+    Mat4 tm{};
+    tm.m[0][0] = 1;
+    tm.m[1][1] = 0;
+    tm.m[2][0] = 0.5f;
+    tm.m[2][1] = 0.5f;
+    tm.m[2][2] = 1;
+    tm.m[3][3] = 0;
+    gl_->SetTransform(TransformState::Texture0, tm);
+    gl_->SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected);
+    gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(kPi / 2, 1, 1, 100));
+    // At z = 10 with a 90° field of view the screen spans x −10…10: draw x −5…5.
+    ColoredVertex v[6] = {{-5, 5, 10, 0xFFFFFFFF, 0, 0}, {5, 5, 10, 0xFFFFFFFF, 0, 0}, {5, -5, 10, 0xFFFFFFFF, 0, 0},
+                          {-5, 5, 10, 0xFFFFFFFF, 0, 0}, {5, -5, 10, 0xFFFFFFFF, 0, 0}, {-5, -5, 10, 0xFFFFFFFF, 0, 0}};
+    gl_->SetVertexFormat(Fvf::ColoredTextured);
+    gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(ColoredVertex));
+    Rgb left = At(20, 32), right = At(44, 32), outside = At(4, 32);
+    EXPECT_GT(left.r, 200);
+    EXPECT_LT(left.b, 40);
+    EXPECT_GT(right.b, 200);
+    EXPECT_LT(right.r, 40);
+    EXPECT_LT(outside.r + outside.b, 10);
+    // Without the division every point lands far right of the texture: all blue.
+    gl_->SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Count3);
+    gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(ColoredVertex));
+    EXPECT_GT(At(20, 32).b, 200);
+    gl_->SetTexture(0, nullptr);
+}
+
+TEST_F(GlDeviceTest, EveryTextureFormatShowsItsColour) {
+    // A dark orange (0xFF, 0x80, 0x00 in 8 bits) in each format; DXT as one solid block.
+    std::uint16_t rgb565 = (31 << 11) | (32 << 5) | 0;
+    std::uint8_t dxt1[8] = {static_cast<std::uint8_t>(rgb565 & 0xff), static_cast<std::uint8_t>(rgb565 >> 8),
+                            static_cast<std::uint8_t>(rgb565 & 0xff), static_cast<std::uint8_t>(rgb565 >> 8), 0, 0, 0, 0};
+    std::uint8_t dxt5[16] = {255, 255, 0, 0, 0, 0, 0, 0};
+    std::memcpy(dxt5 + 8, dxt1, 8);
+    std::uint8_t dxt3[16] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    std::memcpy(dxt3 + 8, dxt1, 8);
+    std::uint32_t argb = 0xFFFF8000;
+    std::uint8_t bgr[3] = {0x00, 0x80, 0xFF};
+    std::uint16_t a1 = 0x8000 | (31 << 10) | (16 << 5), a4 = 0xF000 | (15 << 8) | (8 << 4);
+    std::uint8_t l8 = 0x80, a8l8[2] = {0x80, 0xFF};
+    struct Case {
+        const char* name;
+        Format format;
+        const void* texel;
+        std::uint32_t bytes;
+        Rgb want;
+        int tolerance;
+    } cases[] = {
+        {"A8R8G8B8", Format::A8R8G8B8, &argb, 4, {255, 128, 0}, 1},   {"X8R8G8B8", Format::X8R8G8B8, &argb, 4, {255, 128, 0}, 1},
+        {"R8G8B8", Format::R8G8B8, bgr, 3, {255, 128, 0}, 1},         {"R5G6B5", Format::R5G6B5, &rgb565, 2, {255, 130, 0}, 4},
+        {"A1R5G5B5", Format::A1R5G5B5, &a1, 2, {255, 132, 0}, 6},     {"X1R5G5B5", Format::X1R5G5B5, &a1, 2, {255, 132, 0}, 6},
+        {"A4R4G4B4", Format::A4R4G4B4, &a4, 2, {255, 136, 0}, 10},    {"L8", Format::L8, &l8, 1, {128, 128, 128}, 1},
+        {"A8L8", Format::A8L8, a8l8, 2, {128, 128, 128}, 1},          {"DXT1", Format::Dxt1, dxt1, 8, {255, 130, 0}, 4},
+        {"DXT3", Format::Dxt3, dxt3, 16, {255, 130, 0}, 4},           {"DXT5", Format::Dxt5, dxt5, 16, {255, 130, 0}, 4},
+    };
+    gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    gl_->SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    for (bool software : {false, true}) {
+        gl_->SetSoftwareDxt(software);
+        for (const auto& c : cases) {
+            if (software && !IsCompressed(c.format)) continue;
+            SCOPED_TRACE(std::string(c.name) + (software ? " (decoded)" : ""));
+            auto t = SolidTexture(c.format, c.texel, c.bytes);
+            ASSERT_TRUE(t);
+            gl_->SetTexture(0, t.get());
+            DrawQuad(0xFFFFFFFF);
+            ExpectNear(Centre(), c.want, c.tolerance);
+            gl_->SetTexture(0, nullptr);
+        }
+    }
+    gl_->SetSoftwareDxt(false);
+}
+
+TEST_F(GlDeviceTest, IndexedDrawingSelectsTheFrameByBaseVertex) {
+    // Two "frames" of one triangle each: frame 0 red on the left, frame 1 green on the right.
+    auto vb = gl_->CreateVertexBuffer(6 * sizeof(ColoredVertex), 0, Fvf::ColoredTextured, Pool::Managed);
+    auto ib = gl_->CreateIndexBuffer(3 * 2, 0, Pool::Managed);
+    auto* v = static_cast<ColoredVertex*>(vb->Lock());
+    v[0] = {-1, -1, 0.5f, 0xFFFF0000, 0, 0}, v[1] = {-1, 1, 0.5f, 0xFFFF0000, 0, 0}, v[2] = {0, 1, 0.5f, 0xFFFF0000, 0, 0};
+    v[3] = {0, -1, 0.5f, 0xFF00FF00, 0, 0}, v[4] = {1, 1, 0.5f, 0xFF00FF00, 0, 0}, v[5] = {1, -1, 0.5f, 0xFF00FF00, 0, 0};
+    vb->Unlock();
+    std::uint16_t* idx = ib->Lock();
+    idx[0] = 0, idx[1] = 1, idx[2] = 2;
+    ib->Unlock();
+    gl_->SetVertexFormat(Fvf::ColoredTextured);
+    gl_->SetStreamSource(vb.get(), sizeof(ColoredVertex));
+    gl_->SetIndices(ib.get(), 3);
+    gl_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 3, 0, 1);
+    EXPECT_LT(At(4, 32).r, 10);
+    EXPECT_GT(At(56, 32).g, 200);
+    gl_->SetIndices(ib.get(), 0);
+    gl_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 3, 0, 1);
+    EXPECT_GT(At(4, 32).r, 200);
+    gl_->SetStreamSource(nullptr, 0);
+    gl_->SetIndices(nullptr, 0);
+}
+
+}  // namespace
+}  // namespace bw
