@@ -6,6 +6,8 @@
 
 #include <tinyxml2.h>
 
+#include "gui/gui_description.h"
+
 namespace bw::content {
 
 namespace {
@@ -14,69 +16,37 @@ using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 using tinyxml2::XMLPrinter;
 
-struct Gui {
-    XMLDocument doc;
-    XMLElement* root = nullptr;
-    XMLElement* form = nullptr;
 
-    Gui() {
-        doc.InsertEndChild(doc.NewDeclaration());
-        root = doc.NewElement("GUI");
-        doc.InsertEndChild(root);
+struct Gui {
+    GuiDescription d;
+    GuiFormEntry* form = nullptr;
+
+    void Font(const char* name, const char* family, double size, Color colour) { d.fonts.push_back({name, family, size, colour}); }
+    void Form(const char* name, const char* kind = "window") {
+        d.forms.push_back({});
+        form = &d.forms.back();
+        form->name = name;
+        form->modelName = kind;
     }
-    void Font(const char* name, const char* family, const char* size, const char* colour) {
-        XMLElement* f = doc.NewElement("Font");
-        f->SetText(name);
-        f->SetAttribute("FontFamily", family);
-        f->SetAttribute("FontSize", size);
-        f->SetAttribute("FontColor", colour);
-        root->InsertEndChild(f);
-    }
-    void Form(const char* name, const char* kind = nullptr) {
-        form = doc.NewElement("Form");
-        form->SetText(name);
-        if (kind) form->SetAttribute("ModelName", kind);
-        root->InsertEndChild(form);
-    }
-    void Label(const char* name, int left, int top, const char* caption, const char* font) {
-        XMLElement* l = doc.NewElement("Label");
-        l->SetText(name);
-        l->SetAttribute("Left", left);
-        l->SetAttribute("Top", top);
-        l->SetAttribute("Caption", caption);
-        l->SetAttribute("Font", font);
-        form->InsertEndChild(l);
+    void Label(const std::string& name, int left, int top, const char* caption, const char* font) {
+        form->labels.push_back({name, left, top, caption, font});
     }
     void Button(const char* name, int left, int top, const char* model, const char* onClick, const char* caption = nullptr,
                 const char* font = "Button") {
-        XMLElement* b = doc.NewElement("Button");
-        b->SetText(name);
-        b->SetAttribute("Left", left);
-        b->SetAttribute("Top", top);
-        b->SetAttribute("ModelName", model);
-        b->SetAttribute("OnClick", onClick);
-        if (caption) {
-            b->SetAttribute("Caption", caption);
-            b->SetAttribute("Font", font);
-        }
-        form->InsertEndChild(b);
+        form->buttons.push_back({name, left, top, model, onClick, caption ? caption : "", caption ? font : ""});
     }
-    std::string Text() {
-        XMLPrinter p;
-        doc.Print(&p);
-        return p.CStr();
-    }
+    std::string Text() const { return WriteGuiDescription(d); }
 };
 
 // Window forms are ±115 × ±100 units; rows 30 apart read well from the menu camera, which sees
 // the frame at 45° (heights look 0.7 as tall as widths).
 std::string GuiXml() {
     Gui g;
-    g.Font("Title", "main_font.gfd", "0.42", "FFFFE9A8");
-    g.Font("Main", "main_font.gfd", "0.34", "FFFFFFFF");
-    g.Font("Button", "main_font.gfd", "0.32", "FF074155");
-    g.Font("Value", "main_font.gfd", "0.34", "FFFFD27A");
-    g.Font("Small", "text_font.gfd", "0.26", "FFD8F4FF");
+    g.Font("Title", "main_font.gfd", 0.42, 0xFFFFE9A8);
+    g.Font("Main", "main_font.gfd", 0.34, 0xFFFFFFFF);
+    g.Font("Button", "main_font.gfd", 0.32, 0xFF074155);
+    g.Font("Value", "main_font.gfd", 0.34, 0xFFFFD27A);
+    g.Font("Small", "text_font.gfd", 0.26, 0xFFD8F4FF);
 
     g.Form("Login");
     g.Label("Title", 0, 68, "Who is playing?", "Title");
@@ -132,7 +102,7 @@ std::string GuiXml() {
                              {"Combos", "SkillBonus", "Combos"}};
     for (int i = 0; i < 3; ++i) {
         const int top = 28 - 22 * i;
-        g.Label((std::string(rows[i][0]) + "Caption").c_str(), -75, top, rows[i][2], "Small");
+        g.Label(std::string(rows[i][0]) + "Caption", -75, top, rows[i][2], "Small");
         g.Label(rows[i][0], 10, top, "0", "Main");
         g.Label(rows[i][1], 80, top, "0000", "Value");
     }

@@ -5,10 +5,12 @@
 #include <future>
 #include <system_error>
 
+#include "contact_sheet.h"
 #include "data_files.h"
 #include "fonts.h"
 #include "levels.h"
 #include "models_common.h"
+#include "sound/sounds.h"
 #include "textures.h"
 #include "writer.h"
 
@@ -37,7 +39,18 @@ bool GenerateContent(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, ec);
     if (ec) return false;
     try {
-        return WriteContentSet(BuildContent(), folder);
+        if (!WriteContentSet(BuildContent(), folder)) return false;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "content: %s\n", e.what());
+        return false;
+    }
+    return WriteSounds(folder);
+}
+
+bool GenerateContent(const std::filesystem::path& folder, const std::filesystem::path& contactSheet) {
+    if (!GenerateContent(folder)) return false;
+    try {
+        return WriteContactSheet(BuildContent(), contactSheet);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "content: %s\n", e.what());
         return false;

@@ -13,5 +13,7 @@ ContentSet BuildContent();
 
 // Writes every file of the data folder under folder (created if needed). False on failure.
 bool GenerateContent(const std::filesystem::path& folder);
+// The same, then a contact sheet of the models and textures as a PNG at contactSheet.
+bool GenerateContent(const std::filesystem::path& folder, const std::filesystem::path& contactSheet);
 
 }  // namespace bw::content

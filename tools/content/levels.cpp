@@ -1,10 +1,12 @@
 #include "levels.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
 
+#include "game/level_list.h"
 #include "models_common.h"
 #include "text_raster.h"
 #include "textures.h"
@@ -590,42 +592,51 @@ std::string LevelFolder(int n) {
 struct FishPlan { const char* model; const char* texture; int num, scale1, scale2; bool bubble; };
 
 std::string LevelsXml() {
-    std::string x = "<?xml version=\"1.0\" ?>\n<LEVELS>\n";
-    char buf[512];
+    std::vector<LevelListEntry> entries;
     for (const LevelDef& d : Levels()) {
         const int episode = ((d.number > 80 ? d.number - 80 : d.number) - 1) / 10 + 1;
-        std::snprintf(buf, sizeof buf,
-                      "  <LEVEL Filename=\"%s\" NumColors=\"%d\" NumBallsInTrain=\"%d\" NumNeeds=\"%d\" Power=\"%d\" Acc=\"0\" "
-                      "TrainSpawnPercent=\"60\" BonusSpawnMs=\"15000\" ThrowSpeed=\"%d\" Env=\"%d\">%d\n",
-                      LevelFile(d.number).c_str(), d.numColors, d.ballsInTrain, d.needs, d.power, d.throwSpeed, episode, d.number);
-        x += buf;
-        // Fish: a bubble fish for rescue, a shoal of small fish and one or two bigger kinds.
+        LevelListEntry e;
+        e.number = d.number;
+        LevelParams& p = e.params;
+        p.Filename = LevelFile(d.number);
+        p.NumColors = d.numColors;
+        p.NumBallsInTrain = d.ballsInTrain;
+        p.NumNeeds = d.needs;
+        p.Power = d.power;
+        p.Acc = 0;
+        p.TrainSpawnPercent = 60;
+        p.BonusSpawnMs = 15000;
+        p.ThrowSpeed = d.throwSpeed;
+        p.Env = episode;
+        // Fish: one kind that rides in bubbles for rescue, a shoal of small fish and a few big
+        // ones, swimming above and behind the tracks.
         const FishPlan bubbles[6] = {{"FishButterflyOrange", "FishButterflyOrange.dds", 0, 12, 14, true},
                                      {"FishOrangeGreen", "FishOrangeGreen.dds", 0, 12, 14, true},
                                      {"FishWhiteBlue", "FishWhitePink.dds", 0, 11, 13, true},
                                      {"Krivetka", "Krivetka.dds", 0, 12, 15, true},
                                      {"FishButterflyOrange", "FishButterflyBlue.dds", 0, 12, 14, true},
                                      {"FishWhiteBlue", "FishWhiteBlue.dds", 0, 11, 13, true}};
-        const FishPlan& b = bubbles[episode - 1];
-        std::snprintf(buf, sizeof buf, "    <FISH InBubble=\"1\" Model=\"%s\" Texture=\"%s\" Num=\"0\" Scale1=\"%d\" Scale2=\"%d\" />\n",
-                      b.model, b.texture, b.scale1, b.scale2);
-        x += buf;
-        std::snprintf(buf, sizeof buf,
-                      "    <FISH InBubble=\"0\" Model=\"FishSmall\" Texture=\"FishSmall%d.dds\" Num=\"%d\" Scale1=\"30\" Scale2=\"45\" "
-                      "Bounds=\"-500 120 450 500 260 700\" />\n",
-                      (d.number % 5) + 1, 12 + episode * 2);
-        x += buf;
-        std::snprintf(buf, sizeof buf,
-                      "    <FISH InBubble=\"0\" Model=\"%s\" Texture=\"%s\" Num=\"%d\" Scale1=\"20\" Scale2=\"32\" "
-                      "Bounds=\"-600 100 420 600 300 800\" />\n",
-                      d.number % 2 ? "FishButterflyOrange" : "FishOrangeGreen",
-                      d.number % 2 ? (episode % 2 ? "FishButterflyOrange.dds" : "FishButterflyBlue.dds") : "FishOrangeGreen.dds",
-                      3 + episode / 2);
-        x += buf;
-        x += "  </LEVEL>\n";
+        auto fish = [&](const FishPlan& f, std::array<float, 6> bounds) {
+            FishEntry& entry = p.fish[static_cast<std::size_t>(p.fishCount++)];
+            entry.model = f.model;
+            entry.texture = f.texture;
+            entry.count = f.num;
+            entry.scale1 = static_cast<float>(f.scale1) / 100.0f;
+            entry.scale2 = static_cast<float>(f.scale2) / 100.0f;
+            entry.inBubble = f.bubble ? 1 : 0;
+            entry.bounds = bounds;
+        };
+        fish(bubbles[episode - 1], {});
+        const std::string small = "FishSmall" + std::to_string(d.number % 5 + 1) + ".dds";
+        fish({"FishSmall", small.c_str(), 12 + episode * 2, 30, 45, false}, {-500, 120, 450, 500, 260, 700});
+        const bool odd = d.number % 2 == 1;
+        fish({odd ? "FishButterflyOrange" : "FishOrangeGreen",
+              odd ? (episode % 2 ? "FishButterflyOrange.dds" : "FishButterflyBlue.dds") : "FishOrangeGreen.dds",
+              3 + episode / 2, 20, 32, false},
+             {-600, 100, 420, 600, 300, 800});
+        entries.push_back(std::move(e));
     }
-    x += "</LEVELS>\n";
-    return x;
+    return WriteLevelList(entries);
 }
 
 }  // namespace
