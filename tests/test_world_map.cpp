@@ -223,6 +223,10 @@ TEST_F(WorldMapTest, WaypointsAreIndexedByTheDigitsOfTheirNames) {
     // Shoal 0 has 40 fish, the small shoals 150 or 100.
     const int expected[kShoalCount] = {40, 150, 150, 150, 100, 100};
     for (int s = 0; s < kShoalCount; ++s) EXPECT_EQ(hookLog.fishMade[s], expected[s]) << s;
+    // The trail leaves out the pieces beside the gap 4…11 instead of reading a missing waypoint.
+    worldMap.tracerPos = 12;
+    BuildTrail();
+    EXPECT_EQ(worldMap.trailVertexCount, 18);
 }
 
 TEST_F(WorldMapTest, WithoutAMapFileTheMapStillStartsLevels) {
@@ -309,6 +313,16 @@ TEST_F(WorldMapTest, StartLeadsToTheStateOfTheChosenLevel) {
         EXPECT_EQ(gameFlow.state, c.expected) << c.sceneLevel << " " << c.completed;
         EXPECT_FALSE(worldMap.active);
     }
+}
+
+TEST_F(WorldMapTest, StartOnTheStartPointPlaysNothing) {
+    ASSERT_TRUE(Build({0, 1}));
+    worldMap.maxReached = 0;  // a profile with Level 0
+    SelectWaypoint(0);
+    OpenFully();
+    EXPECT_FALSE(ClickStart());
+    EXPECT_EQ(worldMap.zoomSpeed, 0.5f);
+    EXPECT_EQ(gameFlow.currentLevel, 11);
 }
 
 TEST_F(WorldMapTest, TheNewestTutorialLevelShowsItsPictureFirst) {
