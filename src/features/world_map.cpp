@@ -91,8 +91,11 @@ void SetCull(Device& device, CullMode mode) {
     device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(mode));
 }
 
+// Recolours a caption, laying it out again only when its colour changes (hover runs every frame).
 void SetCaption(TextObject& label, Color colour) {
-    if (label.colour != colour) SetText(label, label.text, label.size, false, colour);
+    if (label.colour == colour) return;
+    SetText(label, label.text, label.size, false, colour);
+    label.colour = colour;  // also without a font, so hover keeps its state
 }
 
 void CreateShoals() {
