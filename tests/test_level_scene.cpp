@@ -84,5 +84,142 @@ TEST(LevelSceneFile, DamagedFilesAreRefused) {
     }
 }
 
+std::string Mesh(std::uint32_t frames, std::int32_t kind = 0) {
+    MeshFile mesh;
+    mesh.kind = kind;
+    mesh.frames = frames;
+    mesh.vertsPerFrame = 3;
+    mesh.indices = {0, 1, 2};
+    mesh.vertices.resize(3 * frames);
+    mesh.vertices[1].position = {10, 0, 0};
+    mesh.vertices[2].position = {0, 10, 4};
+    const auto bytes = WriteModelFile(mesh);
+    return {bytes.begin(), bytes.end()};
+}
+
+class LevelSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDataFolder(folder.path());
+        SetResourceDevice(&device);
+        levelLoadingDisplay = {};
+        levelLoadingDisplay.draw = [](int progress) { shown.push_back(progress); };
+        shown.clear();
+        pathsLoaded = 0;
+    }
+    void TearDown() override {
+        levelLoadingDisplay = {};
+        ReleaseResources();
+        SetResourceDevice(nullptr);
+        SetDataFolder({});
+    }
+    void WriteScene(const std::string& name, const std::vector<SceneObjectRecord>& objects) {
+        const auto bytes = WriteLevelScene(objects);
+        folder.Write("Levels/" + name, std::string(bytes.begin(), bytes.end()));
+    }
+    static inline std::vector<int> shown;
+    TempFolder folder;
+    NullDevice device;
+};
+
+TEST(LevelNames, FoldersAndEpisodes) {
+    EXPECT_EQ(LevelFolderName(5), "L05");
+    EXPECT_EQ(LevelFolderName(23), "L23");
+    EXPECT_EQ(LevelFolderName(80), "L80");
+    EXPECT_EQ(LevelEpisode(10), 1);
+    EXPECT_EQ(LevelEpisode(11), 2);
+    EXPECT_EQ(LevelEpisode(80), 8);
+}
+
+TEST_F(LevelSceneTest, ModelSearchTakesTheFirstOfFourFolders) {
+    // Each candidate folder holds Rock with a different frame count, removed one after another.
+    const char* files[] = {"Levels/E3/Rock.mdl", "Models/E3/L23/Rock.mdl", "Models/E3/Rock.mdl", "Models/Common/Rock.mdl"};
+    for (std::uint32_t i = 0; i < 4; ++i) folder.Write(files[i], Mesh(i + 1));
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        ReleaseResources();
+        Model* m = FindLevelModel(23, "Rock");
+        ASSERT_TRUE(m) << i;
+        EXPECT_EQ(m->frames, i + 1) << files[i];
+        std::filesystem::remove(folder.path() / files[i]);
+    }
+    ReleaseResources();
+    EXPECT_FALSE(FindLevelModel(23, "Rock"));
+
+    // Level 81 searches as level 1; level 0 only in the common folder.
+    folder.Write("Models/E1/L01/Ship.mdl", Mesh(7));
+    EXPECT_EQ(FindLevelModel(81, "Ship")->frames, 7u);
+    EXPECT_FALSE(FindLevelModel(0, "Ship"));
+    folder.Write("Models/Common/Ship.mdl", Mesh(9));
+    EXPECT_EQ(FindLevelModel(0, "Ship")->frames, 9u);
+}
+
+TEST_F(LevelSceneTest, LoadsObjectsTracksAndLoadingDisplay) {
+    folder.Write("Models/Common/Rock.mdl", Mesh(4));
+    const auto path = WritePathFile({"", {}, {{0, 40, 0}, {0, 40, 100}, {50, 40, 100}}});
+    folder.Write("Models/E1/Path1.mdl", std::string(path.begin(), path.end()));
+    SceneObjectRecord missing = Record("Ghost", "Nowhere", 0);
+    WriteScene("l01.lvl", {Record("Rock1", "Rock", 0), Record("P", "Path1", 0), missing, Record("Turtle1", "Rock", 3)});
+    LevelScene scene;
+    InitLevelScene(scene);
+    ASSERT_TRUE(LoadLevelScene(scene, "Levels\\L01.lvl", 1));
+    EXPECT_EQ(shown, (std::vector<int>{8, 23, 46, 69, 92}));
+    ASSERT_EQ(scene.objects.size(), 2u);  // the path and the object without model are left out
+    EXPECT_EQ(pathsLoaded, 1);
+    EXPECT_EQ(track1.pointCount, 7);
+    const SceneObject& rock = *scene.objects[0];
+    EXPECT_EQ(rock.name, "Rock1");
+    EXPECT_EQ(rock.secondName, "Rock12");
+    EXPECT_EQ(rock.animSpeed, 30);
+    EXPECT_EQ(scene.objects[1]->animSpeed, 10);
+    EXPECT_EQ(scene.objects[1]->lastKeyTime, 200);
+    EXPECT_GE(rock.frame, 0);
+    EXPECT_LT(rock.frame, 4);
+    EXPECT_EQ(rock.placementMatrix.m[3][0], 10);
+    EXPECT_EQ(rock.toWorld.m[3][2], 20);
+}
+
+TEST_F(LevelSceneTest, DamagedOrMissingScenesAddNothing) {
+    folder.Write("Models/Common/Rock.mdl", Mesh(1));
+    const auto path = WritePathFile({"", {}, {{0, 40, 0}, {0, 40, 100}}});
+    folder.Write("Models/Common/Path1.mdl", std::string(path.begin(), path.end()));
+    auto bytes = WriteLevelScene({Record("P", "Path1", 0), Record("Rock1", "Rock", 2)});
+    bytes.pop_back();
+    folder.Write("Levels/cut.lvl", std::string(bytes.begin(), bytes.end()));
+    track1.pointCount = 0;
+    LevelScene scene;
+    EXPECT_FALSE(LoadLevelScene(scene, "Levels\\cut.lvl", 1));
+    EXPECT_FALSE(LoadLevelScene(scene, "Levels\\none.lvl", 1));
+    EXPECT_TRUE(scene.objects.empty());
+    EXPECT_EQ(track1.pointCount, 0);
+}
+
+TEST_F(LevelSceneTest, KeyAnimationAndFrames) {
+    folder.Write("Models/Common/Rock.mdl", Mesh(4));
+    SceneObjectRecord moving = Record("Turtle", "Rock", 3);  // keys at 0, 100, 200 moving x by 10 each
+    SceneObjectRecord still = Record("Rock", "Rock", 2);
+    still.keys[0].position = {5, 6, 7};
+    WriteScene("a.lvl", {moving, still});
+    LevelScene scene;
+    ASSERT_TRUE(LoadLevelScene(scene, "Levels\\a.lvl", 1));
+    ASSERT_EQ(scene.objects.size(), 2u);
+    SceneObject& turtle = *scene.objects[0];
+    turtle.frame = 0;
+    for (int i = 0; i < 300; ++i) AnimateSceneObject(turtle, 0.05f);  // 10 units per second: key time 150
+    EXPECT_NEAR(turtle.animTime, 150, 0.01);
+    EXPECT_NEAR(turtle.currentKey.position.x, 15, 0.01);
+    EXPECT_NEAR(turtle.currentKey.scale[1], 2.5f, 0.01);
+    EXPECT_NEAR(turtle.frame, 2, 0.01);  // 150 frames on a 4-frame model
+    for (int i = 0; i < 120; ++i) AnimateSceneObject(turtle, 0.05f);  // 210 passed the last key: wrapped to 10
+    EXPECT_NEAR(turtle.animTime, 10, 0.01);
+    EXPECT_NEAR(turtle.currentKey.position.x, 1, 0.01);
+
+    SceneObject& rock = *scene.objects[1];
+    rock.frame = 0;
+    AnimateSceneObject(rock, 0.05f);
+    EXPECT_EQ(rock.currentKey.position, (Vec3{5, 6, 7}));  // one or two keys: the first, as it stands
+    EXPECT_NEAR(rock.frame, 1.5f, 1e-4);
+    EXPECT_EQ(SceneObjectWorld(rock).m[3][0], 15);
+}
+
 }  // namespace
 }  // namespace bw

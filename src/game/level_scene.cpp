@@ -35,7 +35,7 @@ PlacementKey KeyAt(const std::vector<PlacementKey>& keys, float t, const Placeme
     if (b == keys.size()) return keys.back();
     const PlacementKey& ka = keys[b - 1];
     const PlacementKey& kb = keys[b];
-    const float f = (t - static_cast<float>(ka.time)) / (static_cast<float>(kb.time - ka.time) + 0.0001f);
+    const float f = (t - static_cast<float>(ka.time)) / (static_cast<float>(kb.time) - static_cast<float>(ka.time) + 0.0001f);
     PlacementKey k;
     k.time = static_cast<std::int32_t>(t);
     for (int i = 0; i < 3; ++i) k.scale[i] = ka.scale[i] + (kb.scale[i] - ka.scale[i]) * f;

@@ -71,6 +71,25 @@ void BuildCollisionTree(CollisionTree& tree, const std::vector<CollisionTriangle
                 s = k;
                 break;
             }
+        // A split that peels off only a few triangles (many centroids on one spot) would make the
+        // tree as deep as the mesh is large and its build quadratic: split at the median instead.
+        const int count = hi - lo + 1;
+        if (std::min(s - lo, hi - s + 1) * 8 < count) {
+            std::vector<int> order(static_cast<std::size_t>(count));
+            for (int k = 0; k < count; ++k) order[static_cast<std::size_t>(k)] = lo + k;
+            auto middle = order.begin() + count / 2;
+            std::nth_element(order.begin(), middle, order.end(),
+                             [&](int x, int y) { return Axis(centroid[x], axis) < Axis(centroid[y], axis); });
+            std::vector<CollisionTriangle> t2(static_cast<std::size_t>(count));
+            std::vector<Vec3> c2(static_cast<std::size_t>(count));
+            for (int k = 0; k < count; ++k) {
+                t2[static_cast<std::size_t>(k)] = tris[order[static_cast<std::size_t>(k)]];
+                c2[static_cast<std::size_t>(k)] = centroid[order[static_cast<std::size_t>(k)]];
+            }
+            std::copy(t2.begin(), t2.end(), tris.begin() + lo);
+            std::copy(c2.begin(), c2.end(), centroid.begin() + lo);
+            s = lo + count / 2;
+        }
         const auto left = static_cast<std::int32_t>(tree.nodes.size());
         tree.nodes.emplace_back();
         tree.nodes.emplace_back();
