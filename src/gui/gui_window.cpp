@@ -232,8 +232,7 @@ void GuiKey(Gui& g, std::uint32_t key) {
         } else if (form) {
             for (const Button& b : form->buttons)
                 if (EqualsIgnoreCase(b.name, "Back")) {
-                    const std::string target = b.onClick;  // SelectForm may not move forms, but be safe
-                    SelectForm(g, target);
+                    SelectForm(g, b.onClick);
                     w.switching = true;
                     break;
                 }
