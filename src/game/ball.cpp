@@ -1,5 +1,7 @@
 #include "game/ball.h"
 
+#include <cmath>
+
 #include "platform/rand.h"
 
 namespace bw {
@@ -17,10 +19,20 @@ void InitBall(Ball& ball) {
 void RollBall(const Track& track, Ball& ball, float newPos, float oldPos) {
     const Vec3 d = PointAt(track, newPos) - PointAt(track, oldPos);
     // No horizontal motion gives no axis to roll about (and no distance at all is the identity).
-    if (d.x == 0 && d.z == 0) return;
+    const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+    if (horizontal == 0) return;
+    // The rotation by −|d| / 13 about the unit axis (−d.z, 0, d.x) / horizontal, built here
+    // rather than through the general axis-angle routine: every moving ball rolls every frame.
     // Every ball rolls as one of radius 13, whatever its drawn size.
-    const Quat roll = QuaternionRotationAxis({-d.z, 0, d.x}, -Length(d) / 13.0f);
-    ball.orientation = QuaternionMultiply(ball.orientation, roll);
+    const float half = -0.5f * Length(d) / 13.0f;
+    const float s = std::sin(half) / horizontal;
+    const Quat r{-d.z * s, 0, d.x * s, std::cos(half)};
+    // The current orientation followed by the roll (the product r·q).
+    const Quat& q = ball.orientation;
+    ball.orientation = {r.w * q.x + r.x * q.w + r.y * q.z - r.z * q.y,
+                        r.w * q.y - r.x * q.z + r.y * q.w + r.z * q.x,
+                        r.w * q.z + r.x * q.y - r.y * q.x + r.z * q.w,
+                        r.w * q.w - r.x * q.x - r.y * q.y - r.z * q.z};
 }
 
 }  // namespace bw

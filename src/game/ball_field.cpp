@@ -71,7 +71,8 @@ int MergeWithTrainAhead(BallField& field, int i, Ball& front) {
     for (int j = 0; j < field.trainCount; ++j) {
         if (j == i) continue;
         Train& u = *field.trains[static_cast<std::size_t>(j)];
-        if (u.track != t.track || u.finished || !Touching(u, u, front) || std::fabs(u.pos - front.pos) > reach)
+        // The cheap tests first; Touching looks the two points up on the track.
+        if (u.track != t.track || u.finished || std::fabs(u.pos - front.pos) > reach || !Touching(u, u, front))
             continue;
         if (Ball* first = u.next) {
             // The gap closes by the chain rules.
@@ -190,11 +191,7 @@ void UpdateBallField(BallField& field, float dt) {
 
     // 1-3. Fish timer, combo window, bonus timers.
     field.fishTimer -= dt;
-    comboTimer -= dt;
-    if (comboTimer < 0) {
-        if (comboCount > 1) skillBonus += 250 * comboCount;
-        comboCount = 0;
-    }
+    TickComboWindow(dt);
     TickBonusTimers(dt);
 
     // 4. Shots.
@@ -290,26 +287,42 @@ void DrawBallField(BallField& field, Device& device, float dt) {
         for (const Ball* b = field.trains[static_cast<std::size_t>(i)].get(); b; b = b->next)
             if (b->kind == BallKind::Flying) inserting[static_cast<std::size_t>(i)] = true;
 
-    // 1. Ordinary colours, one material per colour; the loss test.
+    // 1. Ordinary colours: refresh the balls' places, test for the loss, then draw them one
+    // material per colour. One walk over the trains collects the balls and a counting sort
+    // groups them by colour, instead of one walk per colour.
     bool lostNow = false;
-    for (int c = 0; c < field.colourCount; ++c) {
-        SetBallMaterial(device, c, 1, 0);
-        for (int i = 0; i < field.trainCount; ++i) {
-            Train& t = *field.trains[static_cast<std::size_t>(i)];
-            for (Ball* b = &t; b; b = b->next) {
-                if (b->colour != c || !(b->pos > 0 && b->pos < 1.02f)) continue;
-                if (b->kind != BallKind::Flying) {
-                    b->worldPos = PointAt(*t.track, b->pos);
-                    b->aheadPoint = PointAt(*t.track, b->pos + 0.01f);
-                }
-                if (b != &t && b->pos > 1.005f && !levelLost && !inserting[static_cast<std::size_t>(i)]) {
-                    PlaySound("Sound\\Crusher_Eat.ogg");
-                    levelLost = true;
-                    lostNow = true;
-                }
-                if (b->bubbleState == BubbleState::None) DrawBall(device, *b, 0);
+    const int colours = std::clamp(field.colourCount, 0, static_cast<int>(BallColour::FirstSpecial));
+    std::array<int, BallColour::FirstSpecial + 1> start{};
+    field.drawList.clear();
+    for (int i = 0; i < field.trainCount; ++i) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        for (Ball* b = &t; b; b = b->next) {
+            if (b->colour < 0 || b->colour >= colours || !(b->pos > 0 && b->pos < 1.02f)) continue;
+            if (b->kind != BallKind::Flying) {
+                b->worldPos = PointAt(*t.track, b->pos);
+                b->aheadPoint = PointAt(*t.track, b->pos + 0.01f);
+            }
+            if (b != &t && b->pos > 1.005f && !levelLost && !inserting[static_cast<std::size_t>(i)]) {
+                PlaySound("Sound\\Crusher_Eat.ogg");
+                levelLost = true;
+                lostNow = true;
+            }
+            if (b->bubbleState == BubbleState::None) {
+                field.drawList.push_back(b);
+                ++start[static_cast<std::size_t>(b->colour) + 1];
             }
         }
+    }
+    for (int c = 0; c < colours; ++c) start[static_cast<std::size_t>(c) + 1] += start[static_cast<std::size_t>(c)];
+    field.drawByColour.resize(field.drawList.size());
+    {
+        std::array<int, BallColour::FirstSpecial + 1> fill = start;
+        for (Ball* b : field.drawList) field.drawByColour[static_cast<std::size_t>(fill[static_cast<std::size_t>(b->colour)]++)] = b;
+    }
+    for (int c = 0; c < colours; ++c) {
+        SetBallMaterial(device, c, 1, 0);
+        for (int k = start[static_cast<std::size_t>(c)]; k < start[static_cast<std::size_t>(c) + 1]; ++k)
+            DrawBall(device, *field.drawByColour[static_cast<std::size_t>(k)], 0);
     }
 
     // 2. After a loss or a met quota the balls still waiting before their track are cut away;

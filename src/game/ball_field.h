@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/ball.h"
 #include "game/train.h"
@@ -31,6 +32,10 @@ struct BallField {
     // Per track (track1, track2): the largest front-ball pos among its unfinished trains as of
     // the end of the last update; kOffTrackProgress when there is none.
     std::array<float, 2> trackProgress{kOffTrackProgress, kOffTrackProgress};
+    // Scratch of the drawing pass: the balls to draw, sorted by colour. Kept between frames so
+    // that drawing allocates only when the field holds more balls than ever before.
+    std::vector<Ball*> drawList;
+    std::vector<Ball*> drawByColour;
 
     BallField() = default;
     ~BallField();

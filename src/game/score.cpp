@@ -40,6 +40,14 @@ void AddProgress(std::int32_t n) {
     SetProgressLabel(p);
 }
 
+void TickComboWindow(float dt) {
+    comboTimer -= dt;
+    if (comboTimer < 0) {
+        if (comboCount > 1) skillBonus += 250 * comboCount;
+        comboCount = 0;
+    }
+}
+
 void AddFishProgress() { AddProgress(5); }
 
 void ResetProgress(BallField& field) {

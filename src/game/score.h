@@ -23,6 +23,10 @@ struct LevelProgress {
 };
 extern LevelProgress levelProgress;
 
+// Runs the combo window down by dt; when it closes, a combo of two or more bursts adds
+// 250 × comboCount to skillBonus and the count returns to 0.
+void TickComboWindow(float dt);
+
 // Counts n burst balls toward the quota; the first time it is met plays "Sound\Game_Finish.ogg"
 // and sets complete. A level that needs nothing (NumNeeds ≤ 0) is met by the first count.
 void AddProgress(std::int32_t n);

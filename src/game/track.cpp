@@ -11,6 +11,8 @@ std::int32_t pathsLoaded = 0;
 
 namespace {
 
+PointAtFunction pointAtFunction = nullptr;
+
 // Builds the bucket index of a track whose cumLength is filled.
 void BuildBuckets(Track& track) {
     track.bucketCount = 0;
@@ -30,7 +32,10 @@ void BuildBuckets(Track& track) {
 
 }  // namespace
 
+void SetPointAtFunction(PointAtFunction fn) { pointAtFunction = fn; }
+
 Vec3 PointAt(const Track& track, float f) {
+    if (pointAtFunction) [[unlikely]] return pointAtFunction(track, f);
     if (track.pointCount <= 1) return kOffTrackPoint;
     const float d = f * track.totalLength;
     // The smallest i ≥ 1 with cumLength[i] > d. cumLength never decreases, so searching a sorted

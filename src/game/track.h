@@ -44,6 +44,11 @@ extern std::int32_t pathsLoaded;
 // from the start for the first point whose cumulative length exceeds f × totalLength.
 Vec3 PointAt(const Track& track, float f);
 
+// Benchmarks compare the lookup with other answers to the same question: while fn is set,
+// PointAt answers through it. nullptr (the default) restores the built-in search.
+using PointAtFunction = Vec3 (*)(const Track& track, float f);
+void SetPointAtFunction(PointAtFunction fn);
+
 // Fills track from the count points of a path file, in travel order: binds the crusher (1 for a
 // file named Path1, 2 otherwise), appends the four drop points and fills cumLength. Refuses
 // (returns false, track unchanged) a count outside 2…6140 or a point that is not finite.

@@ -93,7 +93,12 @@ public:
             events.pop_front();
             return true;
         }
-        return TakePosted(event);
+        if (TakePosted(event)) return true;
+        if (closeAfterIdlePolls > 0 && --closeAfterIdlePolls == 0) {
+            event = {WindowEventType::Close, 0, false, 0};
+            return true;
+        }
+        return false;
     }
     void Show() override { shown = true; }
     void Minimise() override { minimised = true; }
@@ -117,8 +122,22 @@ public:
     int screenWidth = 1920, screenHeight = 1080;
     int cursorX = 400, cursorY = 300;
     bool shown = false, minimised = false, failDevice = false;
+    int closeAfterIdlePolls = 0;  // when set: the close button is pressed after that many empty polls
     NullDevice* lastDevice = nullptr;  // the device made last; owned by the caller of CreateDevice
     ScriptedInputDevices input;
 };
+
+}  // namespace bw
+
+namespace bw {
+
+// Where the game window goes: centred on the screen (integer halves), the left edge clamped
+// to 0…400 and the top to 0…300, so a window larger than the screen sits at (0, 0).
+inline void CentredWindowPosition(int screenWidth, int screenHeight, int width, int height, int& x, int& y) {
+    x = screenWidth / 2 - width / 2;
+    y = screenHeight / 2 - height / 2;
+    x = x < 0 ? 0 : x > 400 ? 400 : x;
+    y = y < 0 ? 0 : y > 300 ? 300 : y;
+}
 
 }  // namespace bw

@@ -1,0 +1,62 @@
+#include "app/application.h"
+
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "render/render_device.h"
+
+namespace bw {
+
+int CApplication::Run(const WindowFactory& makeWindow) {
+    WindowDesc desc;
+    desc.caption = "Brinewick";
+    desc.width = width;
+    desc.height = height;
+    // The screen size is only known to a window system; ask a probe-free default first.
+    int sw = 0, sh = 0;
+    window_ = makeWindow ? makeWindow(desc) : nullptr;
+    if (!window_) return 1;
+    window_->ScreenSize(sw, sh);
+    CentredWindowPosition(sw, sh, width, height, desc.x, desc.y);
+    window_->SetPlacement(desc.x, desc.y, width, height);
+    if (Initialise() < 0) return 1;
+    window_->Show();
+
+    int exitCode = 0;
+    for (;;) {
+        WindowEvent event;
+        if (window_->PollEvent(event)) {
+            if (event.type == WindowEventType::Quit) {
+                exitCode = event.exitCode;
+                break;
+            }
+            WindowProc(event);
+            continue;
+        }
+        if (!active) {
+            SleepMs(1);
+            continue;
+        }
+        if (ResetFailures() == 0) {
+            PreFrame();
+            ApplyView();
+        }
+        Frame();
+        if (ResetFailures() > 4) window_->PostQuit(2);
+    }
+    if (!statisticsUrl.empty()) OpenUrl(statisticsUrl);
+    return exitCode;
+}
+
+void CApplication::WindowProc(const WindowEvent& event) {
+    if (event.type == WindowEventType::Close) {
+        Shutdown();
+        window_->PostQuit(0);
+    }
+}
+
+void CApplication::Shutdown() {
+    renderDevice.renderTarget.reset();
+    renderDevice.device.reset();
+}
+
+}  // namespace bw

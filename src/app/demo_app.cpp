@@ -1,0 +1,195 @@
+#include "app/demo_app.h"
+
+#include "input/input.h"
+#include "platform/clock.h"
+#include "platform/rand.h"
+#include "platform/system.h"
+#include "render/render_device.h"
+#include "render/view.h"
+#include "resources/model.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+void CDemoApp::WindowProc(const WindowEvent& e) {
+    switch (e.type) {
+        case WindowEventType::Activate: active = true; break;
+        case WindowEventType::Deactivate:
+            gamePaused = true;
+            active = false;
+            if (window_) window_->Minimise();
+            break;
+        case WindowEventType::KeyDown:
+            if (guiKey) guiKey(e.key);
+            break;
+        case WindowEventType::SysKeyDown:
+            if (e.altHeld && e.key == VirtualKey::Menu) return;  // Alt never opens a system menu
+            break;
+        default: CApplication::WindowProc(e); break;
+    }
+}
+
+void CDemoApp::DrawLoading() {
+    startup.bar.progress = loadingProgress;
+    if (renderDevice.device) DrawStartupFrame(*renderDevice.device, startup);
+}
+
+void CDemoApp::Step(const char* name, int progressAdded) {
+    startupSteps.emplace_back(name);
+    loadingProgress += progressAdded;
+    DrawLoading();
+}
+
+int CDemoApp::Initialise() {
+    // 1. Random seed, scene offset, published camera and window.
+    srand(GetTickCount());
+    sceneOffsetMatrix = Mat4::Identity();
+    startupSteps.emplace_back("seed");
+
+    // 2–3. The device, its render target, the fixed states and lights.
+    renderDevice.settings = {player.options.width, player.options.height, player.options.fullscreen};
+    switch (CreateRenderDevice(*window_)) {
+        case DeviceCreation::NoDevice:
+            ShowMessageBox("Error", "Incorrect video settings. Try to reinstall the game.");
+            return kFailed;
+        case DeviceCreation::NoRenderTarget: return kFailed;
+        case DeviceCreation::Ok: break;
+    }
+    Device& device = *renderDevice.device;
+    SetResourceDevice(&device);
+    renderDevice.appliedWidth = renderDevice.settings.width;
+    renderDevice.appliedHeight = renderDevice.settings.height;
+    renderDevice.appliedFullscreen = renderDevice.settings.fullscreen;
+    renderDevice.afterReset = [this](Device& d) {
+        camera.homeEye = camera.eye = {0, 282, -520};
+        camera.homeTarget = camera.target = {0, 0, 145};
+        camera.up = {0, 1, 0};
+        SetProjection(d, kPi / 4, 10, 1650);
+        bw::ApplyView(&d, camera.eye, camera.target, camera.up, &camera.view);
+        SaveProfile(FindProfile(Settings().currentProfile), player);
+        WriteSettingsFile();
+    };
+    startupSteps.emplace_back("device");
+
+    // 4. Seam: the train's vertex buffer, burst models, crushers, world map, light-ray effect.
+    startupSteps.emplace_back("game objects");
+
+    // 5. The loading screen's view, logo and bar.
+    camera.eye = {0.1f, 0, -300};
+    camera.target = {0, 0, 0};
+    camera.up = {0, 1, 0};
+    bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
+    SetProjection(device, kPi / 4, 1, 1750);
+    startup.logoModel = GetModel("Models\\Common\\LogoDG");
+    if (startup.logoModel) startup.logoTexture = GetTexture("Logo1.dds");
+    CreateProgressBar(startup.bar, {0, -90, 0});
+    startupSteps.emplace_back("loading screen");
+
+    // 6.
+    loadingProgress = 0;
+    Step("progress 0", 0);
+    if (renderDevice.settings.fullscreen && sleepInFullscreen) SleepMs(2000);
+    // 7–9. Seams: audio and the logo sound; results display; text labels and the shooter.
+    Step("audio", 20);
+    Step("results display", 20);
+    Step("labels and shooter", 20);
+    // 10. Cursor models (seam), the input devices.
+    CreateInputDevices(window_->Input());
+    input.sensitivity = 0.83f;
+    Step("input", 10);
+    // 11–13. Seams: streamed sounds, the level list, the menu background scene.
+    Step("level list", 5);
+    Step("level music", 5);
+    Step("menu scene", 15);
+    Step("progress reset", 3);
+    // 14–17. Seams: emitters, caustics textures, shared models, textures and sounds preloaded.
+    Step("emitters", 0);
+    Step("shared models", 5);
+    Step("bonus models", 3);
+    Step("particle textures", 3);
+    Step("bonus textures", 3);
+    Step("other textures", 3);
+    Step("sounds", 3);
+    // 18. Seam: the GUI description and the first window ("Login" or "MainMenu").
+    startupSteps.emplace_back("gui");
+    // 19.
+    loadingProgress = 100;
+    Step("progress 100", 0);
+    if (sleepInFullscreen) SleepMs(2000);
+    if (Texture* second = GetTexture("logo2.dds")) {
+        startup.logoTexture = second;
+        DrawLoading();
+        if (sleepInFullscreen) SleepMs(2000);
+    }
+    // 20. The menu view.
+    camera.eye = camera.homeEye = {0.1f, 400, -400};
+    camera.target = camera.homeTarget = {0, 0, 100};
+    camera.up = {0, 1, 0};
+    SetProjection(device, kPi / 4, 10, 1650);
+    bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
+    startupSteps.emplace_back("menu view");
+    return 0;
+}
+
+void CDemoApp::PreFrame() {
+    if (!guiWindowOpen) {
+        if (KeyPressed(Key::RightShift, 0)) {
+            auto run = [](const std::function<void()>& f) {
+                if (f) f();
+            };
+            if (KeyPressed(Key::F1, 0)) run(developerKeys.aim);
+            if (KeyPressed(Key::F2, 0)) run(developerKeys.bomb);
+            if (KeyPressed(Key::F3, 0)) run(developerKeys.slow);
+            if (KeyPressed(Key::F4, 0)) run(developerKeys.stop);
+            if (KeyPressed(Key::F5, 0)) run(developerKeys.joker);
+            if (KeyPressed(Key::F6, 0)) run(developerKeys.whirlpool);
+            if (KeyPressed(Key::F9, 0)) run(developerKeys.unlockAll);
+            if (KeyPressed(Key::F7, 0.2f)) run(developerKeys.winLevel);
+        }
+        if (KeyPressed(Key::P, 0) || KeyPressed(Key::Pause, 0) || KeyPressed(Key::Space, 0)) gamePaused = true;
+    }
+}
+
+void CDemoApp::ApplyView() { bw::ApplyView(renderDevice.device.get(), camera.eye, camera.target, camera.up, &camera.view); }
+
+float CDemoApp::MeasureFrameStep() {
+    std::uint32_t now = GetTickCount();
+    if (firstFrame) {
+        previousTick = now;
+        firstFrame = false;
+    }
+    float dt = static_cast<float>(now - previousTick) / 1000.0f;
+    previousTick = now;
+    if (dt < 0) dt = 0;
+    if (dt > 0.05f) dt = 0.05f;
+    return dt;
+}
+
+int CDemoApp::Frame() {
+    if (!renderDevice.device) return kFailed;
+    switch (DeviceUpkeep(*window_, &previousTick)) {
+        case Upkeep::EndFrame: return 0;
+        case Upkeep::EndFrameFailed: return kFailed;
+        case Upkeep::Continue: break;
+    }
+    frameDt = MeasureFrameStep();
+    PollInput(static_cast<float>(GetTickCount()) / 1000.0f);
+    Device& device = *renderDevice.device;
+    if (gameFrame) return gameFrame(*this);
+    // Until the game flow exists: the menu background colour, an empty scene.
+    device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
+    device.BeginScene();
+    device.EndScene();
+    device.Present();
+    return 0;
+}
+
+void CDemoApp::Shutdown() {
+    // Seam: close audio first.
+    SetResourceDevice(nullptr);
+    CApplication::Shutdown();
+}
+
+int CDemoApp::ResetFailures() const { return renderDevice.resetFailures; }
+
+}  // namespace bw

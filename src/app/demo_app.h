@@ -1,0 +1,65 @@
+// The game's application object: the window events it reacts to, the start-up loading sequence,
+// the pause and developer keys read before each frame, the frame step and the shutdown. The
+// game flow of each frame (menus, levels, the world map) runs through `gameFrame`; modules that
+// are not built yet are seams named in Initialise.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "platform/math.h"
+#include "render/loading_screen.h"
+#include "settings/settings.h"
+
+namespace bw {
+
+// Where the camera is and looks (until the camera module takes this over).
+struct CameraPose {
+    Vec3 eye{5, -5, 0}, target{}, up{0, 1, 0};
+    Vec3 homeEye{}, homeTarget{};
+    Mat4 view{};
+};
+
+// What the developer keys do (Right Shift + F1…F9); each may be empty.
+struct DeveloperKeyActions {
+    std::function<void()> aim, bomb, slow, stop, joker, whirlpool, unlockAll, winLevel;
+};
+
+class CDemoApp : public CApplication {
+public:
+    void WindowProc(const WindowEvent& event) override;
+    int Initialise() override;
+    void PreFrame() override;
+    void ApplyView() override;
+    int Frame() override;
+    void Shutdown() override;
+    int ResetFailures() const override;
+
+    // Measures the frame step from the tick counter: (now − previous) / 1000, clamped to 0…0.05 s.
+    float MeasureFrameStep();
+
+    CameraPose camera;
+    PlayerRecord player;            // the current profile's values
+    bool gamePaused = false;        // the game flow's pause flag
+    bool guiWindowOpen = false;     // a menu window is shown (developer keys are off then)
+    float frameDt = 0;
+    std::uint32_t previousTick = 0;
+    bool firstFrame = true;
+    int loadingProgress = 0;
+    StartupScreen startup;
+    DeveloperKeyActions developerKeys;
+    std::function<void(std::uint32_t)> guiKey;  // the GUI's key handler (Escape, text entry)
+    std::function<int(CDemoApp&)> gameFrame;    // the game flow's frame, inside the scene
+    // The steps Initialise ran, in order, and the loading screen's draws (tests read them).
+    std::vector<std::string> startupSteps;
+    bool sleepInFullscreen = true;  // the pauses of the start-up sequence
+
+private:
+    void Step(const char* name, int progressAdded);
+    void DrawLoading();
+};
+
+}  // namespace bw

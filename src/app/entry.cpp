@@ -1,0 +1,42 @@
+#include "app/entry.h"
+
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/system.h"
+#include "settings/settings.h"
+
+namespace bw {
+
+namespace {
+bool ProbeHere() {
+    SetDataFolder(CurrentFolder());
+    return DataFileExists("Data\\gui.xml");
+}
+}  // namespace
+
+int FindDataFolder(const std::filesystem::path& executableFolder, const std::filesystem::path& installFolder) {
+    if (ProbeHere()) return 0;
+    if (!executableFolder.empty() && SetCurrentFolder(executableFolder) && ProbeHere()) return 0;
+    if (installFolder.empty()) return -1;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(installFolder, ec) || !SetCurrentFolder(installFolder)) return -2;
+    return ProbeHere() ? 0 : -3;
+}
+
+int GameMain(CDemoApp& app, const WindowFactory& makeWindow, const std::filesystem::path& executableFolder,
+             const std::filesystem::path& installFolder, const std::filesystem::path& userFolder) {
+    if (int found = FindDataFolder(executableFolder, installFolder); found != 0) return found;
+    OpenSettings(userFolder);  // without a settings file the game runs on defaults
+    Profile profile = FindProfile(Settings().currentProfile);
+    if (!profile) {
+        Settings().currentProfile = "default";
+        profile = FindProfile("default");
+    }
+    LoadProfile(profile, app.player);
+    app.width = app.player.options.width;
+    app.height = app.player.options.height;
+    return app.Run(makeWindow);
+}
+
+}  // namespace bw

@@ -1,0 +1,47 @@
+// The input record: mouse and keyboard read once per frame, and the click and key queries with
+// repeat delays that the game flow and the GUI use. One global record (`input`), reset by tests
+// with ResetInput.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/input_devices.h"
+
+namespace bw {
+
+struct InputRecord {
+    float clock = 0;              // seconds, time of the last successful poll
+    float moveX = 0, moveY = 0;   // movement since the previous poll × sensitivity
+    float sensitivity = 1.0f;
+    InputDevices* devices = nullptr;  // not owned; the window's
+    bool mousePresent = false;
+    bool mouseReacquired = true;  // the next good read reports no movement
+    float repeatDelay[3] = {0, 0, 0};  // left, right, middle
+    float nextTime[3] = {0, 0, 0};
+    bool buttonDown[3] = {false, false, false};
+    std::int32_t lastX = 0, lastY = 0, lastZ = 0;
+    bool keyboardPresent = false;
+    std::array<float, 256> keyNextTime{};
+    KeyboardState keyState{};
+};
+
+extern InputRecord input;
+
+// Puts the record back to its state at start-up (no devices).
+void ResetInput();
+// Sets up the mouse, then the keyboard, on devices; stops at the first failure, leaving what was
+// made so far. Returns 0, or −1 (E_FAIL style) when a device could not be made.
+int CreateInputDevices(InputDevices& devices);
+// Reads both devices (now in seconds). A failed read re-acquires that device and ends the poll
+// early, leaving the clock unchanged. Returns 0, or −1 when a read failed.
+int PollInput(float now);
+// True when the button is down, the clock is past its next time and a mouse is present; a delay
+// above 0.001 s then holds further clicks back from the next poll on.
+bool LeftClick(float delay);
+bool RightClick(float delay);
+// True when the keyboard is present, the key is down and the clock is past its next time, which
+// then becomes clock + delay (0 reports the key on every poll while held).
+bool KeyPressed(std::uint8_t key, float delay);
+
+}  // namespace bw

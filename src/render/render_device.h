@@ -1,0 +1,73 @@
+// The render device of the game: present parameters from the video settings, creation with the
+// render-to-texture target, the fixed states and lights, and the upkeep every frame runs first
+// (mode changes, a lost device, resets and their failure count). One global state
+// (`renderDevice`), reset by tests with ResetRenderDevice.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/window.h"
+
+namespace bw {
+
+// The video settings (width, height, full screen) as the settings file holds them.
+struct VideoMode {
+    int width = 800, height = 600;
+    bool fullscreen = false;
+};
+
+// The five resolutions the options cycle through.
+constexpr VideoMode kResolutions[5] = {{800, 600, false}, {1024, 768, false}, {1280, 720, false}, {1280, 800, false}, {1280, 960, false}};
+
+// Owners of default-pool resources register these so that a reset can release and re-create
+// them (the ball field's shadow buffer, the light rays, the map's buffers).
+struct DeviceObjectHooks {
+    std::function<void()> release;
+    std::function<bool(Device&)> recreate;
+};
+
+struct RenderDeviceState {
+    VideoMode settings;  // the configured mode (the settings file's values)
+    PresentParameters params;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<Texture> renderTarget;  // 1024 × 512 R5G6B5, the shadow pass's target
+    bool anisotropyAvailable = false;
+    bool modeChangeRequested = false;
+    bool deviceObjectsReleased = false;
+    bool resetPending = false;  // a mode change waits for its reset (the device keeps working meanwhile)
+    int appliedWidth = 800, appliedHeight = 600;
+    bool appliedFullscreen = false;
+    int resetFailures = 0;
+    std::vector<DeviceObjectHooks> deviceObjects;
+    // Runs after a successful reset, before the device objects come back: the camera's standard
+    // view and saving the settings file.
+    std::function<void(Device&)> afterReset;
+};
+
+extern RenderDeviceState renderDevice;
+
+// Drops the device and every registered hook (tests).
+void ResetRenderDevice();
+
+constexpr int kRenderTargetWidth = 1024, kRenderTargetHeight = 512;
+
+// Fills the present parameters from mode and the window: full screen takes the configured size
+// and presents immediately; windowed takes the window's client size.
+PresentParameters BuildPresentParameters(const VideoMode& mode, const Window& window);
+
+enum class DeviceCreation { Ok, NoDevice, NoRenderTarget };
+// Creates the device for window, publishes it, makes the render target and sets the fixed states.
+DeviceCreation CreateRenderDevice(Window& window);
+
+// The render states and the two lights that hold for the whole run (at creation and after resets).
+void SetFixedStates(Device& device);
+
+enum class Upkeep { Continue, EndFrame, EndFrameFailed };
+// Keeps the device usable; the first thing each frame does. `now` is the tick counter; the
+// function sets *previousTick to now − 1 after a successful reset.
+Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick);
+
+}  // namespace bw

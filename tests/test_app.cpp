@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include "app/entry.h"
+#include "input/input.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "render/render_device.h"
+#include "render/view.h"
+#include "resources/resource_cache.h"
+#include "temp_folder.h"
+
+namespace bw {
+namespace {
+
+TEST(WindowPlacement, CentredAndClamped) {
+    struct Case {
+        int sw, sh, w, h, x, y;
+    } cases[] = {
+        {1024, 768, 800, 600, 112, 84},   // centred
+        {800, 600, 1024, 768, 0, 0},      // larger than the screen
+        {2560, 1440, 800, 600, 400, 300}, // never right of 400 nor below 300
+        {1281, 961, 1, 1, 400, 300},
+        {1000, 900, 201, 301, 400, 300},
+    };
+    for (const auto& c : cases) {
+        int x = -1, y = -1;
+        CentredWindowPosition(c.sw, c.sh, c.w, c.h, x, y);
+        EXPECT_EQ(x, c.x) << c.sw << "x" << c.sh;
+        EXPECT_EQ(y, c.y) << c.sw << "x" << c.sh;
+    }
+}
+
+// The application on a scripted window and a null device, on a manual clock.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetRenderDevice();
+        ResetInput();
+    }
+    void TearDown() override {
+        ReleaseResources();
+        SetResourceDevice(nullptr);
+        ResetRenderDevice();
+        ResetInput();
+    }
+    int Run(const std::function<void(ScriptedWindow&)>& script) {
+        return app.Run([&](const WindowDesc& desc) {
+            auto w = std::make_unique<ScriptedWindow>(desc);
+            window = w.get();
+            w->screenWidth = 1024;
+            w->screenHeight = 768;
+            w->events.push_back({WindowEventType::Activate, 0, false, 0});
+            w->closeAfterIdlePolls = 5;
+            if (script) script(*w);
+            return w;
+        });
+    }
+
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    CDemoApp app;
+    ScriptedWindow* window = nullptr;  // owned by app
+};
+
+TEST_F(AppTest, StartsInOrderDrawingTheLoadingScreenAfterEachStepAndQuitsWithZero) {
+    int frames = 0;
+    std::uint32_t presentsBeforeFirstFrame = 0;
+    app.gameFrame = [&](CDemoApp&) {
+        if (frames++ == 0) presentsBeforeFirstFrame = renderDevice.device->stats().presents;
+        return 0;
+    };
+    EXPECT_EQ(Run(nullptr), 0);
+    ASSERT_GE(app.startupSteps.size(), 6u);
+    EXPECT_EQ(app.startupSteps[0], "seed");
+    EXPECT_EQ(app.startupSteps[1], "device");
+    EXPECT_EQ(app.startupSteps[3], "loading screen");
+    EXPECT_EQ(app.startupSteps.back(), "menu view");
+    auto at = [&](const char* name) { return std::find(app.startupSteps.begin(), app.startupSteps.end(), name) - app.startupSteps.begin(); };
+    EXPECT_LT(at("audio"), at("input"));
+    EXPECT_LT(at("input"), at("level list"));
+    EXPECT_LT(at("level list"), at("gui"));
+    EXPECT_EQ(app.loadingProgress, 100);
+    // One loading frame per progress step (the steps named "progress …" included).
+    auto drawn = std::count_if(app.startupSteps.begin(), app.startupSteps.end(), [](const std::string& s) {
+        return s != "seed" && s != "device" && s != "game objects" && s != "loading screen" && s != "gui" && s != "menu view";
+    });
+    EXPECT_EQ(presentsBeforeFirstFrame, static_cast<std::uint32_t>(drawn));
+    EXPECT_EQ(frames, 4) << "frames run while active, until the close button";
+    EXPECT_FLOAT_EQ(input.sensitivity, 0.83f);
+    EXPECT_EQ(renderDevice.device, nullptr) << "closing the window ran Shutdown";
+    EXPECT_EQ(app.camera.eye, (Vec3{0.1f, 400, -400}));
+}
+
+TEST_F(AppTest, WindowIsCaptionedAndCentred) {
+    std::string caption;
+    int x = -1, y = -1;
+    app.gameFrame = [&](CDemoApp& a) {
+        auto* w = static_cast<ScriptedWindow*>(a.window());
+        caption = w->desc.caption, x = w->desc.x, y = w->desc.y;
+        return 0;
+    };
+    EXPECT_EQ(Run(nullptr), 0);
+    EXPECT_EQ(caption, "Brinewick");
+    EXPECT_EQ(x, 112);
+    EXPECT_EQ(y, 84);
+}
+
+TEST_F(AppTest, StartUpFailuresExitWithOne) {
+    EXPECT_EQ(app.Run([](const WindowDesc&) { return std::unique_ptr<Window>(); }), 1) << "no window";
+    CDemoApp second;
+    EXPECT_EQ(second.Run([](const WindowDesc& d) {
+        auto w = std::make_unique<ScriptedWindow>(d);
+        w->failDevice = true;
+        return w;
+    }), 1) << "no device";
+}
+
+TEST_F(AppTest, FiveFailedResetsEndTheProgramWithTwo) {
+    int frames = 0;
+    app.gameFrame = [&](CDemoApp&) {
+        ++frames;
+        renderDevice.device->faults().status = DeviceStatus::NeedsReset;
+        renderDevice.device->faults().failResets = 100;
+        return 0;
+    };
+    EXPECT_EQ(Run([&](ScriptedWindow& w) { w.closeAfterIdlePolls = 0; }), 2);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(renderDevice.resetFailures, 5);
+}
+
+TEST_F(AppTest, DeactivationPausesMinimisesAndStopsFrames) {
+    int frames = 0;
+    app.gameFrame = [&](CDemoApp&) {
+        ++frames;
+        return 0;
+    };
+    int code = Run([](ScriptedWindow& w) {
+        w.events.push_back({WindowEventType::SysKeyDown, VirtualKey::Menu, true, 0});
+        w.events.push_back({WindowEventType::Deactivate, 0, false, 0});
+        w.closeAfterIdlePolls = 50;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(app.gamePaused);
+    EXPECT_FALSE(app.active);
+    EXPECT_GE(clock.Ticks(), 1000u + 49u) << "the inactive loop sleeps 1 ms per pass";
+}
+
+TEST_F(AppTest, KeyDownGoesToTheGui) {
+    std::vector<std::uint32_t> keys;
+    app.guiKey = [&](std::uint32_t k) { keys.push_back(k); };
+    Run([](ScriptedWindow& w) {
+        w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
+        w.events.push_back({WindowEventType::KeyDown, 'A', false, 0});
+    });
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{VirtualKey::Escape, 'A'}));
+}
+
+TEST_F(AppTest, FrameStepComesFromTheTickCounterAndIsClamped) {
+    EXPECT_EQ(app.MeasureFrameStep(), 0) << "the first frame takes its own tick";
+    clock.Advance(30);
+    EXPECT_FLOAT_EQ(app.MeasureFrameStep(), 0.03f);
+    clock.Advance(400);
+    EXPECT_FLOAT_EQ(app.MeasureFrameStep(), 0.05f);
+    EXPECT_EQ(app.MeasureFrameStep(), 0);
+}
+
+TEST_F(AppTest, PauseAndDeveloperKeys) {
+    ScriptedInputDevices devices;
+    CreateInputDevices(devices);
+    int aims = 0, wins = 0;
+    app.developerKeys.aim = [&] { ++aims; };
+    app.developerKeys.winLevel = [&] { ++wins; };
+    devices.keys[Key::F1] = 0x80;
+    PollInput(1);
+    app.PreFrame();
+    EXPECT_EQ(aims, 0) << "F1 alone is no developer key";
+    devices.keys[Key::RightShift] = 0x80;
+    devices.keys[Key::F7] = 0x80;
+    PollInput(1.1f);
+    app.PreFrame();
+    PollInput(1.2f);
+    app.PreFrame();
+    EXPECT_EQ(aims, 2);
+    EXPECT_EQ(wins, 1) << "winning repeats only after 0.2 s";
+    EXPECT_FALSE(app.gamePaused);
+    devices.keys = {};
+    devices.keys[Key::Pause] = 0x80;
+    PollInput(1.3f);
+    app.guiWindowOpen = true;
+    app.PreFrame();
+    EXPECT_FALSE(app.gamePaused) << "no keys while a menu is open";
+    app.guiWindowOpen = false;
+    app.PreFrame();
+    EXPECT_TRUE(app.gamePaused);
+}
+
+TEST(RenderDeviceUpkeep, FailedResetsRestoreTheLastModeAtTheSecondAndCount) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    ResetRenderDevice();
+    ScriptedWindow window({"", 0, 0, 800, 600, false});
+    window.screenWidth = 1920;
+    window.screenHeight = 1080;
+    ASSERT_EQ(CreateRenderDevice(window), DeviceCreation::Ok);
+    int released = 0, recreated = 0;
+    renderDevice.deviceObjects.push_back({[&] { ++released; }, [&](Device&) { return ++recreated > 0; }});
+    renderDevice.settings = {1280, 720, false};
+    renderDevice.modeChangeRequested = true;
+    renderDevice.device->faults().failResets = 3;
+    std::uint32_t tick = 0;
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(renderDevice.resetFailures, 1);
+    EXPECT_EQ(renderDevice.settings.width, 1280) << "the first failure keeps the requested mode";
+    EXPECT_EQ(window.desc.width, 1280);
+    EXPECT_EQ(window.desc.x, 320) << "re-centred";
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(renderDevice.settings.width, 800) << "the second restores the last working mode";
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(renderDevice.resetFailures, 3);
+    EXPECT_EQ(released, 1) << "default-pool objects are released once";
+    EXPECT_EQ(renderDevice.renderTarget, nullptr);
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue);
+    EXPECT_EQ(renderDevice.resetFailures, 0);
+    EXPECT_EQ(recreated, 1);
+    ASSERT_NE(renderDevice.renderTarget, nullptr);
+    EXPECT_EQ(renderDevice.renderTarget->width(), 1024u);
+    EXPECT_EQ(renderDevice.appliedWidth, 800);
+    EXPECT_EQ(tick, clock.Ticks() - 300 - 1) << "the tick was taken before the final pause";
+    EXPECT_EQ(renderDevice.device->GetRenderState(RenderState::CullMode), static_cast<std::uint32_t>(CullMode::Clockwise));
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue) << "one reset per change";
+    EXPECT_EQ(released, 1);
+
+    renderDevice.device->faults().status = DeviceStatus::Lost;
+    std::uint32_t before = clock.Ticks();
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrame);
+    EXPECT_EQ(clock.Ticks() - before, 300u);
+    renderDevice.device->faults().status = DeviceStatus::DriverError;
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
+    ResetRenderDevice();
+}
+
+TEST(RenderDeviceUpkeep, PresentParametersFollowTheSettings) {
+    ScriptedWindow window({"", 0, 0, 1024, 768, false});
+    PresentParameters windowed = BuildPresentParameters({800, 600, false}, window);
+    EXPECT_TRUE(windowed.windowed);
+    EXPECT_EQ(windowed.width, 1024u) << "windowed takes the client size";
+    EXPECT_FALSE(windowed.presentImmediate);
+    PresentParameters full = BuildPresentParameters({1280, 720, true}, window);
+    EXPECT_FALSE(full.windowed);
+    EXPECT_EQ(full.width, 1280u);
+    EXPECT_EQ(full.height, 720u);
+    EXPECT_TRUE(full.presentImmediate);
+}
+
+TEST(View, ProjectionKeepsAspectAndPickRayGoesThroughTheCursor) {
+    NullDevice device({1280, 720, true});
+    SetProjection(device, kPi / 4, 10, 1650);
+    const Mat4& p = device.GetTransform(TransformState::Projection);
+    EXPECT_NEAR(p.m[1][1] / p.m[0][0], 1.3f, 1e-5f);
+    ApplyView(&device, {0, 282, -520}, {0, 0, 145}, {0, 1, 0});
+    Ray ray = PickRay(device, 640, 360);
+    Vec3 toTarget = Normalize(Vec3{0, 0, 145} - Vec3{0, 282, -520});
+    Vec3 dir = Normalize(ray.direction);
+    EXPECT_NEAR(Dot(dir, toTarget), 1.0f, 1e-4f) << "the centre of the screen looks at the target";
+    EXPECT_GT(Length(ray.direction), 1000.0f) << "not normalised: near to far";
+    Ray left = PickRay(device, 0, 360);
+    EXPECT_LT(Normalize(left.direction).x, -0.3f);
+    EXPECT_FALSE(ApplyView(nullptr, {}, {0, 0, 1}, {0, 1, 0}));
+}
+
+TEST(EntryPoint, DataFolderProbeAndExitCodes) {
+    auto start = CurrentFolder();
+    TempFolder data, elsewhere, empty;
+    std::filesystem::create_directories(data.path() / "Data");
+    { std::ofstream(data.path() / "Data" / "GUI.xml") << "<GUI/>"; }
+    SetCurrentFolder(data.path());
+    EXPECT_EQ(FindDataFolder({}, {}), 0) << "the current folder, any letter case";
+    SetCurrentFolder(elsewhere.path());
+    EXPECT_EQ(FindDataFolder(data.path(), {}), 0) << "beside the executable";
+    EXPECT_TRUE(std::filesystem::equivalent(CurrentFolder(), data.path()));
+    SetCurrentFolder(elsewhere.path());
+    EXPECT_EQ(FindDataFolder(empty.path(), data.path()), 0) << "the install folder";
+    SetCurrentFolder(elsewhere.path());
+    EXPECT_EQ(FindDataFolder(empty.path(), {}), -1);
+    EXPECT_EQ(FindDataFolder(empty.path(), empty.path() / "missing"), -2);
+    EXPECT_EQ(FindDataFolder(empty.path(), empty.path()), -3);
+    CDemoApp app;
+    EXPECT_EQ(GameMain(app, nullptr, empty.path(), {}, {}), -1) << "no window is made without data";
+    SetCurrentFolder(start);
+    SetDataFolder(start);
+}
+
+}  // namespace
+}  // namespace bw
