@@ -22,6 +22,9 @@ enum class EmitterPreset : std::uint8_t {
     InsertPuff,   // a shot joining a train
     TrainFire,    // a pusher's exhaust
     CrusherFlame,
+    ShooterJet,   // the shooter's two engine trails
+    ShooterTrail, // the shooter's fly-in effects
+    ShooterSand,  // sand stirred at the whirlpool's aim point
 };
 
 enum class BurstStyle : std::uint8_t { Normal, Whirlpool };
