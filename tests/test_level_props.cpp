@@ -289,3 +289,114 @@ TEST_F(LevelPropsTest, CausticsStepEveryFiftiethOfASecondAndWrap) {
 
 }  // namespace
 }  // namespace bw
+
+#include "gl_scene_support.h"
+
+namespace bw {
+namespace {
+
+class ScenePictures : public GlSceneTest {
+protected:
+    void SetUp() override {
+        GlSceneTest::SetUp();
+        if (!gl_) return;
+        ResetGameFlow();
+        ResetCrushers();
+        levelPropsState = LevelPropsState{};
+        Material white;
+        white.diffuse = white.ambient = {1, 1, 1, 1};
+        gl_->SetMaterial(white);
+    }
+    void TearDown() override {
+        levelPropsState = LevelPropsState{};
+        sceneOffsetMatrix = Mat4::Identity();
+        ResetGameFlow();
+        GlSceneTest::TearDown();
+    }
+    SceneObject& Add(const std::string& name, Model* model, Texture* texture, Vec3 at = {}, const std::string& second = "") {
+        auto o = std::make_unique<SceneObject>();
+        o->name = name;
+        o->secondName = second;
+        o->model = model;
+        o->texture = texture;
+        o->toWorld = MatrixTranslation(at);
+        o->startPose = o->pose = Mat4::Identity();
+        scene.objects.push_back(std::move(o));
+        return *scene.objects.back();
+    }
+    ManualClock clock{5000};
+    ScopedClock scoped{clock};
+    LevelScene scene;
+};
+
+TEST_F(ScenePictures, ShadowsDarkenTheGroundAndCausticsMove) {
+    Add("dno", MakeQuad(2000), SolidTexture(0xFFC0C0C0), {}, "Env");
+    SetUpLevelProps(scene);
+    for (int i = 0; i < kCausticsFrames; ++i)  // a loop that alternates dark and bright
+        scene.props->caustics[static_cast<std::size_t>(i)] = SolidTexture(i % 2 ? 0xFF303030 : 0xFF000000);
+    DrawLevelScene(scene, *gl_, 0.02f);
+    const Rgb lit = At(kSize / 2, kSize / 2);
+    clock.Advance(60);
+    Clear();
+    DrawLevelScene(scene, *gl_, 0.02f);
+    const Rgb nextFrame = At(kSize / 2, kSize / 2);
+    EXPECT_GT(Distance(lit, nextFrame), 60) << "the caustics change from one step to the next";
+
+    levelPropsState.shadowTexture = SolidTexture(0xFF606060);
+    Clear();
+    DrawLevelScene(scene, *gl_, 0.02f);
+    const Rgb shaded = At(kSize / 2, kSize / 2);
+    EXPECT_LT(shaded.Sum(), nextFrame.Sum() * 6 / 10) << "the shadow multiplies the ground";
+    EXPECT_GT(shaded.Sum(), 30);
+}
+
+TEST_F(ScenePictures, TheSceneSlidesAsOne) {
+    Add("dno", MakeQuad(2000), SolidTexture(0xFF202020));
+    Add("RedRock", MakeQuad(25, 1), SolidTexture(0xFFFF0000), {-60, 0, 0});
+    Add("GreenRock", MakeQuad(25, 1), SolidTexture(0xFF00FF00), {60, 0, 0});
+    SetUpLevelProps(scene);
+    gl_->SetRenderState(RenderState::Lighting, 0);
+    DrawLevelScene(scene, *gl_, 0);
+    const double red0 = CentroidX({255, 0, 0}), green0 = CentroidX({0, 255, 0});
+    ASSERT_GT(red0, 0);
+    ASSERT_GT(green0, red0);
+    gameFlow.slideOffset = -40;
+    sceneOffsetMatrix = MatrixTranslation(-40, 0, 0);
+    Clear();
+    DrawLevelScene(scene, *gl_, 0);
+    const double red1 = CentroidX({255, 0, 0}), green1 = CentroidX({0, 255, 0});
+    EXPECT_LT(red1, red0 - 5) << "the scene moved left";
+    EXPECT_NEAR(red0 - red1, green0 - green1, 1.0) << "every object by the same amount";
+}
+
+TEST_F(ScenePictures, AFlareSwellsAndRests) {
+    Add("dno", MakeQuad(2000), SolidTexture(0xFF000000));
+    // A flare is a sprite facing the viewer (−z); it spins about z.
+    Model* sprite = MakeModel({{{-10, -10, 0}, {0, 0, -1}, 0, 0}, {{10, -10, 0}, {0, 0, -1}, 1, 0},
+                               {{10, 10, 0}, {0, 0, -1}, 1, 1}, {{-10, 10, 0}, {0, 0, -1}, 0, 1}},
+                              {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}, ModelKind::FlareMark);
+    SceneObject& flare = Add("Flare", sprite, nullptr);
+    flare.pose = MatrixTranslation(0, 0, 0);
+    SetUpLevelProps(scene);
+    scene.props->flare = SolidTexture(0xFF808080);
+    auto bright = [&] {
+        int n = 0;
+        for (std::uint32_t p : gl_->ReadPixels()) n += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 200;
+        return n;
+    };
+    srand(3);
+    std::vector<int> sizes;
+    for (int frame = 0; frame < 90; frame += 1) {
+        Clear();
+        DrawLevelScene(scene, *gl_, 0.02f);
+        if (frame % 10 == 0 || frame == 89) sizes.push_back(bright());
+    }
+    // Frames 0, 10, …, 80, 89: it grows to its largest near frame 39, then shrinks and rests.
+    EXPECT_GT(sizes[1], sizes[0]);
+    EXPECT_GT(sizes[4], sizes[1]);
+    EXPECT_GT(sizes[4], sizes[7]);
+    EXPECT_EQ(sizes.back(), 0) << "resting";
+}
+
+}  // namespace
+}  // namespace bw
