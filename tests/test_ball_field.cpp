@@ -286,7 +286,7 @@ TEST_F(ScriptedRun, WithoutShotsTheLevelIsLost) {
     EXPECT_TRUE(levelLost);
     EXPECT_EQ(ballField.trainCount, 0);
     EXPECT_EQ(sounds.Count("Sound\\Crusher_Eat.ogg"), 1);
-    EXPECT_GT(crusher1.spitRequests, 0);
+    EXPECT_GT(crusher1.flashTimer, 0.0f);  // the crusher spat fire
     EXPECT_EQ(score, 0);
 }
 
