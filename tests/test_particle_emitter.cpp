@@ -116,7 +116,9 @@ TEST_F(EmitterTest, AParticleWaitingForItsRespawnFadesBackIn) {
     EXPECT_GT(e.particles[0].life, 0);
     EXPECT_EQ(e.particles[1].life, -0.15f);
     EXPECT_EQ(e.visibleCount, 2u);
-    EXPECT_EQ(Vertices(e)[4].color >> 24, 127u);
+    const ParticleVertex* v = Vertices(e);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v[4].color >> 24, 127u);
 }
 
 TEST_F(EmitterTest, FinishedEmittersAreRemovedAndFreed) {
@@ -308,6 +310,7 @@ public:
     std::uint32_t MaxAnisotropy() const override { return 1; }
     std::vector<DrawRecord> draws;
     VertexBuffer* stream = nullptr;
+    bool refuseLocks = false;  // every vertex buffer of this device refuses to lock while set
 
 protected:
     void ApplyRenderState(RenderState, std::uint32_t) override {}
@@ -335,7 +338,7 @@ protected:
     void DoEndRenderToTexture() override {}
     std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf,
                                                        Pool pool) override {
-        return memory.CreateVertexBuffer(bytes, usage, fvf, pool);
+        return std::make_unique<GatedVertexBuffer>(memory.CreateVertexBuffer(bytes, usage, fvf, pool), refuseLocks);
     }
     std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) override {
         return memory.CreateIndexBuffer(bytes, usage, pool);
@@ -348,8 +351,41 @@ protected:
     bool DoReset(const PresentParameters&) override { return true; }
 
 private:
+    class GatedVertexBuffer final : public VertexBuffer {
+    public:
+        GatedVertexBuffer(std::unique_ptr<VertexBuffer> inner, const bool& refuse)
+            : VertexBuffer(inner->size(), inner->fvf(), inner->pool()), inner_(std::move(inner)), refuse_(refuse) {}
+        void* Lock() override { return refuse_ ? nullptr : inner_->Lock(); }
+        void Unlock() override { inner_->Unlock(); }
+
+    private:
+        std::unique_ptr<VertexBuffer> inner_;
+        const bool& refuse_;
+    };
+
     NullDevice memory;  // supplies plain-memory buffers
 };
+
+TEST(EmitterLocks, ARefusedLockFailsCreationOrEndsTheEmitter) {
+    ResetEmitterState();
+    RecordingDevice device;
+    EmitterList list;
+    auto make = [&] {
+        return CreateEmitter(list, 10, 0, 10, 0, 0, 0, 0, 0.3f, 5, 5, 2, 0, nullptr, device, 0, 0, Mat4::Identity());
+    };
+    device.refuseLocks = true;
+    EXPECT_EQ(make(), -1);
+    EXPECT_EQ(list.first, nullptr);
+    device.refuseLocks = false;
+    int a = make(), b = make();
+    ASSERT_EQ(a, 0);  // the refused creation spent no id
+    UpdateEmitters(list, kFrame);
+    device.refuseLocks = true;
+    UpdateEmitters(list, kFrame);
+    EXPECT_EQ(list.first, nullptr);  // both freed, nothing left to draw from
+    EXPECT_EQ(FindEmitter(list, b), nullptr);
+    ResetEmitterState();
+}
 
 TEST(EmitterDrawing, BlendedEmittersFirstThenAdditiveOnesAndStatesRestored) {
     ResetEmitterState();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "game/track.h"
 
 namespace bw {
@@ -86,6 +89,27 @@ TEST(Track, SearchAgreesWithTheScanEverywhere) {
         Vec3 fast = PointAt(track, f), slow = PointAtByScan(track, f);
         ASSERT_EQ(fast, slow) << "f = " << f;
     }
+}
+
+// The bucket index must not change an answer where points are very unevenly spaced, nor at
+// the exact cumulative length of a point (where the rounding of the bucket choice is tightest).
+TEST(Track, SearchAgreesWithTheScanOnUnevenTracksAndAtEveryPoint) {
+    Track track;
+    std::vector<Vec3> file;
+    for (int i = 0; i < 3000; ++i) file.push_back({i * 0.01f, 40, 0});  // a dense cluster
+    file.push_back({5000, 40, 0});                                       // one long segment
+    for (int i = 0; i < 2000; ++i) file.push_back({5000, 40, 1.0f + i * 3.7f});
+    ASSERT_TRUE(FillTrack(track, file.data(), static_cast<int>(file.size()), 1));
+    for (int i = 0; i < track.pointCount; ++i) {
+        const float at = track.cumLength[i] / track.totalLength;
+        for (float f : {at, std::nextafter(at, -1.0f), std::nextafter(at, 2.0f)})
+            ASSERT_EQ(PointAt(track, f), PointAtByScan(track, f)) << "point " << i;
+    }
+    for (int k = 0; k < 20000; ++k) {
+        const float f = -0.1f + 1.2f * static_cast<float>(k) / 20000.0f;
+        ASSERT_EQ(PointAt(track, f), PointAtByScan(track, f)) << "f = " << f;
+    }
+    EXPECT_EQ(PointAt(track, std::nanf("")), kOffTrackPoint);
 }
 
 TEST(Track, PathFilesFillTracksInLoadOrderAndCrushersByName) {

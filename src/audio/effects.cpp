@@ -1,13 +1,54 @@
-// Until the audio device exists, effects are only recorded.
 #include "audio/effects.h"
 
+#include <cmath>
+
+#include "audio/sound.h"
 #include "platform/files.h"
+#include "platform/rand.h"
 
 namespace bw {
 
 namespace {
+
 SoundLog* soundLog = nullptr;
+EffectsState effects;
+
+constexpr std::string_view kGameSounds[] = {
+    "Sound\\Logo.ogg",          "Sound\\Bonus_Create.ogg",   "Sound\\Bonus_Slow.ogg",
+    "Sound\\Bonus_Back.ogg",    "Sound\\Bonus_Stop.ogg",     "Sound\\Bonus_Blow.ogg",
+    "Sound\\Bonus_Joker.ogg",   "Sound\\Bonus_Aim.ogg",      "Sound\\Bonus_Lost.ogg",
+    "Sound\\Bonus_Bomb_Explode.ogg", "Sound\\Balls_Create.ogg", "Sound\\Balls_Explode_1.ogg",
+    "Sound\\Balls_Explode_2.ogg", "Sound\\Balls_Explode_3.ogg", "Sound\\Balls_Explode_4.ogg",
+    "Sound\\Balls_Hit_1.ogg",   "Sound\\Balls_Hit_2.ogg",    "Sound\\Balls_Hit_3.ogg",
+    "Sound\\Balls_Hit_4.ogg",   "Sound\\Balls_Out.ogg",      "Sound\\Fish_In.ogg",
+    "Sound\\Fish_Out.ogg",      "Sound\\Fish_Explode.ogg",   "Sound\\Second.ogg",
+    "Sound\\Bomb_Timer.ogg",    "Sound\\Pusher_Acc.ogg",     "Sound\\Pusher_Explode.ogg",
+    "Sound\\Pusher_Die.ogg",    "Sound\\Crusher_Eat.ogg",    "Sound\\Crusher_Work.ogg",
+    "Sound\\Ship_Swap.ogg",     "Sound\\Ship_Throw.ogg",     "Sound\\Game_Life.ogg",
+    "Sound\\Game_Win.ogg",      "Sound\\Game_Finish.ogg",    "Sound\\Game_End.ogg",
+    "Sound\\Button_Click_01.ogg", "Sound\\Button_Click_02.ogg", "Sound\\Button_Click_03.ogg",
+    "Sound\\Button_Click_04.ogg", "Sound\\Info_Show.ogg",     "Sound\\Info_Hide.ogg",
+    "Sound\\Menu_Show.ogg",     "Sound\\Menu_Hide.ogg",      "Sound\\Level_Next.ogg",
+    "Sound\\whirp_shot.ogg",    "Sound\\whirp_up.ogg",       "Sound\\whirp_down.ogg",
+    "Sound\\amb_bubble.ogg",    "Sound\\amb_three.ogg",      "Sound\\amb_one.ogg",
+    "Sound\\amb_vspl.ogg",
+};
+
+void Append(mrSound* sound) {
+    if (effects.tail) effects.tail->next = sound;
+    else effects.head = sound;
+    effects.tail = sound;
 }
+
+// Unlinks sound, whose predecessor is previous (nullptr for the first).
+void Unlink(mrSound* previous, mrSound* sound) {
+    if (previous) previous->next = sound->next;
+    else effects.head = sound->next;
+    if (effects.tail == sound) effects.tail = previous;
+    sound->next = nullptr;
+}
+
+}  // namespace
 
 int SoundLog::Count(std::string_view file) const {
     int n = 0;
@@ -21,9 +62,89 @@ SoundLog* SetSoundLog(SoundLog* log) {
     return previous;
 }
 
+const EffectsState& Effects() { return effects; }
+
 bool PlaySound(std::string_view file, float volume) {
     if (soundLog) soundLog->entries.push_back({std::string(file), volume});
-    return false;
+    auto* sound = new mrSound;
+    Append(sound);
+    if (!sound->Create(file, false, false)) {
+        mrSound* previous = nullptr;
+        for (mrSound* s = effects.head; s != sound; s = s->next) previous = s;
+        Unlink(previous, sound);
+        delete sound;
+        return false;
+    }
+    // The table names effects without their "Sound\" folder.
+    std::string_view bare = file.substr(file.size() < 6 ? file.size() : 6);
+    int percent = SoundPercent(effects.table, bare);
+    if (volume < 0) volume = 0;
+    sound->SetGain(static_cast<float>(percent) * volume / 100.0f);
+    sound->Play();
+    return true;
 }
+
+bool LoadSoundTable() {
+    std::vector<std::uint8_t> bytes;
+    if (ReadDataFile("sounds.ini", bytes) != FileResult::Ok) {
+        effects.table = SoundTable{};
+        return false;
+    }
+    ParseSoundTable(bytes, effects.table);
+    return true;
+}
+
+void ReleaseFinishedSounds() {
+    mrSound* previous = nullptr;
+    mrSound* sound = effects.head;
+    while (sound) {
+        mrSound* following = sound->next;
+        if (sound->State() == SourceState::Stopped) {
+            Unlink(previous, sound);
+            delete sound;  // stops and deletes its source
+        } else {
+            previous = sound;
+        }
+        sound = following;
+    }
+}
+
+int PlayingSoundCount() {
+    int n = 0;
+    for (mrSound* s = effects.head; s; s = s->next) ++n;
+    return n;
+}
+
+void ResetEffects() {
+    while (effects.head) {
+        mrSound* sound = effects.head;
+        Unlink(nullptr, sound);
+        delete sound;
+    }
+    effects.table = SoundTable{};
+}
+
+void SetSoundVolume(int soundVol) { Audio().SetListenerGain(static_cast<float>(soundVol) / 100.0f); }
+
+std::string_view AmbientSoundFor(int r) {
+    float fraction = static_cast<float>(r) / 32768.0f;
+    switch (static_cast<int>(fraction * -30000.0f)) {
+    case -1113:
+    case -1131: return "Sound\\amb_bubble.ogg";
+    case -1115: return "Sound\\amb_three.ogg";
+    case -1117: return "Sound\\amb_one.ogg";
+    case -1119:
+    case -1153: return "Sound\\amb_vspl.ogg";
+    default: return {};
+    }
+}
+
+std::string_view PlayAmbientSound() {
+    std::string_view name = AmbientSoundFor(rand());
+    if (!name.empty()) PlaySound(name, 1.0f);
+    return name;
+}
+
+std::span<const std::string_view> GameSoundNames() { return kGameSounds; }
 
 }  // namespace bw

@@ -9,17 +9,61 @@ Track track1;
 Track track2;
 std::int32_t pathsLoaded = 0;
 
+namespace {
+
+PointAtFunction pointAtFunction = nullptr;
+
+// Builds the bucket index of a track whose cumLength is filled.
+void BuildBuckets(Track& track) {
+    track.bucketCount = 0;
+    track.bucketScale = 0;
+    const int segments = track.pointCount - 1;
+    if (segments < 1 || !(track.totalLength > 0)) return;
+    const float bucketLength = track.totalLength / static_cast<float>(segments);
+    int i = 1;
+    for (int k = 0; k < segments; ++k) {
+        const float start = static_cast<float>(k) * bucketLength;
+        while (i < track.pointCount && track.cumLength[i] <= start) ++i;
+        track.bucketFirst[k] = i;
+    }
+    track.bucketCount = segments;
+    track.bucketScale = static_cast<float>(segments) / track.totalLength;
+}
+
+}  // namespace
+
+void SetPointAtFunction(PointAtFunction fn) { pointAtFunction = fn; }
+
 Vec3 PointAt(const Track& track, float f) {
+    if (pointAtFunction) [[unlikely]] return pointAtFunction(track, f);
     if (track.pointCount <= 1) return kOffTrackPoint;
     const float d = f * track.totalLength;
-    // The smallest i ≥ 1 with cumLength[i] > d. cumLength never decreases, so a binary search
-    // finds the same segment that a scan from the start would.
-    const float* first = track.cumLength.data() + 1;
-    const float* last = track.cumLength.data() + track.pointCount;
-    const float* it = std::upper_bound(first, last, d);
-    if (it == last) return kOffTrackPoint;
-    const auto i = static_cast<std::size_t>(it - track.cumLength.data());
-    const float t = (d - track.cumLength[i - 1]) / (track.cumLength[i] - track.cumLength[i - 1] + 0.0001f);
+    // The smallest i ≥ 1 with cumLength[i] > d. cumLength never decreases, so searching a sorted
+    // range finds the same segment that a scan from the start would.
+    const float* cum = track.cumLength.data();
+    int i;
+    if (d < 0) {
+        i = 1;  // every cumLength[i] ≥ 0 > d: the backward extension of the first segment
+    } else if (!(d < track.totalLength)) {
+        return kOffTrackPoint;  // at or past the end, or not a number
+    } else {
+        int lo = 1;
+        int hi = track.pointCount;  // the answer lies in [lo, hi]; hi means "none"
+        if (track.bucketCount > 0) {
+            int k = static_cast<int>(d * track.bucketScale);
+            if (k >= track.bucketCount) k = track.bucketCount - 1;
+            const int first = track.bucketFirst[k];
+            const int last = k + 1 < track.bucketCount ? track.bucketFirst[k + 1] : track.pointCount;
+            // The bucket is chosen by a rounded product, so take it only when it brackets d.
+            if ((first == 1 || cum[first - 1] <= d) && (last == track.pointCount || cum[last] > d)) {
+                lo = first;
+                hi = last;
+            }
+        }
+        i = static_cast<int>(std::upper_bound(cum + lo, cum + hi, d) - cum);
+        if (i >= track.pointCount) return kOffTrackPoint;
+    }
+    const float t = (d - cum[i - 1]) / (cum[i] - cum[i - 1] + 0.0001f);
     const Vec3& a = track.points[i - 1];
     const Vec3& b = track.points[i];
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
@@ -44,6 +88,7 @@ bool FillTrack(Track& track, const Vec3* points, int count, int crusher) {
     for (int i = 1; i < track.pointCount; ++i)
         track.cumLength[i] = track.cumLength[i - 1] + Length(track.points[i] - track.points[i - 1]);
     track.totalLength = track.cumLength[track.pointCount - 1];
+    BuildBuckets(track);
     return true;
 }
 

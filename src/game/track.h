@@ -25,6 +25,12 @@ struct Track {
     std::int32_t pointCount = 0;  // valid entries, drop points included
     float totalLength = 0;        // cumLength[pointCount − 1]; 0 below two points
     int crusher = 1;              // the crusher at this track's end: 1 (file Path1) or 2
+    // Lookup index filled with the lengths: the track's length is cut into pointCount − 1 equal
+    // buckets, and bucketFirst[k] is the first i ≥ 1 with cumLength[i] > k × bucketLength, so
+    // PointAt searches only the few points of one bucket.
+    std::array<std::int32_t, kMaxTrackPoints> bucketFirst{};
+    float bucketScale = 0;        // buckets per world unit
+    std::int32_t bucketCount = 0;
 };
 
 // The two tracks of the current level; path files fill them in load order.
@@ -34,8 +40,14 @@ extern Track track2;
 extern std::int32_t pathsLoaded;
 
 // The world point at fraction f of track; kOffTrackPoint when f × totalLength is at or past the
-// end, or the track has fewer than two points.
+// end (or not a number), or the track has fewer than two points. The answer is that of a scan
+// from the start for the first point whose cumulative length exceeds f × totalLength.
 Vec3 PointAt(const Track& track, float f);
+
+// Benchmarks compare the lookup with other answers to the same question: while fn is set,
+// PointAt answers through it. nullptr (the default) restores the built-in search.
+using PointAtFunction = Vec3 (*)(const Track& track, float f);
+void SetPointAtFunction(PointAtFunction fn);
 
 // Fills track from the count points of a path file, in travel order: binds the crusher (1 for a
 // file named Path1, 2 otherwise), appends the four drop points and fills cumLength. Refuses

@@ -49,6 +49,7 @@ struct Model {
     PlacementKey placement{};
     Mat4 placementMatrix{};   // identity until a level scene sets it
     Mat4 placementInverse{};
+    Vec3 centre{};            // centre of frame 0's bounding box (depth sorting of scene objects)
 };
 
 // Puts model into the empty state: no buffers, empty names, zero counts, identity placement.

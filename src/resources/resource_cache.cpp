@@ -1,17 +1,95 @@
-// Placeholder bodies until the file formats exist: nothing can be loaded yet, so every request
-// reports "not found".
 #include "resources/resource_cache.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "resources/dds.h"
+#include "resources/model_file.h"
 
 namespace bw {
 
 namespace {
-Device* cacheDevice = nullptr;
+
+struct TextureRecord {
+    std::unique_ptr<Texture> texture;
+    std::string path;  // the resolved name, for example Textures\BonusSlow.dds; the lookup key
+};
+
+struct CachedModel {
+    std::unique_ptr<Model> model;  // heap-held so that handed-out pointers survive list growth
+    std::string key;               // the path it was requested by
+};
+
+struct ResourceCacheState {
+    Device* device = nullptr;
+    std::vector<TextureRecord> textures;  // in order of first successful load
+    std::vector<CachedModel> models;
+    int textureFileReads = 0;
+    int modelFileReads = 0;
+};
+ResourceCacheState cache;
+
+}  // namespace
+
+void SetResourceDevice(Device* device) { cache.device = device; }
+Device* ResourceDevice() { return cache.device; }
+
+std::string TexturePath(std::string_view name) {
+    if (name.empty()) return {};
+    std::string base(BaseName(name));
+    // Only a dot after the first character starts an extension.
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot >= 1) base.resize(dot + 1);
+    base += "dds";
+    return "Textures\\" + base;
 }
 
-void SetResourceDevice(Device* device) { cacheDevice = device; }
-Device* ResourceDevice() { return cacheDevice; }
-Texture* GetTexture(std::string_view) { return nullptr; }
-Model* GetModel(std::string_view) { return nullptr; }
-void ReleaseResources() {}
+Texture* GetTexture(std::string_view name) {
+    const std::string path = TexturePath(name);
+    if (path.empty()) return nullptr;
+    for (const TextureRecord& r : cache.textures)
+        if (EqualsIgnoreCase(r.path, path)) return r.texture.get();
+    if (!cache.device) return nullptr;
+    std::vector<std::uint8_t> bytes;
+    ++cache.textureFileReads;
+    if (ReadDataFile(path, bytes) != FileResult::Ok) return nullptr;
+    std::unique_ptr<Texture> texture = CreateTextureFromDds(*cache.device, bytes.data(), bytes.size());
+    if (!texture) return nullptr;
+    cache.textures.push_back({std::move(texture), path});
+    return cache.textures.back().texture.get();
+}
+
+Model* GetModel(std::string_view path) {
+    const bool pathFile = path.find("Path1") != std::string_view::npos || path.find("Path2") != std::string_view::npos;
+    if (!pathFile)
+        for (const CachedModel& m : cache.models)
+            if (EqualsIgnoreCase(m.key, path)) return m.model.get();
+    if (!cache.device) return nullptr;
+    auto model = std::make_unique<Model>();
+    InitModel(*model);
+    ++cache.modelFileReads;
+    if (!LoadModelFile(path, *model, *cache.device)) {
+        FreeModel(*model);
+        return nullptr;
+    }
+    cache.models.push_back({std::move(model), std::string(path)});
+    return cache.models.back().model.get();
+}
+
+void ReleaseResources() {
+    for (CachedModel& m : cache.models) FreeModel(*m.model);
+    cache.models.clear();
+    cache.textures.clear();
+    cache.textureFileReads = 0;
+    cache.modelFileReads = 0;
+}
+
+int CachedTextureCount() { return static_cast<int>(cache.textures.size()); }
+int CachedModelCount() { return static_cast<int>(cache.models.size()); }
+int TextureFileReads() { return cache.textureFileReads; }
+int ModelFileReads() { return cache.modelFileReads; }
 
 }  // namespace bw

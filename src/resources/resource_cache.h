@@ -3,6 +3,7 @@
 // never free them. A failed load caches nothing, so a later request tries the file again.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/device.h"
@@ -15,15 +16,27 @@ namespace bw {
 void SetResourceDevice(Device* device);
 Device* ResourceDevice();
 
+// The cache path of a texture name: the part after the last backslash, its extension (after the
+// last dot at index 1 or more) replaced by dds (a name without one gets "dds" appended), under
+// Textures\. Levels\E1\Rock.TGA → Textures\Rock.dds. Empty for an empty name.
+std::string TexturePath(std::string_view name);
+
 // The texture named `name` (a bare file name or a model's texture name; folders are stripped
 // and the extension becomes .dds under Textures\); nullptr when it cannot be loaded.
 Texture* GetTexture(std::string_view name);
 
 // The model at `path` (no extension, for example "Models\Common\Ship"); nullptr when it cannot
-// be loaded.
+// be loaded. Paths containing "Path1" or "Path2" are never taken from the cache: loading them is
+// what fills the tracks of the level being loaded.
 Model* GetModel(std::string_view path);
 
-// Frees every cached texture and model.
+// Frees every cached texture and model (and resets the counters below).
 void ReleaseResources();
+
+// What the caches hold and how often they went to a file (tests and diagnostics).
+int CachedTextureCount();
+int CachedModelCount();
+int TextureFileReads();
+int ModelFileReads();
 
 }  // namespace bw

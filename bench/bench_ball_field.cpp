@@ -1,0 +1,136 @@
+// The per-frame work of the trains: PointAt on a full track, and one frame of a heavy field
+// (update and the drawing pass with its loss test, on the null device), each also measured with
+// the plain linear scan of the track in place of PointAt's search.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/ball_field.h"
+#include "game/flow_globals.h"
+#include "game/level_params.h"
+#include "game/score.h"
+#include "game/shot.h"
+#include "platform/null_device.h"
+#include "platform/rand.h"
+
+namespace {
+
+using namespace bw;
+
+// The reference answer: the first point whose cumulative length exceeds the distance, found by
+// scanning from the start of the track.
+Vec3 PointAtByScan(const Track& track, float f) {
+    if (track.pointCount <= 1) return kOffTrackPoint;
+    const float d = f * track.totalLength;
+    for (int i = 1; i < track.pointCount; ++i) {
+        if (track.cumLength[i] > d) {
+            const float t = (d - track.cumLength[i - 1]) / (track.cumLength[i] - track.cumLength[i - 1] + 0.0001f);
+            return track.points[i - 1] + t * (track.points[i] - track.points[i - 1]);
+        }
+    }
+    return kOffTrackPoint;
+}
+
+// A winding path of count points: rows across the scene joined by bends, about 2.5 units apart.
+std::vector<Vec3> Serpentine(int count, float z0) {
+    std::vector<Vec3> points;
+    const int perRow = 1000;
+    for (int i = 0; i < count; ++i) {
+        const int row = i / perRow;
+        const float u = static_cast<float>(i % perRow) / perRow;
+        const float x = (row % 2 == 0 ? -1250 + 2500 * u : 1250 - 2500 * u);
+        points.push_back({x, 40 + 2 * std::sin(u * 6.0f), z0 + 110.0f * row + 20 * std::sin(u * 9.0f)});
+    }
+    return points;
+}
+
+void FillTracks() {
+    const std::vector<Vec3> a = Serpentine(6000, -100), b = Serpentine(6000, -45);
+    FillTrack(track1, a.data(), static_cast<int>(a.size()), 1);
+    FillTrack(track2, b.data(), static_cast<int>(b.size()), 2);
+    pathsLoaded = 2;
+}
+
+void BM_PointAt(benchmark::State& state, PointAtFunction lookup) {
+    Track& track = track1;
+    const std::vector<Vec3> path = Serpentine(kMaxPathFilePoints, 0);
+    FillTrack(track, path.data(), static_cast<int>(path.size()), 1);
+    std::vector<float> fractions(4096);
+    bw::srand(7);
+    for (float& f : fractions) f = -0.05f + 1.1f * static_cast<float>(bw::rand()) / 32768.0f;
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lookup(track, fractions[k]));
+        k = (k + 1) & 4095;
+    }
+}
+BENCHMARK_CAPTURE(BM_PointAt, search, &PointAt);
+BENCHMARK_CAPTURE(BM_PointAt, linear_scan, &PointAtByScan);
+
+// The player fires at most one shot per 0.4 s.
+constexpr int kFramesBetweenShots = 24;
+
+// 32 trains of 31 balls, 16 on each track, spread along the tracks and not touching.
+void BuildHeavyField() {
+    ClearBallField(ballField);
+    bw::srand(11);
+    levelParams = LevelParams{};
+    levelParams.NumColors = 5;
+    levelParams.NumBallsInTrain = 31;
+    levelParams.NumNeeds = 100000;
+    levelParams.Power = 40;
+    levelParams.ThrowSpeed = 600;
+    ResetProgress(ballField);
+    levelLost = false;
+    gamePaused = false;
+    for (int i = 0; i < kMaxTrains; ++i) {
+        const Track& track = i % 2 == 0 ? track1 : track2;
+        SpawnTrain(ballField, track);
+        Train& t = *ballField.trains[static_cast<std::size_t>(i)];
+        t.pos = 0.03f + 0.057f * static_cast<float>(i / 2);
+        t.spawner = false;
+        ResolveChain(t, t);
+    }
+    // A few shots already in flight.
+    for (int n = 0; n < 3; ++n) FireBall(ballField, {-900.0f + 800 * n, 40, -200.0f - 100 * n}, {0, 0, 600}, n);
+}
+
+void Shoot() {
+    const float x = -1200 + static_cast<float>(bw::rand() % 2400);
+    FireBall(ballField, {x, 40, -200}, {0, 0, 600}, bw::rand() % 5);
+}
+
+void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
+    FillTracks();
+    NullDevice device;
+    BuildHeavyField();
+    SetPointAtFunction(lookup);
+    int frames = 0;
+    long balls = 0;
+    for (auto _ : state) {
+        // The field moves on; start it afresh now and then so that every frame is a heavy one.
+        if (++frames == 120) {
+            state.PauseTiming();
+            BuildHeavyField();
+            frames = 0;
+            state.ResumeTiming();
+        }
+        if (frames % kFramesBetweenShots == 0) Shoot();
+        UpdateBallField(ballField, 1 / 60.0f);
+        DrawBallField(ballField, device, 1 / 60.0f);
+        if (frames == 1) {
+            balls = 0;
+            for (int i = 0; i < ballField.trainCount; ++i)
+                for (const Ball* b = ballField.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) ++balls;
+        }
+    }
+    SetPointAtFunction(nullptr);
+    state.counters["trains"] = ballField.trainCount;
+    state.counters["balls"] = static_cast<double>(balls);
+    ClearBallField(ballField);
+}
+BENCHMARK_CAPTURE(BM_HeavyFieldFrame, search, nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HeavyFieldFrame, linear_scan, &PointAtByScan)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "app/game_flow.h"
+
+#include "resources/model.h"
+
+namespace bw {
+
+GameFlow gameFlow;
+
+void ResetGameFlow() {
+    gameFlow = GameFlow{};
+    sceneOffsetMatrix = Mat4::Identity();
+}
+
+}  // namespace bw

@@ -1,0 +1,232 @@
+#include "audio/sound.h"
+
+#include <utility>
+
+#include "platform/files.h"
+
+namespace bw {
+
+namespace {
+
+SoundState soundState;
+
+// A decoder that reports only holes is damaged beyond use after this many calls in a row.
+constexpr int kMaxConsecutiveHoles = 16;
+// Whole-file decoding refuses files that claim more than this (a damaged length field must not
+// allocate gigabytes): about 25 minutes of 44.1 kHz stereo.
+constexpr std::int64_t kMaxWholeBytes = 256ll * 1024 * 1024;
+
+std::string_view Extension(std::string_view file) {
+    std::size_t dot = file.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : file.substr(dot + 1);
+}
+
+// The newest whole-file buffer made from exactly this name; 0 when there is none.
+BufferId FindWholeBuffer(std::string_view file) {
+    for (auto it = soundState.cache.rbegin(); it != soundState.cache.rend(); ++it)
+        if (!it->second.stream && it->second.file == file) return it->first;
+    return 0;
+}
+
+BufferId NewCachedBuffer(std::string_view file, int rate, SampleFormat format, bool stream) {
+    BufferId buffer = Audio().CreateBuffer();
+    if (buffer) soundState.cache[buffer] = CachedBuffer{std::string(file), rate, format, stream};
+    return buffer;
+}
+
+void DropCachedBuffer(BufferId buffer) {
+    Audio().DeleteBuffer(buffer);
+    soundState.cache.erase(buffer);
+}
+
+}  // namespace
+
+SoundState& Sounds() { return soundState; }
+
+int CachedBufferCount(std::string_view file) {
+    int n = 0;
+    for (const auto& [id, entry] : soundState.cache) n += entry.file == file ? 1 : 0;
+    return n;
+}
+
+void CloseSoundBuffers() {
+    for (const auto& [id, entry] : soundState.cache) Audio().DeleteBuffer(id);
+    soundState.cache.clear();
+}
+
+mrSound::~mrSound() {
+    if (source) {
+        Audio().Stop(source);
+        if (Audio().IsSource(source)) Audio().DeleteSource(source);
+    }
+}
+
+bool mrSound::Create(std::string_view file, bool loop, bool stream) {
+    looping = loop;
+    if (!source) source = Audio().CreateSource();
+    if (source) {
+        Audio().SetPitch(source, 1);
+        Audio().SetGain(source, 1);
+        Audio().SetPlacement(source, position, velocity);
+        Audio().SetLooping(source, looping);
+    }
+    std::string_view ext = Extension(file);
+    if (EqualsIgnoreCase(ext, "wav")) return OpenWav(file);
+    if (EqualsIgnoreCase(ext, "ogg")) {
+        streamed = stream;
+        return OpenOgg(file, stream);
+    }
+    return false;
+}
+
+bool mrSound::OpenWav(std::string_view file) {
+    if (BufferId cached = FindWholeBuffer(file)) {
+        Audio().AttachBuffer(source, cached);
+        return true;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (ReadDataFile(file, bytes) != FileResult::Ok) return false;
+    decoder_ = Audio().OpenDecoder(SoundFileKind::Wav, std::move(bytes));
+    if (!decoder_) return false;
+    format_ = decoder_->Channels() == 1 ? SampleFormat::Mono16 : SampleFormat::Stereo16;
+    rate_ = decoder_->Rate();
+    std::int64_t bytesNeeded = decoder_->TotalFrames() * decoder_->Channels() * 2;
+    bool ok = bytesNeeded > 0 && bytesNeeded <= kMaxWholeBytes;
+    if (ok) {
+        BufferId buffer = NewCachedBuffer(file, rate_, format_, false);
+        std::size_t decoded = 0;
+        block_.resize(static_cast<std::size_t>(bytesNeeded));
+        Fill(buffer, block_.size(), &decoded);
+        if (decoded > 0) {
+            Audio().AttachBuffer(source, buffer);
+        } else {
+            DropCachedBuffer(buffer);
+            ok = false;
+        }
+    }
+    // A whole-file sound needs neither the decoder nor its room once the buffer holds the data.
+    decoder_.reset();
+    std::vector<char>().swap(block_);
+    return ok;
+}
+
+bool mrSound::OpenOgg(std::string_view file, bool stream) {
+    if (!stream) {
+        if (BufferId cached = FindWholeBuffer(file)) {
+            Audio().AttachBuffer(source, cached);
+            return true;
+        }
+    }
+    std::vector<std::uint8_t> bytes;
+    if (ReadDataFile(file, bytes) != FileResult::Ok) return false;
+    decoder_ = Audio().OpenDecoder(SoundFileKind::Ogg, std::move(bytes));
+    if (!decoder_) return false;
+    format_ = decoder_->Channels() == 1 ? SampleFormat::Mono16 : SampleFormat::Stereo16;
+    rate_ = decoder_->Rate();
+
+    if (!stream) {
+        // Room for 16-bit stereo; the fill stops where the data ends.
+        std::int64_t bytesNeeded = decoder_->TotalFrames() * 4;
+        bool ok = bytesNeeded > 0 && bytesNeeded <= kMaxWholeBytes;
+        if (ok) {
+            block_.resize(static_cast<std::size_t>(bytesNeeded));
+            BufferId buffer = NewCachedBuffer(file, rate_, format_, false);
+            std::size_t decoded = 0;
+            Fill(buffer, block_.size(), &decoded);
+            if (decoded > 0) {
+                Audio().AttachBuffer(source, buffer);
+            } else {
+                // Nothing decodable: cache nothing, so the next request tries the file again.
+                DropCachedBuffer(buffer);
+                ok = false;
+            }
+        }
+        decoder_.reset();
+        std::vector<char>().swap(block_);
+        return ok;
+    }
+
+    // The stream loops by itself, so the source must not repeat its queue.
+    Audio().SetLooping(source, false);
+    block_.resize(kStreamBufferBytes);
+    streamEnded_ = false;
+    int queued = 0;
+    for (int i = 0; i < kStreamBufferCount && !streamEnded_; ++i) {
+        BufferId buffer = NewCachedBuffer(file, rate_, format_, true);
+        std::size_t decoded = 0;
+        bool more = Fill(buffer, kStreamBufferBytes, &decoded);
+        if (decoded > 0) {
+            Audio().QueueBuffer(source, buffer);
+            ++queued;
+        }
+        // The first fills follow the same end rule as the refills: a short looping file wraps,
+        // one that does not loop queues nothing more.
+        if (!more) {
+            if (looping && decoder_->Rewind() && decoded > 0) continue;
+            streamEnded_ = true;
+        }
+    }
+    return queued > 0;
+}
+
+bool mrSound::Fill(BufferId buffer, std::size_t bytes, std::size_t* decoded) {
+    std::size_t got = 0;
+    long last = 1;
+    int holes = 0;
+    while (got < bytes) {
+        std::size_t room = bytes - got;
+        int ask = room > 0x40000000u ? 0x40000000 : static_cast<int>(room);
+        last = decoder_->Read(block_.data() + got, ask);
+        if (last == 0) break;
+        if (last < 0) {
+            if (++holes >= kMaxConsecutiveHoles) {
+                last = 0;
+                break;
+            }
+            continue;
+        }
+        holes = 0;
+        got += static_cast<std::size_t>(last);
+    }
+    if (got > 0) Audio().FillBuffer(buffer, format_, block_.data(), got, rate_);
+    *decoded = got;
+    return last > 0;
+}
+
+void mrSound::UpdateStream() {
+    if (!streamed || !decoder_ || !source) return;
+    int processed = Audio().ProcessedBuffers(source);
+    for (int i = 0; i < processed; ++i) {
+        BufferId buffer = Audio().UnqueueBuffer(source);
+        if (!buffer) break;
+        // A finished stream that does not loop lets its queue run dry; the source then stops.
+        if (streamEnded_) continue;
+        std::size_t decoded = 0;
+        bool more = Fill(buffer, kStreamBufferBytes, &decoded);
+        if (!more) {
+            if (looping) decoder_->Rewind();
+            else streamEnded_ = true;
+        }
+        if (decoded > 0) Audio().QueueBuffer(source, buffer);
+    }
+}
+
+void mrSound::SetGain(float gain) {
+    if (source) Audio().SetGain(source, gain);
+}
+
+void mrSound::SetPitch(float pitch) {
+    if (source) Audio().SetPitch(source, pitch);
+}
+
+void mrSound::Play() {
+    if (source) Audio().Play(source);
+}
+
+void mrSound::Stop() {
+    if (source) Audio().Stop(source);
+}
+
+SourceState mrSound::State() const { return source ? Audio().State(source) : SourceState::Initial; }
+
+}  // namespace bw

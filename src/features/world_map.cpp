@@ -1,0 +1,709 @@
+#include "features/world_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "features/particle_emitter.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/rand.h"
+#include "resources/collision_tree.h"
+#include "resources/model_file.h"
+#include "resources/resource_cache.h"
+#include "settings/settings.h"
+
+namespace bw {
+
+WorldMap worldMap;
+
+namespace {
+
+constexpr std::string_view kMapFile = "Levels\\Mini.a";
+constexpr std::string_view kModelFolder = "Models\\Common\\";
+constexpr float kClosingSpeed = -0.5f;
+constexpr float kHoverScale = 1.15f;
+constexpr Vec3 kMapEye{-69.6f, 377, -510.3f};
+constexpr Vec3 kMapTarget{9.5f, -25.5f, 81.4f};
+
+float Random01() { return static_cast<float>(bw::rand()) / 32768.0f; }
+
+Material Flat(float r, float g, float b, float a) {
+    Material m;
+    m.diffuse = m.ambient = {r, g, b, a};
+    return m;
+}
+
+Mat4 Translated(Mat4 m, const Vec3& by) {
+    m.m[3][0] += by.x;
+    m.m[3][1] += by.y;
+    m.m[3][2] += by.z;
+    return m;
+}
+
+// The waypoint index in an object name: the decimal number at characters 11 and 12, read like
+// atoi (a non-digit ends it); −1 when there is no digit there.
+int WaypointIndex(const std::string& name) {
+    if (name.size() <= 11) return -1;
+    int index = -1;
+    for (std::size_t i = 11; i < 13 && i < name.size(); ++i) {
+        const char c = name[i];
+        if (c < '0' || c > '9') break;
+        index = (index < 0 ? 0 : index * 10) + (c - '0');
+    }
+    return index;
+}
+
+std::unique_ptr<VertexBuffer> CreateTrailBuffer(Device& device) {
+    return device.CreateVertexBuffer(kTrailVertices * static_cast<std::uint32_t>(sizeof(ModelVertex)),
+                                     Usage::WriteOnly | Usage::Dynamic, Fvf::Model, Pool::Default);
+}
+
+Mat4 WaypointWorld(const SceneObject& waypoint) { return waypoint.pose * worldMap.mapMatrix; }
+
+bool HasLevel(int index) { return WaypointLevel(index) != 0; }
+
+// Stage 0 as texture × diffuse (colour and alpha): the state every drawing step starts from.
+void StageModulate(Device& device) {
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::AlphaArg2, TextureArg::Diffuse);
+}
+
+void StageTextureColourOnly(Device& device) {
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+}
+
+void SetBlend(Device& device, bool on, BlendFactor src = BlendFactor::SrcAlpha,
+              BlendFactor dest = BlendFactor::InvSrcAlpha) {
+    device.SetRenderState(RenderState::AlphaBlendEnable, on ? 1 : 0);
+    if (on) {
+        device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(src));
+        device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(dest));
+    }
+}
+
+void SetCull(Device& device, CullMode mode) {
+    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(mode));
+}
+
+// Recolours a caption, laying it out again only when its colour changes (hover runs every frame).
+void SetCaption(TextObject& label, Color colour) {
+    if (label.colour == colour) return;
+    SetText(label, label.text, label.size, false, colour);
+    label.colour = colour;  // also without a font, so hover keeps its state
+}
+
+void CreateShoals() {
+    const WorldMapHooks& hooks = worldMap.hooks;
+    auto add = [&](int shoal, const char* model, const char* texture, Vec3 lo, Vec3 hi, float scale2) {
+        if (hooks.createFish && hooks.createFish(shoal, MapFishSpec{model, texture, lo, hi, 0.07f, scale2}))
+            ++worldMap.shoalSizes[static_cast<std::size_t>(shoal)];
+    };
+    for (int i = 0; i < 15; ++i) {
+        const char* texture = bw::rand() % 2 ? "FishButterflyBlue.dds" : "FishButterflyOrange.dds";
+        add(0, "FishButterflyOrange", texture, {-350, 100, 200}, {-10, 200, 300}, 0.22f + 0.05f * Random01());
+    }
+    for (int i = 0; i < 20; ++i) {
+        if (bw::rand() % 2)
+            add(0, "Krivetka", "Krivetka.dds", {0, 50, 200}, {450, 150, 400}, 0.27f + 0.09f * Random01());
+        else
+            add(0, "FishOrangeGreen", "FishOrangeGreen.dds", {0, 50, 200}, {450, 150, 400}, 0.22f + 0.05f * Random01());
+    }
+    for (int i = 0; i < 5; ++i) {
+        const char* texture = bw::rand() % 2 ? "FishWhitePink.dds" : "FishWhiteBlue.dds";
+        add(0, "FishWhiteBlue", texture, {0, 50, -400}, {250, 150, 100}, 0.16f + 0.05f * Random01());
+    }
+    struct Small {
+        int count;
+        const char* texture;
+        Vec3 lo, hi;
+    };
+    const Small smalls[] = {
+        {150, "FishSmall3.dds", {-230, 40, 50}, {-120, 170, 150}},
+        {150, "FishSmall4.dds", {-100, 40, 50}, {70, 170, 150}},
+        {150, "FishSmall5.dds", {120, 40, -30}, {230, 150, 30}},
+        {100, "FishSmall2.dds", {80, 30, -230}, {200, 150, -180}},
+        {100, "FishSmall1.dds", {-100, 30, -230}, {100, 90, -180}},
+    };
+    for (int s = 1; s < kShoalCount; ++s) {
+        const Small& small = smalls[s - 1];
+        for (int i = 0; i < small.count; ++i) add(s, "FishSmall", small.texture, small.lo, small.hi, 0.36f + 0.1f * Random01());
+    }
+}
+
+void CreateLabels() {
+    struct LabelSpec {
+        const char* text;
+        Color colour;
+        float size;
+        Vec3 at;
+    };
+    const LabelSpec specs[MapLabel::Count] = {
+        {"[Map]", 0xCCFFFFFF, 0.11f, {-44, -25, 99}},
+        {"Start", 0xFF074155, 0.1f, {-42.8f, -31, 99}},
+        {"Menu", 0xFF074155, 0.1f, {-43.5f, -36, 99}},
+        {"[Hint!] You can replay any completed level", 0x66EEEEFF, 0.25f, {-70, 115, 300}},
+        {"by selecting its waypoint", 0x66EEEEFF, 0.25f, {-30, 107, 300}},
+        {"OK", 0xFF074155, 0.26f, {}},
+    };
+    for (int i = 0; i < MapLabel::Count; ++i) {
+        TextObject& label = worldMap.labels[static_cast<std::size_t>(i)];
+        InitText(label);
+        CreateText(label, "", "main_font.gfd", specs[i].colour, 0, 0, 0, 1.0472f, specs[i].size, specs[i].text);
+        // Without a font the label draws nothing, but hover still compares against its colour.
+        label.text = specs[i].text;
+        label.size = specs[i].size;
+        label.colour = label.baseColour = specs[i].colour;
+        worldMap.labelPlacements[static_cast<std::size_t>(i)] = MatrixTranslation(specs[i].at);
+    }
+}
+
+// Reads Levels\Mini.a into the scene objects and finds the waypoints; false when the file is
+// missing or damaged (nothing is added then).
+bool LoadMapScene() {
+    std::vector<std::uint8_t> bytes;
+    std::vector<SceneObjectRecord> records;
+    if (ReadDataFile(kMapFile, bytes) != FileResult::Ok || !ParseLevelScene(bytes.data(), bytes.size(), records))
+        return false;
+    for (const SceneObjectRecord& record : records) {
+        auto object = std::make_unique<SceneObject>();
+        if (!LoadSceneObject(*object, record, 0) || object->model->kind == ModelKind::Path) continue;
+        worldMap.sceneObjects.push_back(std::move(object));
+    }
+    for (const auto& object : worldMap.sceneObjects) {
+        if (object->modelName != "CheckPoint") continue;
+        const int index = WaypointIndex(object->name);
+        if (index < 0 || index >= kMaxWaypoints) continue;
+        worldMap.waypoints[static_cast<std::size_t>(index)] = object.get();
+        worldMap.waypointCount = std::max(worldMap.waypointCount, index + 1);
+    }
+    return true;
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+void DrawSceneObjects(Device& device, const Mat4& viewInverse, std::uint32_t tick) {
+    const float phase = static_cast<float>(tick) * 2 * kPi * 0.0003f;
+    Texture* lastTexture = device.GetTexture(0);
+    for (const auto& object : worldMap.sceneObjects) {
+        if (object->modelName == "CheckPoint") continue;
+        const bool caption = object->modelName.find("aption") != std::string::npos;
+        const bool miniMap = object->modelName == "MiniMap";
+        Mat4 world = object->pose * worldMap.mapMatrix;
+        if (caption) world.m[3][1] += 3 * std::sin(phase + world.m[3][0] + world.m[3][2]);
+        if (object->texture != lastTexture) {
+            device.SetTexture(0, object->texture);
+            lastTexture = object->texture;
+        }
+        if (caption) {
+            StageTextureColourOnly(device);
+            SetBlend(device, true);
+            device.SetRenderState(RenderState::AlphaTestEnable, 1);
+        }
+        Texture* caustics = miniMap && worldMap.hooks.causticsTexture
+                                ? worldMap.hooks.causticsTexture(worldMap.causticsFrame)
+                                : nullptr;
+        if (caustics) {
+            const Mat4 lookDown = MatrixLookAtLH({0, 300, 0}, {0, 0, 0}, {0, 0, 1});
+            Mat4 toTexture = MatrixScaling(3.5f, 3.5f, 1);
+            toTexture.m[3][0] = toTexture.m[3][1] = 0.5f;
+            device.SetTransform(TransformState::Texture1,
+                                viewInverse * lookDown * MatrixOrthoLH(300, 300, 270, 300) * toTexture);
+            device.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | 1);
+            device.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
+            device.SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Add));
+            device.SetStageState(1, StageState::ColorArg1, TextureArg::Texture);
+            device.SetStageState(1, StageState::ColorArg2, TextureArg::Current);
+            device.SetTexture(1, caustics);
+        }
+        DrawModel(device, world, object->model, static_cast<int>(object->frame), false);
+        if (caustics) {
+            device.SetTexture(1, nullptr);
+            device.SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Disable));
+            device.SetStageState(1, StageState::TexCoordIndex, 1);
+            device.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Disable);
+        }
+        if (caption) {
+            StageModulate(device);
+            SetBlend(device, false);
+            device.SetRenderState(RenderState::AlphaTestEnable, 0);
+        }
+    }
+}
+
+void DrawLabel(Device& device, int label, const Mat4& placement, const Mat4& viewInverse) {
+    if (!worldMap.hooks.drawText) return;
+    device.SetTransform(TransformState::World, placement * viewInverse);
+    worldMap.hooks.drawText(worldMap.labels[static_cast<std::size_t>(label)], device);
+}
+
+// The caption sits a little left of, below and in front of the button it names.
+Mat4 OkCaptionPlacement() { return MatrixTranslation(-6, -3, -3) * TutorialOkPlacement(); }
+
+// The tutorial window slides sideways in camera space, so it moves straight across the screen.
+Mat4 TutorialWindowPlacement() { return MatrixTranslation(worldMap.tutorialOffset, 0, 0) * worldMap.tutorialMatrix; }
+
+void DrawWindowLayer(Device& device, const Mat4& viewInverse) {
+    SetBlend(device, true);
+    device.SetRenderState(RenderState::Ambient, 0xFFCCCCCC);
+    SetCull(device, CullMode::None);
+    if (worldMap.tutorialShown) {
+        const Mat4 window = TutorialWindowPlacement() * viewInverse;
+        device.SetTexture(0, worldMap.tutorialTexture);
+        DrawModel(device, window, worldMap.tutorModel, 0, false);
+        device.SetTexture(0, worldMap.guiTexture);
+        DrawModel(device, window, worldMap.tutorWinModel, 0, false);
+        DrawModel(device, TutorialOkPlacement() * viewInverse, worldMap.buttonModel, 0, false);
+        DrawLabel(device, MapLabel::Ok, OkCaptionPlacement(), viewInverse);
+    } else {
+        device.SetTexture(0, worldMap.guiTexture);
+        DrawModel(device, worldMap.windowPlacement * viewInverse, worldMap.windowModel, 0, false);
+    }
+    SetCull(device, CullMode::Clockwise);
+}
+
+void DrawButtonsAndLabels(Device& device, const Mat4& viewInverse) {
+    if (worldMap.tutorialShown) return;
+    SetBlend(device, false);
+    device.SetTexture(0, worldMap.guiTexture);
+    const float s = worldMap.startScale, m = worldMap.menuScale;
+    DrawModel(device, MatrixScaling(s, s, s) * worldMap.startPlacement * viewInverse, worldMap.buttonModel, 0, false);
+    DrawModel(device, MatrixScaling(m, m, m) * worldMap.menuPlacement * viewInverse, worldMap.buttonModel, 0, false);
+    device.SetRenderState(RenderState::Ambient, 0xFF888888);
+    for (int label : {MapLabel::Title, MapLabel::Start, MapLabel::Menu, MapLabel::Hint1, MapLabel::Hint2})
+        DrawLabel(device, label, worldMap.labelPlacements[static_cast<std::size_t>(label)], viewInverse);
+}
+
+void DrawWaypoints(Device& device, std::uint32_t tick) {
+    device.SetTexture(0, nullptr);
+    SetBlend(device, true);
+    device.SetRenderState(RenderState::SpecularEnable, 1);
+    auto material = [&](float r, float g, float b, float a) {
+        Material m = Flat(r, g, b, a);
+        m.specular = {0.4f, 0.6f, 0.7f, 0.99f};
+        m.power = 80;
+        device.SetMaterial(m);
+    };
+    const int passed = static_cast<int>(std::floor(worldMap.tracerPos));
+    for (int i = 0; i < worldMap.waypointCount; ++i) {
+        const SceneObject* waypoint = worldMap.waypoints[static_cast<std::size_t>(i)];
+        if (!waypoint || !HasLevel(i)) continue;
+        if (i <= passed) material(0.4f, 0.6f, 0.7f, 0.99f);
+        else if (i <= worldMap.maxReached) material(0.66f, 0.66f, 0.66f, 0.99f);
+        else material(0.85f, 0.6f, 0.5f, 0.4f);
+        DrawModel(device, WaypointWorld(*waypoint), waypoint->model, 0, false);
+    }
+    const SceneObject* selected = worldMap.selected >= 0 && worldMap.selected < kMaxWaypoints
+                                      ? worldMap.waypoints[static_cast<std::size_t>(worldMap.selected)]
+                                      : nullptr;
+    if (!selected) return;
+    material(0.97f, 0.7f, 0.3f, 1);
+    const Mat4 world = WaypointWorld(*selected);
+    DrawModel(device, world, selected->model, 0, false);
+
+    device.SetTexture(0, worldMap.rippleTexture);
+    StageTextureColourOnly(device);
+    SetBlend(device, true, BlendFactor::One, BlendFactor::One);
+    device.SetRenderState(RenderState::ZWriteEnable, 0);
+    const float angle = static_cast<float>(tick % 3140) / 100.0f;
+    DrawModel(device, MatrixRotationY(angle) * world, worldMap.selectionModel, 0, false);
+    SetBlend(device, true);
+    device.SetRenderState(RenderState::ZWriteEnable, 1);
+    StageModulate(device);
+}
+
+void DrawTrail(Device& device) {
+    device.SetRenderState(RenderState::SpecularEnable, 0);
+    device.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::None));
+    StageTextureColourOnly(device);
+    SetBlend(device, true);
+    device.SetTexture(0, worldMap.trailTexture);
+    device.SetTransform(TransformState::World, worldMap.mapMatrix);
+    SetCull(device, CullMode::None);
+    if (worldMap.trailBuffer && worldMap.trailVertexCount > 0) {
+        device.SetVertexFormat(Fvf::Model);
+        device.SetStreamSource(worldMap.trailBuffer.get(), sizeof(ModelVertex));
+        device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(worldMap.trailVertexCount) / 3);
+    }
+    SetCull(device, CullMode::Clockwise);
+    device.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
+    SetBlend(device, false);
+    device.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
+    StageModulate(device);
+}
+
+void DrawMap(Device& device, float dt) {
+    const Mat4 viewInverse = Inverse(device.GetTransform(TransformState::View));
+    const std::uint32_t tick = GetTickCount();
+    const bool anisotropy = device.MaxAnisotropy() > 1;
+    WorldMapHooks& hooks = worldMap.hooks;
+
+    // 1. Fish, under both lights with a shine.
+    device.EnableLight(0, true);
+    device.EnableLight(1, true);
+    device.SetRenderState(RenderState::SpecularEnable, 1);
+    Material grey = Flat(0.9f, 0.9f, 0.9f, 0.9f);
+    grey.specular = {0.9f, 0.9f, 0.9f, 0.9f};
+    grey.power = 80;
+    device.SetMaterial(grey);
+    if (hooks.drawShoal)
+        for (int s = 0; s < kShoalCount; ++s)
+            if (ShoalShown(s)) hooks.drawShoal(s, device);
+    device.SetRenderState(RenderState::SpecularEnable, 0);
+    device.EnableLight(1, false);
+    device.SetRenderState(RenderState::Ambient, 0xFFBBBBBB);
+    device.SetMaterial(Flat(0.99f, 0.99f, 0.99f, 0.99f));
+    StageModulate(device);
+    if (anisotropy) {
+        device.SetStageState(0, StageState::MinFilter, static_cast<std::uint32_t>(TextureFilter::Anisotropic));
+        device.SetStageState(0, StageState::MaxAnisotropy, 2);
+    }
+    device.SetVertexFormat(Fvf::Model);
+
+    DrawSceneObjects(device, viewInverse, tick);  // 2.
+    DrawWindowLayer(device, viewInverse);         // 3.
+    DrawButtonsAndLabels(device, viewInverse);    // 4., 5.
+    DrawWaypoints(device, tick);                  // 6.
+    DrawTrail(device);                            // 7.
+    UpdateLightRays(worldMap.rays, dt);           // 8.
+    DrawLightRays(worldMap.rays, device, 1);
+    if (hooks.updateFloatingTexts) hooks.updateFloatingTexts(dt);  // 9.
+    if (hooks.drawFloatingTexts) hooks.drawFloatingTexts(device);
+    if (anisotropy) {
+        device.SetStageState(0, StageState::MinFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
+        device.SetStageState(0, StageState::MagFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
+    }
+    UpdateEmitters(emitterState.mapList, dt);  // 10.
+    DrawEmitters(emitterState.mapList, device);
+}
+
+void DrawVeil(Device& device) {
+    const float alpha = VeilAlpha(worldMap.zoom);
+    if (alpha < 0 || !worldMap.veilModel) return;
+    const Mat4 world = Translated(Inverse(device.GetTransform(TransformState::View)), {0, 0, 18});
+    device.SetRenderState(RenderState::ZEnable, 0);
+    device.EnableLight(0, false);
+    device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
+    device.SetRenderState(RenderState::AmbientMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
+    device.SetMaterial(Flat(0.2f, 0.48f, 0.67f, alpha));
+    device.SetTexture(0, nullptr);
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.SetStageState(0, StageState::ColorArg1, TextureArg::Diffuse);
+    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
+    SetBlend(device, true);
+    DrawModel(device, world, worldMap.veilModel, 0, false);
+    StageModulate(device);
+    SetBlend(device, false);
+    device.EnableLight(0, true);
+    device.SetRenderState(RenderState::ZEnable, 1);
+}
+
+// Whether the pointer touches model placed by placement (both in the same space).
+bool Touches(const Model& pointer, const Mat4& pointerPlacement, const Model* model, const Mat4& placement) {
+    return model && ModelsTouch(pointer, pointerPlacement, *model, placement);
+}
+
+}  // namespace
+
+// ---- life -----------------------------------------------------------------------------------
+
+bool ShoalShown(int shoal) {
+    return shoal == 0 || (shoal > 0 && shoal < kShoalCount &&
+                          worldMap.maxReached > kShoalThresholds[static_cast<std::size_t>(shoal)]);
+}
+
+bool CreateWorldMap(Device& device) {
+    DestroyWorldMap();
+    bool complete = LoadMapScene();
+
+    worldMap.trailTexture = GetTexture("Tracer.dds");
+    worldMap.trailBuffer = CreateTrailBuffer(device);
+    if (!worldMap.trailBuffer) complete = false;
+
+    CreateLightRays(worldMap.rays, kMapLightRays, device);
+    CreateShoals();
+
+    auto load = [](std::string_view name) { return GetModel(std::string(kModelFolder) + std::string(name)); };
+    worldMap.selectionModel = load("MapSelEffect");
+    worldMap.buttonModel = load("MapButton");
+    worldMap.windowModel = load("MapWindow");
+    worldMap.tutorModel = load("Tutor");
+    worldMap.tutorWinModel = load("TutorWin");
+    worldMap.veilModel = load("LogoDG");
+    worldMap.guiTexture = GetTexture("gui_1024.dds");
+    worldMap.rippleTexture = GetTexture("RippleM.dds");
+    worldMap.tutorialTexture = nullptr;
+
+    worldMap.windowPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-40, -28, 100);
+    worldMap.startPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-39, -29, 99);
+    worldMap.menuPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-39, -34, 99);
+    worldMap.tutorialMatrix = MatrixTranslation(0, 10, 270);
+    CreateLabels();
+
+    CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapBubbles, Mat4{}, device);
+    return complete;
+}
+
+void DestroyWorldMap() {
+    WorldMapHooks hooks = worldMap.hooks;
+    for (TextObject& label : worldMap.labels) FreeText(label);
+    DestroyLightRays(worldMap.rays);
+    if (hooks.clearFloatingTexts) hooks.clearFloatingTexts();
+    if (hooks.destroyShoals) hooks.destroyShoals();
+    DestroyEmitters(emitterState.mapList);
+    worldMap = WorldMap{};
+    worldMap.hooks = hooks;
+}
+
+void ReleaseMapBuffers() {
+    worldMap.trailBuffer.reset();
+    worldMap.trailVertexCount = 0;
+    ReleaseLightRaysBuffer(worldMap.rays);
+}
+
+bool RecreateMapBuffers(Device& device) {
+    bool ok = true;
+    if (!worldMap.trailBuffer) {
+        worldMap.trailBuffer = CreateTrailBuffer(device);
+        ok = worldMap.trailBuffer != nullptr;
+    }
+    if (worldMap.rays.rayCount > 0 && !worldMap.rays.vertexBuffer) ok = RecreateLightRaysBuffer(worldMap.rays, device) && ok;
+    return ok;
+}
+
+// ---- opening, selection and progress --------------------------------------------------------
+
+void OpenMap() {
+    worldMap.zoomSpeed = 0.5f;
+    worldMap.active = true;
+    gameFlow.state = GameState::WorldMap;
+}
+
+void SelectWaypoint(int i) {
+    if (i > worldMap.maxReached) return;
+    worldMap.selected = std::min(i, kMaxSelectable);
+    worldMap.tracerTarget = static_cast<float>(i);
+    worldMap.tracerStart = worldMap.tracerPos;
+    worldMap.tracerT = 0;
+}
+
+void RecordLevelCompletion(PlayerRecord& player) {
+    int next = -1;
+    bool found = false;
+    for (int i = 0; i < kWaypointTableSize - 1; ++i) {
+        if (!found && WaypointLevels[static_cast<std::size_t>(i)] == gameFlow.currentLevel) {
+            found = true;
+            worldMap.tracerPos = static_cast<float>(i);
+        }
+        if (found && WaypointLevels[static_cast<std::size_t>(i) + 1] != 0) {
+            next = i + 1;
+            break;
+        }
+    }
+    if (next < 0) return;
+    worldMap.tracerMoving = false;
+    worldMap.maxReached = std::max(worldMap.maxReached, next);
+    player.level = worldMap.maxReached;
+    worldMap.selected = std::min(next, kMaxSelectable);
+    worldMap.tracerTarget = static_cast<float>(next);
+    worldMap.tracerStart = worldMap.tracerPos;
+    worldMap.tracerT = 0;
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+float VeilAlpha(float zoom) { return zoom <= 0.98f ? std::sin(kPi * zoom) : -1.0f; }
+
+void BuildTrail() {
+    WorldMap& map = worldMap;
+    map.trailVertexCount = 0;
+    if (!map.trailBuffer) return;
+    const int last = std::min(static_cast<int>(std::floor(map.tracerPos)), map.waypointCount - 1);
+    auto* v = static_cast<ModelVertex*>(map.trailBuffer->Lock());
+    if (!v) return;
+    const float c = static_cast<float>(GetTickCount() % 2000) * 0.0005f;
+    const int maxPieces = static_cast<int>(kTrailVertices / 6);
+    for (int i = 0; i <= last && i + 1 < map.waypointCount && map.trailVertexCount / 6 < maxPieces; ++i) {
+        SceneObject* from = map.waypoints[static_cast<std::size_t>(i)];
+        SceneObject* to = map.waypoints[static_cast<std::size_t>(i) + 1];
+        // A map file with a gap in its waypoints leaves the pieces beside the gap out.
+        if (!from || !to) continue;
+        AnimateSceneObject(*from, 0);
+        AnimateSceneObject(*to, 0);
+        const Vec3 a = from->pose.Row(3) + Vec3{0, 3, 0};
+        Vec3 b = to->pose.Row(3) + Vec3{0, 3, 0};
+        if (i == last) b = a + (b - a) * (map.tracerPos - static_cast<float>(last));
+        const Vec3 s = Normalize({b.z - a.z, 0, -(b.x - a.x)}) * 2;
+        const float l = Length(b - a) / 10;
+        ModelVertex* p = v + map.trailVertexCount;
+        p[0].position = a + s, p[0].u = -c, p[0].v = 0;
+        p[1].position = a - s, p[1].u = -c, p[1].v = 1;
+        p[2].position = b - s, p[2].u = l - c, p[2].v = 1;
+        p[3].position = b - s, p[3].u = l - c, p[3].v = 1;
+        p[4].position = b + s, p[4].u = l - c, p[4].v = 0;
+        p[5].position = a + s, p[5].u = -c, p[5].v = 0;
+        map.trailVertexCount += 6;
+    }
+    map.trailBuffer->Unlock();
+}
+
+void UpdateMap(Device& device, float dt) {
+    WorldMap& map = worldMap;
+    const WorldMapHooks& hooks = map.hooks;
+    // 1. The tutorial window slides in.
+    if (map.tutorialShown && map.tutorialOffset > 0) map.tutorialOffset = std::max(0.0f, map.tutorialOffset - 400 * dt);
+    // 2. Button easing.
+    if (std::fabs(map.startScaleTarget - map.startScale) > 0.01f) map.startScale += (map.startScaleTarget - map.startScale) * 4 * dt;
+    if (std::fabs(map.menuScaleTarget - map.menuScale) > 0.01f) map.menuScale += (map.menuScaleTarget - map.menuScale) * 4 * dt;
+    // 3. While closing, the map rushes toward the viewer.
+    if (map.covering && map.zoomSpeed < 0 && hooks.dollyCamera) hooks.dollyCamera(-dt * (1 - map.zoom) * 2000);
+    // 4. Caustics.
+    const std::uint32_t now = GetTickCount();
+    if (now - map.causticsTick > 70) {
+        map.causticsFrame = (map.causticsFrame + 1) % 32;
+        map.causticsTick = now;
+    }
+    // 5.–8. Zoom and tracer.
+    map.zoom += map.zoomSpeed * 0.9f * dt;
+    if (map.tracerMoving && map.tracerT <= 0.99f) {
+        map.tracerPos = map.tracerStart + (map.tracerTarget - map.tracerStart) * map.tracerT;
+        map.tracerT += 0.4f * dt;
+        if (map.tracerT > 0.99f) {
+            map.tracerPos = map.tracerTarget;
+            const SceneObject* at = map.selected >= 0 && map.selected < kMaxWaypoints
+                                        ? map.waypoints[static_cast<std::size_t>(map.selected)]
+                                        : nullptr;
+            if (at) {
+                const Vec3 where = WaypointWorld(*at).Row(3) + Vec3{0, 5, 0};
+                CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapFlare, MatrixTranslation(where), device);
+            }
+        }
+    }
+    if (map.zoom > 1) {
+        map.zoom = 1;
+        map.tracerMoving = true;
+    }
+    if (map.zoom < 0) {
+        map.zoom = 0;
+        map.active = false;
+    }
+    BuildTrail();  // 9.
+    if (hooks.updateShoal)  // 10.
+        for (int s = 0; s < kShoalCount; ++s)
+            if (ShoalShown(s)) hooks.updateShoal(s, dt);
+    // 11. Opening hand-over: the view jumps to the map when the veil is thickest.
+    if (!map.covering && map.zoom > 0.5f && hooks.setCamera) hooks.setCamera(kMapEye, kMapTarget);
+    // 12. Closing hand-over: the chosen state begins behind the veil.
+    if (map.covering && map.zoom <= 0.5f) {
+        map.tutorialOffset = 400;
+        gameFlow.state = map.pendingState;
+        map.tutorialShown = false;
+        if (map.pendingState == GameState::Window && hooks.showWindow) hooks.showWindow();
+    }
+    // 13. The map itself, while it covers the screen.
+    map.covering = false;
+    if (map.zoom > 0.5f) {
+        map.covering = true;
+        DrawMap(device, dt);
+    }
+    DrawVeil(device);  // 15.
+}
+
+// ---- the pointer ----------------------------------------------------------------------------
+
+Mat4 TutorialOkPlacement() {
+    return MatrixTranslation(-6, -45, -30) * TutorialWindowPlacement();
+}
+
+bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
+    WorldMap& map = worldMap;
+    if (!map.active) return false;
+    const Mat4 p = pointerWorld * view;
+    auto hover = [&](const Mat4& placement, TextObject& caption, float* scaleTarget) {
+        const bool on = Touches(pointerModel, p, map.buttonModel, placement);
+        SetCaption(caption, on ? kMapHighlight : caption.baseColour);
+        if (scaleTarget) *scaleTarget = on ? kHoverScale : 1.0f;
+    };
+    hover(map.startPlacement, map.labels[MapLabel::Start], &map.startScaleTarget);
+    hover(map.menuPlacement, map.labels[MapLabel::Menu], &map.menuScaleTarget);
+    hover(TutorialOkPlacement(), map.labels[MapLabel::Ok], nullptr);
+    return false;
+}
+
+bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
+    WorldMap& map = worldMap;
+    const WorldMapHooks& hooks = map.hooks;
+    // 1. Waypoints, always first.
+    for (int i = 0; i < map.waypointCount; ++i) {
+        const SceneObject* waypoint = map.waypoints[static_cast<std::size_t>(i)];
+        if (!waypoint || !HasLevel(i)) continue;
+        const Mat4 world = WaypointWorld(*waypoint);
+        if (!Touches(pointerModel, pointerWorld, waypoint->model, world)) continue;
+        const Vec3 at = world.Row(3);
+        if (i > map.maxReached) {
+            if (hooks.spawnFloatingText) hooks.spawnFloatingText("text_font.gfd", "Locked!", 0xFFFF6666, at, 0, 0.86f, 1.33f);
+            return false;
+        }
+        SelectWaypoint(i);
+        if (hooks.spawnFloatingText) {
+            const std::string text = "Level " + std::string(LevelNameOf(i));
+            hooks.spawnFloatingText("main_font.gfd", text, 0xFF888888, at, 0, 0.68f, 2);
+        }
+        return true;
+    }
+    const Mat4 p = pointerWorld * view;
+    if (map.tutorialShown) {
+        // 5. OK sends the tutorial window off to the side and closes the map.
+        if (!Touches(pointerModel, p, map.buttonModel, TutorialOkPlacement())) return false;
+        map.zoomSpeed = kClosingSpeed;
+        map.tutorialOffset = 2200;
+        return true;
+    }
+    // 3. Start.
+    if (Touches(pointerModel, p, map.buttonModel, map.startPlacement)) {
+        const std::int32_t level = WaypointLevel(map.selected);
+        // A waypoint without a level (the start point) has nothing to play.
+        if (level == 0) return false;
+        gameFlow.currentLevel = level;
+        const LevelScene* scene = gameFlow.currentScene;
+        const bool completed = hooks.levelCompleted && hooks.levelCompleted();
+        if (scene && scene->level == level && !completed) {
+            map.pendingState = GameState::LevelIntro;
+            map.zoomSpeed = kClosingSpeed;
+            return true;
+        }
+        map.pendingState = scene && LevelChapter(level) == LevelChapter(scene->level) ? GameState::NextLevel
+                                                                                      : GameState::LoadLevel;
+        const std::string_view picture = map.selected < kWaypointTableSize
+                                             ? TutorialPictures[static_cast<std::size_t>(map.selected)]
+                                             : std::string_view{};
+        if (!picture.empty() && map.maxReached <= map.selected) {
+            map.tutorialTexture = GetTexture(picture);
+            map.tutorialOffset = 300;
+            map.tutorialShown = true;
+        } else {
+            map.zoomSpeed = kClosingSpeed;
+        }
+        return true;
+    }
+    // 4. Menu.
+    if (Touches(pointerModel, p, map.buttonModel, map.menuPlacement)) {
+        map.zoomSpeed = kClosingSpeed;
+        map.pendingState = GameState::Window;
+        if (hooks.levelCompleted && hooks.levelCompleted()) {
+            if (hooks.selectWindow) hooks.selectWindow("IngameMenu");
+            return true;
+        }
+        if (!(hooks.frontEndMode && hooks.frontEndMode())) map.pendingState = GameState::LevelIntro;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace bw

@@ -1,0 +1,196 @@
+// The world map: a small sea-floor scene (Levels\Mini.a) with numbered waypoints along a route,
+// shown between levels to choose what to play. It fades and zooms in over the running level,
+// draws a glowing trail (the tracer) from the start point to the player's position, colours the
+// waypoints passed, unlocked and locked, lets the player select an unlocked waypoint and start
+// it, shows a tutorial picture before the first play of some levels, and lets shoals of fish
+// swim over it.
+//
+// Contents: hooks to the modules the map calls · the WorldMap state · life (create, destroy,
+//           buffers around a reset) · opening, selection and progress · the frame (update and
+//           draw) · the pointer (hover and click).
+//
+// Ownership: the map owns its scene objects, its trail buffer, its rays, its labels and its
+// emitter list (emitterState.mapList). Models and textures belong to the resource cache. The
+// shoals' fish belong to the fish module, reached through the hooks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "app/game_flow.h"
+#include "features/level_names.h"
+#include "features/light_rays.h"
+#include "game/level_scene.h"
+#include "platform/device.h"
+#include "platform/math.h"
+#include "resources/model.h"
+#include "resources/text.h"
+
+namespace bw {
+
+struct PlayerRecord;
+
+// ---- hooks ----------------------------------------------------------------------------------
+
+// One fish of a shoal as the map asks for it: the fish module places it at a random start inside
+// the box (the map's fish always ask for one), with environment 0.
+struct MapFishSpec {
+    const char* model;    // e.g. "FishSmall"
+    const char* texture;  // e.g. "FishSmall3.dds"
+    Vec3 boxMin, boxMax;
+    float scale1;
+    float scale2;
+};
+
+// What the map needs from the modules around it. The game connects them once; every one may be
+// null, and the map then leaves that piece out (no fish, no texts, no camera hand-over …).
+struct WorldMapHooks {
+    // Fish: the map's six shoals are fish lists kept by the fish module, by shoal index 0…5.
+    bool (*createFish)(int shoal, const MapFishSpec& fish) = nullptr;  // false: no fish made
+    void (*updateShoal)(int shoal, float dt) = nullptr;
+    void (*drawShoal)(int shoal, Device& device) = nullptr;
+    void (*destroyShoals)() = nullptr;
+
+    // Text: draws object with the world transform already set on device (the caller places it).
+    void (*drawText)(const TextObject& object, Device& device) = nullptr;
+    // The map's floating texts ("Locked!", "Level …"), which rise and vanish on their own.
+    void (*spawnFloatingText)(std::string_view font, std::string_view text, Color colour, const Vec3& position,
+                              float rotationX, float size, float lifetime) = nullptr;
+    void (*updateFloatingTexts)(float dt) = nullptr;
+    void (*drawFloatingTexts)(Device& device) = nullptr;
+    void (*clearFloatingTexts)() = nullptr;
+
+    // Camera: set eye and home eye, target and home target, and rebuild the view.
+    void (*setCamera)(const Vec3& eye, const Vec3& target) = nullptr;
+    // Moves the eye by d along the line toward the target (negative: closer) and rebuilds the view.
+    void (*dollyCamera)(float d) = nullptr;
+
+    // GUI: show the selected window; select the window by name; whether the front end is shown.
+    void (*showWindow)() = nullptr;
+    void (*selectWindow)(std::string_view name) = nullptr;
+    bool (*frontEndMode)() = nullptr;
+
+    // Results: whether the level on screen has been completed (its statistics counted).
+    bool (*levelCompleted)() = nullptr;
+
+    // One of the 32 caustics textures (frame 0…31), or nullptr.
+    Texture* (*causticsTexture)(int frame) = nullptr;
+};
+
+// ---- state ----------------------------------------------------------------------------------
+
+constexpr int kMaxWaypoints = 100;       // indices 0…99 may appear in the map file
+constexpr int kMaxSelectable = 50;       // `selected` never exceeds this
+constexpr int kShoalCount = 6;
+constexpr std::uint32_t kTrailVertices = 606;  // 101 pieces of six vertices
+constexpr Color kMapHighlight = kHighlightColour;
+
+// The map's texts, by index into WorldMap::labels: title, the two button captions, the two hint
+// lines and the tutorial's "OK".
+namespace MapLabel {
+constexpr int Title = 0, Start = 1, Menu = 2, Hint1 = 3, Hint2 = 4, Ok = 5, Count = 6;
+}  // namespace MapLabel
+
+struct WorldMap {
+    WorldMapHooks hooks;
+    LightRays rays;
+    std::vector<std::unique_ptr<SceneObject>> sceneObjects;  // in file order
+    std::array<SceneObject*, kMaxWaypoints> waypoints{};     // into sceneObjects; null where none
+    GameState pendingState = GameState::LevelIntro;
+    std::int32_t waypointCount = 0;   // highest waypoint index in the file + 1
+    float tracerPos = 0;              // in waypoint units: 2.5 is half-way between 2 and 3
+    float tracerTarget = 0, tracerStart = 0, tracerT = 0;
+    std::int32_t maxReached = 0;      // the highest unlocked waypoint
+    std::unique_ptr<VertexBuffer> trailBuffer;  // kTrailVertices model vertices, default pool
+    Texture* trailTexture = nullptr;  // "Tracer.dds"
+    std::int32_t trailVertexCount = 0;
+    float zoom = 0;                   // 0 closed … 1 open
+    float zoomSpeed = 0.5f;           // +0.5 opening, −0.5 closing
+    bool covering = false;            // the map was drawn in the last frame
+    bool active = false;              // updated and drawn
+    Mat4 mapMatrix{{{3, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 3, 0}, {0, 10, 0, 1}}};  // scale 3, then (0, 10, 0)
+    std::int32_t selected = 1;
+    std::int32_t causticsFrame = 0;
+    std::uint32_t causticsTick = 0;
+    bool tracerMoving = false;
+    Model* selectionModel = nullptr;  // "MapSelEffect"
+    Model* buttonModel = nullptr;     // "MapButton"
+    Model* windowModel = nullptr;     // "MapWindow"
+    Model* tutorModel = nullptr;      // "Tutor"
+    Model* tutorWinModel = nullptr;   // "TutorWin"
+    Model* veilModel = nullptr;       // the logo model, drawn as a coloured sheet
+    Texture* rippleTexture = nullptr; // "RippleM.dds"
+    Texture* tutorialTexture = nullptr;
+    Mat4 tutorialMatrix{};            // camera space: translation (0, 10, 270)
+    float tutorialOffset = 300;       // sideways offset of the tutorial window
+    bool tutorialShown = false;
+    Texture* guiTexture = nullptr;    // "gui_1024.dds"
+    // Camera-space placements (drawn with placement × V⁻¹, so they stay fixed on screen).
+    Mat4 windowPlacement{}, startPlacement{}, menuPlacement{};
+    std::array<Mat4, MapLabel::Count> labelPlacements{};  // the OK caption's is recomputed when drawn
+    std::array<TextObject, MapLabel::Count> labels{};
+    float startScaleTarget = 1, startScale = 0, menuScaleTarget = 1, menuScale = 0;
+    std::array<int, kShoalCount> shoalSizes{};  // fish made per shoal
+};
+
+// The one map of the run.
+extern WorldMap worldMap;
+
+// The waypoint thresholds of the shoals: shoal s (1…5) is shown while maxReached is above it.
+constexpr std::array<std::int32_t, kShoalCount> kShoalThresholds = {-1, 5, 12, 22, 31, 39};
+// Whether shoal s is updated and drawn at the current progress.
+bool ShoalShown(int shoal);
+
+// ---- life -----------------------------------------------------------------------------------
+
+// Builds the map on device: the scene of Levels\Mini.a with its waypoints, the trail, rays,
+// shoals, models, placements, labels and the map's bubbles. Returns false when Mini.a is missing
+// or damaged or the trail buffer cannot be created; the map is then built without that piece
+// (no scene and no waypoints, or no trail) and still opens, closes and starts levels.
+bool CreateWorldMap(Device& device);
+// Frees everything the map made (scene objects, rays, labels, trail, floating texts, emitters,
+// shoals) and puts it back to its start values; the hooks stay connected.
+void DestroyWorldMap();
+// Release the default-pool buffers (trail and rays) before a device reset, and make them again
+// after it. Recreate returns false when the device refuses one; that piece then draws nothing.
+void ReleaseMapBuffers();
+bool RecreateMapBuffers(Device& device);
+
+// ---- opening, selection and progress --------------------------------------------------------
+
+// Starts opening the map and enters GameState::WorldMap.
+void OpenMap();
+// Selects waypoint i and sends the tracer toward it, when i is unlocked; otherwise nothing.
+void SelectWaypoint(int i);
+// Records that gameFlow.currentLevel has been won: the tracer is set on its waypoint and will
+// move to the next waypoint with a level (route points skipped), which is unlocked; player.level
+// follows maxReached. Nothing more when the level is not on the map or nothing follows it.
+void RecordLevelCompletion(PlayerRecord& player);
+
+// ---- the frame ------------------------------------------------------------------------------
+
+// Once per frame while worldMap.active, with the frame's view set on device: slide, easing,
+// zoom, tracer, trail, fish, the camera hand-overs and the state change, then the map itself
+// (while it covers the screen) and the veil.
+void UpdateMap(Device& device, float dt);
+// Rewrites the trail buffer up to the tracer (part of UpdateMap).
+void BuildTrail();
+// The veil's alpha at zoom z: sin(π z); no veil (negative) above 0.98.
+float VeilAlpha(float zoom);
+
+// ---- the pointer ----------------------------------------------------------------------------
+
+// The camera-space placement of the tutorial window's OK button at the current slide offset,
+// used both to draw the button and to test the pointer against it.
+Mat4 TutorialOkPlacement();
+// Highlights the button under the pointer (pointerModel placed by pointerWorld, world space);
+// view is the frame's view matrix. Always false.
+bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
+// Handles a click: waypoints first, then Start and Menu, or OK while the tutorial is shown.
+// True when the click was used (a locked waypoint says "Locked!" and does not count).
+bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
+
+}  // namespace bw

@@ -1,0 +1,399 @@
+#include "game/ball_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/effects.h"
+#include "features/bonus.h"
+#include "features/crusher.h"
+#include "features/emitter.h"
+#include "features/fish.h"
+#include "game/ball_material.h"
+#include "game/flow_globals.h"
+#include "game/score.h"
+#include "game/shot.h"
+#include "platform/clock.h"
+#include "resources/model.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+BallField ballField;
+bool levelLost = false;
+
+namespace {
+
+// Index of a track in the per-track tables: 1 for track2, 0 for everything else.
+int TrackIndex(const Track* track) { return track == &track2 ? 1 : 0; }
+const Track& TrackOfIndex(int k) { return k == 1 ? track2 : track1; }
+
+float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+
+void FreeBallList(Ball& head) {
+    for (Ball* b = head.next; b;) {
+        Ball* next = b->next;
+        delete b;
+        b = next;
+    }
+    head.next = nullptr;
+}
+
+void FreeEverything(BallField& field) {
+    for (auto& slot : field.trains) {
+        if (!slot) continue;
+        Ball* b = slot->next;
+        while (b) {
+            Ball* next = b->next;
+            delete b;
+            b = next;
+        }
+        slot.reset();
+    }
+    field.trainCount = 0;
+    FreeBallList(field.flyingHead);
+    FreeBallList(field.burstingHead);
+}
+
+// Another train on t's track whose pusher is further along.
+bool TrainAhead(const BallField& field, const Train& t) {
+    for (int j = 0; j < field.trainCount; ++j) {
+        const Train& u = *field.trains[static_cast<std::size_t>(j)];
+        if (&u != &t && u.track == t.track && u.pos > t.pos) return true;
+    }
+    return false;
+}
+
+// Train i (at the given front) has caught up with another train of its track: it takes over
+// the other's balls and the other is removed. Returns the slot removed, or −1.
+int MergeWithTrainAhead(BallField& field, int i, Ball& front) {
+    Train& t = *field.trains[static_cast<std::size_t>(i)];
+    const float reach = 26.0f / t.track->totalLength;
+    for (int j = 0; j < field.trainCount; ++j) {
+        if (j == i) continue;
+        Train& u = *field.trains[static_cast<std::size_t>(j)];
+        // The cheap tests first; Touching looks the two points up on the track.
+        if (u.track != t.track || u.finished || std::fabs(u.pos - front.pos) > reach || !Touching(u, u, front))
+            continue;
+        if (Ball* first = u.next) {
+            // The gap closes by the chain rules.
+            front.next = first;
+            first->prev = &front;
+            front.joinedNext = false;
+            first->joinedPrev = false;
+        }
+        front.speed = -150;  // the front bounces back
+        u.next = nullptr;
+        RemoveTrain(field, j);
+        return j;
+    }
+    return -1;
+}
+
+Mat4 ScaleRotateTranslate(const Vec3& scale, const Quat& rotation, const Vec3& at) {
+    Mat4 m = MatrixScaling(scale.x, scale.y, scale.z) * MatrixRotationQuaternion(rotation);
+    m.m[3][0] = at.x;
+    m.m[3][1] = at.y;
+    m.m[3][2] = at.z;
+    return m;
+}
+
+void DrawBall(Device& device, Ball& b, float dt) {
+    if (b.isBomb) {
+        const Mat4 world = ScaleRotateTranslate({1, 1, 1}, b.orientation, b.worldPos);
+        DrawModel(device, world, b.model, 10, false);
+        DrawModel(device, world, b.model2, static_cast<int>(GetTickCount() % 1000 / 64), false);
+        return;
+    }
+    if (b.pos < 0 || b.pos > 1.1f) {
+        b.hidden = true;
+        return;
+    }
+    b.hidden = false;
+    if (b.kind == BallKind::Pusher) {
+        if (!b.model && !b.model2) return;
+        const Mat4 frame = Inverse(MatrixLookAtLH(b.worldPos, b.aheadPoint, {0, 1, 0}));
+        DrawModel(device, frame, b.model, 0, false);
+        DrawModel(device, MatrixRotationX(250 * b.pos) * frame, b.model2, 0, false);
+        return;
+    }
+    Vec3 scale{b.scale, b.scale, b.scale};
+    if (b.bubbleState != BubbleState::None) {
+        scale.x *= 1 + 0.1f * std::sin(b.wobblePhase);
+        scale.z *= 1 + 0.1f * std::cos(b.wobblePhase);
+        b.wobblePhase += 2 * kPi * dt;
+    }
+    if (!b.model) return;
+    // A swelling bubble lifts its ball.
+    const Vec3 at = b.worldPos + Vec3{0, 25 * (b.scale - 1), 0};
+    DrawModel(device, ScaleRotateTranslate(scale, b.orientation, at), b.model, 0, false);
+}
+
+}  // namespace
+
+BallField::~BallField() { FreeEverything(*this); }
+
+void DeleteBall(Ball* ball) {
+    if (!ball) return;
+    RemoveBonusesOf(*ball);
+    if (ball->bubbleState != BubbleState::None) DeleteFishOf(*ball);
+    delete ball;
+}
+
+bool CreateFieldDeviceObjects(BallField& field, Device& device) {
+    field.shadowBuffer = device.CreateVertexBuffer(38400, Usage::WriteOnly | Usage::Dynamic, Fvf::Model, Pool::Default);
+    field.burstModelLarge = GetModel("Models\\Common\\BallBlow");
+    field.burstModelSmall = GetModel("Models\\Common\\BallBlow01");
+    return field.shadowBuffer != nullptr;
+}
+
+void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour, std::int32_t burstSize) {
+    Ball* b = new Ball;
+    InitBall(*b);
+    b->worldPos = position;
+    b->colour = colour;
+    b->burstSize = burstSize;
+    Ball* last = &field.burstingHead;
+    while (last->next) last = last->next;
+    last->next = b;
+    b->prev = last;
+}
+
+void RemoveTrain(BallField& field, int index) {
+    if (index < 0 || index >= field.trainCount) return;
+    auto& slot = field.trains[static_cast<std::size_t>(index)];
+    StopEmitter(slot->fireEmitter);
+    for (Ball* b = slot->next; b;) {
+        Ball* next = b->next;
+        DeleteBall(b);
+        b = next;
+    }
+    slot.reset();
+    for (int j = index; j + 1 < field.trainCount; ++j)
+        field.trains[static_cast<std::size_t>(j)] = std::move(field.trains[static_cast<std::size_t>(j + 1)]);
+    --field.trainCount;
+}
+
+void ClearBallField(BallField& field) {
+    while (field.trainCount > 0) RemoveTrain(field, field.trainCount - 1);
+    for (Ball* s = field.flyingHead.next; s;) {
+        Ball* next = s->next;
+        StopEmitter(s->trailEmitter);
+        DeleteBall(s);
+        s = next;
+    }
+    field.flyingHead.next = nullptr;
+    FreeBallList(field.burstingHead);
+    field.fishTimer = 25;
+}
+
+void UpdateBallField(BallField& field, float dt) {
+    if (gamePaused) return;
+
+    // 1-3. Fish timer, combo window, bonus timers.
+    field.fishTimer -= dt;
+    TickComboWindow(dt);
+    TickBonusTimers(dt);
+
+    // 4. Shots.
+    UpdateFlyingBalls(field, dt);
+
+    // 5. Trains.
+    bool hadTrain[2] = {false, false};
+    bool unfinishedSeen[2] = {false, false};
+    float frontAll[2] = {kOffTrackProgress, kOffTrackProgress};
+    float frontUnfinished[2] = {kOffTrackProgress, kOffTrackProgress};
+    for (int i = 0; i < field.trainCount;) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        const int k = TrackIndex(t.track);
+        if (!t.finished) unfinishedSeen[k] = true;
+
+        const bool empty = t.next == nullptr;
+        const bool ahead = empty && TrainAhead(field, t);
+        if (empty && !t.finished) {
+            PlaySound(ahead ? "Sound\\Pusher_Explode.ogg" : "Sound\\Pusher_Acc.ogg");
+            t.finished = true;
+            t.bonusMark = t.pos;
+            t.endBonus = 0;
+        }
+        if (levelLost && t.pos > 1.02f) {
+            CrusherOf(*t.track).alarm = 0;
+            RemoveTrain(field, i);
+            continue;
+        }
+        if (!levelLost && empty && (t.pos > 1.02f || ahead)) {
+            // A pusher that runs out behind another train explodes at once.
+            if (t.pos > 1.02f && !ahead) PlaySound("Sound\\Pusher_Die.ogg");
+            CrusherOf(*t.track).alarm = 0;
+            RemoveTrain(field, i);
+            continue;
+        }
+        if (t.spawner && !t.finished && t.pos > field.spawnThreshold && !levelProgress.complete && !levelLost) {
+            SpawnTrain(field, *t.track);
+            t.spawner = false;
+        }
+
+        UpdateTrain(field, t, dt);
+
+        Ball& front = FrontBall(t);
+        hadTrain[k] = true;
+        frontAll[k] = std::max(frontAll[k], front.pos);
+        if (!t.finished) frontUnfinished[k] = std::max(frontUnfinished[k], front.pos);
+
+        const int removed = MergeWithTrainAhead(field, i, front);
+        // When the absorbed train sat in a lower slot this train moved down into slot i − 1, and
+        // slot i holds the next train still to be updated.
+        i = removed >= 0 && removed < i ? i : i + 1;
+    }
+
+    // 6. Crusher alarms.
+    if (field.trainCount > 0) {
+        for (int k = 0; k < 2; ++k) {
+            if (!hadTrain[k]) continue;
+            Crusher& crusher = CrusherOf(TrackOfIndex(k));
+            if (frontAll[k] > 1) CrusherSpit(crusher);
+            crusher.alarm = Clamp01((frontAll[k] - 0.9f) / 0.05f);
+        }
+    }
+
+    // 7. The balls darken as the leading ball nears a crusher.
+    const float lead = std::max(frontUnfinished[0], frontUnfinished[1]);
+    ballBrightnessTarget = 1 - 0.6f * Clamp01((lead - 0.9f) / 0.05f);
+
+    // 8. A track never stays empty while the level goes on.
+    if (!levelProgress.complete && !levelLost) {
+        if (!unfinishedSeen[0]) SpawnTrain(field, track1);
+        if (pathsLoaded > 1 && !unfinishedSeen[1]) SpawnTrain(field, track2);
+    }
+
+    // 9. At most one bomb per train goes off per frame.
+    for (int i = 0; i < field.trainCount; ++i) {
+        for (Ball* b = field.trains[static_cast<std::size_t>(i)].get(); b; b = b->next) {
+            if (b->isBomb && b->bombElapsed > 2.44f) {
+                DetonateBomb(field, *b);
+                break;
+            }
+        }
+    }
+
+    // 10. Bubbles, then the fronts are published.
+    TrySpawnBubble(field);
+    field.trackProgress = {frontUnfinished[0], frontUnfinished[1]};
+}
+
+void DrawBallField(BallField& field, Device& device, float dt) {
+    // Whether a ball of each train is being inserted: such a train cannot lose the level.
+    std::array<bool, kMaxTrains> inserting{};
+    for (int i = 0; i < field.trainCount; ++i)
+        for (const Ball* b = field.trains[static_cast<std::size_t>(i)].get(); b; b = b->next)
+            if (b->kind == BallKind::Flying) inserting[static_cast<std::size_t>(i)] = true;
+
+    // 1. Ordinary colours: refresh the balls' places, test for the loss, then draw them one
+    // material per colour. One walk over the trains collects the balls and a counting sort
+    // groups them by colour, instead of one walk per colour.
+    bool lostNow = false;
+    const int colours = std::clamp(field.colourCount, 0, static_cast<int>(BallColour::FirstSpecial));
+    std::array<int, BallColour::FirstSpecial + 1> start{};
+    field.drawList.clear();
+    for (int i = 0; i < field.trainCount; ++i) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        for (Ball* b = &t; b; b = b->next) {
+            if (b->colour < 0 || b->colour >= colours || !(b->pos > 0 && b->pos < 1.02f)) continue;
+            if (b->kind != BallKind::Flying) {
+                b->worldPos = PointAt(*t.track, b->pos);
+                b->aheadPoint = PointAt(*t.track, b->pos + 0.01f);
+            }
+            if (b != &t && b->pos > 1.005f && !levelLost && !inserting[static_cast<std::size_t>(i)]) {
+                PlaySound("Sound\\Crusher_Eat.ogg");
+                levelLost = true;
+                lostNow = true;
+            }
+            if (b->bubbleState == BubbleState::None) {
+                field.drawList.push_back(b);
+                ++start[static_cast<std::size_t>(b->colour) + 1];
+            }
+        }
+    }
+    for (int c = 0; c < colours; ++c) start[static_cast<std::size_t>(c) + 1] += start[static_cast<std::size_t>(c)];
+    field.drawByColour.resize(field.drawList.size());
+    {
+        std::array<int, BallColour::FirstSpecial + 1> fill = start;
+        for (Ball* b : field.drawList) field.drawByColour[static_cast<std::size_t>(fill[static_cast<std::size_t>(b->colour)]++)] = b;
+    }
+    for (int c = 0; c < colours; ++c) {
+        SetBallMaterial(device, c, 1, 0);
+        for (int k = start[static_cast<std::size_t>(c)]; k < start[static_cast<std::size_t>(c) + 1]; ++k)
+            DrawBall(device, *field.drawByColour[static_cast<std::size_t>(k)], 0);
+    }
+
+    // 2. After a loss or a met quota the balls still waiting before their track are cut away;
+    // the pusher moves up to the last of them.
+    if (lostNow || levelProgress.complete) {
+        for (int i = 0; i < field.trainCount; ++i) {
+            Train& t = *field.trains[static_cast<std::size_t>(i)];
+            while (t.next && t.next->pos < -0.2f) {
+                Ball* b = t.next;
+                t.pos = b->pos;
+                t.next = b->next;
+                if (b->next) b->next->prev = &t;
+                DeleteBall(b);
+            }
+        }
+    }
+
+    // 3. Bursting animations.
+    for (Ball *prev = &field.burstingHead, *b = prev->next; b;) {
+        Ball* next = b->next;
+        b->insertT += 30 * dt;
+        Model* model = b->burstSize >= 50 ? field.burstModelLarge : field.burstModelSmall;
+        const int frame = static_cast<int>(b->insertT);
+        if (model) {
+            SetBallMaterial(device, b->colour, 1, 0);
+            const Vec3& p = b->worldPos;
+            DrawModel(device, MatrixRotationY(p.x + p.y + p.z) * MatrixTranslation(p), model, frame, false);
+        }
+        if (frame > static_cast<int>(model ? model->frames : 0)) {
+            prev->next = next;
+            if (next) next->prev = prev;
+            delete b;
+        } else {
+            prev = b;
+        }
+        b = next;
+    }
+
+    // 4. Bombs and jokers in trains, then the shots in flight. Nothing else refreshes the place
+    // of a special ball in a train, so it is taken from the track here.
+    for (int i = 0; i < field.trainCount; ++i) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        for (Ball* b = t.next; b; b = b->next) {
+            if (b->colour < BallColour::FirstSpecial) continue;
+            if (b->kind != BallKind::Flying && b->pos > 0 && b->pos < 1.02f) b->worldPos = PointAt(*t.track, b->pos);
+            SetBallMaterial(device, b->colour, 1, 0);
+            DrawBall(device, *b, 0);
+        }
+    }
+    for (Ball* s = field.flyingHead.next; s; s = s->next) {
+        SetBallMaterial(device, s->colour, 1, 0);
+        DrawBall(device, *s, 0);
+    }
+
+    // 5. Pushers.
+    device.SetTexture(0, GetTexture("PusherM.dds"));
+    for (int i = 0; i < field.trainCount; ++i) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        if (t.pos > 0 && t.pos < 1) DrawBall(device, t, 0);
+    }
+
+    // 6. Bubbles, then the ball inside each.
+    device.SetTexture(0, GetTexture("Puz.dds"));
+    for (int i = 0; i < field.trainCount; ++i) {
+        for (Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
+            if (b->bubbleState == BubbleState::None) continue;
+            SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, 0);
+            DrawBall(device, *b, dt);
+            DrawBall(device, *b, 0);
+        }
+    }
+}
+
+}  // namespace bw

@@ -1,0 +1,71 @@
+// Ball materials: what makes a ball red, green, a bomb or a joker. Every ball is the same sphere;
+// SetBallMaterial selects its material and decal texture just before it is drawn, from a
+// palette of six chapters of six colours and the materials of the special codes.
+//
+// Colours 6…9 (a level may use up to ten) have no palette entry of their own: they get four
+// fixed materials of ours, the same in every chapter and chosen far from every chapter's 0…5 —
+// magenta, orange, cyan and pearl white — each with its own decal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/device.h"
+
+namespace bw {
+
+// Codes with a material besides the ordinary colours.
+namespace BallMaterialCode {
+constexpr std::int32_t Bomb = 13;
+constexpr std::int32_t Joker = 666;
+constexpr std::int32_t Neutral = 777;  // plain white, no decal: "reset the ball material"
+}  // namespace BallMaterialCode
+
+constexpr int kBallChapters = 6;
+constexpr int kPaletteColours = 6;
+constexpr int kExtraColours = 4;  // colours 6…9
+
+// One palette entry: components on the scale 0…255 (a component may lie above it and is used
+// as it stands), the decal laid over the sphere and the burst's particle texture.
+struct BallPaletteEntry {
+    std::int32_t ambient[3];
+    std::int32_t diffuse[3];
+    std::int32_t specular[3];
+    char decal[16];
+    char particles[24];
+};
+static_assert(sizeof(BallPaletteEntry) == 76);
+
+extern const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours];
+
+// The module's state: decal textures resolved once from the resource cache. They are the
+// cache's textures: call ResetBallMaterialState after ReleaseResources.
+struct BallMaterialState {
+    std::array<Texture*, 8> decals{};  // Decal01…05, BombTexMap, DecalJoker, spare
+};
+extern BallMaterialState ballMaterialState;
+
+// Forgets the resolved textures (after ReleaseResources; tests).
+void ResetBallMaterialState();
+
+// The palette chapter of a level: level / 10, and 5 for 50 and above (the start-up scene 81
+// included). The chapter in use is that of the game flow's current scene (0 without one).
+int BallChapterOfLevel(int level);
+int CurrentBallChapter();
+
+// The material values of colour in the current chapter at brightness B, before alpha: what
+// SetBallMaterial puts on the device. Joker ambient follows the tick counter read here.
+Material BallMaterial(std::int32_t colour, float alpha);
+
+// Makes the material of colour current on device, alpha being the alpha of its diffuse, ambient
+// and specular colours, and binds its decal texture on stage (0 or 1). Ordinary colours are
+// dimmed by ballBrightness but never below 53 %; bombs, jokers and the neutral material follow it
+// fully. The neutral code leaves no texture bound on stage; a decal that cannot be loaded also
+// leaves none. Unknown codes get the neutral material.
+void SetBallMaterial(Device& device, std::int32_t colour, float alpha, int stage);
+
+// The burst particle texture of colour 0…5 in the current chapter; "Particle.dds" for every
+// other code.
+const char* BallParticleTexture(std::int32_t colour);
+
+}  // namespace bw

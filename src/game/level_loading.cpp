@@ -1,0 +1,48 @@
+#include "game/level_loading.h"
+
+#include "app/game_flow.h"
+#include "features/fish.h"
+#include "game/ball_field.h"
+#include "game/level_list.h"
+#include "game/score.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+LevelLoadingHooks levelLoadingHooks;
+
+bool IsContainedName(std::string_view name) {
+    if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool LoadLevelContent(LevelScene& scene, int level) {
+    if (level == 0) return false;
+    if (!ReadLevelParams(level, levelParams)) return false;
+    // The list names the scene file relative to Levels\; a name that climbs out of it is refused
+    // so that a level list cannot make the game open files elsewhere.
+    if (!IsContainedName(levelParams.Filename)) return false;
+    gameFlow.levelTime = 0;
+    fishSaved = 0;
+    fishBonus = 0;
+    if (!LoadLevelScene(scene, "Levels\\" + levelParams.Filename, level)) return false;
+    if (levelLoadingHooks.setUpProps) levelLoadingHooks.setUpProps(scene);
+    scene.particleTexture = GetTexture("particle.dds");
+    scene.particleExplodeTexture = GetTexture("ParticleExplode.dds");
+    if (levelLoadingHooks.createFish)
+        for (int i = 0; i < levelParams.fishCount; ++i)
+            levelLoadingHooks.createFish(levelParams.fish[static_cast<std::size_t>(i)], levelParams.Env);
+    scene.level = level;
+    ResetProgress(ballField);
+    ClearBallField(ballField);
+    return true;
+}
+
+}  // namespace bw

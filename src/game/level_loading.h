@@ -1,0 +1,29 @@
+// Building a level from its files: the level list entry, the scene file with its tracks, the
+// scene's textures and the level's fish.
+#pragma once
+
+#include "game/level_params.h"
+#include "game/level_scene.h"
+
+namespace bw {
+
+// Where level loading hands over to the modules of the props and of the swimming fish, which are
+// not built yet. Each installs its function when it is built; a null entry is skipped.
+struct LevelLoadingHooks {
+    void (*setUpProps)(LevelScene& scene) = nullptr;                // props set-up and render-list sorts
+    void (*createFish)(const FishEntry& entry, int env) = nullptr;  // entry.count fish of one kind
+};
+extern LevelLoadingHooks levelLoadingHooks;
+
+// Builds scene for level: reads its parameters into levelParams, resets the level time and the
+// fish counters, loads Levels\<Filename> (which fills the tracks), sets up props, the scene
+// textures and the fish, stores the level number, and then starts the quota and colours of the
+// level (ResetProgress) on an emptied ball field (ClearBallField).
+// False when level is 0, the level is not in the list or cannot be played, its Filename leaves
+// the Levels folder, or the scene file is missing or damaged.
+bool LoadLevelContent(LevelScene& scene, int level);
+
+// Whether a data name stays inside the folder it is relative to (no absolute path, drive or "..").
+bool IsContainedName(std::string_view name);
+
+}  // namespace bw

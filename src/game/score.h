@@ -1,0 +1,39 @@
+// The score of the game, the combo counters and the quota of the level.
+#pragma once
+
+#include <cstdint>
+
+namespace bw {
+
+struct BallField;
+
+extern std::int32_t score;       // points of the current game
+extern std::int32_t comboCount;  // bursts in the current combo; 0 when none runs
+extern float comboTimer;         // seconds left in the current combo window
+extern std::int32_t skillBonus;  // combo bonus of the current level (250 × count per combo ≥ 2)
+
+// The quota of the current level.
+struct LevelProgress {
+    std::int32_t needed = 0;       // the level's NumNeeds
+    std::int32_t count = 0;        // balls counted so far (a freed fish counts 5)
+    float shownPercent = 0;        // what the progress display shows
+    bool complete = false;         // the quota has been met
+    std::uint32_t finishTick = 0;  // GetTickCount() when it was met
+    char label[16] = "0%";         // the text of the progress label ("%d%%")
+};
+extern LevelProgress levelProgress;
+
+// Runs the combo window down by dt; when it closes, a combo of two or more bursts adds
+// 250 × comboCount to skillBonus and the count returns to 0.
+void TickComboWindow(float dt);
+
+// Counts n burst balls toward the quota; the first time it is met plays "Sound\Game_Finish.ogg"
+// and sets complete. A level that needs nothing (NumNeeds ≤ 0) is met by the first count.
+void AddProgress(std::int32_t n);
+// The same for a freed fish, worth 5 balls.
+void AddFishProgress();
+// Starts the quota of a new level from levelParams (NumNeeds) and gives field the level's
+// colour count (NumColors).
+void ResetProgress(BallField& field);
+
+}  // namespace bw

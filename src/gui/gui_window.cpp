@@ -1,0 +1,263 @@
+#include "gui/gui_window.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "app/game_flow.h"
+#include "audio/effects.h"
+#include "features/particle_emitter.h"
+#include "gui/gui_hooks.h"
+#include "gui/menu_commands.h"
+#include "platform/window.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+GuiWindow guiWindow;
+GuiHooks guiHooks;
+
+namespace {
+
+constexpr float kTwoPi = 2 * kPi;
+constexpr std::size_t kMaxNameLength = 13;  // a key is ignored once the name has more than 12
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+Form* CurrentForm(Gui& g) {
+    if (g.currentForm < 0 || g.currentForm >= static_cast<int>(g.forms.size())) return nullptr;
+    return &g.forms[static_cast<std::size_t>(g.currentForm)];
+}
+
+void SetBubbles(bool on) {
+    if (guiWindow.bubbleEmitter >= 0) SetEmitterActive(emitterState.gameList, guiWindow.bubbleEmitter, on);
+}
+
+// The window has left: the game goes back to where it was when the window opened.
+void WindowLeft() {
+    guiWindow.phase = WindowPhase::AtRest;
+    gameFlow.state = gameFlow.windowReturnState;
+    guiWindow.active = false;
+    if (gameFlow.windowReturnState == GameState::LevelIntro) gameFlow.gamePaused = false;
+}
+
+void Slide(bool info, float dt) {
+    GuiWindow& w = guiWindow;
+    Vec3& p = w.windowPos;
+    if (w.phase == WindowPhase::Appearing) {
+        if (!info) {
+            const float t = 1 - (530 - p.y) / 330;
+            p.y -= 330 * (t + 0.1f) * dt;
+            w.rotorAngle += t / 2;
+            if (p.y < 200) {
+                p.y = 200;
+                w.phase = WindowPhase::AtRest;
+            }
+        } else {
+            const float t = p.x / 500;
+            p.x -= 500 * (t + 0.1f) * dt;
+            w.rotorAngle += t / 2;
+            if (p.x < 0) {
+                p.x = 0;
+                w.phase = WindowPhase::AtRest;
+            }
+        }
+    } else if (w.phase == WindowPhase::Hiding) {
+        if (!info) {
+            const float t = 1 - (530 - p.y) / 330;
+            p.y += 330 * (t + 0.1f) * dt;
+            w.rotorAngle += t / 2;
+            if (p.y > 530) {
+                p.y = 530;
+                WindowLeft();
+            }
+        } else {
+            const float t = std::fabs(p.x) / 500;
+            p.x -= 500 * (t + 0.1f) * dt;
+            w.rotorAngle += t / 2;
+            if (p.x < -500) {
+                p.x = -500;
+                WindowLeft();
+            }
+        }
+    }
+}
+
+// Draws a label's laid-out quads at its place, offset by origin (the text drawing of the font
+// module's labels: untransformed by the frame's turn, blended as the frame is).
+void DrawLabel(const TextObject& label, const Vec3& origin, Device& device) {
+    if (!label.vertexBuffer || label.triangleCount <= 0) return;
+    const Mat4 world = MatrixRotationX(label.rotationX) *
+                       MatrixTranslation(label.x + origin.x, label.y + origin.y, label.z + origin.z);
+    device.SetTransform(TransformState::World, world);
+    device.SetTexture(0, label.texture);
+    device.SetVertexFormat(Fvf::ColoredTextured);
+    device.SetStreamSource(label.vertexBuffer.get(), sizeof(TextVertex));
+    device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(label.triangleCount));
+    device.SetVertexFormat(Fvf::Model);
+}
+
+}  // namespace
+
+void ResetGuiWindow() { guiWindow = GuiWindow{}; }
+
+void LoadWindowModels(Device& device) {
+    GuiWindow& w = guiWindow;
+    w.windowModel = GetModel("Models\\Common\\Window");
+    w.rotorModel = GetModel("Models\\Common\\Rotor");
+    w.infoModel = GetModel("Models\\Common\\Info");
+    w.rotorsModel = GetModel("Models\\Common\\Rotors");
+    if (!w.windowModel) return;
+    w.windowTexture = w.rotorModel ? GetTexture(w.rotorModel->textureName) : nullptr;
+    w.bubbleEmitter = CreatePresetEmitter(emitterState.gameList, EmitterPreset::WindowBubbles, Mat4::Identity(), device);
+    SetBubbles(false);
+    w.windowPos = kWindowStartPos;
+}
+
+bool IsInfoForm(const Gui& g) {
+    if (g.currentForm < 0 || g.currentForm >= static_cast<int>(g.forms.size())) return false;
+    return !EqualsIgnoreCase(g.forms[static_cast<std::size_t>(g.currentForm)].modelName, "window");
+}
+
+void ShowWindow(Gui& g) {
+    GuiWindow& w = guiWindow;
+    if (guiHooks.setCursorPosition) guiHooks.setCursorPosition(400, 300);
+    if (IsInfoForm(g)) {
+        PlaySound("Sound\\Info_Show.ogg", 1);
+        SetBubbles(false);
+        if (w.phase == WindowPhase::AtRest) {
+            w.windowPos.x = 500;
+            w.windowPos.y = 180;
+        }
+    } else {
+        PlaySound("Sound\\Menu_Show.ogg", 1);
+        SetBubbles(true);
+        if (w.phase == WindowPhase::AtRest) {
+            w.windowPos.x = 0;
+            w.windowPos.y = 530;
+        }
+    }
+    if (gameFlow.state != GameState::Window) gameFlow.windowReturnState = gameFlow.state;
+    w.active = true;
+    gameFlow.state = GameState::Window;
+    w.phase = WindowPhase::Appearing;
+}
+
+void HideWindow(Gui& g) {
+    if (IsInfoForm(g)) {
+        PlaySound("Sound\\Info_Hide.ogg", 1);
+    } else {
+        PlaySound("Sound\\Menu_Hide.ogg", 1);
+        SetBubbles(false);
+    }
+    guiWindow.phase = WindowPhase::Hiding;
+}
+
+void UpdateGuiWindow(Gui& g, float dt) {
+    GuiWindow& w = guiWindow;
+    if (w.switching) {
+        w.flipAngle += 4 * dt;
+        if (w.flipFirstHalf && w.flipAngle > kPi) {
+            w.flipAngle = kPi;
+            w.flipFirstHalf = false;
+            w.switching = false;
+        } else if (!w.flipFirstHalf && w.flipAngle > kTwoPi) {
+            w.flipAngle = 0;
+            w.flipFirstHalf = true;
+            w.switching = false;
+        }
+    }
+    Slide(IsInfoForm(g), dt);
+    w.rotorAngle += 2 * dt;
+    if (w.rotorAngle > kTwoPi) w.rotorAngle -= kTwoPi;
+    w.windowPos.y += 0.02f * std::sin(w.rotorAngle);
+    if (w.bubbleEmitter >= 0)
+        SetEmitterMatrix(emitterState.gameList, w.bubbleEmitter,
+                         MatrixTranslation(65, -73, 0) * MatrixRotationY(w.flipAngle) * MatrixTranslation(w.windowPos));
+    if (w.phase == WindowPhase::Tally) UpdateStatisticsTally(g, dt);
+}
+
+void DrawButton(Button& button, const Vec3& windowPos, Device& device) {
+    button.currentScale += (button.targetScale - button.currentScale) * 0.05f;
+    button.world = MatrixScaling(button.currentScale, button.currentScale, button.currentScale) *
+                   MatrixTranslation(button.x + windowPos.x, button.y + windowPos.y, button.z + windowPos.z);
+    DrawModel(device, button.world, button.model, 0, false);
+}
+
+void DrawGui(Gui& g, Device& device) {
+    GuiWindow& w = guiWindow;
+    device.SetTexture(0, w.windowTexture);
+    if (!w.windowModel) return;
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    if (!IsInfoForm(g)) {
+        DrawModel(device, MatrixRotationY(w.flipAngle) * MatrixTranslation(w.windowPos), w.windowModel, 0, false);
+        device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+        DrawModel(device, MatrixRotationY(w.rotorAngle) * MatrixTranslation(w.windowPos), w.rotorModel, 0, false);
+    } else {
+        device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+        DrawModel(device, MatrixRotationX(w.rotorAngle) * MatrixTranslation(w.windowPos + Vec3{0, 81, 0}),
+                  w.rotorsModel, 0, false);
+        DrawModel(device, MatrixTranslation(w.windowPos), w.infoModel, 0, false);
+    }
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    if (Form* form = CurrentForm(g); form && !w.switching) {
+        for (Button& b : form->buttons) DrawButton(b, w.windowPos, device);
+        for (const TextObject& label : form->labels) DrawLabel(label, w.windowPos, device);
+    }
+    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+}
+
+void GuiKey(Gui& g, std::uint32_t key) {
+    GuiWindow& w = guiWindow;
+    if (w.phase != WindowPhase::AtRest) return;
+    Form* form = CurrentForm(g);
+    if (key == VirtualKey::Escape) {
+        if (gameFlow.state == GameState::Playing && !w.frontEnd) {
+            gameFlow.state = GameState::WindowPending;
+            SelectForm(g, "IngameMenu");
+        } else if (gameFlow.state == GameState::Window && form && EqualsIgnoreCase(form->name, "IngameMenu")) {
+            HideWindow(g);
+        } else if (form) {
+            for (const Button& b : form->buttons)
+                if (EqualsIgnoreCase(b.name, "Back")) {
+                    const std::string target = b.onClick;  // SelectForm may not move forms, but be safe
+                    SelectForm(g, target);
+                    w.switching = true;
+                    break;
+                }
+        }
+        return;
+    }
+    if (key == VirtualKey::Return) {
+        RunButtonCommand(g, nullptr, "OK", Mat4::Identity());
+        return;
+    }
+    const bool typed = key >= 0x30 && key <= 0x5A;
+    if (!form || (!typed && key != VirtualKey::Back)) return;
+    for (TextObject& label : form->labels) {
+        if (!EqualsIgnoreCase(label.name, "Edit")) continue;
+        std::string text = label.text;
+        if (key == VirtualKey::Back) {
+            if (!text.empty()) text.pop_back();
+        } else {
+            if (text.size() >= kMaxNameLength) continue;
+            if (!text.empty() && text[0] == '/') text.clear();
+            text.push_back(static_cast<char>(key));
+        }
+        SetText(label, text, -1, false, label.colour);
+    }
+}
+
+}  // namespace bw

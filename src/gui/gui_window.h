@@ -1,0 +1,74 @@
+// The window presentation of the menus: the current form is shown inside a 3D frame that drops in
+// from above (an information panel slides in from the right), turns half a revolution whenever
+// the form changes, bobs while open and leaves again when closed; bubbles rise beside a menu
+// frame. Also the keys the menus take (Escape, Enter, typing a player name).
+//
+// One state record (`guiWindow`) beside the widget tree `gui`; the game flow calls
+// UpdateGuiWindow and DrawGui once a frame while a window or the map is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/gui_description.h"
+#include "platform/device.h"
+#include "platform/math.h"
+
+namespace bw {
+
+enum class WindowPhase : std::int32_t { Appearing = 0, AtRest = 1, Hiding = 2, Tally = 3 };
+
+constexpr Vec3 kWindowStartPos{0, 500, -200};
+
+struct GuiWindow {
+    // The frame models, from the model cache (valid until ReleaseResources); null when missing.
+    Model* windowModel = nullptr;
+    Model* rotorModel = nullptr;
+    Model* infoModel = nullptr;
+    Model* rotorsModel = nullptr;
+    Texture* windowTexture = nullptr;  // the frame's, the buttons' and the bubbles' one texture
+    Vec3 windowPos = kWindowStartPos;
+    float rotorAngle = 0;        // radians: the rotor's spin and the bobbing phase
+    float flipAngle = 0;         // radians: the frame's turn about y; 0 or π at rest
+    bool flipFirstHalf = true;   // the next turn goes 0 → π (else π → 2π)
+    bool switching = true;       // a form change is turning the frame; widgets hidden meanwhile
+    WindowPhase phase = WindowPhase::AtRest;
+    bool active = false;         // a window is open
+    bool frontEnd = true;        // the menus belong to the front end, not to a running game
+    int bubbleEmitter = -1;      // the WindowBubbles emitter in the game list; −1 when none
+};
+
+extern GuiWindow guiWindow;
+
+// Puts the presentation back to its state at program start (tests).
+void ResetGuiWindow();
+
+// Loads "Window", "Rotor", "Info" and "Rotors" from Models\Common. Without "Window" it stops there
+// and the GUI draws nothing. Otherwise takes the rotor's texture, creates the bubble emitter
+// (switched off) on device and places the frame at (0, 500, −200).
+void LoadWindowModels(Device& device);
+
+// True when the current form of g is shown in an information panel (any frame kind but "window").
+bool IsInfoForm(const Gui& g);
+
+// Opens the current form: sound, bubbles, start position (only when at rest, so a frame that is
+// still leaving turns back from where it is), the game state Window (remembering the state to
+// return to) and the phase Appearing.
+void ShowWindow(Gui& g);
+// Closes the open window: sound, bubbles off, phase Hiding. The game state comes back when the
+// frame has left (UpdateGuiWindow).
+void HideWindow(Gui& g);
+
+// Advances the form turn, the slide of the phase, the rotor and bobbing, and the bubbles; in the
+// phase Tally the statistics count-up. Once a frame in the states Window and WorldMap.
+void UpdateGuiWindow(Gui& g, float dt);
+// Draws the frame and, unless a form change is turning it, the buttons and labels of the current
+// form. Nothing without the window model.
+void DrawGui(Gui& g, Device& device);
+// Eases button's scale toward its target, stores its world matrix and draws it.
+void DrawButton(Button& button, const Vec3& windowPos, Device& device);
+
+// A key-down with its virtual-key code: Escape (in-game menu, closing it, or the Back button),
+// Enter (the OK button), letters, digits and Backspace (the player name). Only at rest.
+void GuiKey(Gui& g, std::uint32_t key);
+
+}  // namespace bw

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/game_flow.h"
+#include "game/ball_material.h"
+#include "game/flow_globals.h"
+#include "game/level_scene.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/null_device.h"
+#include "resources/dds.h"
+#include "resources/resource_cache.h"
+#include "temp_folder.h"
+
+namespace bw {
+namespace {
+
+class BallMaterialTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDataFolder(folder.path());
+        SetResourceDevice(&device);
+        ResetBallMaterialState();
+        ResetGameFlow();
+        ballBrightness = 1;
+        DdsImage image;
+        image.width = image.height = 4;
+        image.format = Format::A8R8G8B8;
+        image.levels = {std::vector<std::uint8_t>(64, 0xff)};
+        const auto dds = WriteDds(image);
+        for (const char* name : {"Decal01", "Decal02", "Decal03", "Decal04", "Decal05", "BombTexMap", "DecalJoker"})
+            folder.Write(std::string("Textures/") + name + ".dds", std::string(dds.begin(), dds.end()));
+    }
+    void TearDown() override {
+        ResetGameFlow();
+        ballBrightness = 1;
+        ResetBallMaterialState();
+        ReleaseResources();
+        SetResourceDevice(nullptr);
+        SetDataFolder({});
+    }
+    void ShowLevel(int level) {
+        scene.level = level;
+        gameFlow.currentScene = &scene;
+    }
+
+    TempFolder folder;
+    NullDevice device;
+    LevelScene scene;
+};
+
+void ExpectColour(const ColorValue& got, float r, float g, float b, float a, const std::string& what) {
+    EXPECT_NEAR(got.r, r, 1e-4f) << what;
+    EXPECT_NEAR(got.g, g, 1e-4f) << what;
+    EXPECT_NEAR(got.b, b, 1e-4f) << what;
+    EXPECT_NEAR(got.a, a, 1e-4f) << what;
+}
+
+TEST_F(BallMaterialTest, TheChapterOfTheSceneOnScreenChoosesThePaletteEntry) {
+    struct Case {
+        int level, colour;
+        int ambient[3], diffuse[3], specular[3];
+        const char* decal;
+        const char* particles;
+    };
+    const Case cases[] = {
+        {5, 0, {190, 0, 0}, {250, 165, 140}, {250, 250, 240}, "Decal01.dds", "particleRed.dds"},
+        {23, 1, {0, 60, 100}, {130, 210, 110}, {250, 250, 240}, "Decal02.dds", "particle.dds"},
+        {41, 1, {130, 30, 30}, {190, 60, 70}, {250, 250, 140}, "Decal04.dds", "particleRed.dds"},
+        {54, 5, {0, 140, 120}, {70, 140, 230}, {250, 250, 240}, "Decal04.dds", "particle.dds"},
+        {81, 1, {140, 50, 110}, {40, 50, 110}, {250, 250, 240}, "Decal03.dds", "particleRed.dds"},  // start-up scene
+        {19, 2, {100, 90, 150}, {130, 90, 80}, {250, 250, 140}, "Decal03.dds", "particleRed.dds"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "level " + std::to_string(c.level) + " colour " + std::to_string(c.colour);
+        ShowLevel(c.level);
+        SetBallMaterial(device, c.colour, 0.7f, 1);
+        const Material& m = device.GetMaterial();
+        ExpectColour(m.ambient, c.ambient[0] / 255.0f, c.ambient[1] / 255.0f, c.ambient[2] / 255.0f, 0.7f, what);
+        ExpectColour(m.diffuse, c.diffuse[0] / 255.0f, c.diffuse[1] / 255.0f, c.diffuse[2] / 255.0f, 0.7f, what);
+        ExpectColour(m.specular, c.specular[0] / 255.0f, c.specular[1] / 255.0f, c.specular[2] / 255.0f, 0.7f, what);
+        EXPECT_EQ(m.power, 100) << what;
+        ASSERT_NE(device.GetTexture(1), nullptr) << what;
+        EXPECT_EQ(device.GetTexture(1), GetTexture(c.decal)) << what;
+        EXPECT_EQ(device.GetTexture(0), nullptr) << what << ": only the stage asked for";
+        EXPECT_STREQ(BallParticleTexture(c.colour), c.particles) << what;
+    }
+    EXPECT_STREQ(BallParticleTexture(13), "Particle.dds");
+    EXPECT_STREQ(BallParticleTexture(7), "Particle.dds");
+    gameFlow.currentScene = nullptr;
+    EXPECT_STREQ(BallParticleTexture(0), "particleRed.dds") << "no scene: chapter 0";
+}
+
+TEST_F(BallMaterialTest, DarkeningStopsAtHalfForOrdinaryBallsButNotForSpecialOnes) {
+    ShowLevel(11);
+    ballBrightness = 0.4f;
+    SetBallMaterial(device, 0, 1, 0);
+    ExpectColour(device.GetMaterial().diffuse, 220 * 0.53f / 255, 120 * 0.53f / 255, 80 * 0.53f / 255, 1, "ordinary");
+    ExpectColour(device.GetMaterial().specular, 250 / 255.0f, 250 / 255.0f, 140 / 255.0f, 1, "specular is not dimmed");
+    SetBallMaterial(device, 8, 1, 0);
+    EXPECT_NEAR(device.GetMaterial().diffuse.r, 0, 1e-4f) << "colour 8 (cyan) is ordinary too";
+    EXPECT_NEAR(device.GetMaterial().diffuse.g, 235 * 0.53f / 255, 1e-4f);
+    SetBallMaterial(device, BallMaterialCode::Bomb, 1, 0);
+    ExpectColour(device.GetMaterial().diffuse, 225 * 0.4f / 255, 215 * 0.4f / 255, 260 * 0.4f / 255, 1, "bomb");
+    ExpectColour(device.GetMaterial().ambient, 230 * 0.4f / 255, 230 * 0.4f / 255, 230 * 0.4f / 255, 1, "bomb");
+    EXPECT_EQ(device.GetTexture(0), GetTexture("BombTexMap.dds"));
+    SetBallMaterial(device, BallMaterialCode::Neutral, 1, 0);
+    ExpectColour(device.GetMaterial().diffuse, 0.4f, 0.4f, 0.4f, 1, "neutral");
+    ballBrightness = 0.8f;
+    SetBallMaterial(device, 0, 1, 0);
+    EXPECT_NEAR(device.GetMaterial().diffuse.r, 220 * 0.8f / 255, 1e-4f) << "above 0.53 brightness applies";
+}
+
+TEST_F(BallMaterialTest, TheJokerCyclesItsAmbientOnceASecond) {
+    ManualClock clock(0);
+    ScopedClock scoped(clock);
+    struct Case {
+        std::uint32_t tick;
+        int r, g, b;
+    };
+    // Each channel runs 0 → 200 → 0 once a second, a third of a second apart.
+    const Case cases[] = {{0, 40, 200, 80}, {500, 160, 0, 120}, {1000, 40, 200, 80}, {100, 80, 160, 40}, {1234, 132, 108, 12}};
+    for (const Case& c : cases) {
+        clock.Set(c.tick);
+        SetBallMaterial(device, BallMaterialCode::Joker, 1, 0);
+        const Material& m = device.GetMaterial();
+        ExpectColour(m.ambient, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1, "tick " + std::to_string(c.tick));
+        ExpectColour(m.diffuse, 120 / 255.0f, 120 / 255.0f, 220 / 255.0f, 1, "joker diffuse");
+        EXPECT_EQ(device.GetTexture(0), GetTexture("DecalJoker.dds"));
+    }
+}
+
+TEST_F(BallMaterialTest, TheNeutralMaterialIsPlainWhiteWithNoDecal) {
+    ShowLevel(31);
+    for (std::int32_t code : {BallMaterialCode::Neutral, 12, 500, -1}) {
+        SetBallMaterial(device, 3, 1, 0);
+        ASSERT_NE(device.GetTexture(0), nullptr);
+        SetBallMaterial(device, code, 0.5f, 0);
+        EXPECT_EQ(device.GetTexture(0), nullptr) << code;
+        ExpectColour(device.GetMaterial().diffuse, 1, 1, 1, 0.5f, "code " + std::to_string(code));
+        ExpectColour(device.GetMaterial().ambient, 1, 1, 1, 0.5f, "code " + std::to_string(code));
+        ExpectColour(device.GetMaterial().specular, 1, 1, 1, 0.5f, "code " + std::to_string(code));
+    }
+}
+
+TEST_F(BallMaterialTest, ColoursSixToNineStayApartFromThePaletteInEveryChapter) {
+    auto distance = [](const ColorValue& a, const ColorValue& b) {
+        return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+    };
+    for (int chapter = 0; chapter < kBallChapters; ++chapter) {
+        ShowLevel(chapter * 10 + 1);
+        for (int extra = 6; extra <= 9; ++extra) {
+            const ColorValue e = BallMaterial(extra, 1).diffuse;
+            SetBallMaterial(device, extra, 1, 0);
+            EXPECT_NE(device.GetTexture(0), nullptr) << extra << " has a decal";
+            for (int other = 0; other <= 9; ++other) {
+                if (other == extra) continue;
+                EXPECT_GT(distance(e, BallMaterial(other, 1).diffuse), 0.25f)
+                    << "chapter " << chapter << ": colour " << extra << " vs " << other;
+            }
+        }
+    }
+}
+
+TEST(BallChapter, LevelsAboveFiftyUseTheLastChapter) {
+    const std::pair<int, int> cases[] = {{1, 0}, {9, 0}, {10, 1}, {23, 2}, {48, 4}, {51, 5}, {54, 5}, {81, 5}, {0, 0}};
+    for (auto [level, chapter] : cases) EXPECT_EQ(BallChapterOfLevel(level), chapter) << level;
+}
+
+}  // namespace
+}  // namespace bw

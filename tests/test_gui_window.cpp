@@ -1,0 +1,176 @@
+#include "gui_fixture.h"
+
+#include "platform/window.h"
+
+namespace bw {
+namespace {
+
+using GuiWindowTest = GuiFixture;
+
+// Seconds of updates at 60 frames per second until the phase is AtRest again.
+float RunUntilAtRest(Gui& g) {
+    float t = 0;
+    for (int i = 0; i < 600 && guiWindow.phase != WindowPhase::AtRest; ++i, t += 1.0f / 60) UpdateGuiWindow(g, 1.0f / 60);
+    return t;
+}
+
+TEST_F(GuiWindowTest, MenuWindowDropsInAndLeavesRestoringTheState) {
+    gameFlow.state = GameState::LevelIntro;
+    gameFlow.gamePaused = true;
+    int cursorX = 0, cursorY = 0;
+    guiHooks.setCursorPosition = [&](int x, int y) { cursorX = x, cursorY = y; };
+    SelectForm(gui, "MainMenu");
+    ShowWindow(gui);
+    EXPECT_EQ(cursorX, 400);
+    EXPECT_EQ(cursorY, 300);
+    EXPECT_EQ(sounds.Count("Sound\\Menu_Show.ogg"), 1);
+    EXPECT_EQ(guiWindow.windowPos.y, 530);
+    EXPECT_EQ(guiWindow.windowPos.x, 0);
+    EXPECT_EQ(gameFlow.state, GameState::Window);
+    EXPECT_EQ(gameFlow.windowReturnState, GameState::LevelIntro);
+    EXPECT_TRUE(guiWindow.active);
+    EXPECT_TRUE(FindEmitter(emitterState.gameList, guiWindow.bubbleEmitter)->active);
+    // The drop slows from 363 to 33 units per second: ln 11 ≈ 2.4 s in all.
+    const float in = RunUntilAtRest(gui);
+    EXPECT_GT(in, 2.0f);
+    EXPECT_LT(in, 2.6f);
+    EXPECT_NEAR(guiWindow.windowPos.y, 200, 0.03f);  // bobbing adds at most 0.02
+
+    // A second open keeps the stored return state.
+    ShowWindow(gui);
+    EXPECT_EQ(gameFlow.windowReturnState, GameState::LevelIntro);
+    RunUntilAtRest(gui);
+
+    HideWindow(gui);
+    EXPECT_EQ(sounds.Count("Sound\\Menu_Hide.ogg"), 1);
+    EXPECT_EQ(guiWindow.phase, WindowPhase::Hiding);
+    EXPECT_FALSE(FindEmitter(emitterState.gameList, guiWindow.bubbleEmitter)->active);
+    UpdateGuiWindow(gui, 1.0f / 60);
+    EXPECT_EQ(gameFlow.state, GameState::Window);  // restored only once the frame has left
+    RunUntilAtRest(gui);
+    EXPECT_NEAR(guiWindow.windowPos.y, 530, 0.03f);
+    EXPECT_EQ(gameFlow.state, GameState::LevelIntro);
+    EXPECT_FALSE(guiWindow.active);
+    EXPECT_FALSE(gameFlow.gamePaused);  // returning to the intro unpauses
+}
+
+TEST_F(GuiWindowTest, InfoPanelSlidesInFromTheRightAndOutToTheLeft) {
+    gameFlow.state = GameState::WindowPending;
+    gameFlow.gamePaused = true;
+    SelectForm(gui, "Statistics");
+    ShowWindow(gui);
+    EXPECT_EQ(sounds.Count("Sound\\Info_Show.ogg"), 1);
+    EXPECT_EQ(guiWindow.windowPos.x, 500);
+    EXPECT_EQ(guiWindow.windowPos.y, 180);
+    EXPECT_FALSE(FindEmitter(emitterState.gameList, guiWindow.bubbleEmitter)->active);
+    RunUntilAtRest(gui);
+    EXPECT_EQ(guiWindow.windowPos.x, 0);
+    HideWindow(gui);
+    EXPECT_EQ(sounds.Count("Sound\\Info_Hide.ogg"), 1);
+    RunUntilAtRest(gui);
+    EXPECT_EQ(guiWindow.windowPos.x, -500);
+    EXPECT_EQ(gameFlow.state, GameState::WindowPending);
+    EXPECT_TRUE(gameFlow.gamePaused);  // only a return to the intro unpauses
+}
+
+TEST_F(GuiWindowTest, OpeningWhileLeavingTurnsBackFromWhereItIs) {
+    OpenAtRest("MainMenu");
+    HideWindow(gui);
+    for (int i = 0; i < 20; ++i) UpdateGuiWindow(gui, 1.0f / 60);
+    const float y = guiWindow.windowPos.y;
+    ASSERT_GT(y, 201);
+    ShowWindow(gui);
+    EXPECT_EQ(guiWindow.windowPos.y, y);
+    EXPECT_EQ(guiWindow.phase, WindowPhase::Appearing);
+}
+
+TEST_F(GuiWindowTest, FormChangeTurnsTheFrameByHalfARevolutionHidingTheWidgets) {
+    OpenAtRest("MainMenu");
+    device.ResetStats();
+    DrawGui(gui, device);
+    const std::uint32_t restCalls = device.stats().drawCalls;
+    for (float expected : {kPi, 0.0f}) {
+        guiWindow.switching = true;
+        device.ResetStats();
+        DrawGui(gui, device);
+        EXPECT_EQ(device.stats().drawCalls, 2u);  // the frame and the rotor only
+        float t = 0;
+        while (guiWindow.switching && t < 2) {
+            UpdateGuiWindow(gui, 1.0f / 60);
+            t += 1.0f / 60;
+        }
+        EXPECT_NEAR(t, kPi / 4, 1.0f / 60 + 1e-4f);
+        EXPECT_EQ(guiWindow.flipAngle, expected);
+    }
+    device.ResetStats();
+    DrawGui(gui, device);
+    EXPECT_EQ(device.stats().drawCalls, restCalls);
+    EXPECT_GT(restCalls, 2u + Current().buttons.size() - 1);
+}
+
+TEST_F(GuiWindowTest, DrawingEasesButtonsTowardTheirTargetScale) {
+    OpenAtRest("MainMenu");
+    Button& b = Current().buttons[0];
+    b.targetScale = 0.86f;
+    const float before = b.currentScale;
+    DrawGui(gui, device);
+    EXPECT_NEAR(b.currentScale, before + (0.86f - before) * 0.05f, 1e-6f);
+    EXPECT_NEAR(b.world.m[3][1], b.y + guiWindow.windowPos.y, 1e-3f);
+    EXPECT_NEAR(b.world.m[0][0], b.currentScale, 1e-6f);
+}
+
+TEST_F(GuiWindowTest, WithoutTheWindowModelNothingIsDrawn) {
+    ResetGuiWindow();
+    SelectForm(gui, "MainMenu");
+    device.ResetStats();
+    DrawGui(gui, device);
+    EXPECT_EQ(device.stats().drawCalls, 0u);
+}
+
+TEST_F(GuiWindowTest, NameTyping) {
+    OpenAtRest("Login");
+    TextObject* edit = FindLoginEditLabel(gui);
+    ASSERT_EQ(edit->text, "/");
+    GuiKey(gui, 'A');
+    EXPECT_EQ(edit->text, "A");  // the first key replaces the empty-name mark
+    for (char c : std::string("BCDEFGHIJKL12")) GuiKey(gui, static_cast<std::uint32_t>(c));
+    EXPECT_EQ(edit->text, "ABCDEFGHIJKL1");  // 14 typed, 13 kept
+    GuiKey(gui, 0x20);  // not a letter or digit
+    GuiKey(gui, VirtualKey::Back);
+    EXPECT_EQ(edit->text, "ABCDEFGHIJKL");
+    for (int i = 0; i < 20; ++i) GuiKey(gui, VirtualKey::Back);
+    EXPECT_EQ(edit->text, "");
+    // Keys count only while the window is at rest.
+    guiWindow.phase = WindowPhase::Appearing;
+    GuiKey(gui, 'Z');
+    EXPECT_EQ(edit->text, "");
+}
+
+TEST_F(GuiWindowTest, EscapeOpensTheInGameMenuClosesItOrGoesBack) {
+    // In play (not the front end): the in-game menu is selected to open after its delay.
+    SelectForm(gui, "MainMenu");
+    guiWindow.frontEnd = false;
+    gameFlow.state = GameState::Playing;
+    GuiKey(gui, VirtualKey::Escape);
+    EXPECT_EQ(gameFlow.state, GameState::WindowPending);
+    EXPECT_EQ(Current().name, "IngameMenu");
+
+    OpenAtRest("IngameMenu");
+    GuiKey(gui, VirtualKey::Escape);
+    EXPECT_EQ(guiWindow.phase, WindowPhase::Hiding);
+
+    RunUntilAtRest(gui);
+    OpenAtRest("Options");
+    GuiKey(gui, VirtualKey::Escape);
+    EXPECT_EQ(Current().name, "MainMenu");  // the Back button's OnClick
+    EXPECT_TRUE(guiWindow.switching);
+
+    // A form without Back: nothing.
+    OpenAtRest("Quit");
+    GuiKey(gui, VirtualKey::Escape);
+    EXPECT_EQ(Current().name, "Quit");
+    EXPECT_FALSE(guiWindow.switching);
+}
+
+}  // namespace
+}  // namespace bw

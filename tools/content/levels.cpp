@@ -1,0 +1,761 @@
+#include "levels.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+#include "game/level_list.h"
+#include "models_common.h"
+#include "text_raster.h"
+#include "textures.h"
+#include "track_designer.h"
+
+namespace bw::content {
+
+const int kWaypointLevels[51] = {0,  1,  2,  3,  4,  5,  11, 12, 13, 14, 15, 16, 17, 0,  0,  21, 22,
+                                 23, 24, 25, 26, 27, 28, 0,  31, 32, 33, 34, 35, 36, 37, 38, 41, 42,
+                                 43, 44, 45, 46, 47, 48, 0,  0,  0,  0,  0,  51, 0,  52, 0,  53, 54};
+
+namespace {
+
+const char* const kTitles[51] = {
+    "", "The Old Boat", "Lucky Fish", "Triple Loop", "Shipwreck", "Giant Crab", "Corals", "Strange Jellyfish",
+    "Mad Machine", "Underwater Port", "Treasures", "Under the Sand", "Two Routes", "", "", "Ancient Site",
+    "Snailpower", "The God of Snails", "Columns", "Ruins", "Shortcuts", "Temple", "Crimson Sail", "",
+    "Man and Woman", "Sundial", "Prisoner", "Idol", "The Mayan Snakes", "Obelisks", "Warriors", "Labyrinth",
+    "The Dark Castle", "Siege", "Fearful Creatures", "Fire!", "Hidden Place", "After the War", "Mystical Sign",
+    "Deserted Armoury", "", "", "", "", "", "Glittering Route", "", "The King", "", "Surprise", "Command Centre"};
+
+// ---- track designs ---------------------------------------------------------------------------
+
+enum class Design { Serpent, Spiral, Horseshoe, Meander, TwoTracks, Shortcuts };
+
+struct DesignParams {
+    Design design;
+    int count = 3;       // rows, turns or columns
+    float spread = 1;    // 0…1 how wide the rows are
+    float wave = 0;      // sideways wave of the rows
+    bool mirror = false;
+};
+
+std::vector<Vec2> Mirror(std::vector<Vec2> c, bool m) {
+    if (m) for (auto& p : c) p.x = -p.x;
+    return c;
+}
+
+// Rows across the scene from the top, U-turns at the sides, ending mid-row at the bottom.
+std::vector<Vec2> SerpentControl(int rows, float spread, float wave, float top, float bottom, float xMin, float xMax) {
+    std::vector<Vec2> c;
+    const float s = (top - bottom) / static_cast<float>(rows - 1 > 0 ? rows - 1 : 1);
+    const float mid = (xMin + xMax) / 2;
+    const float half = std::fmin((xMax - xMin) / 2 * spread, std::fmax(xMax - mid, mid - xMin) + 12 - s * 0.5f);
+    int dir = 1;
+    c.push_back({xMin - 1 < -279 ? -279.0f : xMin - 1, top});
+    for (int r = 0; r < rows; ++r) {
+        const float z = top - s * static_cast<float>(r);
+        const float x0 = mid - half * static_cast<float>(dir), x1 = mid + half * static_cast<float>(dir);
+        const int n = 4;
+        for (int k = r == 0 ? 1 : 0; k <= n; ++k) {
+            const float f = static_cast<float>(k) / n;
+            const float x = x0 + (x1 - x0) * f;
+            if (r == rows - 1 && f > 0.55f) break;
+            c.push_back({x, z + wave * std::sin(f * kPi * 2) * (r % 2 ? -1.0f : 1.0f)});
+        }
+        if (r + 1 < rows)
+            for (int k = 1; k <= 3; ++k) {
+                const float a = static_cast<float>(k) * kPi / 4;
+                c.push_back({x1 + static_cast<float>(dir) * s * 0.5f * std::sin(a), z - s / 2 + s * 0.5f * std::cos(a)});
+            }
+        dir = -dir;
+    }
+    return c;
+}
+
+std::vector<Vec2> SpiralControl(int turns, bool mirror) {
+    std::vector<Vec2> c;
+    const float cz = 135, R0 = 245, gap = turns >= 3 ? 50.0f : 62.0f;
+    c.push_back({279, cz - 40});
+    const int steps = turns * 12 + 2;
+    for (int i = 1; i <= steps; ++i) {
+        const float th = static_cast<float>(i) * kPi / 6;
+        const float R = R0 - gap * th / (2 * kPi);
+        c.push_back({std::cos(th) * R * 1.1f, cz - std::sin(th) * R});
+    }
+    const float thEnd = static_cast<float>(steps) * kPi / 6;
+    const float rEnd = R0 - gap * thEnd / (2 * kPi);
+    for (int k = 1; k <= 2; ++k) {
+        const float th = thEnd + static_cast<float>(k) * kPi / 6;
+        const float R = rEnd * (1 - 0.22f * static_cast<float>(k));
+        c.push_back({std::cos(th) * R * 1.1f, cz - std::sin(th) * R});
+    }
+    return Mirror(c, mirror);
+}
+
+std::vector<Vec2> HorseshoeControl(bool mirror, float inset) {
+    std::vector<Vec2> c = {{-279, 10},   {-240, 150}, {-170, 300}, {-40, 360}, {110, 350}, {215, 260},
+                           {245, 110},   {200, -40},  {80, -110},  {-60, -100}, {-120 + inset, 10},
+                           {-110 + inset, 150}, {-20, 220}, {60, 170}};
+    return Mirror(c, mirror);
+}
+
+std::vector<Vec2> MeanderControl(int columns, float left, float right, float top, float bottom) {
+    std::vector<Vec2> c;
+    const float sp = (right - left) / static_cast<float>(columns - 1);
+    c.push_back({left, 399});
+    for (int k = 0; k < columns; ++k) {
+        const float x = left + sp * static_cast<float>(k);
+        const bool down = k % 2 == 0;
+        const float zStart = down ? top : bottom, zEnd = down ? bottom : top;
+        if (k > 0) c.push_back({x, zStart});
+        if (k == columns - 1) {
+            c.push_back({x, (zStart + zEnd) / 2});
+            break;
+        }
+        c.push_back({x, zEnd});
+        c.push_back({x + sp / 2, zEnd + (down ? -sp * 0.45f : sp * 0.45f)});
+    }
+    return c;
+}
+
+std::vector<std::vector<Vec3>> Design(const DesignParams& d) {
+    switch (d.design) {
+        case Design::Serpent:
+            return {SmoothTrack(Mirror(SerpentControl(d.count, d.spread, d.wave, 360, d.count >= 4 ? -80.0f : -40.0f, -250, 250), d.mirror))};
+        case Design::Shortcuts:
+            return {SmoothTrack(Mirror(SerpentControl(d.count, d.spread, d.wave, 350, 350 - 66.0f * static_cast<float>(d.count - 1), -240, 240), d.mirror))};
+        case Design::Spiral: return {SmoothTrack(SpiralControl(d.count, d.mirror))};
+        case Design::Horseshoe: return {SmoothTrack(HorseshoeControl(d.mirror, d.spread * 40))};
+        case Design::Meander: {
+            auto c = MeanderControl(d.count, -230 * d.spread, 230 * d.spread, 330, -70);
+            return {SmoothTrack(Mirror(c, d.mirror))};
+        }
+        case Design::TwoTracks: {
+            std::vector<Vec2> left;
+            if (d.count <= 2) {
+                left = {{-279, 330}, {-200, 340}, {-90, 330}, {-60, 250}, {-120, 180}, {-215, 150}, {-230, 60}, {-170, -10}, {-90, -40}};
+            } else {
+                left = MeanderControl(d.count, -240, -60, 320, -60);
+            }
+            std::vector<Vec2> right = left;
+            for (auto& p : right) p.x = -p.x;
+            return {SmoothTrack(left), SmoothTrack(right)};
+        }
+    }
+    return {};
+}
+
+DesignParams DesignFor(int level) {
+    switch (level) {
+        case 1: return {Design::Serpent, 2, 0.9f};
+        case 2: return {Design::Serpent, 3, 0.85f, 18};
+        case 3: return {Design::Spiral, 3};
+        case 4: return {Design::Serpent, 3, 0.95f, 0, true};
+        case 5: return {Design::Horseshoe, 0, 0.2f};
+        case 11: return {Design::Serpent, 3, 0.9f, 22, true};
+        case 12: return {Design::Meander, 5, 1.0f};
+        case 13: return {Design::Spiral, 2, 1, 0, true};
+        case 14: return {Design::Horseshoe, 0, 0.5f, 0, true};
+        case 15: return {Design::Serpent, 4, 0.9f};
+        case 16: return {Design::Serpent, 3, 1.0f, 26};
+        case 17: return {Design::TwoTracks, 2};
+        case 21: return {Design::Horseshoe, 0, 0.0f};
+        case 22: return {Design::Spiral, 2};
+        case 23: return {Design::Spiral, 3, 1, 0, true};
+        case 24: return {Design::Meander, 6, 1.0f};
+        case 25: return {Design::Serpent, 4, 0.95f, 0, true};
+        case 26: return {Design::Shortcuts, 6, 0.95f};
+        case 27: return {Design::TwoTracks, 3};
+        case 28: return {Design::Serpent, 3, 0.95f, 24, true};
+        case 31: return {Design::TwoTracks, 2};
+        case 32: return {Design::Spiral, 2, 1, 0, true};
+        case 33: return {Design::Serpent, 4, 0.9f, 12};
+        case 34: return {Design::Horseshoe, 0, 0.4f, 0, true};
+        case 35: return {Design::TwoTracks, 3};
+        case 36: return {Design::Meander, 6, 0.95f, 0, true};
+        case 37: return {Design::Serpent, 4, 1.0f, 14, true};
+        case 38: return {Design::Meander, 7, 1.0f};
+        case 41: return {Design::Horseshoe, 0, 0.3f};
+        case 42: return {Design::TwoTracks, 2};
+        case 43: return {Design::Serpent, 3, 1.0f, 28};
+        case 44: return {Design::Serpent, 4, 0.95f, 0};
+        case 45: return {Design::Spiral, 2};
+        case 46: return {Design::TwoTracks, 3};
+        case 47: return {Design::Spiral, 3};
+        case 48: return {Design::Meander, 7, 1.0f, 0, true};
+        case 51: return {Design::Serpent, 4, 1.0f, 16};
+        case 52: return {Design::TwoTracks, 3};
+        case 53: return {Design::Shortcuts, 6, 1.0f, 0, true};
+        case 54: return {Design::TwoTracks, 2};
+        default: return {Design::Serpent, 2, 0.9f};
+    }
+}
+
+std::vector<LevelDef> BuildLevels() {
+    std::vector<LevelDef> out;
+    std::vector<int> order;
+    for (int i = 0; i <= 50; ++i)
+        if (kWaypointLevels[i] != 0) order.push_back(i);
+    const int n = static_cast<int>(order.size());
+    for (int k = 0; k < n; ++k) {
+        const int wp = order[static_cast<std::size_t>(k)];
+        LevelDef d;
+        d.number = kWaypointLevels[wp];
+        d.title = kTitles[wp];
+        const float t = static_cast<float>(k) / static_cast<float>(n - 1);
+        const int chapter = d.number / 10;
+        const int colours[6] = {3, 4, 4, 5, 5, 5};
+        d.numColors = colours[chapter] + ((chapter == 0 && k >= 3) || (chapter == 2 && k % 8 >= 5) || (chapter == 5 && d.number >= 53) ? 1 : 0);
+        d.ballsInTrain = static_cast<int>(std::lround(24 + 36 * t));
+        d.needs = static_cast<int>(std::lround(50 + 130 * t));
+        d.power = static_cast<int>(std::lround(30 + 38 * t));
+        d.throwSpeed = static_cast<int>(std::lround(950 - 200 * t));
+        d.tracks = Design(DesignFor(d.number));
+        if (d.tracks.size() == 2) {  // two trains at once: each a little shorter
+            d.ballsInTrain = d.ballsInTrain * 3 / 4;
+        }
+        out.push_back(std::move(d));
+    }
+    LevelDef menu = out.front();
+    menu.number = 81;
+    menu.title = "Menu";
+    out.push_back(menu);
+    return out;
+}
+
+}  // namespace
+
+const std::vector<LevelDef>& Levels() {
+    static const std::vector<LevelDef> levels = BuildLevels();
+    return levels;
+}
+
+namespace {
+
+// ---- scenery models ----------------------------------------------------------------------
+
+Mat4 T(float x, float y, float z) { return MatrixTranslation(x, y, z); }
+
+// Makes a rock of radius r from a noisy sphere, flattened.
+Shape RockShape(float r, std::uint32_t seed, float flat) {
+    Shape s = Sphere(r, 9, 6);
+    for (auto& v : s.vertices) {
+        const Vec3 q = v.position * (0.9f / r);
+        const float n = Noise3(q.x * 2 + static_cast<float>(seed), q.y * 2, q.z * 2, seed);
+        v.position = v.position * (0.7f + 0.6f * n);
+        v.position.y = v.position.y * flat + r * 0.2f;
+        v.u = v.position.x / (r * 2);
+        v.v = v.position.z / (r * 2) + v.position.y / r;
+    }
+    s.SmoothNormals();
+    return s;
+}
+
+// Crossed-card plants that sway: frames bend the blades.
+Mesh WeedMesh(float height, int blades, const std::string& texture, int frames) {
+    return MakeAnimatedMesh(frames, [=](float t, int) {
+        Shape s;
+        for (int b = 0; b < blades; ++b) {
+            const float ang = static_cast<float>(b) * kPi / static_cast<float>(blades) + 0.3f;
+            const float ph = static_cast<float>(b) * 1.7f;
+            const int segs = 5;
+            Shape blade;
+            for (int k = 0; k <= segs; ++k) {
+                const float f = static_cast<float>(k) / segs;
+                const float bend = std::sin(2 * kPi * t + ph + f * 2) * f * f * height * 0.15f;
+                const float w = 7 * (1 - 0.7f * f);
+                blade.Add({{-w, f * height, bend}, {0, 0, -1}, 0, 1 - f});
+                blade.Add({{w, f * height, bend}, {0, 0, -1}, 1, 1 - f});
+            }
+            for (int k = 0; k < segs; ++k) {
+                const auto a = static_cast<std::uint32_t>(2 * k);
+                blade.Quad(a, a + 2, a + 3, a + 1);
+                blade.Quad(a, a + 1, a + 3, a + 2);
+            }
+            s.Append(blade, MatrixRotationY(ang) * T(std::cos(ph) * 6, 0, std::sin(ph) * 6));
+        }
+        return s;
+    }, texture);
+}
+
+Shape CoralShape(std::uint32_t seed) {
+    // Branching tubes.
+    Shape s;
+    std::function<void(Vec3, Vec3, float, int)> branch = [&](Vec3 p, Vec3 dir, float r, int depth) {
+        std::vector<Vec3> path;
+        Vec3 q = p;
+        for (int i = 0; i < 4; ++i) {
+            path.push_back(q);
+            q = q + dir * (9 * r / 3);
+            dir = Normalize(dir + Vec3{(Hash01(seed, static_cast<std::uint32_t>(depth * 10 + i)) - 0.5f) * 0.5f, 0.1f,
+                                       (Hash01(seed + 1, static_cast<std::uint32_t>(depth * 10 + i)) - 0.5f) * 0.5f});
+        }
+        path.push_back(q);
+        s.Append(Tube(path, r, 5));
+        if (depth < 2)
+            for (int k = 0; k < 2; ++k) {
+                const float a = static_cast<float>(k) * kPi + Hash01(seed, static_cast<std::uint32_t>(depth)) * 3;
+                branch(q, Normalize(dir + Vec3{std::cos(a) * 0.8f, 0.3f, std::sin(a) * 0.8f}), r * 0.7f, depth + 1);
+            }
+    };
+    branch({0, 0, 0}, {0, 1, 0}, 4.5f, 0);
+    for (auto& v : s.vertices) { v.u *= 1; v.v = v.position.y / 60; }
+    return s;
+}
+
+Shape ColumnShape(float h, bool broken) {
+    Shape s = Lathe({{16, 0}, {16, 6}, {11, 9}, {10, h * 0.5f}, {10, h * (broken ? 0.8f : 1.0f) - 8}, {14, h * (broken ? 0.8f : 1.0f) - 4},
+                     {16, h * (broken ? 0.8f : 1.0f)}}, 10, false, true);
+    for (auto& v : s.vertices) v.v = v.position.y / 40;
+    return s;
+}
+
+Shape StatueShape() {
+    Shape s = Box({-18, 0, -14}, {18, 14, 14}, 1.0f / 30);
+    s.Append(Lathe({{10, 0}, {12, 20}, {9, 40}, {5, 46}}, 8, false, false), T(0, 14, 0));
+    s.Append(Sphere(9, 8, 6), T(0, 66, 0));
+    for (int side = -1; side <= 1; side += 2)
+        s.Append(Lathe({{3, 0}, {3, 26}}, 6, true, true), MatrixRotationZ(static_cast<float>(side) * 0.5f) * T(static_cast<float>(side) * 11, 52, 0));
+    for (auto& v : s.vertices) { v.u = v.position.x / 40 + v.position.z / 40; v.v = v.position.y / 40; }
+    return s;
+}
+
+Shape TimberShape(std::uint32_t seed) {
+    // A broken hull rib and planks of a wreck.
+    Shape s;
+    for (int i = 0; i < 5; ++i) {
+        const float a = Hash01(seed, static_cast<std::uint32_t>(i)) * 0.6f - 0.3f;
+        Shape plank = Box({-40, -2, -5}, {40, 2, 5}, 1.0f / 60);
+        s.Append(plank, MatrixRotationZ(0.2f + a) * MatrixRotationY(a * 2) * T(0, 4 + static_cast<float>(i) * 2, static_cast<float>(i) * 11 - 22));
+    }
+    std::vector<Vec3> rib;
+    for (int k = 0; k <= 8; ++k) {
+        const float f = static_cast<float>(k) / 8 * kPi * 0.8f;
+        rib.push_back({-36 + 36 * (1 - std::cos(f)) * 0.5f, 50 * std::sin(f), -28});
+    }
+    s.Append(Tube(rib, 3.5f, 5));
+    return s;
+}
+
+Shape CrystalShape(float h, std::uint32_t seed) {
+    Shape s;
+    for (int i = 0; i < 5; ++i) {
+        const float hh = h * (0.5f + 0.5f * Hash01(seed, static_cast<std::uint32_t>(i)));
+        Shape c = Lathe({{6, 0}, {6, hh * 0.75f}, {0.2f, hh}}, 6, true, false);
+        for (auto& v : c.vertices) { v.u = v.position.x / 20 + 0.5f; v.v = v.position.y / hh; }
+        const float a = static_cast<float>(i) * 1.3f;
+        s.Append(c, MatrixRotationZ((Hash01(seed + 3, static_cast<std::uint32_t>(i)) - 0.5f) * 0.9f) * T(std::cos(a) * 8, 0, std::sin(a) * 8));
+    }
+    return s;
+}
+
+Shape JellyShape(float t) {
+    const float pulse = 1 + 0.18f * std::sin(2 * kPi * t);
+    Shape s = Lathe({{0.1f, 22}, {10 * pulse, 20}, {16 * pulse, 12}, {18 * pulse, 4}, {14 * pulse, 2}}, 12, false, false);
+    for (int k = 0; k < 6; ++k) {
+        std::vector<Vec3> tent;
+        const float a = static_cast<float>(k) * kPi / 3;
+        for (int i = 0; i <= 5; ++i) {
+            const float f = static_cast<float>(i) / 5;
+            tent.push_back({std::cos(a) * 9 * pulse + std::sin(2 * kPi * t + f * 3 + a) * 4 * f, 3 - 40 * f, std::sin(a) * 9 * pulse});
+        }
+        s.Append(Tube(tent, 1.2f, 4));
+    }
+    for (auto& v : s.vertices) { v.u = 0.5f + v.position.x / 40; v.v = 0.5f + v.position.z / 40; }
+    return s;
+}
+
+// Background: a wide curved wall far behind the play area with the episode's water gradient.
+Shape BackdropShape() {
+    Shape s;
+    const int n = 16;
+    for (int i = 0; i <= n; ++i) {
+        const float a = kPi * (0.1f + 0.8f * static_cast<float>(i) / n);
+        const float x = std::cos(a) * 1500, z = 250 + std::sin(a) * 1100;
+        const Vec3 nrm = Normalize(Vec3{-std::cos(a), 0, -std::sin(a)});
+        s.Add({{x, -60, z}, nrm, static_cast<float>(i) / 4, 1});
+        s.Add({{x, 1100, z}, nrm, static_cast<float>(i) / 4, 0});
+    }
+    for (int i = 0; i < n; ++i) {
+        const auto a = static_cast<std::uint32_t>(2 * i);
+        s.Quad(a + 2, a + 3, a + 1, a);
+    }
+    return s;
+}
+
+float GroundHeight(float x, float z, int e) {
+    // Flat under the tracks, rising into dunes and banks toward the sides and the back.
+    const float edge = Smoothstep(300, 650, std::fabs(x)) + Smoothstep(420, 800, z);
+    const float n = Noise3(x * 0.006f, z * 0.006f, static_cast<float>(e), static_cast<std::uint32_t>(e));
+    const float ripple = std::sin(z * 0.05f + std::sin(x * 0.01f) * 2) * 1.5f;
+    return 12 + ripple + (n - 0.5f) * 10 + edge * (40 + 80 * n);
+}
+
+void EpisodeModels(ContentSet& set, int e) {
+    const std::string ep = "E" + std::to_string(e);
+    const std::string models = "Models\\" + ep + "\\";
+    // The ground and backdrop live in the episode's own folder under Levels.
+    Mesh ground = MakeMesh(Grid(2200, 1600, 40, 30, [e](float x, float z) { return GroundHeight(x, z + 250, e); }, 1.0f / 180), ep + "Ground.dds");
+    for (auto& f : ground.frames) for (auto& v : f) v.position.z += 250;
+    set.models["Levels\\" + ep + "\\" + ep + "Ground"] = std::move(ground);
+    set.models["Levels\\" + ep + "\\" + ep + "Back"] = MakeMesh(BackdropShape(), ep + "Back.dds");
+
+    for (int i = 0; i < 3; ++i)
+        set.models[models + ep + "Rock" + std::to_string(i + 1)] =
+            MakeMesh(RockShape(18 + 10 * static_cast<float>(i), static_cast<std::uint32_t>(e * 10 + i), 0.55f + 0.15f * static_cast<float>(i)), ep + "Rock.dds");
+    Mesh weed = WeedMesh(e == 2 ? 90.0f : 60.0f, 3, ep + "Plant.dds", 24);
+    weed.kind = 1;
+    set.models[models + (e == 2 ? "E2LongGrass" : ep + "Weed")] = std::move(weed);
+    Mesh coral = MakeMesh(CoralShape(static_cast<std::uint32_t>(e)), ep + "Plant.dds");
+    set.models[models + ep + "Coral"] = std::move(coral);
+    set.models[models + ep + "Timber"] = MakeMesh(TimberShape(static_cast<std::uint32_t>(e)), ep + "Wood.dds");
+    set.models[models + ep + "Column"] = MakeMesh(ColumnShape(120, false), ep + "Stone.dds");
+    set.models[models + ep + "Broken"] = MakeMesh(ColumnShape(120, true), ep + "Stone.dds");
+    set.models[models + ep + "Statue"] = MakeMesh(StatueShape(), ep + "Stone.dds");
+    Mesh crystal = MakeMesh(CrystalShape(e == 6 ? 90.0f : 40.0f, static_cast<std::uint32_t>(e)), e == 6 ? "ReflIce.dds" : ep + "Glow.dds");
+    crystal.kind = 1;
+    set.models[models + (e == 6 ? "E6Ice" : ep + "Crystal")] = std::move(crystal);
+    Mesh jelly = MakeAnimatedMesh(30, [](float t, int) { return JellyShape(t); }, ep + "Glow.dds");
+    jelly.kind = 1;
+    set.models[models + ep + "Jelly"] = std::move(jelly);
+}
+
+void SharedPropModels(ContentSet& set) {
+    // Flares are drawn by their own pass: a small card named "Flare".
+    Mesh flare = MakeMesh(PanelQuad(-6, -6, 6, 6, 0), "Flare.dds");
+    flare.kind = 1;
+    set.models["Models\\Common\\Flare"] = std::move(flare);
+    Shape gem = Sphere(9, 6, 2);
+    for (auto& v : gem.vertices) v.position.y *= 1.4f;
+    gem.SmoothNormals();
+    set.models["Models\\Common\\Gem"] = MakeMesh(gem, "ReflGem.dds");
+    // A turtle paddling across the scene on its keys.
+    set.models["Models\\Common\\Turtle"] = MakeAnimatedMesh(20, [](float t, int) {
+        Shape s = Sphere(20, 10, 6);
+        for (auto& v : s.vertices) v.position.y *= v.position.y > 0 ? 0.45f : 0.2f;
+        s.SmoothNormals();
+        s.Append(Sphere(6, 6, 4), T(0, 2, 24));
+        for (int k = 0; k < 4; ++k) {
+            const float side = k % 2 ? 1.0f : -1.0f, front = k < 2 ? 1.0f : -1.0f;
+            const float flap = std::sin(2 * kPi * t + (k < 2 ? 0 : kPi)) * 0.5f;
+            s.Append(Box({0, -1, -4}, {16, 1, 4}, 0), MatrixRotationZ(flap * side) * MatrixRotationY(side > 0 ? -0.3f * front : kPi + 0.3f * front) * T(side * 14, 0, front * 10));
+        }
+        for (auto& v : s.vertices) { v.u = v.position.x / 40 + 0.5f; v.v = v.position.z / 40 + 0.5f; }
+        return s;
+    }, "FishOrangeGreen.dds");
+}
+
+// ---- scenes ------------------------------------------------------------------------------
+
+// The strip the balls roll in, laid along a track (drawn without mip-mapping, as "Canal").
+Mesh CanalMesh(const std::vector<Vec3>& track, const std::string& texture) {
+    Shape s;
+    float along = 0;
+    for (std::size_t i = 0; i < track.size(); i += 2) {
+        const Vec3 a = track[i > 0 ? i - 1 : 0], b = track[std::min(track.size() - 1, i + 1)];
+        const Vec3 d = Normalize(b - a);
+        const Vec3 side{d.z, 0, -d.x};
+        if (i > 0) along += Length(track[i] - track[i - 2]);
+        const Vec3 c = track[i] - Vec3{0, 13.5f, 0};
+        s.Add({c - side * 19, {0, 1, 0}, 0, along / 40});
+        s.Add({c - side * 15 + Vec3{0, 2, 0}, {0, 1, 0}, 0.1f, along / 40});
+        s.Add({c + side * 15 + Vec3{0, 2, 0}, {0, 1, 0}, 0.9f, along / 40});
+        s.Add({c + side * 19, {0, 1, 0}, 1, along / 40});
+    }
+    const auto rings = static_cast<std::uint32_t>(s.vertices.size() / 4);
+    for (std::uint32_t r = 0; r + 1 < rings; ++r)
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            const std::uint32_t a = r * 4 + k, b = a + 1, c = a + 5, d = a + 4;
+            s.Quad(a, d, c, b);
+        }
+    s.SmoothNormals();
+    return MakeMesh(s, texture);
+}
+
+float DistanceToTracks(const Vec3& p, const std::vector<std::vector<Vec3>>& tracks) {
+    float best = 1e9f;
+    for (const auto& t : tracks)
+        for (std::size_t i = 0; i < t.size(); i += 2) best = std::min(best, Length(Vec3{p.x - t[i].x, 0, p.z - t[i].z}));
+    return best;
+}
+
+SceneEntry Entry(const std::string& name, const std::string& model, const std::string& texture, const PlacementKey& key,
+                 const std::string& second = "") {
+    SceneEntry e;
+    e.name = name;
+    e.secondName = second;
+    e.modelName = model;
+    e.textureName = texture;
+    e.placement = key;
+    e.keys = {key};
+    return e;
+}
+
+Scene BuildScene(const LevelDef& level, int episode) {
+    Scene scene;
+    const std::string ep = "E" + std::to_string(episode);
+    scene.objects.push_back(Entry("bg", ep + "Back", ep + "Back.dds", Key({0, 0, 0})));
+    scene.objects.push_back(Entry("dno", ep + "Ground", ep + "Ground.dds", Key({0, 0, 0}), "Env"));
+    scene.objects.push_back(Entry("Canal", "Canal", ep + "Stone.dds", Key({0, 0, 0})));
+    for (std::size_t k = 0; k < level.tracks.size(); ++k) {
+        const std::string path = k == 0 ? "Path1" : "Path2";
+        scene.objects.push_back(Entry(path, path, "", Key({0, 0, 0})));
+        const auto& t = level.tracks[k];
+        const Vec3 end = t.back();
+        const Vec3 d = Normalize(t.back() - t[t.size() - 4]);
+        // The mouth (+z of the machine) looks back along the track.
+        const float yaw = std::atan2(-d.x, -d.z);
+        scene.objects.push_back(Entry(k == 0 ? "Crusher_1" : "Crusher_2", "Crusher", "Crusher.dds",
+                                      Key({end.x + d.x * 20, 0, end.z + d.z * 20}, yaw)));
+    }
+    // Scenery: dealt from the episode's set by a fixed hash of the level, kept clear of the
+    // tracks and crushers, denser toward the back and the sides.
+    struct Prop { std::string model, texture; float clearance; bool env; };
+    std::vector<Prop> props = {{ep + "Rock1", ep + "Rock.dds", 40, true}, {ep + "Rock2", ep + "Rock.dds", 50, true},
+                               {ep + "Rock3", ep + "Rock.dds", 60, true}};
+    switch (episode) {
+        case 1: props.push_back({ep + "Weed", ep + "Plant.dds", 30, false}); props.push_back({ep + "Timber", ep + "Wood.dds", 70, true});
+                props.push_back({ep + "Coral", ep + "Plant.dds", 35, true}); break;
+        case 2: props.push_back({"E2LongGrass", ep + "Plant.dds", 30, false}); props.push_back({ep + "Coral", ep + "Plant.dds", 35, true});
+                props.push_back({ep + "Coral", ep + "Plant.dds", 35, true}); break;
+        case 3: props.push_back({ep + "Timber", ep + "Wood.dds", 70, true}); props.push_back({ep + "Broken", ep + "Stone.dds", 30, true});
+                props.push_back({ep + "Weed", ep + "Plant.dds", 30, false}); break;
+        case 4: props.push_back({ep + "Column", ep + "Stone.dds", 30, true}); props.push_back({ep + "Statue", ep + "Stone.dds", 40, true});
+                props.push_back({ep + "Broken", ep + "Stone.dds", 30, true}); break;
+        case 5: props.push_back({ep + "Broken", ep + "Stone.dds", 30, true}); props.push_back({ep + "Statue", ep + "Stone.dds", 40, true});
+                props.push_back({ep + "Crystal", ep + "Glow.dds", 30, false}); break;
+        default: props.push_back({"E6Ice", "ReflIce.dds", 35, false}); props.push_back({"E6Ice", "ReflIce.dds", 35, false});
+                props.push_back({ep + "Broken", ep + "Stone.dds", 30, true}); break;
+    }
+    std::vector<std::vector<Vec3>> keepOut = level.tracks;
+    for (const auto& t : level.tracks) keepOut.push_back({t.back()});
+    int placed = 0;
+    const auto seed = static_cast<std::uint32_t>(level.number * 7919);
+    for (std::uint32_t i = 0; i < 400 && placed < 26; ++i) {
+        const Prop& prop = props[static_cast<std::size_t>(Hash01(seed, i, 1) * static_cast<float>(props.size()))];
+        const float x = (Hash01(seed, i, 2) - 0.5f) * 900;
+        const float z = -120 + Hash01(seed, i, 3) * 700;
+        const Vec3 p{x, GroundHeight(x, z, episode) - 2, z};
+        if (DistanceToTracks(p, keepOut) < prop.clearance + 25) continue;
+        if (z < -60 && std::fabs(x) < 300) continue;  // keep the shooter's lane clear
+        const float s = 0.8f + 0.5f * Hash01(seed, i, 4);
+        scene.objects.push_back(Entry(prop.model + "_" + std::to_string(placed), prop.model, prop.texture,
+                                      Key(p, Hash01(seed, i, 5) * 2 * kPi, s), prop.env ? "Env" : ""));
+        ++placed;
+    }
+    // Life: jellyfish drifting on keys, a flare or two, gems in the reef and ruins, a turtle.
+    auto drifting = [&](const std::string& name, const std::string& model, const std::string& tex, Vec3 a, Vec3 b, int period) {
+        SceneEntry e = Entry(name, model, tex, Key(a));
+        e.keys.clear();
+        for (int k = 0; k <= 4; ++k) {
+            const float f = static_cast<float>(k) / 4;
+            const Vec3 p = k == 4 ? a : Lerp(a, b, std::sin(f * kPi));
+            e.keys.push_back(Key(p + Vec3{0, std::sin(f * 2 * kPi) * 15, 0}, f * 2 * kPi * 0.25f, 1, period * k / 4));
+        }
+        scene.objects.push_back(std::move(e));
+    };
+    if (episode == 2 || episode == 5 || level.number % 3 == 0)
+        drifting(ep + "Jelly1", ep + "Jelly", ep + "Glow.dds", {-380, 170, 480}, {-250, 230, 560}, 900);
+    if (episode == 2 || episode == 6)
+        drifting(ep + "Jelly2", ep + "Jelly", ep + "Glow.dds", {360, 190, 520}, {230, 150, 460}, 1100);
+    if (level.number % 2 == 1) drifting("Turtle", "Turtle", "FishOrangeGreen.dds", {-700, 150, 620}, {700, 190, 560}, 4000);
+    for (int k = 0; k < 3; ++k) {
+        const float x = (k - 1) * 380.0f + (Hash01(seed, 900 + static_cast<std::uint32_t>(k)) - 0.5f) * 80;
+        scene.objects.push_back(Entry("Flare" + std::to_string(k), "Flare", "Flare.dds", Key({x, 90, 520 + 40.0f * static_cast<float>(k)})));
+    }
+    if (episode == 2 || episode == 4 || episode == 6)
+        for (int k = 0; k < 2; ++k) {
+            const float x = k == 0 ? -420.0f : 430.0f;
+            scene.objects.push_back(Entry("Gem" + std::to_string(k), "Gem", "ReflGem.dds", Key({x, GroundHeight(x, 300, episode) + 8, 300}, 0.4f)));
+        }
+    if (level.number == 54)
+        scene.objects.push_back(Entry("E6Icekill", "E6Icekill", "E6_Icekill.dds", Key({0, 0, 430})));
+    // Invisible borders at the sides of the play area.
+    scene.objects.push_back(Entry("Border1", "Rock", "rock.dds", Key({-900, -200, 0})));
+    return scene;
+}
+
+std::string LevelFile(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "L%02d.a", n);
+    return name;
+}
+
+std::string LevelFolder(int n) {
+    const int m = n > 80 ? n - 80 : n;
+    char name[64];
+    std::snprintf(name, sizeof name, "Models\\E%d\\L%d%d\\", (m - 1) / 10 + 1, m / 10, m % 10);
+    return name;
+}
+
+struct FishPlan { const char* model; const char* texture; int num, scale1, scale2; bool bubble; };
+
+std::string LevelsXml() {
+    std::vector<LevelListEntry> entries;
+    for (const LevelDef& d : Levels()) {
+        const int episode = ((d.number > 80 ? d.number - 80 : d.number) - 1) / 10 + 1;
+        LevelListEntry e;
+        e.number = d.number;
+        LevelParams& p = e.params;
+        p.Filename = LevelFile(d.number);
+        p.NumColors = d.numColors;
+        p.NumBallsInTrain = d.ballsInTrain;
+        p.NumNeeds = d.needs;
+        p.Power = d.power;
+        p.Acc = 0;
+        p.TrainSpawnPercent = 60;
+        p.BonusSpawnMs = 15000;
+        p.ThrowSpeed = d.throwSpeed;
+        p.Env = episode;
+        // Fish: one kind that rides in bubbles for rescue, a shoal of small fish and a few big
+        // ones, swimming above and behind the tracks.
+        const FishPlan bubbles[6] = {{"FishButterflyOrange", "FishButterflyOrange.dds", 0, 12, 14, true},
+                                     {"FishOrangeGreen", "FishOrangeGreen.dds", 0, 12, 14, true},
+                                     {"FishWhiteBlue", "FishWhitePink.dds", 0, 11, 13, true},
+                                     {"Krivetka", "Krivetka.dds", 0, 12, 15, true},
+                                     {"FishButterflyOrange", "FishButterflyBlue.dds", 0, 12, 14, true},
+                                     {"FishWhiteBlue", "FishWhiteBlue.dds", 0, 11, 13, true}};
+        auto fish = [&](const FishPlan& f, std::array<float, 6> bounds) {
+            FishEntry& entry = p.fish[static_cast<std::size_t>(p.fishCount++)];
+            entry.model = f.model;
+            entry.texture = f.texture;
+            entry.count = f.num;
+            entry.scale1 = static_cast<float>(f.scale1) / 100.0f;
+            entry.scale2 = static_cast<float>(f.scale2) / 100.0f;
+            entry.inBubble = f.bubble ? 1 : 0;
+            entry.bounds = bounds;
+        };
+        fish(bubbles[episode - 1], {});
+        const std::string small = "FishSmall" + std::to_string(d.number % 5 + 1) + ".dds";
+        fish({"FishSmall", small.c_str(), 12 + episode * 2, 30, 45, false}, {-500, 120, 450, 500, 260, 700});
+        const bool odd = d.number % 2 == 1;
+        fish({odd ? "FishButterflyOrange" : "FishOrangeGreen",
+              odd ? (episode % 2 ? "FishButterflyOrange.dds" : "FishButterflyBlue.dds") : "FishOrangeGreen.dds",
+              3 + episode / 2, 20, 32, false},
+             {-600, 100, 420, 600, 300, 800});
+        entries.push_back(std::move(e));
+    }
+    return WriteLevelList(entries);
+}
+
+}  // namespace
+
+void AddLevels(ContentSet& set) {
+    std::string faults;
+    for (const LevelDef& d : Levels()) {
+        for (std::size_t k = 0; k < d.tracks.size(); ++k) {
+            std::vector<std::vector<Vec3>> others;
+            for (std::size_t j = 0; j < d.tracks.size(); ++j) if (j != k) others.push_back(d.tracks[j]);
+            const std::string why = CheckTrack(d.tracks[k], others);
+            if (!why.empty()) faults += "level " + std::to_string(d.number) + " track " + std::to_string(k + 1) + ": " + why + "\n";
+        }
+    }
+    if (!faults.empty()) throw std::runtime_error("unplayable tracks:\n" + faults);
+    SharedPropModels(set);
+    for (int e = 1; e <= 6; ++e) EpisodeModels(set, e);
+    for (const LevelDef& d : Levels()) {
+        const int m = d.number > 80 ? d.number - 80 : d.number;
+        const int episode = (m - 1) / 10 + 1;
+        if (d.number <= 80) {
+            for (std::size_t k = 0; k < d.tracks.size(); ++k)
+                set.paths[LevelFolder(d.number) + (k == 0 ? "Path1" : "Path2")] = d.tracks[k];
+            // One canal model for all the level's tracks.
+            Mesh merged;
+            for (const auto& t : d.tracks) {
+                Mesh m1 = CanalMesh(t, "E" + std::to_string(episode) + "Stone.dds");
+                if (merged.frames.empty()) { merged = std::move(m1); continue; }
+                const auto base = static_cast<std::uint16_t>(merged.frames[0].size());
+                for (auto i : m1.indices) merged.indices.push_back(static_cast<std::uint16_t>(i + base));
+                merged.frames[0].insert(merged.frames[0].end(), m1.frames[0].begin(), m1.frames[0].end());
+            }
+            set.models[LevelFolder(d.number) + "Canal"] = std::move(merged);
+        }
+        set.scenes["Levels\\" + LevelFile(d.number)] = BuildScene(d, episode);
+    }
+    set.textFiles["Data\\levels.xml"] = LevelsXml();
+}
+
+// ---- the world map -------------------------------------------------------------------------
+
+namespace {
+
+// The route in map space (the map is drawn at three times this size): it starts at the sunlit
+// shallows at the front left and winds back and to the right into the deep, chapter by chapter.
+Vec3 RoutePoint(int i) {
+    const float t = static_cast<float>(i) / 50.0f;
+    const float a = t * kPi * 3.1f;
+    const float x = -105 + 210 * t + std::sin(a) * 28;
+    const float z = -55 + std::cos(a * 1.3f) * 28 + 150 * t - 40 * t * t;
+    return {x, 0, z};
+}
+
+float MapHeight(float x, float z) { return 2 + 4 * Noise3(x * 0.03f, z * 0.03f, 1, 77) - 1.5f; }
+
+}  // namespace
+
+void AddWorldMap(ContentSet& set) {
+    // The sea floor of the map: sand front left turning to dark rock and ice at the back right.
+    Shape floor = Grid(330, 260, 36, 28, [](float x, float z) { return MapHeight(x, z); }, 1.0f / 330);
+    for (auto& v : floor.vertices) { v.u = v.position.x / 330 + 0.5f; v.v = 0.5f - v.position.z / 260; }
+    floor.Append(Shape{});
+    set.models["Models\\Common\\MiniMap"] = MakeMesh(floor, "MiniMap.dds");
+    Image chart(256, 256);
+    chart.Paint([](float u, float v) {
+        const float depth = Clamp01(u * 0.6f + (1 - v) * 0.6f - 0.1f);
+        const int chapter = std::min(5, static_cast<int>(depth * 6));
+        const EpisodeStyle st = StyleOf(chapter + 1);
+        const float n = TileFbm(u * 6, v * 6, 6, 4, 301);
+        Colour c = Mix(st.ground, st.groundAlt, n) * (0.8f + 0.3f * n);
+        const float contour = std::fabs(std::sin(n * 40));
+        c = c * (0.9f + 0.1f * Smoothstep(0.0f, 0.2f, contour));
+        c.a = 1;
+        return c;
+    });
+    set.textures["MiniMap.dds"] = std::move(chart);
+
+    Scene scene;
+    scene.objects.push_back(Entry("MiniMap", "MiniMap", "MiniMap.dds", Key({0, 0, 0})));
+    for (int i = 0; i <= 50; ++i) {
+        const Vec3 p = RoutePoint(i);
+        char name[32];
+        std::snprintf(name, sizeof name, "CheckPoint_%02d", i);
+        scene.objects.push_back(Entry(name, "CheckPoint", "gui_1024.dds", Key({p.x, MapHeight(p.x, p.z) + 0.5f, p.z})));
+    }
+    // Caption plates: one per chapter, floating above its part of the route.
+    const int firstWaypoint[6] = {1, 6, 15, 24, 32, 45};
+    const char* chapterNames[6] = {"Shallows", "Coral Reef", "Sunken Harbour", "Ancient Ruins", "Dark Castle", "Ice Realm"};
+    for (int c = 0; c < 6; ++c) {
+        const std::string model = "Caption" + std::to_string(c + 1);
+        Image plate(128, 32);
+        plate.Paint([](float u, float v) {
+            const float e = std::fmin(std::fmin(u, 1 - u) * 4, std::fmin(v, 1 - v));
+            Colour c2 = Mix(Rgb(0x8A6428), Rgb(0xE8C47A), 1 - v);
+            c2.a = Smoothstep(0.0f, 0.08f, e);
+            return c2;
+        });
+        const std::string label = std::to_string(c + 1) + ". " + chapterNames[c];
+        const int w = TextWidth(label, 15);
+        DrawTextLine(plate, label, 64 - w / 2, 22, 15, Rgb(0x2A1A08));
+        set.textures[model + ".dds"] = std::move(plate);
+        Shape q = PanelQuad(-18, 0, 18, 9, 0);
+        Shape tilted;
+        tilted.Append(q, MatrixRotationX(0.6f));
+        Mesh m = MakeMesh(tilted, model + ".dds");
+        m.kind = 1;
+        set.models["Models\\Common\\" + model] = std::move(m);
+        const Vec3 p = RoutePoint(firstWaypoint[c]);
+        scene.objects.push_back(Entry(model, model, model + ".dds", Key({p.x - 6, 12, p.z + 10})));
+    }
+    // A few rocks along the way.
+    for (std::uint32_t i = 0; i < 14; ++i) {
+        const float x = (Hash01(i, 401) - 0.5f) * 300, z = (Hash01(i, 402) - 0.5f) * 230;
+        bool clear = true;
+        for (int k = 0; k <= 50; ++k) if (Length(RoutePoint(k) - Vec3{x, 0, z}) < 16) clear = false;
+        if (!clear) continue;
+        scene.objects.push_back(Entry("MapRock" + std::to_string(i), "Rock", "rock.dds", Key({x, MapHeight(x, z), z}, Hash01(i, 403) * 6, 0.25f + 0.2f * Hash01(i, 404))));
+    }
+    set.scenes["Levels\\Mini.a"] = std::move(scene);
+}
+
+}  // namespace bw::content

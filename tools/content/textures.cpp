@@ -1,0 +1,562 @@
+#include "textures.h"
+
+#include <cmath>
+#include <string>
+
+#include "text_raster.h"
+
+namespace bw::content {
+
+EpisodeStyle StyleOf(int e) {
+    switch (e) {
+        case 1: return {Rgb(0x2E8FA8), Rgb(0x9FE3EE), Rgb(0xE2CC98), Rgb(0xC9AE76), Rgb(0xF07A4A), Rgb(0x9C8F7A)};
+        case 2: return {Rgb(0x1C7A9A), Rgb(0x6FC7DC), Rgb(0xD8C4A0), Rgb(0xB89C7E), Rgb(0xE8507A), Rgb(0x8E7B86)};
+        case 3: return {Rgb(0x1B5D70), Rgb(0x4C9AAB), Rgb(0x8F8068), Rgb(0x6E624F), Rgb(0xC8A040), Rgb(0x5F5A52)};
+        case 4: return {Rgb(0x17505C), Rgb(0x3E8590), Rgb(0xB6A27C), Rgb(0x8C7A58), Rgb(0x5FB89A), Rgb(0xA89A7C)};
+        case 5: return {Rgb(0x14263C), Rgb(0x2E4C6A), Rgb(0x4A4650), Rgb(0x36323C), Rgb(0xC8402C), Rgb(0x4C4A58)};
+        default: return {Rgb(0x1D3F63), Rgb(0x6B9FD0), Rgb(0xCFE2F0), Rgb(0x9CC0DC), Rgb(0x7FE0FF), Rgb(0xA6C4DC)};
+    }
+}
+
+namespace {
+
+void Put(ContentSet& set, const std::string& name, Image image) { set.textures[name] = std::move(image); }
+
+// A soft round sprite: a bright core fading to transparent at the rim.
+Image SoftParticle(const Colour& c, int size = 64, float core = 0.25f) {
+    Image im(size, size);
+    im.Paint([&](float u, float v) {
+        const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+        const float a = std::pow(Clamp01(1 - d), 1.6f);
+        const float hot = Smoothstep(core, 0, d);
+        Colour out = Mix(c, Colour{1, 1, 1, 1}, hot * 0.7f);
+        out.a = a;
+        return out;
+    });
+    return im;
+}
+
+// A ring of soft light (ripples, selection effect).
+Image RingSprite(const Colour& c, int size, float radius, float width) {
+    Image im(size, size);
+    im.Paint([&](float u, float v) {
+        const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+        float a = std::exp(-std::pow((d - radius) / width, 2));
+        a += 0.5f * std::exp(-std::pow((d - radius * 0.6f) / (width * 0.7f), 2));
+        Colour out = c;
+        out.a = Clamp01(a) * c.a;
+        return out;
+    });
+    return im;
+}
+
+// A greyscale-on-white ball decal. Each shape is distinct so that balls differ by pattern as
+// well as by colour: stripes, spots, rings, stars, chevrons.
+Image Decal(int kind) {
+    Image im(128, 64);
+    im.Paint([&](float u, float v) {
+        // u runs around the sphere (twice around per texture width for even density), v pole
+        // to pole.
+        const float lat = (v - 0.5f) * kPi;
+        float mark = 0;
+        const float x = u * 4, y = v * 2;
+        const float fx = x - std::floor(x) - 0.5f, fy = y - std::floor(y) - 0.5f;
+        switch (kind) {
+            case 1: mark = Smoothstep(0.06f, 0.02f, std::fabs(std::sin(lat * 3.0f)) * 0.5f); break;  // bands
+            case 2: mark = Smoothstep(0.22f, 0.18f, std::hypot(fx, fy * std::cos(lat) + fy * 0.3f)); break;  // spots
+            case 3: {  // rings
+                const float d = std::hypot(fx, fy);
+                mark = Smoothstep(0.05f, 0.0f, std::fabs(d - 0.3f));
+                break;
+            }
+            case 4: {  // stars
+                const float a = std::atan2(fy, fx), d = std::hypot(fx, fy);
+                mark = Smoothstep(0.02f, -0.02f, d - (0.18f + 0.12f * std::cos(5 * a)));
+                break;
+            }
+            default: {  // chevrons
+                const float c = std::fabs(fx) + fy * 0.8f;
+                mark = Smoothstep(0.06f, 0.02f, std::fabs(c - std::round(c * 2) / 2) );
+                break;
+            }
+        }
+        const float shade = 0.92f + 0.08f * TileNoise(u * 16, v * 8, 16, 4);
+        const float g = (1 - 0.6f * mark) * shade;
+        return Colour{g, g, g, 1};
+    });
+    return im;
+}
+
+// Fish skins: body colours along the body (u tail → nose), stripes, belly and scales.
+Image FishSkin(const Colour& back, const Colour& belly, const Colour& stripe, float stripes, std::uint32_t seed) {
+    Image im(128, 64);
+    im.Paint([&](float u, float v) {
+        Colour c = Mix(back, belly, Smoothstep(0.35f, 0.75f, v));
+        const float s = std::sin(u * stripes * kPi * 2);
+        if (stripes > 0) c = Mix(c, stripe, Smoothstep(0.55f, 0.75f, s) * 0.9f);
+        const float scale = TileCells(u * 24, v * 12, 24, seed);
+        c = c * (0.85f + 0.25f * scale);
+        // Eye near the nose.
+        const float eye = std::hypot((u - 0.86f) * 2, v - 0.42f);
+        if (eye < 0.06f) c = eye < 0.035f ? Colour{0.05f, 0.05f, 0.08f, 1} : Colour{0.95f, 0.95f, 0.9f, 1};
+        c.a = 1;
+        return c;
+    });
+    return im;
+}
+
+// A hull or machine plate: base colour, panel seams, rivets and grime.
+Image Plates(const Colour& base, const Colour& seam, int panels, std::uint32_t seed, int size = 128) {
+    Image im(size, size);
+    im.Paint([&](float u, float v) {
+        const float px = u * static_cast<float>(panels), py = v * static_cast<float>(panels);
+        const float fx = px - std::floor(px), fy = py - std::floor(py);
+        const float edge = std::fmin(std::fmin(fx, 1 - fx), std::fmin(fy, 1 - fy));
+        Colour c = Mix(base, seam, Smoothstep(0.05f, 0.0f, edge));
+        const float rx = std::fmod(fx * 4, 1.0f) - 0.5f;
+        if (edge < 0.12f && edge > 0.06f && std::fabs(rx) < 0.18f) c = c * 1.25f;
+        const float grime = TileFbm(u * 8, v * 8, 8, 4, seed);
+        c = c * (0.75f + 0.45f * grime);
+        c.a = 1;
+        return c;
+    });
+    return im;
+}
+
+// A bonus icon: a glossy disc with a symbol drawn on it.
+Image Icon(const Colour& disc, const std::string& symbol, const Colour& ink) {
+    Image im(128, 128);
+    im.Paint([&](float u, float v) {
+        const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+        Colour c = Mix(disc * 1.3f, disc * 0.6f, Clamp01(v * 1.2f - 0.1f));
+        c = Mix(c, Colour{1, 1, 1, 1}, Smoothstep(0.5f, 0.0f, std::hypot(u - 0.38f, v - 0.3f) * 2.5f) * 0.6f);
+        if (d > 0.86f) c = Mix(Rgb(0xF8E7A0), Rgb(0xA07020), Clamp01((d - 0.86f) * 8));
+        c.a = Smoothstep(1.0f, 0.96f, d);
+        return c;
+    });
+    const int px = symbol.size() <= 2 ? 62 : (symbol.size() <= 4 ? 34 : 24);
+    const int w = TextWidth(symbol, px);
+    DrawTextLine(im, symbol, 64 - w / 2 + 2, 64 + px * 3 / 8 + 2, px, Colour{0, 0, 0, 0.5f});
+    DrawTextLine(im, symbol, 64 - w / 2, 64 + px * 3 / 8, px, ink);
+    return im;
+}
+
+// Reflection and environment maps: a bright sky band over a dark floor, blurred.
+Image EnvMap(const Colour& sky, const Colour& floor, const Colour& sparkle, std::uint32_t seed) {
+    Image im(128, 128);
+    im.Paint([&](float u, float v) {
+        Colour c = Mix(sky, floor, Smoothstep(0.3f, 0.7f, v));
+        const float n = TileFbm(u * 6, v * 6, 6, 4, seed);
+        c = c * (0.7f + 0.6f * n);
+        const float s = std::pow(TileNoise(u * 24, v * 24, 24, seed + 3), 12.0f) * 6;
+        c = c + sparkle * s;
+        c.a = 1;
+        return c;
+    });
+    return im;
+}
+
+// A caustics frame: bright wandering filaments that tile in space and loop over the 32 frames.
+Image Caustics(int frame) {
+    Image im(128, 128);
+    const float phase = 2 * kPi * static_cast<float>(frame) / 32.0f;
+    im.Paint([&](float u, float v) {
+        float sum = 0;
+        for (int layer = 0; layer < 2; ++layer) {
+            const float r = layer == 0 ? 0.6f : 0.45f;
+            const float ox = std::cos(phase + static_cast<float>(layer) * 2.1f) * r;
+            const float oy = std::sin(phase * (layer == 0 ? 1 : -1) + static_cast<float>(layer)) * r;
+            const float n = TileFbm(u * 5 + ox, v * 5 + oy, 5, 3, 11 + static_cast<std::uint32_t>(layer), 0.45f);
+            sum += std::pow(1 - std::fabs(2 * n - 1), 7.0f);
+        }
+        const float g = Clamp01(sum * 0.55f);
+        return Colour{g * 0.75f, g * 0.9f, g, 1};
+    });
+    return im;
+}
+
+// Panels with text for the tutorial pictures: a scene diagram and a caption that says the rule.
+Image Tutorial(const std::string& title, const std::string& line1, const std::string& line2,
+               const std::function<void(Image&)>& diagram) {
+    Image im(256, 256);
+    im.Paint([&](float u, float v) {
+        Colour c = Mix(Rgb(0x2B7E9C), Rgb(0x0F3C55), v);
+        c = c * (0.9f + 0.15f * TileFbm(u * 4, v * 4, 4, 3, 21));
+        c.a = 1;
+        return c;
+    });
+    diagram(im);
+    const int w = TextWidth(title, 22);
+    DrawTextLine(im, title, 128 - w / 2, 30, 22, Rgb(0xFFE9A8));
+    const int w1 = TextWidth(line1, 14, false), w2 = TextWidth(line2, 14, false);
+    DrawTextLine(im, line1, 128 - w1 / 2, 214, 14, Colour{1, 1, 1, 1}, false);
+    DrawTextLine(im, line2, 128 - w2 / 2, 234, 14, Colour{1, 1, 1, 1}, false);
+    return im;
+}
+
+void Ball(Image& im, float x, float y, float r, const Colour& c) {
+    im.Disc(x, y, r, c * 0.6f);
+    im.Disc(x - r * 0.15f, y - r * 0.15f, r * 0.8f, c);
+    im.Disc(x - r * 0.35f, y - r * 0.35f, r * 0.25f, Colour{1, 1, 1, 0.8f});
+}
+
+void Arrow(Image& im, float x0, float y0, float x1, float y1, const Colour& c) {
+    const int steps = 40;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        im.Disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, 2.2f, c);
+    }
+    const float a = std::atan2(y1 - y0, x1 - x0);
+    for (int i = 0; i < 12; ++i) {
+        const float t = static_cast<float>(i) / 12 * 10;
+        im.Disc(x1 - std::cos(a + 0.5f) * t, y1 - std::sin(a + 0.5f) * t, 2, c);
+        im.Disc(x1 - std::cos(a - 0.5f) * t, y1 - std::sin(a - 0.5f) * t, 2, c);
+    }
+}
+
+const Colour kRed = Rgb(0xE04030), kGreen = Rgb(0x60C040), kBlue = Rgb(0x3C8CE0), kYellow = Rgb(0xE8C030);
+
+void Tutorials(ContentSet& set) {
+    Put(set, "ru_intro.dds", Tutorial("Match three!", "Shoot a ball into the train:", "three of a colour burst.", [](Image& im) {
+        Ball(im, 60, 110, 16, kBlue); Ball(im, 96, 110, 16, kRed); Ball(im, 132, 110, 16, kRed);
+        Ball(im, 200, 110, 16, kGreen);
+        Ball(im, 166, 175, 16, kRed);
+        Arrow(im, 166, 155, 166, 132, Colour{1, 1, 1, 1});
+    }));
+    Put(set, "ru_fishes.dds", Tutorial("Save the fish!", "Burst a ball in a bubble", "to free the fish inside.", [](Image& im) {
+        Ball(im, 80, 110, 16, kYellow);
+        im.Disc(128, 106, 26, Colour{0.8f, 0.95f, 1, 0.35f});
+        Ball(im, 128, 110, 16, kYellow);
+        im.Disc(124, 104, 7, Rgb(0xF08030));
+        Ball(im, 176, 110, 16, kBlue);
+        Arrow(im, 128, 178, 128, 140, Colour{1, 1, 1, 1});
+        Ball(im, 128, 190, 12, kYellow);
+    }));
+    Put(set, "ru_short.dds", Tutorial("Close the gap!", "When a gap closes on matching", "colours, they burst again: a combo.", [](Image& im) {
+        Ball(im, 40, 110, 15, kGreen); Ball(im, 72, 110, 15, kBlue);
+        Ball(im, 184, 110, 15, kBlue); Ball(im, 216, 110, 15, kRed);
+        Arrow(im, 168, 140, 92, 140, Rgb(0xFFE9A8));
+        DrawTextLine(im, "COMBO", 96, 180, 20, Rgb(0xFFE9A8));
+    }));
+    Put(set, "ru_slow.dds", Tutorial("Catch the SLOW token", "Hit the ball that carries it:", "the trains crawl for a while.", [](Image& im) {
+        Ball(im, 70, 110, 15, kRed); Ball(im, 102, 110, 15, kBlue);
+        im.Disc(150, 100, 22, Rgb(0x40B0E0));
+        DrawTextLine(im, "SLOW", 128, 106, 13, Colour{1, 1, 1, 1});
+        Ball(im, 150, 110, 12, kGreen);
+        for (int i = 0; i < 3; ++i) im.Disc(200.0f + static_cast<float>(i) * 12, 160, 4, Colour{1, 1, 1, 0.7f});
+    }));
+    Put(set, "ru_long.dds", Tutorial("Long trains", "Watch the quota bar: burst that many", "balls and no new trains come.", [](Image& im) {
+        for (int i = 0; i < 9; ++i) Ball(im, 28.0f + static_cast<float>(i) * 25, 100, 11, i % 3 == 0 ? kRed : (i % 3 == 1 ? kBlue : kGreen));
+        im.Disc(128, 160, 2, Colour{1, 1, 1, 1});
+        for (int x = 40; x < 216; ++x) { im.Set(x, 150, Rgb(0xFFE9A8)); im.Set(x, 170, Rgb(0xFFE9A8)); }
+        for (int x = 40; x < 150; ++x) for (int y = 152; y < 169; ++y) im.Set(x, y, Rgb(0x60C040));
+    }));
+    Put(set, "ru_fast.dds", Tutorial("Fast trains", "Right-click swaps the current ball", "with the next one.", [](Image& im) {
+        Ball(im, 100, 120, 18, kRed); Ball(im, 156, 120, 14, kBlue);
+        Arrow(im, 112, 92, 148, 92, Colour{1, 1, 1, 1});
+        Arrow(im, 144, 152, 108, 152, Colour{1, 1, 1, 1});
+    }));
+}
+
+// The GUI atlas: brass and glass pieces the menu, HUD and map models map into (regions by v:
+// 0…0.18 panel strip, 0.20…0.24 bar fill, 0.26…0.32 HUD buttons, 0.36…0.75 window plates and
+// buttons, 0.76…0.94 map window, 0.80…0.86 loading bar).
+Image GuiAtlas() {
+    Image im(512, 512);
+    im.Paint([&](float u, float v) {
+        const float n = TileFbm(u * 16, v * 16, 16, 4, 31);
+        Colour brass = Mix(Rgb(0xC89A4A), Rgb(0x8A6428), n);
+        Colour glass = Mix(Rgb(0x2F7FA0), Rgb(0x164A66), v);
+        Colour c;
+        if (v < 0.18f) {
+            const float e = std::fmin(v, 0.18f - v) / 0.18f;
+            c = Mix(brass * 0.7f, brass * 1.15f, Smoothstep(0, 0.3f, e));
+            if (u > 0.08f && u < 0.92f && v > 0.04f && v < 0.14f) c = Mix(glass * 0.7f, glass, (v - 0.04f) / 0.1f);
+            c.a = 0.95f;
+        } else if (v < 0.25f) {
+            c = Mix(Rgb(0x7FFFC0), Rgb(0x20A070), (v - 0.2f) / 0.05f);
+            c.a = 1;
+        } else if (v < 0.34f) {
+            const float cell = u * 4 - std::floor(u * 4);
+            c = Mix(Rgb(0xE0B060), Rgb(0x805020), (v - 0.26f) / 0.06f);
+            if (std::fabs(cell - 0.5f) < 0.1f) c = Rgb(0xFFF4D0);
+            c.a = 1;
+        } else if (v < 0.76f) {
+            if (u < 0.45f) {  // window plate: glass with a brass border and bubbles
+                const float bu = std::fmin(u, 0.45f - u) / 0.45f, bv = std::fmin(v - 0.36f, 0.75f - v) / 0.39f;
+                const float edge = std::fmin(bu, bv);
+                c = Mix(brass, glass * (0.8f + 0.3f * n), Smoothstep(0.05f, 0.08f, edge));
+                const float b = TileCells(u * 20, v * 20, 20, 5);
+                if (edge > 0.08f) c = c + Colour{0.2f, 0.25f, 0.3f, 0} * Smoothstep(0.12f, 0.05f, b) * 0.5f;
+                c.a = edge > 0.08f ? 0.82f : 1.0f;
+            } else {  // buttons: rounded brass capsules with a light top
+                const float cv = std::fmod((v - 0.36f) * 16, 1.0f);
+                c = Mix(Rgb(0xF2D28A), Rgb(0x9A6A2A), cv) * (0.9f + 0.2f * n);
+                c.a = 1;
+            }
+        } else {
+            c = Mix(glass, brass, Smoothstep(0.9f, 0.94f, v));
+            if (u > 0.5f && v > 0.8f && v < 0.86f) c = Mix(Rgb(0x80F0FF), Rgb(0x2090C0), (v - 0.8f) / 0.06f);
+            c.a = 0.9f;
+        }
+        return c;
+    });
+    return im;
+}
+
+Image Logo(const std::string& title, const std::string& sub, bool sheet) {
+    Image im(256, 256);
+    im.Paint([&](float u, float v) {
+        Colour c = Mix(Rgb(0x3C90B0), Rgb(0x0C2E48), v);
+        const float rays = std::pow(std::fabs(std::sin((u - 0.5f) * 9 + v * 2)), 6.0f) * (1 - v);
+        c = c + Colour{0.2f, 0.25f, 0.25f, 0} * rays * 0.5f;
+        c = c * (0.9f + 0.15f * TileFbm(u * 6, v * 6, 6, 3, 41));
+        c.a = 1;
+        return c;
+    });
+    if (!sheet) {
+        for (int i = 0; i < 40; ++i)
+            im.Disc(Hash01(static_cast<std::uint32_t>(i), 1) * 256, 256 - Hash01(static_cast<std::uint32_t>(i), 2) * 200,
+                    2 + 5 * Hash01(static_cast<std::uint32_t>(i), 3), Colour{0.8f, 0.95f, 1, 0.35f});
+        const int w = TextWidth(title, 40);
+        DrawTextLine(im, title, 128 - w / 2 + 3, 133, 40, Colour{0, 0, 0, 0.5f});
+        DrawTextLine(im, title, 128 - w / 2, 130, 40, Rgb(0xFFD27A));
+        const int w2 = TextWidth(sub, 16, false);
+        DrawTextLine(im, sub, 128 - w2 / 2, 160, 16, Rgb(0xD8F4FF), false);
+    }
+    return im;
+}
+
+// Scenery textures of an episode: ground, background, rock, plants, timber, stone, crystal.
+void EpisodeTextures(ContentSet& set, int e) {
+    const EpisodeStyle st = StyleOf(e);
+    const std::string p = "E" + std::to_string(e);
+    const auto seed = static_cast<std::uint32_t>(e * 1000);
+    Image ground(256, 256);
+    ground.Paint([&](float u, float v) {
+        // Rippled sand: ridges across, bent by noise, with pebbles and darker patches.
+        const float warp = TileFbm(u * 4, v * 4, 4, 3, seed) * 2;
+        const float ridge = 0.5f + 0.5f * std::sin((v * 12 + warp) * 2 * kPi);
+        const float patch = TileFbm(u * 3, v * 3, 3, 4, seed + 1);
+        Colour c = Mix(st.groundAlt, st.ground, ridge * 0.6f + patch * 0.4f);
+        const float peb = TileCells(u * 24, v * 24, 24, seed + 2);
+        c = c * (0.9f + 0.1f * Smoothstep(0.1f, 0.3f, peb));
+        if (e == 6) c = Mix(c, Colour{1, 1, 1, 1}, Smoothstep(0.6f, 0.8f, patch) * 0.5f);
+        if (e == 5) c = c * (0.8f + 0.3f * std::pow(TileNoise(u * 32, v * 32, 32, seed + 9), 4.0f));
+        c.a = 1;
+        return c;
+    });
+    Put(set, p + "Ground.dds", std::move(ground));
+    Image bg(64, 256);
+    bg.Paint([&](float u, float v) {
+        Colour c = Mix(st.waterTop, st.water, Smoothstep(0.0f, 0.9f, v));
+        c = c + Colour{0.08f, 0.1f, 0.1f, 0} * std::pow(std::fabs(std::sin(u * 6 * kPi)), 8.0f) * (1 - v);
+        c.a = 1;
+        return c;
+    });
+    Put(set, p + "Back.dds", std::move(bg));
+    Image rock(128, 128);
+    rock.Paint([&](float u, float v) {
+        const float n = TileFbm(u * 4, v * 4, 4, 5, seed + 3);
+        const float cr = TileCells(u * 6, v * 6, 6, seed + 4);
+        Colour c = st.stone * (0.55f + 0.7f * n);
+        c = Mix(c, st.stone * 0.4f, Smoothstep(0.08f, 0.0f, cr - 0.05f) * 0.6f);
+        c = Mix(c, Rgb(e >= 5 ? 0x2A4A3A : 0x5E8A4A), Smoothstep(0.6f, 0.75f, TileFbm(u * 3, v * 3, 3, 3, seed + 5)) * 0.5f);
+        c.a = 1;
+        return c;
+    });
+    Put(set, p + "Rock.dds", std::move(rock));
+    Image plant(128, 128);
+    plant.Paint([&](float u, float v) {
+        // Weed and coral: veined colour along v, alpha fringe at the edges of the leaf strip.
+        const float vein = std::fabs(std::sin(u * 3 * kPi));
+        Colour c = Mix(st.accent, st.accent * 0.45f, v);
+        c = Mix(c, Rgb(e == 1 ? 0x6AAA3A : 0x3A8A5A), e == 1 || e == 4 ? 0.6f : 0.15f);
+        c = c * (0.8f + 0.3f * vein);
+        c.a = Smoothstep(0.0f, 0.08f, u) * Smoothstep(1.0f, 0.92f, u);
+        return c;
+    });
+    Put(set, p + "Plant.dds", std::move(plant));
+    Image wood(128, 128);
+    wood.Paint([&](float u, float v) {
+        const float plank = std::floor(u * 4);
+        const float grain = TileFbm(u * 4 + Hash01(static_cast<std::uint32_t>(plank)) * 3, v * 24, 0, 3, seed + 6);
+        Colour c = Mix(Rgb(0x5A3A22), Rgb(0x8E6A44), grain) * (0.85f + 0.2f * Hash01(static_cast<std::uint32_t>(plank), 2));
+        if (u * 4 - plank < 0.04f) c = c * 0.4f;
+        if (e >= 5) c = c * 0.6f;
+        c.a = 1;
+        return c;
+    });
+    Put(set, p + "Wood.dds", std::move(wood));
+    Image stone(128, 128);
+    stone.Paint([&](float u, float v) {
+        // Masonry blocks with carved bands.
+        const float row = std::floor(v * 6);
+        const float off = std::fmod(row, 2.0f) * 0.5f;
+        const float bx = u * 3 + off, by = v * 6;
+        const float ex = std::fmin(bx - std::floor(bx), std::ceil(bx) - bx), ey = std::fmin(by - row, row + 1 - by);
+        Colour c = st.stone * (0.8f + 0.4f * TileFbm(u * 8, v * 8, 8, 4, seed + 7));
+        c = Mix(c * 0.45f, c, Smoothstep(0.0f, 0.06f, std::fmin(ex / 3, ey / 6 * 2)));
+        if (e == 4) c = Mix(c, Rgb(0x60A080), Smoothstep(0.7f, 0.8f, TileFbm(u * 2, v * 2, 2, 3, seed + 8)) * 0.4f);
+        c.a = 1;
+        return c;
+    });
+    Put(set, p + "Stone.dds", std::move(stone));
+    Image glow(64, 64);
+    glow.Paint([&](float u, float v) {
+        const float n = TileFbm(u * 4, v * 4, 4, 3, seed + 10);
+        Colour c = Mix(st.accent, Colour{1, 1, 1, 1}, n * 0.6f);
+        c.a = 0.55f + 0.4f * n;
+        return c;
+    });
+    Put(set, p + "Glow.dds", std::move(glow));
+}
+
+}  // namespace
+
+void AddTextures(ContentSet& set) {
+    // Particles and sprites.
+    Put(set, "particle.dds", SoftParticle(Rgb(0xB8E8FF)));
+    Put(set, "particle1.dds", SoftParticle(Rgb(0xFFF8C0), 64, 0.12f));
+    Put(set, "ParticleRed.dds", SoftParticle(Rgb(0xFF5A40)));
+    Put(set, "ParticleGreen.dds", SoftParticle(Rgb(0x7CFF60)));
+    Put(set, "ParticlePink.dds", SoftParticle(Rgb(0xFF8CC8)));
+    Put(set, "ParticleYellow.dds", SoftParticle(Rgb(0xFFE050)));
+    Put(set, "ParticleFire.dds", SoftParticle(Rgb(0xFF8A20), 64, 0.35f));
+    Put(set, "ParticleFlare.dds", SoftParticle(Rgb(0xFFFFFF), 64, 0.08f));
+    Put(set, "ParticleExplode.dds", RingSprite(Rgb(0xFFF0C0), 64, 0.6f, 0.22f));
+    Put(set, "particleSand.dds", SoftParticle(Rgb(0xD8C090), 32, 0.0f));
+    Put(set, "Ripple.dds", RingSprite(Colour{0.8f, 0.95f, 1, 0.8f}, 64, 0.75f, 0.12f));
+    Put(set, "RippleM.dds", RingSprite(Colour{1, 0.8f, 0.4f, 1}, 64, 0.8f, 0.1f));
+    Put(set, "Flare.dds", [] {
+        Image im(128, 128);
+        im.Paint([&](float u, float v) {
+            const float dx = std::fabs(u - 0.5f), dy = std::fabs(v - 0.5f);
+            const float d = std::hypot(dx, dy) * 2;
+            const float streak = std::exp(-dy * 60) * (1 - dx * 2) + std::exp(-dx * 60) * (1 - dy * 2);
+            const float a = Clamp01(std::pow(Clamp01(1 - d), 3.0f) + streak * 0.8f);
+            return Colour{1, 0.97f, 0.85f, a};
+        });
+        return im;
+    }());
+    Put(set, "BallShadow.dds", [] {
+        Image im(32, 32);
+        im.Paint([](float u, float v) {
+            const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+            const float g = 0.35f + 0.65f * Smoothstep(0.2f, 1.0f, d);
+            return Colour{g, g, g, 1 - g};
+        });
+        return im;
+    }());
+    Put(set, "Puz.dds", [] {
+        Image im(64, 64);
+        im.Paint([](float u, float v) {
+            const float n = TileFbm(u * 4, v * 4, 4, 3, 61);
+            Colour c{0.75f + 0.25f * n, 0.9f, 1, 0.5f + 0.4f * n};
+            if (std::hypot(u - 0.3f, v - 0.3f) < 0.08f) c = Colour{1, 1, 1, 1};
+            return c;
+        });
+        return im;
+    }());
+    Put(set, "Ray1.dds", [] {
+        Image im(32, 128);
+        im.Paint([](float u, float v) {
+            const float a = std::sin(u * kPi) * std::pow(1 - v, 0.6f) * 0.6f;
+            return Colour{0.9f, 1, 1, a};
+        });
+        return im;
+    }());
+    Put(set, "Tracer.dds", [] {
+        Image im(64, 32);
+        im.Paint([](float u, float v) {
+            const float across = std::sin(v * kPi);
+            const float chevron = Smoothstep(0.25f, 0.1f, std::fabs(std::fmod(u * 2 + std::fabs(v - 0.5f), 1.0f) - 0.5f));
+            Colour c = Mix(Rgb(0xFFD27A), Colour{1, 1, 1, 1}, chevron);
+            c.a = across * (0.45f + 0.55f * chevron);
+            return c;
+        });
+        return im;
+    }());
+    Put(set, "MegaRays.dds", [] {
+        Image im(64, 64);
+        im.Paint([](float u, float v) {
+            const float a = std::sin(u * kPi) * (1 - v) * (0.6f + 0.4f * TileNoise(u * 8, v * 8, 8, 71));
+            return Colour{0.6f, 0.9f, 1, a};
+        });
+        return im;
+    }());
+
+    // Ball decals and bonus icons.
+    for (int i = 1; i <= 5; ++i) Put(set, "Decal0" + std::to_string(i) + ".dds", Decal(i));
+    Put(set, "DecalJoker.dds", [] {
+        Image im(128, 64);
+        im.Paint([](float u, float v) {
+            const float q = std::fmod(std::floor(u * 8) + std::floor(v * 4), 2.0f);
+            const float g = q > 0.5f ? 1.0f : 0.55f;
+            return Colour{g, g, g, 1};
+        });
+        return im;
+    }());
+    Put(set, "BombTexMap.dds", Plates(Rgb(0x404850), Rgb(0x181C20), 4, 81));
+    Put(set, "BonusSlow.dds", Icon(Rgb(0x3AA0D8), "SLOW", Colour{1, 1, 1, 1}));
+    Put(set, "BonusStop.dds", Icon(Rgb(0xD84030), "STOP", Colour{1, 1, 1, 1}));
+    Put(set, "BonusBack.dds", Icon(Rgb(0x9A50D0), "<<", Colour{1, 1, 1, 1}));
+    Put(set, "BonusBomb.dds", Icon(Rgb(0x404850), "BOMB", Rgb(0xFFB040)));
+    Put(set, "BonusJoker.dds", Icon(Rgb(0xE8A020), "?", Colour{1, 1, 1, 1}));
+    Put(set, "BonusAim.dds", [] {
+        Image im(32, 64);
+        im.Paint([](float u, float v) {
+            const float core = std::exp(-std::pow((u - 0.5f) * 6, 2));
+            const float dash = std::fmod(v * 4, 1.0f) < 0.6f ? 1.0f : 0.4f;
+            return Colour{1, 0.4f + 0.6f * core, 0.3f + 0.5f * core, core * dash * 0.9f};
+        });
+        return im;
+    }());
+    Put(set, "BonusMega.dds", Icon(Rgb(0x20B0A0), "@", Colour{1, 1, 1, 1}));
+    Put(set, "Bonus.dds", Icon(Rgb(0x50B050), "+", Colour{1, 1, 1, 1}));
+    Put(set, "BonusEnv.dds", EnvMap(Rgb(0x90D0F0), Rgb(0x103040), Colour{1, 1, 1, 1}, 91));
+    Put(set, "ReflGem.dds", EnvMap(Rgb(0xFFE0F0), Rgb(0x402040), Colour{1, 1, 1, 1}, 92));
+    Put(set, "ReflIce.dds", EnvMap(Rgb(0xE0F4FF), Rgb(0x204060), Colour{1, 1, 1, 1}, 93));
+
+    // Skins.
+    Put(set, "FishButterflyOrange.dds", FishSkin(Rgb(0xF08A20), Rgb(0xFFE0A0), Rgb(0x202020), 3, 101));
+    Put(set, "FishButterflyBlue.dds", FishSkin(Rgb(0x2A70D0), Rgb(0xC0E8FF), Rgb(0xF0F0F0), 3, 102));
+    Put(set, "FishOrangeGreen.dds", FishSkin(Rgb(0x40A050), Rgb(0xF0A040), Rgb(0xF07020), 2, 103));
+    Put(set, "FishWhiteBlue.dds", FishSkin(Rgb(0x3060B0), Rgb(0xF4F8FF), Rgb(0xFFFFFF), 0, 104));
+    Put(set, "FishWhitePink.dds", FishSkin(Rgb(0xE070A0), Rgb(0xFFF4F8), Rgb(0xFFFFFF), 0, 105));
+    Put(set, "FishSmall1.dds", FishSkin(Rgb(0xB0C0D0), Rgb(0xF0F4F8), Rgb(0x506070), 1, 106));
+    Put(set, "FishSmall2.dds", FishSkin(Rgb(0xF0D040), Rgb(0xFFF4C0), Rgb(0x303030), 1, 107));
+    Put(set, "FishSmall3.dds", FishSkin(Rgb(0x40C0E0), Rgb(0xE0F8FF), Rgb(0x1050A0), 2, 108));
+    Put(set, "FishSmall4.dds", FishSkin(Rgb(0xE05050), Rgb(0xFFE0E0), Rgb(0xFFFFFF), 2, 109));
+    Put(set, "FishSmall5.dds", FishSkin(Rgb(0x90E060), Rgb(0xF0FFE0), Rgb(0x306020), 1, 110));
+    Put(set, "Krivetka.dds", FishSkin(Rgb(0xF07850), Rgb(0xFFC8A8), Rgb(0xFFF0E0), 5, 111));
+    Put(set, "ShipSkin.dds", Plates(Rgb(0xE8B030), Rgb(0x7A5010), 5, 121));
+    Put(set, "bite2.dds", Plates(Rgb(0xE05030), Rgb(0x701810), 5, 122));
+    Put(set, "PusherM.dds", Plates(Rgb(0x708090), Rgb(0x283038), 3, 123, 64));
+    Put(set, "Crusher.dds", Plates(Rgb(0x6A7078), Rgb(0x2A2A30), 6, 124, 256));
+    Put(set, "rock.dds", [] {
+        Image im(128, 128);
+        im.Paint([](float u, float v) {
+            const float n = TileFbm(u * 4, v * 4, 4, 5, 131);
+            Colour c = Rgb(0x8A8070) * (0.55f + 0.7f * n);
+            c.a = 1;
+            return c;
+        });
+        return im;
+    }());
+    Put(set, "E6_Icekill.dds", EnvMap(Rgb(0xD8F0FF), Rgb(0x3A70A8), Colour{0.6f, 0.8f, 1, 1}, 141));
+
+    // Screens.
+    Put(set, "gui_1024.dds", GuiAtlas());
+    Put(set, "Logo1.dds", Logo("Brinewick", "an undersea ball adventure", false));
+    Put(set, "logo2.dds", Logo("Brinewick", "dive in!", false));
+    Tutorials(set);
+    for (int i = 0; i < 32; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "noise%d%d.dds", i / 10, i % 10);
+        Put(set, name, Caustics(i));
+    }
+    for (int e = 1; e <= 6; ++e) EpisodeTextures(set, e);
+}
+
+}  // namespace bw::content

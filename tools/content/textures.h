@@ -1,0 +1,23 @@
+// Every texture of the game, painted procedurally: particles, bonus icons and environment,
+// ball decals, fish and ship skins, crusher, reflections, rays, tracer, ripples, the 32 caustics
+// frames, the GUI atlas, logos, tutorial pictures and each episode's scenery textures.
+#pragma once
+
+#include "content_set.h"
+
+namespace bw::content {
+
+void AddTextures(ContentSet& set);
+
+// The look of an episode (1…6), shared by textures and scenery.
+struct EpisodeStyle {
+    Colour water;      // fog and background colour near the floor
+    Colour waterTop;   // background colour high up
+    Colour ground;     // main ground colour
+    Colour groundAlt;  // second ground colour
+    Colour accent;     // corals, banners, glows
+    Colour stone;      // rocks, masonry
+};
+EpisodeStyle StyleOf(int episode);
+
+}  // namespace bw::content
