@@ -46,6 +46,12 @@ void DrawProgressBar(Device& device, const ProgressBar& bar) {
 void DrawStartupFrame(Device& device, const StartupScreen& screen) {
     device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
     device.BeginScene();
+    DrawStartupFrameContents(device, screen);
+    device.EndScene();
+    device.Present();
+}
+
+void DrawStartupFrameContents(Device& device, const StartupScreen& screen) {
     device.SetTransform(TransformState::World, Mat4::Identity());
     device.SetVertexFormat(Fvf::Model);
     SetWhiteMaterial(device);
@@ -61,8 +67,6 @@ void DrawStartupFrame(Device& device, const StartupScreen& screen) {
     device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
     device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
     if (screen.bar.progress < 100) DrawProgressBar(device, screen.bar);
-    device.EndScene();
-    device.Present();
 }
 
 void DrawLoadingScreen(Device& device, ProgressBar& bar, int levelNumber) {

@@ -37,6 +37,8 @@ void DrawProgressBar(Device& device, const ProgressBar& bar);
 // One start-up frame: background, the logo (texture alone, no depth writes), the bar while the
 // progress is below 100; presents.
 void DrawStartupFrame(Device& device, const StartupScreen& screen);
+// The drawing of one start-up frame without clearing and presenting (for reading it back).
+void DrawStartupFrameContents(Device& device, const StartupScreen& screen);
 // One frame of a level's loading (levels up to 80 only): background and the bar at (0, 200, −200).
 void DrawLoadingScreen(Device& device, ProgressBar& bar, int levelNumber);
 
