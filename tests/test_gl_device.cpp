@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "render/loading_screen.h"
 #include "render/render_device.h"
+#include "render/text_drawing.h"
 #include "render/view.h"
 #include "resources/resource_cache.h"
 
@@ -415,6 +416,48 @@ TEST_F(GlDeviceTest, StartupFrameShowsLogoAndBar) {
             barPixels += (pixels[static_cast<std::size_t>(y * kSize + x)] & 0xFFFFFF) != (kLoadingBackground & 0xFFFFFF) ? 1 : 0;
     EXPECT_GT(barPixels, static_cast<std::size_t>(kSize)) << "the bar spans the lower part of the screen";
     ReleaseResources();
+    SetResourceDevice(nullptr);
+    SetDataFolder(CurrentFolder());
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// Text of the generated fonts drawn over the scene: the glyphs show in their colour, the
+// highlight colour flat, and the states come back as the drawing code expects.
+TEST_F(GlDeviceTest, TextShowsInItsColourOverTheScene) {
+    std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    if (!std::filesystem::exists(data / "Fonts")) GTEST_SKIP() << "no generated data";
+    SetDataFolder(data);
+    SetResourceDevice(gl_);
+    SetFixedStates(*gl_);
+    ApplyView(gl_, {0, 0, -100}, {0, 0, 0}, {0, 1, 0});
+    SetProjection(*gl_, kPi / 4, 1, 1000);
+    for (Color colour : {Color{0xFF00FF00}, kHighlightColour}) {
+        SCOPED_TRACE(colour);
+        TextObject text;
+        InitText(text);
+        ASSERT_TRUE(CreateText(text, "", "text_font.gfd", colour, 0, -5, 0, 0, 0.5f, "WWWW"));
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+        DrawText(*gl_, text, 0, 0, 0, false, false);
+        auto pixels = gl_->ReadPixels();
+        int lit = 0;
+        for (std::uint32_t p : pixels) {
+            Rgb c = ToRgb(p);
+            Rgb want = ToRgb(colour);
+            if (std::abs(c.r - want.r) < 40 && std::abs(c.g - want.g) < 40 && std::abs(c.b - want.b) < 40 && c.r + c.g + c.b > 60) ++lit;
+        }
+        EXPECT_GT(lit, 4) << "glyph pixels in the text's colour";
+        EXPECT_EQ(gl_->GetRenderState(RenderState::CullMode), static_cast<std::uint32_t>(CullMode::Clockwise));
+        EXPECT_EQ(gl_->GetRenderState(RenderState::ZEnable), 1u);
+        EXPECT_EQ(gl_->GetRenderState(RenderState::Lighting), 1u);
+        FreeText(text);
+    }
+    ReleaseResources();
+    ResetFonts();
     SetResourceDevice(nullptr);
     SetDataFolder(CurrentFolder());
 }
