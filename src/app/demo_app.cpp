@@ -92,6 +92,14 @@ int CDemoApp::Initialise() {
     // 7–9. Seams: audio and the logo sound; results display; text labels and the shooter.
     Step("audio", 20);
     Step("results display", 20);
+    CreateText(labels.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK   to  continue...");
+    CreateText(labels.pause2, "", "text_font.gfd", 0xFFFFFFFF, 0, 125, 0, 0, 1, "Press   SPACE   to  pause  again.");
+    CreateText(labels.levelName, "", "text_font.gfd", 0xFFFFDECD, 0, 180, 0, 0, 1.25f, "Level 1-1");
+    CreateText(labels.whirlpoolHint, "", "text_font.gfd", 0xFFDDFFEE, 0, 210, 0, 0, 1, "Click   to   activate   whirlpool");
+    CreateText(labels.score, "", "main_font.gfd", 0xFF074155, 100, 290, 100, 1.0472f, 0.24f, "0000000");
+    CreateText(labels.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
+    CreateText(labels.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");
+    // Seam: the shooter's models and placement.
     Step("labels and shooter", 20);
     // 10. Cursor models (seam), the input devices.
     CreateInputDevices(window_->Input());
@@ -185,7 +193,11 @@ int CDemoApp::Frame() {
 }
 
 void CDemoApp::Shutdown() {
-    // Seam: close audio first.
+    // Seam: close audio first. Text buffers and cached resources go before the device.
+    for (TextObject* t : {&labels.pause1, &labels.pause2, &labels.levelName, &labels.whirlpoolHint, &labels.score, &labels.clock,
+                          &labels.quota, &startup.bar.label})
+        FreeText(*t);
+    ReleaseResources();
     SetResourceDevice(nullptr);
     CApplication::Shutdown();
 }
