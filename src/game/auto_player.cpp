@@ -145,7 +145,6 @@ void AutoPlayerStep(AutoPlayer& player, BallField& field, float dt) {
 void StartHeadlessLevel(BallField& field) {
     ClearBallField(field);
     ResetProgress(field);
-    shooter.colourCount = levelParams.NumColors;
     levelLost = false;
     gamePaused = false;
     skillBonus = 0;
