@@ -150,6 +150,7 @@ TEST_F(MatchingTest, QuotaCompletesOnceAndCapsTheCount) {
     levelParams.NumColors = 5;
     ResetProgress(ballField);
     EXPECT_EQ(ballField.colourCount, 5);
+    EXPECT_EQ(shooter.colourCount, 5);
     AddProgress(148);
     EXPECT_FALSE(levelProgress.complete);
     EXPECT_STREQ(levelProgress.label, "98%");

@@ -233,7 +233,7 @@ void TickBonusTimers(float dt) {
     if (b.moveBackTime > 0.01f) b.moveBackTime -= dt;
 }
 
-void BlastBalls(BallField& field, const Vec3& centre, float radius, bool whirlpool) {
+void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool) {
     StartShake(camera, 500, 0.1f);
     int k = 0;
     for (int i = 0; i < field.trainCount; ++i) {

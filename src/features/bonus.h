@@ -80,7 +80,8 @@ void WhirlpoolShot(BallField& field);
 void DetonateBomb(BallField& field, Ball& bomb);
 // Removes every ball of the trains (not the pushers, only on the track) strictly inside the
 // area: a sphere of radius around centre, or for a whirlpool a vertical cylinder of radius
-// 50. The n-th ball removed scores 150 × n; freed fish count as saved.
-void BlastBalls(BallField& field, const Vec3& centre, float radius, bool whirlpool);
+// 50. The n-th ball removed scores 150 × n; freed fish count as saved. centre is taken by
+// value: it may be the place of a ball that the blast removes.
+void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool);
 
 }  // namespace bw
