@@ -62,4 +62,10 @@ void ResetProgress(BallField& field) {
     field.colourCount = levelParams.NumColors;
 }
 
+void ClearQuota(LevelProgress& p) {
+    p.shownPercent = 0;
+    p.complete = false;
+    p.count = 0;
+}
+
 }  // namespace bw
