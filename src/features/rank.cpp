@@ -24,4 +24,12 @@ std::int32_t ComputeRank(std::int64_t score) {
     return rank;
 }
 
+float RankPercent(std::int64_t score) {
+    const std::int32_t r = ComputeRank(score);
+    if (r == kRankCount - 1) return 100;
+    const auto from = static_cast<double>(kRanks[r].threshold);
+    const auto to = static_cast<double>(kRanks[r + 1].threshold);
+    return static_cast<float>((static_cast<double>(score) - from) / (to - from) * 100.0);
+}
+
 }  // namespace bw

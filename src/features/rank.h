@@ -19,5 +19,8 @@ extern std::int32_t rankIndex;
 
 // The rank that score earns: the number of thresholds of ranks 1…9 it reaches.
 std::int32_t ComputeRank(std::int64_t score);
+// How far score has come from its rank's threshold toward the next one, 0…100 (100 at the top
+// rank).
+float RankPercent(std::int64_t score);
 
 }  // namespace bw

@@ -64,4 +64,10 @@ void ResetProgress(BallField& field) {
     shooter.colourCount = levelParams.NumColors;
 }
 
+void ClearQuota(LevelProgress& p) {
+    p.shownPercent = 0;
+    p.complete = false;
+    p.count = 0;
+}
+
 }  // namespace bw

@@ -14,7 +14,7 @@ extern std::int32_t skillBonus;  // combo bonus of the current level (250 × cou
 
 // The quota of the current level.
 struct LevelProgress {
-    std::int32_t needed = 0;       // the level's NumNeeds
+    std::int32_t needed = 100;     // the level's NumNeeds (100 until the first level sets it)
     std::int32_t count = 0;        // balls counted so far (a freed fish counts 5)
     float shownPercent = 0;        // what the progress display shows
     bool complete = false;         // the quota has been met
@@ -35,5 +35,9 @@ void AddFishProgress();
 // Starts the quota of a new level from levelParams (NumNeeds) and gives field and the shooter
 // the level's colour count (NumColors).
 void ResetProgress(BallField& field);
+// Empties the quota and clears complete (the level-won flag) after a lost life or a won level;
+// the label keeps its text until the next AddProgress (the game flow follows a lost life with
+// AddProgress (0), which shows "0%").
+void ClearQuota(LevelProgress& progress);
 
 }  // namespace bw

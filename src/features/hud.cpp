@@ -1,0 +1,167 @@
+#include "features/hud.h"
+
+#include <string>
+
+#include "audio/effects.h"
+#include "features/rank.h"
+#include "game/score.h"
+#include "gui/pointer.h"
+#include "platform/clock.h"
+#include "resources/model.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+Hud hud;
+
+namespace {
+
+constexpr const char* kHudFont = "main_font.gfd";
+constexpr float kPanelTilt = -0.31416f;  // the panel leans back toward the camera
+constexpr ColorValue kPanelLight{0.9f, 0.99f, 0.99f, 0};
+constexpr ColorValue kHoverLight{0.99f, 0.09f, 0.09f, 0};  // a pointed-at button glows red
+constexpr int kHudLight = 2;
+
+Model* CommonModel(const char* name) { return GetModel(std::string("Models\\Common\\") + name); }
+
+// Odd half-periods of a blink that started at `since`: the hidden ones.
+bool BlinkHidden(std::uint32_t tick, std::uint32_t since, std::uint32_t period) {
+    return since != 0 && ((tick - since) / period) % 2 == 1;
+}
+
+void DrawLabel(Device& device, const Hud& h, const TextObject* label, float x, float y, const Mat4& viewInverse) {
+    if (!label || !h.drawText) return;
+    device.SetTransform(TransformState::World, MatrixTranslation(x, y, h.hudZ - 5) * viewInverse);
+    h.drawText(device, *label);
+}
+
+}  // namespace
+
+void ResetHud(Hud& h) {
+    auto drawText = h.drawText;
+    h = Hud{};  // the labels' buffers go with their objects
+    h.drawText = drawText;
+}
+
+bool CreateHud(Hud& h, LevelProgress& progress) {
+    h.hudZ = 220;
+    h.hudY = 85.5f;
+    progress.needed = 100;
+    progress.shownPercent = 0;
+
+    // The table's names appear from the first rank update of a game on; until then the label
+    // shows the lowest rank without its number.
+    CreateText(h.rankLabel, "", kHudFont, 0xAAFFFFFF, 0, 540, 100, 1.0472f, 0.17f, "Rank: None");
+    SetText(h.rankLabel, "Rank:  Plankton", -1, false, 0);
+    CreateText(h.bonusLabel, "", kHudFont, 0xFFFFFFFF, 0, 540, 100, 1.0472f, 0.2f, "No bonus");
+    SetText(h.bonusLabel, "", -1, true, 0);
+    CreateText(h.bonusCaption, "", kHudFont, 0xFFFFCCCC, 0, 540, 100, 1.0472f, 0.25f, "No bonus");
+    SetText(h.bonusCaption, "New rank bonus:", -1, true, 0);
+
+    h.uiModel = CommonModel("UI");
+    h.quotaBar = CommonModel("UIProgress");
+    h.rankBar = CommonModel("UIProgressExp");
+    auto& buttons = guiPointer.interfaceModels;
+    buttons[static_cast<std::size_t>(InterfaceButton::Menu)] = CommonModel("UIMenuBut");
+    buttons[static_cast<std::size_t>(InterfaceButton::Close)] = CommonModel("UICloseBut");
+    buttons[static_cast<std::size_t>(InterfaceButton::Minimise)] = CommonModel("UIMinBut");
+    buttons[static_cast<std::size_t>(InterfaceButton::WindowMode)] = CommonModel("UIWinBut");
+    if (!h.uiModel) return false;
+    h.uiTexture = GetTexture(h.uiModel->textureName);
+    return true;
+}
+
+void UpdateRank(Hud& h, std::int32_t points, bool silent) {
+    const std::int32_t r = ComputeRank(points);
+    if (silent) {
+        rankIndex = r;
+        return;
+    }
+    if (r != rankIndex) {
+        PlaySound("Sound\\Game_Life.ogg", 1);
+        rankIndex = r;
+        // 0 means "no announcement": a change at tick 0 is stamped 1 so that it is still shown.
+        const std::uint32_t tick = GetTickCount();
+        h.rankTick = tick != 0 ? tick : 1;
+        SetText(h.bonusLabel, kRanks[r].bonusText, -1, true, 0);
+    }
+    h.rankPercent = RankPercent(points);
+    SetText(h.rankLabel, kRanks[r].name, -1, false, 0);
+}
+
+void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTimer, const HudLabels& labels) {
+    // The panel slides down into place in LevelIntro and up out of view in WindowPending.
+    const float y = h.hudY + transitionTimer;
+    const Mat4 viewInverse = Inverse(device.GetTransform(TransformState::View));
+    const Mat4 panel = MatrixRotationX(kPanelTilt) * MatrixTranslation(h.hudX, y, h.hudZ) * viewInverse;
+    guiPointer.interfaceMatrix = panel;
+    if (!h.uiModel || !h.quotaBar) return;
+
+    const std::uint32_t tick = GetTickCount();
+    device.SetTexture(0, h.uiTexture);
+    device.SetTexture(1, nullptr);
+    device.SetVertexFormat(Fvf::Model);
+    device.SetRenderState(RenderState::ZEnable, 1);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Disable);
+
+    // The light follows the camera sideways (the view follows the aim).
+    const float cameraX = viewInverse.m[3][0];
+    Light light;
+    light.type = LightType::Directional;
+    light.diffuse = kPanelLight;
+    light.direction = Normalize({-0.1f, cameraX / 80 - 0.4f, 0.7f});
+    light.range = 1000;
+    device.SetLight(kHudLight, light);
+    device.EnableLight(0, false);
+    device.EnableLight(kHudLight, true);
+
+    // The met quota's bar blinks for 3 s.
+    if (!BlinkHidden(tick, progress.finishTick, kQuotaBlinkMs))
+        DrawModel(device, panel, h.quotaBar, static_cast<int>(progress.shownPercent), false);
+    if (progress.finishTick != 0 && tick - progress.finishTick > kQuotaBlinkEndMs) progress.finishTick = 0;
+    DrawModel(device, panel, h.rankBar, static_cast<int>(h.rankPercent), false);
+    DrawModel(device, panel, h.uiModel, 0, false);
+
+    constexpr InterfaceButton kDrawOrder[] = {InterfaceButton::Menu, InterfaceButton::Close, InterfaceButton::WindowMode,
+                                              InterfaceButton::Minimise};
+    for (InterfaceButton b : kDrawOrder) {
+        const auto i = static_cast<std::size_t>(b);
+        const bool hover = guiPointer.interfaceHover[i];
+        if (hover) {
+            light.diffuse = kHoverLight;
+            device.SetLight(kHudLight, light);
+        }
+        DrawModel(device, panel, guiPointer.interfaceModels[i], 0, false);
+        if (hover) {
+            light.diffuse = kPanelLight;
+            device.SetLight(kHudLight, light);
+        }
+    }
+    device.EnableLight(0, true);
+    device.EnableLight(kHudLight, false);
+
+    DrawLabel(device, h, labels.quota, h.hudX - 70, y - 5.5f, viewInverse);
+    DrawLabel(device, h, labels.score, h.hudX + 45, y - 6, viewInverse);
+    DrawLabel(device, h, labels.clock, h.hudX - 112, y - 7, viewInverse);
+    // The announcement blinks the rank name with the caption and the bonus text; afterwards the
+    // name stays and the other two are hidden.
+    if (!BlinkHidden(tick, h.rankTick, kRankBlinkMs)) {
+        DrawLabel(device, h, &h.rankLabel, h.hudX + 39, y - 12.3f, viewInverse);
+        if (h.rankTick != 0) {
+            DrawLabel(device, h, &h.bonusCaption, h.hudX - 2 + h.bonusCaption.x, y - 6, viewInverse);
+            DrawLabel(device, h, &h.bonusLabel, h.hudX - 2 + h.bonusLabel.x, y - 12.5f, viewInverse);
+        }
+    }
+    if (h.rankTick != 0 && tick - h.rankTick > kRankAnnounceMs) h.rankTick = 0;
+    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+}
+
+}  // namespace bw

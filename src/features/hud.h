@@ -1,0 +1,86 @@
+// The playing-screen display (HUD): a 3D panel fixed to the top of the view that shows the level
+// quota and the progress toward the next rank as two filling bars, the score, the level clock,
+// the quota percentage, the rank name and the four interface buttons, and announces a new rank.
+//
+// Call order (the game flow):
+//   start-up        CreateHud once the resource device exists (after the quota, score and clock
+//                   labels are made; they stay the caller's).
+//   profile loaded  UpdateRank (hud, score, silent = true): the rank only, nothing announced.
+//   Playing         UpdateRank (hud, score, silent = false) in every frame in which the score
+//                   differs from the score last shown and the quota is not yet complete.
+//   LevelIntro, Playing, WindowPending
+//                   DrawHud after the shooter, with the frame's view matrix on the device.
+//   life lost, level won
+//                   ClearQuota (game/score.h) on the quota record.
+//
+// The interface buttons' models, their shared matrix and their hover flags belong to the pointer
+// (gui/pointer.h): CreateHud hands it the models, DrawHud gives it the panel's matrix each frame
+// and reads the hover flags back.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/device.h"
+#include "platform/math.h"
+#include "resources/text.h"
+
+namespace bw {
+
+struct LevelProgress;
+struct Model;
+
+struct Hud {
+    Model* uiModel = nullptr;    // "UI", the panel; null: DrawHud draws nothing
+    Model* quotaBar = nullptr;   // "UIProgress": its frame is the quota percentage shown (0…100)
+    Model* rankBar = nullptr;    // "UIProgressExp": its frame is rankPercent
+    Texture* uiTexture = nullptr;  // the panel's texture, shared by bars and buttons
+    // Models and texture belong to the resource cache (valid until ReleaseResources).
+    float hudX = 0, hudY = 0, hudZ = 0;  // camera-space anchor; (0, 85.5, 220) once created
+    float rankPercent = 0;       // progress from the current rank's threshold to the next one's
+    std::uint32_t rankTick = 0;  // GetTickCount() of the last rank change; 0: no announcement
+    TextObject rankLabel;        // the rank name
+    TextObject bonusLabel;       // the new rank's bonus text
+    TextObject bonusCaption;     // "New rank bonus:"
+    // Draws a text object with the world transform already set on the device (text drawing's
+    // keep-transform form). Null: the HUD draws no text.
+    void (*drawText)(Device& device, const TextObject& object) = nullptr;
+};
+
+// The display of the run.
+extern Hud hud;
+
+// The labels that others own and set and the HUD places and draws; any may be null.
+struct HudLabels {
+    const TextObject* quota = nullptr;  // "%d%%" of the quota
+    const TextObject* score = nullptr;  // "%08d" of the score
+    const TextObject* clock = nullptr;  // the level clock "mm:ss"
+};
+
+// Timings of the display, in milliseconds.
+constexpr std::uint32_t kQuotaBlinkMs = 300;       // the met quota's bar: on, off, …
+constexpr std::uint32_t kQuotaBlinkEndMs = 3000;
+constexpr std::uint32_t kRankBlinkMs = 700;        // the announcement: on, off, …
+constexpr std::uint32_t kRankAnnounceMs = 10000;
+
+// Frees the labels' buffers and puts hud back to its state at program start (the drawText hook
+// is kept). Before the resource device goes, and in tests.
+void ResetHud(Hud& hud);
+
+// Sets the anchor, makes the three labels ("main_font.gfd"; a missing font leaves them
+// invisible) and loads the panel, bar and button models from Models\Common, handing the button
+// models to the pointer. Also sets the quota's needed to 100 until a level sets it. False when
+// the "UI" model cannot be loaded: DrawHud then draws nothing.
+bool CreateHud(Hud& hud, LevelProgress& progress);
+
+// The rank that score earns. silent (after a profile is loaded): only rankIndex changes.
+// Otherwise a changed rank plays "Sound\Game_Life.ogg", starts the announcement and shows the
+// rank's bonus text; then the rank bar's percentage and the rank name are set.
+void UpdateRank(Hud& hud, std::int32_t score, bool silent);
+
+// Draws the panel with its bars, buttons and labels fixed to the camera of the device's current
+// view matrix, raised by transitionTimer (0…30) as it slides in and out. Gives the pointer the
+// panel's matrix, ends the quota blinking 3 s after the quota was met and the announcement 10 s
+// after the rank changed. Without the panel or the quota bar only the matrix is updated.
+void DrawHud(Device& device, Hud& hud, LevelProgress& progress, float transitionTimer, const HudLabels& labels);
+
+}  // namespace bw

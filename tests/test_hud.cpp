@@ -1,0 +1,414 @@
+// The playing-screen display with the generated data folder: the bars follow the quota and the
+// rank, the rank announcement, the interface buttons, and a picture test on OpenGL.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio/effects.h"
+#include "features/hud.h"
+#include "features/rank.h"
+#include "game/score.h"
+#include "gui/pointer.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/gl/gl_device.h"
+#include "platform/null_device.h"
+#include "platform/sdl/sdl_window.h"
+#include "resources/font.h"
+#include "resources/resource_cache.h"
+#include "temp_folder.h"
+
+namespace bw {
+namespace {
+
+const char* DataFolder() { return BRINEWICK_BINARY_DIR "/data"; }
+
+// ---- a device that remembers what each draw was made with ----------------------------------
+
+struct DrawRecord {
+    const VertexBuffer* stream;
+    std::uint32_t baseVertex;
+    ColorValue light2;  // diffuse of light 2 at the draw
+    bool light2On;
+};
+
+class RecordingDevice final : public Device {
+public:
+    RecordingDevice() : Device(PresentParameters{}) {}
+    std::uint32_t MaxAnisotropy() const override { return 1; }
+    std::vector<DrawRecord> draws;
+
+    // The frame of model's draw, or −1 when it was not drawn.
+    int FrameOf(const Model* model) const {
+        for (const DrawRecord& d : draws)
+            if (model && d.stream == model->vertexBuffer.get()) return static_cast<int>(d.baseVertex / model->vertsPerFrame);
+        return -1;
+    }
+    const DrawRecord* DrawOf(const Model* model) const {
+        for (const DrawRecord& d : draws)
+            if (model && d.stream == model->vertexBuffer.get()) return &d;
+        return nullptr;
+    }
+
+protected:
+    void ApplyRenderState(RenderState, std::uint32_t) override {}
+    void ApplyStageState(int, StageState, std::uint32_t) override {}
+    void ApplyTransform(TransformState, const Mat4&) override {}
+    void ApplyLight(int index, const Light& light, bool enabled) override {
+        if (index == 2) light2_ = light.diffuse, light2On_ = enabled;
+    }
+    void ApplyMaterial(const Material&) override {}
+    void ApplyTexture(int, Texture*) override {}
+    void ApplyVertexFormat(std::uint32_t) override {}
+    void ApplyViewport(const ViewportRect&) override {}
+    void ApplyStreamSource(VertexBuffer* buffer, std::uint32_t) override { stream_ = buffer; }
+    void ApplyIndices(IndexBuffer*, std::uint32_t baseVertex) override { baseVertex_ = baseVertex; }
+    void DoDrawIndexed(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
+        draws.push_back({stream_, baseVertex_, light2_, light2On_});
+    }
+    void DoDraw(PrimitiveType, std::uint32_t, std::uint32_t) override {}
+    void DoDrawUP(PrimitiveType, std::uint32_t, const void*, std::uint32_t) override {}
+    void DoClear(std::uint32_t, Color, float) override {}
+    bool DoBeginScene() override { return true; }
+    void DoEndScene() override {}
+    bool DoPresent() override { return true; }
+    bool DoBeginRenderToTexture(Texture*) override { return true; }
+    void DoEndRenderToTexture() override {}
+    // Nothing is created on it: the HUD's resources live on the null device.
+    std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t, std::uint32_t, std::uint32_t, Pool) override { return nullptr; }
+    std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t, std::uint32_t, Pool) override { return nullptr; }
+    std::unique_ptr<Texture> DoCreateTexture(std::uint32_t, std::uint32_t, std::uint32_t, Format) override { return nullptr; }
+    std::unique_ptr<Texture> DoCreateRenderTarget(std::uint32_t, std::uint32_t, Format) override { return nullptr; }
+    DeviceStatus DoTestCooperativeLevel() override { return DeviceStatus::Ok; }
+    bool DoReset(const PresentParameters&) override { return true; }
+
+private:
+    VertexBuffer* stream_ = nullptr;
+    std::uint32_t baseVertex_ = 0;
+    ColorValue light2_{};
+    bool light2On_ = false;
+};
+
+// Which labels the HUD drew in the last frame.
+std::vector<const TextObject*> drawnLabels;
+void RecordText(Device&, const TextObject& object) { drawnLabels.push_back(&object); }
+bool Drawn(const TextObject& object) {
+    for (const TextObject* t : drawnLabels)
+        if (t == &object) return true;
+    return false;
+}
+
+class HudTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDataFolder(DataFolder());
+        SetResourceDevice(&resources);
+        previousLog = SetSoundLog(&sounds);
+        ResetGuiPointer();
+        levelProgress = LevelProgress{};
+        rankIndex = 0;
+        hud.drawText = RecordText;
+        ASSERT_TRUE(CreateHud(hud, levelProgress)) << "the generated data folder has the HUD models";
+    }
+    void TearDown() override {
+        ResetHud(hud);
+        hud.drawText = nullptr;
+        ResetGuiPointer();
+        SetSoundLog(previousLog);
+        ReleaseResources();
+        ResetFonts();
+        SetResourceDevice(nullptr);
+        SetDataFolder({});
+    }
+    // One HUD frame on the recording device at the clock's time.
+    void Frame(float transitionTimer = 0) {
+        device.draws.clear();
+        drawnLabels.clear();
+        DrawHud(device, hud, levelProgress, transitionTimer, labels);
+    }
+
+    NullDevice resources;
+    RecordingDevice device;
+    ManualClock clock{1000};
+    ScopedClock scopedClock{clock};
+    SoundLog sounds;
+    SoundLog* previousLog = nullptr;
+    TextObject quota, scoreText, clockText;
+    HudLabels labels{&quota, &scoreText, &clockText};
+};
+
+TEST_F(HudTest, QuotaBarShowsThePercentageAndBlinksForThreeSecondsOnceMet) {
+    EXPECT_EQ(levelProgress.needed, 100) << "until a level sets its quota";
+    levelProgress.needed = 150;
+    struct Step {
+        int burst;
+        int frame;  // trunc(shownPercent)
+    } steps[] = {{0, 0}, {3, 2}, {57, 40}, {88, 98}};
+    for (const Step& s : steps) {
+        AddProgress(s.burst);
+        Frame();
+        EXPECT_EQ(device.FrameOf(hud.quotaBar), s.frame) << "after " << s.burst;
+    }
+
+    clock.Set(5000);
+    AddProgress(5);  // 153 of 150: met
+    ASSERT_TRUE(levelProgress.complete);
+    struct Blink {
+        std::uint32_t after;
+        bool shown;
+    } blinks[] = {{0, true}, {299, true}, {300, false}, {599, false}, {600, true}, {2400, true}, {2700, false}};
+    for (const Blink& b : blinks) {
+        clock.Set(5000 + b.after);
+        Frame();
+        EXPECT_EQ(device.FrameOf(hud.quotaBar), b.shown ? 100 : -1) << b.after << " ms after the quota was met";
+        EXPECT_NE(device.FrameOf(hud.uiModel), -1) << "the panel stays";
+    }
+    clock.Set(5000 + 3001);
+    Frame();
+    EXPECT_EQ(levelProgress.finishTick, 0u) << "the blinking ends";
+    clock.Set(5000 + 3300);  // an odd half-period of the old blink: still shown now
+    Frame();
+    EXPECT_EQ(device.FrameOf(hud.quotaBar), 100);
+}
+
+TEST_F(HudTest, ClearQuotaEmptiesTheBarAndTheLevelWonFlag) {
+    AddProgress(100);
+    ASSERT_TRUE(levelProgress.complete);
+    ClearQuota(levelProgress);
+    EXPECT_FALSE(levelProgress.complete);
+    EXPECT_EQ(levelProgress.count, 0);
+    EXPECT_EQ(levelProgress.shownPercent, 0);
+    AddProgress(0);  // what the game flow does after a lost life
+    EXPECT_STREQ(levelProgress.label, "0%");
+    EXPECT_FALSE(levelProgress.complete);
+    Frame();
+    EXPECT_EQ(device.FrameOf(hud.quotaBar), 0);
+}
+
+TEST_F(HudTest, RankBarAndNameFollowTheScore) {
+    struct Case {
+        std::int32_t score;
+        int rank;
+        float percent;
+        const char* name;
+    } cases[] = {
+        {0, 0, 0, "Rank: 0.Plankton"},           {99999, 0, 99.999f, "Rank: 0.Plankton"},
+        {100000, 1, 0, "Rank:  1.Coral"},        {160000, 1, 50, "Rank:  1.Coral"},
+        {3999999, 8, 99.99983f, "Rank:  8.Shark"}, {4000000, 9, 100, "Rank:  9.Whale"},
+        {9000000, 9, 100, "Rank:  9.Whale"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        UpdateRank(hud, c.score, false);
+        EXPECT_EQ(rankIndex, c.rank);
+        EXPECT_NEAR(hud.rankPercent, c.percent, 1e-3);
+        EXPECT_EQ(hud.rankLabel.text, c.name);
+        Frame();
+        EXPECT_EQ(device.FrameOf(hud.rankBar), static_cast<int>(c.percent));
+    }
+}
+
+TEST_F(HudTest, ANewRankIsAnnouncedOnceWithSoundAndBonusText) {
+    UpdateRank(hud, 50000, false);
+    EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 0) << "the same rank";
+    EXPECT_EQ(hud.rankTick, 0u);
+
+    clock.Set(20000);
+    UpdateRank(hud, 460000, false);  // past Coral and Snail in one burst: straight to Goldfish
+    EXPECT_EQ(rankIndex, 3);
+    EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 1);
+    EXPECT_EQ(sounds.entries.back().volume, 1.0f);
+    EXPECT_EQ(hud.rankTick, 20000u);
+    EXPECT_EQ(hud.bonusLabel.text, "x1.5 to Bomb Range");
+    EXPECT_EQ(hud.rankLabel.text, "Rank: 3.Goldfish");
+
+    clock.Set(21000);
+    UpdateRank(hud, 470000, false);
+    EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 1) << "no second announcement within the rank";
+    EXPECT_EQ(hud.rankTick, 20000u);
+}
+
+TEST_F(HudTest, AnnouncementBlinksForTenSecondsThenOnlyTheRankNameStays) {
+    clock.Set(20000);
+    UpdateRank(hud, 100000, false);
+    struct Moment {
+        std::uint32_t after;
+        bool announced;  // rank name, caption and bonus text drawn
+    } moments[] = {{0, true}, {699, true}, {700, false}, {5000, false}, {5600, true}, {9100, false}, {9800, true}};
+    for (const Moment& m : moments) {
+        clock.Set(20000 + m.after);
+        Frame();
+        SCOPED_TRACE(m.after);
+        EXPECT_EQ(Drawn(hud.rankLabel), m.announced);
+        EXPECT_EQ(Drawn(hud.bonusCaption), m.announced);
+        EXPECT_EQ(Drawn(hud.bonusLabel), m.announced);
+        EXPECT_TRUE(Drawn(quota) && Drawn(scoreText) && Drawn(clockText)) << "never blink";
+        EXPECT_NE(hud.rankTick, 0u) << "still running";
+    }
+    clock.Set(20000 + 10100);
+    Frame();
+    EXPECT_EQ(hud.rankTick, 0u);
+    clock.Set(20000 + 10500);
+    Frame();
+    EXPECT_TRUE(Drawn(hud.rankLabel));
+    EXPECT_FALSE(Drawn(hud.bonusCaption));
+    EXPECT_FALSE(Drawn(hud.bonusLabel));
+    EXPECT_EQ(hud.bonusLabel.text, "Nothing yet.") << "set but hidden";
+}
+
+TEST_F(HudTest, ProfileLoadSetsTheRankSilentlyAndTheHudStartsAtPlankton) {
+    UpdateRank(hud, 2500000, true);
+    EXPECT_EQ(rankIndex, 6);
+    EXPECT_EQ(sounds.entries.size(), 0u);
+    EXPECT_EQ(hud.rankTick, 0u);
+    EXPECT_EQ(hud.rankLabel.text, "Rank:  Plankton") << "until the first score change";
+    EXPECT_EQ(hud.rankPercent, 0);
+    Frame();
+    EXPECT_EQ(device.FrameOf(hud.rankBar), 0);
+    EXPECT_TRUE(Drawn(hud.rankLabel));
+    EXPECT_FALSE(Drawn(hud.bonusLabel));
+
+    UpdateRank(hud, 2500100, false);  // the first burst of the game: same rank, no fanfare
+    EXPECT_EQ(sounds.entries.size(), 0u);
+    EXPECT_EQ(hud.rankLabel.text, "Rank: 6.Crampfish");
+    EXPECT_NEAR(hud.rankPercent, 300100.0f / 600000.0f * 100, 1e-3);
+}
+
+TEST_F(HudTest, ButtonsAreDrawnInOrderAndTheHoveredOneGlowsRed) {
+    const auto& buttons = guiPointer.interfaceModels;
+    for (const Model* b : buttons) ASSERT_NE(b, nullptr) << "the pointer has the HUD's buttons";
+    guiPointer.interfaceHover[static_cast<std::size_t>(InterfaceButton::Close)] = true;
+    Frame();
+    const DrawRecord* menu = device.DrawOf(buttons[0]);
+    const DrawRecord* close = device.DrawOf(buttons[1]);
+    const DrawRecord* minimise = device.DrawOf(buttons[2]);
+    const DrawRecord* windowMode = device.DrawOf(buttons[3]);
+    ASSERT_TRUE(menu && close && minimise && windowMode);
+    EXPECT_LT(menu, close);
+    EXPECT_LT(close, windowMode);
+    EXPECT_LT(windowMode, minimise);
+    const ColorValue red{0.99f, 0.09f, 0.09f, 0}, normal{0.9f, 0.99f, 0.99f, 0};
+    EXPECT_EQ(close->light2, red);
+    EXPECT_EQ(menu->light2, normal);
+    EXPECT_EQ(windowMode->light2, normal);
+    EXPECT_EQ(minimise->light2, normal);
+    EXPECT_TRUE(menu->light2On);
+    EXPECT_FALSE(device.IsLightEnabled(2));
+    EXPECT_TRUE(device.IsLightEnabled(0));
+    EXPECT_EQ(device.GetRenderState(RenderState::AlphaBlendEnable), 0u);
+}
+
+TEST_F(HudTest, PanelMatrixFollowsTheCameraAndSlidesWithTheTransition) {
+    const Mat4 view = MatrixLookAtLH({30, 282, -520}, {15, 0, 145}, {0, 1, 0});
+    device.SetTransform(TransformState::View, view);
+    Frame(30);
+    // The anchor, raised by the transition, is where the panel's origin lands in camera space.
+    const Vec3 anchor = TransformCoord(TransformCoord({0, 0, 0}, guiPointer.interfaceMatrix), view);
+    EXPECT_NEAR(anchor.x, 0, 1e-3);
+    EXPECT_NEAR(anchor.y, 85.5f + 30, 1e-3);
+    EXPECT_NEAR(anchor.z, 220, 1e-3);
+    EXPECT_NEAR(hud.hudY, 85.5f, 0) << "the slide lasts one frame";
+}
+
+TEST(HudWithoutData, MissingPanelFailsAndNothingIsDrawn) {
+    TempFolder empty;
+    SetDataFolder(empty.path());
+    NullDevice resources;
+    SetResourceDevice(&resources);
+    ResetGuiPointer();
+    LevelProgress progress;
+    EXPECT_FALSE(CreateHud(hud, progress));
+    RecordingDevice device;
+    DrawHud(device, hud, progress, 0, {});
+    EXPECT_TRUE(device.draws.empty());
+    ResetHud(hud);
+    ReleaseResources();
+    ResetFonts();
+    SetResourceDevice(nullptr);
+    SetDataFolder({});
+}
+
+// ---- picture test on OpenGL -------------------------------------------------------------------
+
+constexpr int kWidth = 260, kHeight = 200;
+
+class HudPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window = CreateSdlWindow({"hud", 0, 0, kWidth, kHeight, false});
+        if (window) device = window->CreateDevice({kWidth, kHeight, true});
+        if (!device) GTEST_SKIP() << "no OpenGL 3.3 context";
+        SetDataFolder(DataFolder());
+        SetResourceDevice(device.get());
+        ResetGuiPointer();
+        levelProgress = LevelProgress{};
+        ASSERT_TRUE(CreateHud(hud, levelProgress));
+        device->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
+        device->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, 1.3f, 10, 5000));
+    }
+    void TearDown() override {
+        ResetHud(hud);
+        ResetGuiPointer();
+        ReleaseResources();
+        ResetFonts();
+        SetResourceDevice(nullptr);
+        SetDataFolder({});
+        device.reset();
+        window.reset();
+    }
+    std::vector<std::uint32_t> Picture(float percent) {
+        levelProgress.shownPercent = percent;
+        device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+        device->BeginScene();
+        DrawHud(*device, hud, levelProgress, 0, {});
+        device->EndScene();
+        return static_cast<gl::GlDevice*>(device.get())->ReadPixels();
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Device> device;
+};
+
+// Pixels that differ clearly between a and b, and the rightmost column among them.
+struct Difference {
+    int pixels = 0;
+    int rightmost = -1;
+    int leftmost = kWidth;
+};
+Difference Compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    Difference d;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t p = a[static_cast<std::size_t>(y * kWidth + x)], q = b[static_cast<std::size_t>(y * kWidth + x)];
+            int diff = 0;
+            for (int shift : {0, 8, 16}) diff += std::abs(static_cast<int>((p >> shift) & 0xff) - static_cast<int>((q >> shift) & 0xff));
+            if (diff > 30) {
+                ++d.pixels;
+                d.rightmost = std::max(d.rightmost, x);
+                d.leftmost = std::min(d.leftmost, x);
+            }
+        }
+    return d;
+}
+
+TEST_F(HudPicture, QuotaBarVisiblyGrowsFromTheLeft) {
+    const auto empty = Picture(0);
+    ASSERT_EQ(empty.size(), static_cast<std::size_t>(kWidth * kHeight));
+    int lit = 0;
+    for (std::uint32_t p : empty) lit += (p & 0xffffff) != 0;
+    EXPECT_GT(lit, kWidth * 5) << "the panel is on screen";
+
+    const Difference half = Compare(empty, Picture(50));
+    const Difference full = Compare(empty, Picture(100));
+    EXPECT_GT(half.pixels, 20) << "half the quota shows";
+    EXPECT_GT(full.pixels, half.pixels * 3 / 2) << "a full bar is clearly longer";
+    EXPECT_GT(full.rightmost, half.rightmost + 5);
+    EXPECT_LT(full.rightmost, kWidth / 2) << "the quota bar is the left one";
+    EXPECT_LE(std::abs(full.leftmost - half.leftmost), 2) << "both grow from the same end";
+}
+
+}  // namespace
+}  // namespace bw

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "features/results.h"
+
+namespace bw {
+namespace {
+
+TEST(LevelResultsTest, TimeBonusIsAHundredPerSecondUnderTheAceTime) {
+    struct Case {
+        std::int32_t ace, seconds, bonus;
+    } cases[] = {{60, 59, 100}, {60, 60, 0}, {60, 75, 0}, {60, 0, 6000}, {0, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(TimeBonus(c.ace, c.seconds), c.bonus) << c.ace << " / " << c.seconds;
+}
+
+TEST(LevelResultsTest, AWonLevelStoresItsBonusAndForgivesTheFailedAttempts) {
+    LevelResults results;
+    std::int32_t failed = 4;
+    CountWonLevel(results, 90, 70, failed);
+    EXPECT_EQ(results.timeBonus, 2000);
+    EXPECT_EQ(failed, 0);
+    CountWonLevel(results, 90, 120, failed);
+    EXPECT_EQ(results.timeBonus, 0) << "a slow win replaces the previous bonus";
+}
+
+TEST(LevelResultsTest, LivesStopAtZeroButEveryLossSlowsTheTrains) {
+    int lives = 1;
+    std::int32_t failed = 0;
+    CountLostLife(lives, failed);
+    EXPECT_EQ(lives, 0);
+    CountLostLife(lives, failed);
+    EXPECT_EQ(lives, 0) << "no game over, never negative";
+    EXPECT_EQ(failed, 2);
+}
+
+}  // namespace
+}  // namespace bw
