@@ -2,6 +2,8 @@
 // rank, the rank announcement, the interface buttons, and a picture test on OpenGL.
 #include <gtest/gtest.h>
 
+#include "render/render_device.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -341,6 +343,7 @@ protected:
         window = CreateSdlWindow({"hud", 0, 0, kWidth, kHeight, false});
         if (window) device = window->CreateDevice({kWidth, kHeight, true});
         if (!device) GTEST_SKIP() << "no OpenGL 3.3 context";
+        SetFixedStates(*device);  // the culling and lights the game draws with
         SetDataFolder(DataFolder());
         SetResourceDevice(device.get());
         ResetGuiPointer();
