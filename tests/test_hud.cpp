@@ -2,8 +2,6 @@
 // rank, the rank announcement, the interface buttons, and a picture test on OpenGL.
 #include <gtest/gtest.h>
 
-#include "render/render_device.h"
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "platform/gl/gl_device.h"
 #include "platform/null_device.h"
 #include "platform/sdl/sdl_window.h"
+#include "render/render_device.h"
 #include "resources/font.h"
 #include "resources/resource_cache.h"
 #include "temp_folder.h"
