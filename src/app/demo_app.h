@@ -1,7 +1,7 @@
 // The game's application object: the window events it reacts to, the start-up loading sequence,
-// the pause and developer keys read before each frame, the frame step and the shutdown. The
-// game flow of each frame (menus, levels, the world map) runs through `gameFrame`; modules that
-// are not built yet are seams named in Initialise.
+// the pause and developer keys read before each frame, the frame and the shutdown. The frame
+// itself (menus, levels, the world map) is GameFrame (app/frame.h); modules that are not built
+// yet are seams named in Initialise.
 #pragma once
 
 #include <cstdint>
@@ -43,16 +43,17 @@ public:
 
     CameraPose camera;
     PlayerRecord player;            // the current profile's values
-    bool gamePaused = false;        // the game flow's pause flag
-    bool guiWindowOpen = false;     // a menu window is shown (developer keys are off then)
-    float frameDt = 0;
     std::uint32_t previousTick = 0;
     bool firstFrame = true;
     int loadingProgress = 0;
     StartupScreen startup;
     DeveloperKeyActions developerKeys;
     std::function<void(std::uint32_t)> guiKey;  // the GUI's key handler (Escape, text entry)
-    std::function<int(CDemoApp&)> gameFrame;    // the game flow's frame, inside the scene
+    // Replaces GameFrame when set (tests of the shell alone).
+    std::function<int(CDemoApp&)> gameFrame;
+    // The audio device, opened and closed by the platform's sound backend; empty: no audio.
+    std::function<bool()> openAudio;
+    std::function<void()> closeAudio;
     // The steps Initialise ran, in order, and the loading screen's draws (tests read them).
     std::vector<std::string> startupSteps;
     bool sleepInFullscreen = true;  // the pauses of the start-up sequence

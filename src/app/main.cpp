@@ -1,6 +1,8 @@
 // Entry point of the game: the SDL window and OpenGL device, the data and user folders of this
 // machine, and the statistics page of the build.
 #include "app/entry.h"
+#include "app/frame.h"
+#include "audio/openal/openal_audio.h"
 #include "platform/build_config.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
@@ -10,9 +12,14 @@
 int main(int, char**) {
     bw::CDemoApp app;
     app.statisticsUrl = bw::build::kStatisticsUrl;
+    app.openAudio = bw::OpenAudio;
+    app.closeAudio = bw::CloseAudio;
     int code = bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), bw::InstallDataFolder(),
                             bw::UserDataFolder("Dunmoor Games", "TKW3"));
-    // Whatever the quit path, the device's resources go before the window and its context.
+    // Whatever the quit path (the menus' Quit skips Shutdown), the game's objects and the audio go
+    // first, then the device's resources before the window and its context.
+    bw::ReleaseGame();
+    bw::CloseAudio();
     bw::ReleaseResources();
     bw::ResetRenderDevice();
     return code;
