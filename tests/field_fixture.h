@@ -13,6 +13,10 @@
 #include "features/emitter.h"
 #include "features/fish.h"
 #include "features/floating_text.h"
+#include "features/rank.h"
+#include "game/shooter.h"
+#include "render/camera.h"
+#include "resources/model.h"
 #include "game/ball_field.h"
 #include "app/game_flow.h"
 #include "game/level_params.h"
@@ -46,12 +50,16 @@ protected:
         levelProgress.needed = 1000;
         bonusState = BonusState{};
         fishSaved = fishBonus = 0;
+        rankIndex = 0;
+        shooter = Shooter{};
+        camera = Camera{};
+        aimX = aimZ = whirlAimX = whirlAimZ = 0;
+        ClearTokensAndFish();
+        previousFishModels_ = SetFishModelSource(&FishModel);
         crusher1 = crusher2 = Crusher{};
         ClearFloatingTexts(playfieldTexts);
         previousSounds_ = SetSoundLog(&sounds);
         previousEmitters_ = SetEmitterLog(&emitters);
-        previousBonuses_ = SetBonusLog(&bonuses);
-        previousFish_ = SetFishLog(&fish);
         // A straight track along +x at the height of the shots, 2000 units long before the drop.
         const Vec3 path[] = {{-1000, 40, 100}, {1000, 40, 100}};
         ASSERT_TRUE(FillTrack(track1, path, 2, 1));
@@ -62,8 +70,8 @@ protected:
         ClearBallField(ballField);
         SetSoundLog(previousSounds_);
         SetEmitterLog(previousEmitters_);
-        SetBonusLog(previousBonuses_);
-        SetFishLog(previousFish_);
+        ClearTokensAndFish();
+        SetFishModelSource(previousFishModels_);
         pathsLoaded = 0;
         levelLost = false;
     }
@@ -122,18 +130,45 @@ protected:
         RefreshWorldPositions();
     }
 
+    static void ClearTokensAndFish() {
+        while (BonusToken* t = bonusTokens.head.next) {
+            bonusTokens.head.next = t->next;
+            delete t;
+        }
+        while (Fish* f = levelFish.head.next) {
+            levelFish.head.next = f->next;
+            delete f;
+        }
+    }
+    // Fish need a model; until models load, every fish gets this one.
+    static Model* FishModel(std::string_view) {
+        static Model model;
+        model.frames = 30;
+        return &model;
+    }
+    // A fish riding in ball's bubble.
+    static Fish* PutFishIn(Ball& ball) {
+        Fish* f = CreateFish(levelFish, "Fish1", "fish.dds", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1);
+        f->ball = &ball;
+        f->state = FishState::InBubble;
+        f->fromBubble = true;
+        return f;
+    }
+    static std::vector<int> TokenKinds() {
+        std::vector<int> kinds;
+        for (const BonusToken* t = bonusTokens.head.next; t; t = t->next) kinds.push_back(static_cast<int>(t->kind));
+        return kinds;
+    }
+
     SoundLog sounds;
     EmitterLog emitters;
-    BonusLog bonuses;
-    FishLog fish;
     ManualClock clock{1000};
     ScopedClock scopedClock{clock};
 
 private:
     SoundLog* previousSounds_ = nullptr;
     EmitterLog* previousEmitters_ = nullptr;
-    BonusLog* previousBonuses_ = nullptr;
-    FishLog* previousFish_ = nullptr;
+    FishModelSource previousFishModels_ = nullptr;
 };
 
 }  // namespace bw::testing

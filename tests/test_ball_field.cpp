@@ -192,14 +192,32 @@ TEST_F(BallFieldTest, NothingMovesWhilePaused) {
     EXPECT_EQ(t.pos, before);
 }
 
-TEST_F(BallFieldTest, BombsGoOffAfterTheirFuse) {
-    Train& t = PlaceTrain(0.3f, {0, 1, 2});
-    BallAt(t, 1).isBomb = true;
-    BallAt(t, 1).bombElapsed = 2.45f;
-    BallAt(t, 2).isBomb = true;
-    BallAt(t, 2).bombElapsed = 2.45f;
-    UpdateBallField(ballField, 0.01f);
-    EXPECT_EQ(bonuses.Count(BonusLog::What::Detonate), 1);  // one per train per frame
+TEST_F(BallFieldTest, BombsGoOffAfterTheirFuseWithARadiusByRank) {
+    struct Case {
+        int rank;
+        std::vector<int> left;
+        int points;
+    } cases[] = {
+        {0, {0, 1, 7, 8}, 150 + 300 + 450 + 600 + 750},  // within 60: two on each side
+        {3, {0, 8}, 150 * (1 + 2 + 3 + 4 + 5 + 6 + 7)},  // within 100: three on each side
+    };
+    for (const Case& c : cases) {
+        ClearBallField(ballField);
+        score = 0;
+        rankIndex = c.rank;
+        Train& t = PlaceTrain(0.3f, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+        Ball& bomb = BallAt(t, 4);
+        bomb.colour = BallColour::Bomb;
+        bomb.isBomb = true;
+        bomb.bombElapsed = 2.43f;
+        bonusState.stopTime = 100;
+        UpdateBallField(ballField, 0.005f);
+        EXPECT_EQ(BallCount(t), 9);  // the fuse has not run out yet
+        UpdateBallField(ballField, 0.02f);
+        EXPECT_EQ(Colours(t), c.left);
+        EXPECT_EQ(score, c.points);
+        EXPECT_GT(camera.shakeTime, 0);
+    }
 }
 
 // A whole level played headless: trains come, a scripted shooter fires at fixed times at a
@@ -268,7 +286,7 @@ TEST_F(ScriptedRun, WithoutShotsTheLevelIsLost) {
     EXPECT_TRUE(levelLost);
     EXPECT_EQ(ballField.trainCount, 0);
     EXPECT_EQ(sounds.Count("Sound\\Crusher_Eat.ogg"), 1);
-    EXPECT_GT(crusher1.spitRequests, 0);
+    EXPECT_GT(crusher1.flashTimer, 0.0f);  // the crusher spat fire
     EXPECT_EQ(score, 0);
 }
 

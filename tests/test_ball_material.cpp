@@ -171,3 +171,38 @@ TEST(BallChapter, LevelsAboveFiftyUseTheLastChapter) {
 
 }  // namespace
 }  // namespace bw
+
+#include "gl_scene_support.h"
+
+namespace bw {
+namespace {
+
+class BallPictures : public GlSceneTest {};
+
+TEST_F(BallPictures, BallsOfDifferentColoursAreToldApartInEveryChapter) {
+    Model* sphere = MakeSphere(60);
+    LevelScene scene;
+    gameFlow.currentScene = &scene;
+    for (int chapter = 0; chapter < kBallChapters; ++chapter) {
+        scene.level = chapter * 10 + 1;
+        std::vector<Rgb> seen;
+        // The palette gives colours 4 and 5 one material in the first chapters.
+        const int colours = BallMaterial(5, 1) == BallMaterial(4, 1) ? 5 : 6;
+        for (int c = 0; c < colours + kExtraColours; ++c) {
+            const int colour = c < colours ? c : 6 + (c - colours);
+            Clear();
+            SetBallMaterial(*gl_, colour, 1, 0);
+            gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg2));
+            gl_->SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+            DrawModel(*gl_, Mat4::Identity(), sphere, 0, false);
+            seen.push_back(At(kSize / 2, kSize / 2 + 8));
+        }
+        for (std::size_t a = 0; a < seen.size(); ++a)
+            for (std::size_t b = a + 1; b < seen.size(); ++b)
+                EXPECT_GT(Distance(seen[a], seen[b]), 24) << "chapter " << chapter << ": ball " << a << " vs " << b;
+    }
+    gameFlow.currentScene = nullptr;
+}
+
+}  // namespace
+}  // namespace bw

@@ -49,6 +49,21 @@ TEST(Dds, TextureKeepsSizeFormatAndPixels) {
     EXPECT_EQ(std::memcmp(texture->Lock(6).bits, image.levels[6].data(), image.levels[6].size()), 0);
 }
 
+TEST(Dds, SingleLevel32BitImagesGetAWholeMipChain) {
+    DdsImage image{4, 2, Format::A8R8G8B8, {{}}};
+    for (int p = 0; p < 8; ++p)
+        for (int c = 0; c < 4; ++c) image.levels[0].push_back(static_cast<std::uint8_t>(p < 4 && (p % 4) < 2 ? 200 : 0));
+    CompleteMipChain(image);
+    ASSERT_EQ(image.levels.size(), 3u);  // 4 × 2, 2 × 1, 1 × 1
+    EXPECT_EQ(image.levels[1], (std::vector<std::uint8_t>{100, 100, 100, 100, 0, 0, 0, 0}));
+    EXPECT_EQ(image.levels[2], (std::vector<std::uint8_t>{50, 50, 50, 50}));
+    NullDevice device;
+    const auto bytes = WriteDds({16, 16, Format::X8R8G8B8, {std::vector<std::uint8_t>(1024)}});
+    EXPECT_EQ(CreateTextureFromDds(device, bytes.data(), bytes.size())->levels(), 5u);
+    const auto dxt = WriteDds({16, 16, Format::Dxt1, {std::vector<std::uint8_t>(128)}});
+    EXPECT_EQ(CreateTextureFromDds(device, dxt.data(), dxt.size())->levels(), 1u);
+}
+
 TEST(Dds, ByteSwappedRgbaBecomesArgb) {
     DdsImage image = MakeImage(1, 1, Format::A8R8G8B8, 1);
     image.levels[0] = {1, 2, 3, 4};  // B G R A in memory

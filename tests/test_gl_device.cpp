@@ -7,7 +7,14 @@
 #include <cstring>
 
 #include "platform/gl/gl_device.h"
+#include "platform/files.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/system.h"
+#include "render/loading_screen.h"
+#include "render/render_device.h"
+#include "render/text_drawing.h"
+#include "render/view.h"
+#include "resources/resource_cache.h"
 
 namespace bw {
 namespace {
@@ -373,6 +380,86 @@ TEST_F(GlDeviceTest, IndexedDrawingSelectsTheFrameByBaseVertex) {
     EXPECT_GT(At(4, 32).r, 200);
     gl_->SetStreamSource(nullptr, 0);
     gl_->SetIndices(nullptr, 0);
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// The start-up loading screen with the generated data: the bar shows below the middle.
+TEST_F(GlDeviceTest, StartupFrameShowsLogoAndBar) {
+    std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    if (!std::filesystem::exists(data / "Models")) GTEST_SKIP() << "no generated data";
+    SetDataFolder(data);
+    SetResourceDevice(gl_);
+    SetFixedStates(*gl_);
+    gl_->SetRenderState(RenderState::ZEnable, 1);
+    StartupScreen screen;
+    screen.logoModel = GetModel("Models\\Common\\LogoDG");
+    screen.logoTexture = GetTexture("Logo1.dds");
+    ASSERT_TRUE(CreateProgressBar(screen.bar, {0, -90, 0}));
+    ApplyView(gl_, {0.1f, 0, -300}, {0, 0, 0}, {0, 1, 0});
+    SetProjection(*gl_, kPi / 4, 1, 1750);
+    screen.bar.progress = 50;
+    // Draw without presenting, to read the picture back.
+    gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
+    auto pixels = [&] {
+        DrawStartupFrameContents(*gl_, screen);
+        return gl_->ReadPixels();
+    }();
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kSize * kSize));
+    std::size_t barPixels = 0;
+    for (int y = kSize * 3 / 4; y < kSize * 15 / 16; ++y)
+        for (int x = 0; x < kSize; ++x)
+            barPixels += (pixels[static_cast<std::size_t>(y * kSize + x)] & 0xFFFFFF) != (kLoadingBackground & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(barPixels, static_cast<std::size_t>(kSize)) << "the bar spans the lower part of the screen";
+    ReleaseResources();
+    SetResourceDevice(nullptr);
+    SetDataFolder(CurrentFolder());
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// Text of the generated fonts drawn over the scene: the glyphs show in their colour, the
+// highlight colour flat, and the states come back as the drawing code expects.
+TEST_F(GlDeviceTest, TextShowsInItsColourOverTheScene) {
+    std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    if (!std::filesystem::exists(data / "Fonts")) GTEST_SKIP() << "no generated data";
+    SetDataFolder(data);
+    SetResourceDevice(gl_);
+    SetFixedStates(*gl_);
+    ApplyView(gl_, {0, 0, -100}, {0, 0, 0}, {0, 1, 0});
+    SetProjection(*gl_, kPi / 4, 1, 1000);
+    for (Color colour : {Color{0xFF00FF00}, kHighlightColour}) {
+        SCOPED_TRACE(colour);
+        TextObject text;
+        InitText(text);
+        ASSERT_TRUE(CreateText(text, "", "text_font.gfd", colour, 0, -5, 0, 0, 0.5f, "WWWW"));
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+        DrawText(*gl_, text, 0, 0, 0, false, false);
+        auto pixels = gl_->ReadPixels();
+        int lit = 0;
+        for (std::uint32_t p : pixels) {
+            Rgb c = ToRgb(p);
+            Rgb want = ToRgb(colour);
+            if (std::abs(c.r - want.r) < 40 && std::abs(c.g - want.g) < 40 && std::abs(c.b - want.b) < 40 && c.r + c.g + c.b > 60) ++lit;
+        }
+        EXPECT_GT(lit, 4) << "glyph pixels in the text's colour";
+        EXPECT_EQ(gl_->GetRenderState(RenderState::CullMode), static_cast<std::uint32_t>(CullMode::Clockwise));
+        EXPECT_EQ(gl_->GetRenderState(RenderState::ZEnable), 1u);
+        EXPECT_EQ(gl_->GetRenderState(RenderState::Lighting), 1u);
+        FreeText(text);
+    }
+    ReleaseResources();
+    ResetFonts();
+    SetResourceDevice(nullptr);
+    SetDataFolder(CurrentFolder());
 }
 
 }  // namespace

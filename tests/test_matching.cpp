@@ -9,14 +9,6 @@ namespace {
 using MatchingTest = testing::FieldTest;
 constexpr int J = BallColour::Joker;
 
-// The kinds of the tokens asked for, in order.
-std::vector<int> CreatedKinds(const BonusLog& log) {
-    std::vector<int> kinds;
-    for (const BonusLog::Entry& e : log.entries)
-        if (e.what == BonusLog::What::Create) kinds.push_back(e.kind);
-    return kinds;
-}
-
 // A train of the given colours with ball k marked as just come to rest, then the match test.
 struct Outcome {
     std::vector<int> left;
@@ -83,7 +75,7 @@ TEST_F(MatchCases, FirstBurstSoundsTextsAndBursts) {
     EXPECT_STREQ(points->font, "text_font.gfd");
     EXPECT_EQ(emitters.Count(EmitterLog::What::Explode), 3);
     EXPECT_EQ(levelProgress.count, 3);
-    EXPECT_EQ(bonuses.Count(BonusLog::What::Create), 0);
+    EXPECT_EQ(bonusTokens.Count(), 0);
 }
 
 TEST_F(MatchCases, RemovalLeavesAGapWithARaisedChainLevel) {
@@ -108,12 +100,15 @@ TEST_F(MatchCases, BurstingABubbleFreesItsFish) {
     Train& t = PlaceTrain(0.3f, {1, 2, 2, 2, 3});
     Ball* bubble = &BallAt(t, 3);
     bubble->bubbleState = BubbleState::Holding;
+    Fish* f = PutFishIn(*bubble);
     BallAt(t, 1).kind = BallKind::Settled;
     CheckMatches(ballField, t);
     EXPECT_EQ(levelProgress.count, 3 + 5);
-    EXPECT_EQ(fish.freed, (std::vector<const Ball*>{bubble}));
-    EXPECT_EQ(CreatedKinds(bonuses), (std::vector<int>{static_cast<int>(BonusKind::Whirlpool)}));
-    EXPECT_EQ(bonuses.Count(BonusLog::What::Release), 1);
+    EXPECT_EQ(f->state, FishState::JustFreed);
+    EXPECT_EQ(f->ball, nullptr);
+    EXPECT_NE(playfieldTexts.Find("FISH SAVED!"), nullptr);
+    EXPECT_EQ(TokenKinds(), (std::vector<int>{static_cast<int>(BonusKind::Whirlpool)}));
+    EXPECT_FALSE(bonusTokens.head.next->attached);  // thrown toward the shooter
 }
 
 TEST_F(MatchingTest, CombosWindowsTokensAndSkillBonus) {
@@ -140,7 +135,8 @@ TEST_F(MatchingTest, CombosWindowsTokensAndSkillBonus) {
     EXPECT_NE(playfieldTexts.Find("540"), nullptr);  // 20 × 3 × 9
     EXPECT_EQ(sounds.Count("Sound\\Balls_Explode_4.ogg"), 1);
     EXPECT_EQ(sounds.Count("Sound\\Balls_Explode_2.ogg"), 1);
-    EXPECT_EQ(CreatedKinds(bonuses), (std::vector<int>{-1}));  // at the third burst only, random kind
+    ASSERT_EQ(bonusTokens.Count(), 1);  // at the third burst only
+    EXPECT_LT(TokenKinds()[0], 4);      // trains near the start: AIM, STOP, BOMB or JOKER
     TickComboWindow(3);
     EXPECT_EQ(skillBonus, 500 + 1000);
 
@@ -154,6 +150,7 @@ TEST_F(MatchingTest, QuotaCompletesOnceAndCapsTheCount) {
     levelParams.NumColors = 5;
     ResetProgress(ballField);
     EXPECT_EQ(ballField.colourCount, 5);
+    EXPECT_EQ(shooter.colourCount, 5);
     AddProgress(148);
     EXPECT_FALSE(levelProgress.complete);
     EXPECT_STREQ(levelProgress.label, "98%");

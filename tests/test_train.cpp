@@ -171,6 +171,7 @@ TEST_F(TrainTest, BubbleGrowsHoldsAndShrinksAway) {
     Train& t = PlaceTrain(0.1f, {0, 1});
     Ball& b = BallAt(t, 1);
     b.bubbleState = BubbleState::Growing;
+    PutFishIn(b);
     bonusState.stopTime = 1000;
     const float dt = 0.01f;
     for (int i = 0; i < 101; ++i) UpdateTrain(ballField, t, dt);
@@ -185,7 +186,7 @@ TEST_F(TrainTest, BubbleGrowsHoldsAndShrinksAway) {
     for (int i = 0; i < 101; ++i) UpdateTrain(ballField, t, dt);
     EXPECT_EQ(b.bubbleState, BubbleState::None);
     EXPECT_EQ(b.radius, 13);
-    EXPECT_EQ(fish.deleted, (std::vector<const Ball*>{&b}));  // the fish escaped with it
+    EXPECT_EQ(levelFish.Count(), 0);  // the fish escaped with it
 }
 
 TEST_F(TrainTest, BombCountdownShowsThreeTwoOne) {

@@ -128,8 +128,13 @@ int CDemoApp::Initialise() {
     Step("audio", 20);
     // 8. Seam: the results and rank display (results module).
     Step("results display", 20);
-    // 9. The frame's labels. Seam: the shooter's models (shooter module).
-    CreateFrameLabels();
+    CreateText(labels.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK   to  continue...");
+    CreateText(labels.pause2, "", "text_font.gfd", 0xFFFFFFFF, 0, 125, 0, 0, 1, "Press   SPACE   to  pause  again.");
+    CreateText(labels.levelName, "", "text_font.gfd", 0xFFFFDECD, 0, 180, 0, 0, 1.25f, "Level 1-1");
+    CreateText(labels.whirlpoolHint, "", "text_font.gfd", 0xFFDDFFEE, 0, 210, 0, 0, 1, "Click   to   activate   whirlpool");
+    CreateText(labels.score, "", "main_font.gfd", 0xFF074155, 100, 290, 100, 1.0472f, 0.24f, "0000000");
+    CreateText(labels.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
+    CreateText(labels.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");
     Step("labels and shooter", 20);
     // 10. The 3D cursor and pointer stick, the input devices.
     LoadPointerModels();
@@ -260,8 +265,13 @@ int CDemoApp::Frame() {
 }
 
 void CDemoApp::Shutdown() {
+    // The game's objects and audio first; text buffers and cached resources go before the device.
     ReleaseGame();
     if (closeAudio) closeAudio();
+    for (TextObject* t : {&labels.pause1, &labels.pause2, &labels.levelName, &labels.whirlpoolHint, &labels.score, &labels.clock,
+                          &labels.quota, &startup.bar.label})
+        FreeText(*t);
+    ReleaseResources();
     SetResourceDevice(nullptr);
     CApplication::Shutdown();
 }

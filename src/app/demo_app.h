@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "platform/math.h"
 #include "render/loading_screen.h"
+#include "resources/text.h"
 #include "settings/settings.h"
 
 namespace bw {
@@ -26,6 +27,11 @@ struct CameraPose {
 // What the developer keys do (Right Shift + F1…F9); each may be empty.
 struct DeveloperKeyActions {
     std::function<void()> aim, bomb, slow, stop, joker, whirlpool, unlockAll, winLevel;
+};
+
+// The text labels made at start-up; drawn by the game flow and the results display.
+struct GameLabels {
+    TextObject pause1, pause2, levelName, whirlpoolHint, score, clock, quota;
 };
 
 class CDemoApp : public CApplication {
@@ -47,6 +53,7 @@ public:
     bool firstFrame = true;
     int loadingProgress = 0;
     StartupScreen startup;
+    GameLabels labels;
     DeveloperKeyActions developerKeys;
     std::function<void(std::uint32_t)> guiKey;  // the GUI's key handler (Escape, text entry)
     // Replaces GameFrame when set (tests of the shell alone).

@@ -184,7 +184,7 @@ void PlayingBlock(PlayerRecord& player);
 void LevelIntroBlock(PlayerRecord& player) {
     frameState.levelCompleted = false;
     const std::string name = "Level    " + std::string(LevelNameOf(worldMap.selected));
-    SetText(frameState.labels.levelName, name, -1, true, frameState.labels.levelName.colour);
+    SetText(frameApp->labels.levelName, name, -1, true, frameApp->labels.levelName.colour);
     if (gameFlow.transitionTimer > 0) {
         gameFlow.transitionTimer -= 50 * gameFlow.frameDt;
         return;
@@ -312,7 +312,7 @@ void EaseFadeAndBrightness(float dt) {
 }
 
 void UpdateHudValues() {
-    FrameLabels& l = frameState.labels;
+    GameLabels& l = frameApp->labels;
     if (!gameFlow.gamePaused) {
         gameFlow.levelTime += gameFlow.frameDt;
         const std::int32_t seconds = static_cast<std::int32_t>(std::floor(gameFlow.levelTime));
@@ -408,7 +408,7 @@ void DrawPauseTexts(Device& device) {
     const float phase = static_cast<float>(GetTickCount() % 2000) / 2000.0f;
     const int alpha = static_cast<int>(std::floor(205 * (0.5 + 0.5 * std::sin(1.5 * kPi * phase))));
     const Color colour = (static_cast<Color>(alpha < 0 ? 0 : alpha) << 24) | 0x00FFFFFF;
-    FrameLabels& l = frameState.labels;
+    GameLabels& l = frameApp->labels;
     for (TextObject* t : {&l.pause1, &l.pause2, &l.levelName}) {
         if (t->colour != colour) SetText(*t, nullptr, -1, false, colour);
         DrawTextObject(*t, device);
@@ -469,10 +469,6 @@ void ReleaseGame() {
 }
 
 void ResetFrameState() {
-    for (TextObject* t : {&frameState.labels.pause1, &frameState.labels.pause2, &frameState.labels.levelName,
-                          &frameState.labels.whirlpoolHint, &frameState.labels.score, &frameState.labels.clock,
-                          &frameState.labels.quota})
-        FreeText(*t);
     frameState = FrameState{};
     gameFlow.currentScene = gameFlow.incomingScene = nullptr;
 }
@@ -499,17 +495,6 @@ void RunStateBlocks(PlayerRecord& player) {
     } else if (gameFlow.state == GameState::Playing) {
         PlayingBlock(player);
     }
-}
-
-void CreateFrameLabels() {
-    FrameLabels& l = frameState.labels;
-    CreateText(l.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK   to  continue...");
-    CreateText(l.pause2, "", "text_font.gfd", 0xFFFFFFFF, 0, 125, 0, 0, 1, "Press   SPACE   to  pause  again.");
-    CreateText(l.levelName, "", "text_font.gfd", 0xFFFFDECD, 0, 180, 0, 0, 1.25f, "Level 1-1");
-    CreateText(l.whirlpoolHint, "", "text_font.gfd", 0xFFDDFFEE, 0, 210, 0, 0, 1, "Click   to   activate   whirlpool");
-    CreateText(l.score, "", "main_font.gfd", 0xFF074155, 100, 290, 100, 1.0472f, 0.24f, "0000000");
-    CreateText(l.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
-    CreateText(l.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");
 }
 
 void DrawTextObject(const TextObject& text, Device& device) {
@@ -658,7 +643,7 @@ int GameFrame(CDemoApp& app) {
         if (f.gamePaused) DrawPauseTexts(device);
     }
     // 28. Seam: DrawCrushers (level props). The whirlpool hint:
-    if (f.state == GameState::Playing && bonusState.whirlpoolShots > 0) DrawTextObject(frameState.labels.whirlpoolHint, device);
+    if (f.state == GameState::Playing && bonusState.whirlpoolShots > 0) DrawTextObject(frameApp->labels.whirlpoolHint, device);
     // 29.
     device.SetTransform(TransformState::World, Mat4::Identity());
     DrawMenuOverlay(device, app.camera, dt);

@@ -24,11 +24,6 @@ namespace bw {
 class CDemoApp;
 struct PlayerRecord;
 
-// The texts the frame sets or draws over the playfield.
-struct FrameLabels {
-    TextObject pause1, pause2, levelName, whirlpoolHint, score, clock, quota;
-};
-
 // The ship until the shooter module lands: it follows the cursor sideways and fires the current
 // colour along +z; the right button swaps the two colours.
 struct StandInShooter {
@@ -40,7 +35,6 @@ struct StandInShooter {
 
 struct FrameState {
     std::unique_ptr<LevelScene> current, incoming;  // gameFlow's two scene pointers
-    FrameLabels labels;
     StandInShooter shooter;
     std::uint32_t shadowTick = 0;
     std::uint32_t causticsTick = 0;
@@ -80,9 +74,6 @@ void SyncPlayerScore(PlayerRecord& player);
 // Connects the GUI, the map, the level loading display and the emitters to each other and to
 // app (its player record, camera, window and device). Called once by Initialise.
 void ConnectModules(CDemoApp& app);
-
-// Creates the frame's text labels (pause lines, level name, whirlpool hint, score, clock, quota).
-void CreateFrameLabels();
 
 // Frees what the game made during the run (scenes, labels, map, rays, emitters, GUI, ball field,
 // music and effects) and puts those modules back to program start; the game flow, the device, the resource

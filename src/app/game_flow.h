@@ -10,6 +10,7 @@
 namespace bw {
 
 struct LevelScene;
+struct Model;
 
 enum class GameState : std::int32_t {
     Window = 0,         // a GUI window is open; the level behind it is frozen
@@ -44,6 +45,10 @@ struct GameFlow {
     std::int32_t failedAttempts = 0;  // lives lost since the last won level
     float menuOverlayAlpha = 0.4f;
     bool levelStarting = false;   // set when a level starts; the fade easing reads it
+    // The defeated-boss model of the final level (resource cache's) and its animation frame:
+    // above 0 from the start of the final-level celebration until the next level is set up.
+    Model* finalLevelModel = nullptr;
+    float finalLevelFrame = 0;
 };
 
 // The one game flow of the run.

@@ -9,12 +9,19 @@
 #include "render/render_device.h"
 #include "resources/resource_cache.h"
 
+#include <system_error>
+
 int main(int, char**) {
     bw::CDemoApp app;
     app.statisticsUrl = bw::build::kStatisticsUrl;
     app.openAudio = bw::OpenAudio;
     app.closeAudio = bw::CloseAudio;
-    int code = bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), bw::InstallDataFolder(),
+    // An installed game has its install folder; one started from its build tree uses the data
+    // the build generated instead.
+    std::filesystem::path install = bw::InstallDataFolder();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(install, ec)) install = bw::build::kBuildDataFolder;
+    int code = bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
                             bw::UserDataFolder("Dunmoor Games", "TKW3"));
     // Whatever the quit path (the menus' Quit skips Shutdown), the game's objects and the audio go
     // first, then the device's resources before the window and its context.

@@ -1,29 +1,221 @@
-// The timers are real; tokens and blasts are only recorded for now.
 #include "features/bonus.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "audio/effects.h"
+#include "features/emitter.h"
+#include "features/fish.h"
+#include "features/floating_text.h"
+#include "features/rank.h"
+#include "game/ball_field.h"
+#include "game/score.h"
+#include "game/shooter.h"
+#include "platform/rand.h"
+#include "render/camera.h"
+#include "resources/resource_cache.h"
 
 namespace bw {
 
 BonusState bonusState;
+BonusTokenList bonusTokens;
 
 namespace {
-BonusLog* bonusLog = nullptr;
-void Log(BonusLog::What what, std::int32_t kind, const Ball* ball) {
-    if (bonusLog) bonusLog->entries.push_back({what, kind, ball});
+
+struct KindInfo {
+    const char* texture;
+    const char* caption;
+    const char* catchSound;
+};
+constexpr KindInfo kKinds[7] = {
+    {"BonusAim.dds", "AIM", "Sound\\Bonus_Aim.ogg"},
+    {"BonusStop.dds", "STOP", "Sound\\Bonus_Stop.ogg"},
+    {"BonusBomb.dds", "BOMB", "Sound\\Bonus_Blow.ogg"},
+    {"BonusJoker.dds", "JOKER BALL", "Sound\\Bonus_Joker.ogg"},
+    {"BonusBack.dds", "MOVE BACK", "Sound\\Bonus_Back.ogg"},
+    {"BonusSlow.dds", "SLOW", "Sound\\Bonus_Slow.ogg"},
+    {"BonusMega.dds", "WHIRLPOOL", "Sound\\whirp_up.ogg"},
+};
+
+constexpr float kGravity = 100;
+constexpr float kCatchDistance = 50;
+constexpr float kShooterHeight = 18;
+constexpr float kLandingZ = -190;
+
+float Wrap(float angle) { return angle >= 2 * kPi ? angle - 2 * kPi : angle; }
+
+std::int32_t RandomKind() {
+    std::int32_t kind = rand() % 4;  // AIM, STOP, BOMB or JOKER
+    const float m = std::fmax(ballField.trackProgress[0], ballField.trackProgress[1]);
+    if (m > 0.3f) kind = rand() % 6;  // any but WHIRLPOOL
+    if (m > 0.95f && static_cast<float>(rand()) / 32768.0f < 0.5f) kind = static_cast<std::int32_t>(BonusKind::MoveBack);
+    return kind;
 }
+
+// One step of a token's flight (steps 1–6 of its motion).
+void MoveToken(BonusToken& t, float dt) {
+    t.yaw = Wrap(t.yaw + t.spin * kPi * dt);
+    Mat4 r = MatrixRotationY(t.yaw);
+    if (t.sinking) {
+        t.position.y -= 14 * dt;
+        r = r * MatrixRotationX(t.tilt);
+    } else {
+        if (t.attached && t.ball) {
+            t.position = t.ball->worldPos;
+        } else {
+            t.spin = std::fmax(0.09f, t.spin - 12 * dt);
+            t.tilt = Wrap(t.tilt + t.spin * kPi * dt);
+            r = r * MatrixRotationX(t.tilt);
+            t.velocity.y -= kGravity * dt;
+            t.position += t.velocity * dt;
+            SetEmitterMatrix(t.trailEmitter, MatrixTranslation(t.position));
+        }
+        // Slowed down, the token turns its face upright and keeps turning slowly.
+        if (t.spin < 0.1f) {
+            if (t.tilt < kPi / 2 || t.tilt > kPi / 2 + 0.2f) t.tilt += 2 * kPi * dt;
+            if (t.yaw < 2 * kPi - 0.3f) t.yaw += kPi * dt;
+        }
+    }
+    t.world = r;
+    t.world.m[3][0] = t.position.x;
+    t.world.m[3][1] = t.position.y;
+    t.world.m[3][2] = t.position.z;
+}
+
+void Catch(BonusToken& t) {
+    const auto k = static_cast<std::size_t>(t.kind);
+    PlaySound(kKinds[k].catchSound);
+    switch (t.kind) {
+        case BonusKind::Bomb:
+            shooter.currentColour = BallColour::Bomb;
+            shooter.bombArmed = true;
+            shooter.bombArmedTime = 0;
+            break;
+        case BonusKind::Joker:
+            shooter.currentColour = BallColour::Joker;
+            shooter.bombArmed = false;
+            shooter.bombArmedTime = 0;
+            break;
+        case BonusKind::Whirlpool:
+            shooter.whirlTarget = 1;
+            bonusState.whirlpoolShots += rankIndex < 4 ? 1 : rankIndex < 9 ? 2 : 3;
+            break;
+        default: break;
+    }
+    score += 2500;
+    SpawnFloatingText(playfieldTexts, "text_font.gfd", t.caption, 0xcc8888eeu, t.position.x, t.position.y,
+                      t.position.z, 0, 0.65f, 1.33f);
+    if (t.kind != BonusKind::Whirlpool) ApplyBonus(t.kind);
+}
+
+void FreeList(BonusToken& head) {
+    for (BonusToken* t = head.next; t;) {
+        BonusToken* next = t->next;
+        delete t;
+        t = next;
+    }
+    head.next = nullptr;
+}
+
 }  // namespace
 
-int BonusLog::Count(What what) const {
+BonusTokenList::~BonusTokenList() { FreeList(head); }
+
+int BonusTokenList::Count() const {
     int n = 0;
-    for (const Entry& e : entries) n += e.what == what ? 1 : 0;
+    for (const BonusToken* t = head.next; t; t = t->next) ++n;
     return n;
 }
 
-BonusLog* SetBonusLog(BonusLog* log) {
-    BonusLog* previous = bonusLog;
-    bonusLog = log;
-    return previous;
+const char* BonusCaption(std::int32_t kind) { return kind >= 0 && kind < 7 ? kKinds[kind].caption : "Unknown"; }
+
+bool CreateBonus(std::int32_t kind, Ball& ball) {
+    if (kind < 0) kind = RandomKind();
+    if (kind > 6) kind = static_cast<std::int32_t>(BonusKind::Slow);  // never asked for; keep it a known kind
+    auto* t = new BonusToken;
+    t->kind = static_cast<BonusKind>(kind);
+    t->yaw = static_cast<float>(rand() % 100) / 100.0f;
+    t->caption = kKinds[kind].caption;
+    t->texture = GetTexture(kKinds[kind].texture);
+    t->ball = &ball;
+    t->position = ball.worldPos;
+    t->trailEmitter = CreatePresetEmitter(EmitterPreset::TokenTrail, ball.worldPos);
+    BonusToken* last = &bonusTokens.head;
+    while (last->next) last = last->next;
+    last->next = t;
+    PlaySound("Sound\\Bonus_Create.ogg");
+    MoveToken(*t, 0);  // onto its ball
+    return true;
+}
+
+void ReleaseBonuses(Ball& ball) {
+    for (BonusToken* t = bonusTokens.head.next; t; t = t->next) {
+        if (!t->attached || t->ball != &ball) continue;
+        t->attached = false;
+        t->ball = nullptr;
+        // An arc that reaches the shooter's line at height 18 in two seconds, x unchanged.
+        const float dy = kShooterHeight - t->position.y;
+        const float dz = kLandingZ - t->position.z;
+        t->velocity.x = 0;
+        t->velocity.z = 0.5f * dz;
+        const float time = t->velocity.z != 0 ? std::fabs(dz / t->velocity.z) : 2.0f;
+        t->velocity.y = (2 * dy + kGravity * time * time) / (2 * time);
+    }
+}
+
+void RemoveBonusesOf(Ball& ball) {
+    for (BonusToken *prev = &bonusTokens.head, *t = prev->next; t;) {
+        BonusToken* next = t->next;
+        if (t->attached && t->ball == &ball) {
+            prev->next = next;
+            delete t;
+        } else {
+            prev = t;
+        }
+        t = next;
+    }
+}
+
+void UpdateBonuses(float dt) {
+    const Vec3 ship{shooter.x, kShooterHeight, kShooterZ};
+    for (BonusToken *prev = &bonusTokens.head, *t = prev->next; t;) {
+        BonusToken* next = t->next;
+        MoveToken(*t, dt);
+        bool gone = false;
+        if (!t->sinking && LengthSq(t->position - ship) < kCatchDistance * kCatchDistance) {
+            Catch(*t);
+            gone = true;  // its trail is left to run out on its own
+        } else {
+            if (t->position.y < 5 && !t->sinking) {
+                PlaySound("Sound\\Bonus_Lost.ogg");
+                t->sinking = true;
+                CreatePresetEmitter(EmitterPreset::SandPuff, {t->position.x, 0, t->position.z - 10});
+            }
+            gone = t->position.y < -5;
+        }
+        if (gone) {
+            prev->next = next;
+            delete t;
+        } else {
+            prev = t;
+        }
+        t = next;
+    }
+}
+
+void ApplyBonus(BonusKind kind) {
+    switch (kind) {
+        case BonusKind::Aim:
+            bonusState.aimTime = rankIndex >= 8 ? 40 : rankIndex >= 6 ? 30 : rankIndex >= 2 ? 20 : 10;
+            break;
+        case BonusKind::Stop:
+            bonusState.stopTime = 5;
+            bonusState.stopTick = 5;
+            break;
+        case BonusKind::MoveBack: bonusState.moveBackTime = 5; break;
+        case BonusKind::Slow: bonusState.slowTime = 5; break;
+        default: break;
+    }
 }
 
 void TickBonusTimers(float dt) {
@@ -41,15 +233,58 @@ void TickBonusTimers(float dt) {
     if (b.moveBackTime > 0.01f) b.moveBackTime -= dt;
 }
 
-bool CreateBonus(std::int32_t kind, Ball& ball) {
-    Log(BonusLog::What::Create, kind, &ball);
-    return true;
+void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool) {
+    StartShake(camera, 500, 0.1f);
+    int k = 0;
+    for (int i = 0; i < field.trainCount; ++i) {
+        Train& train = *field.trains[static_cast<std::size_t>(i)];
+        for (Ball* b = train.next; b;) {
+            Ball* next = b->next;
+            const Vec3 d = b->worldPos - centre;
+            const bool inside = whirlpool ? d.x * d.x + d.z * d.z < 2500 : LengthSq(d) < radius * radius;
+            if (b->pos > 0 && inside) {
+                Ball* p = b->prev;
+                p->next = next;
+                p->joinedNext = false;
+                if (next) {
+                    next->prev = p;
+                    next->joinedPrev = false;
+                }
+                k += 150;
+                score += k;
+                char text[16];
+                std::snprintf(text, sizeof text, "%d", k);
+                SpawnFloatingText(playfieldTexts, "text_font.gfd", text, 0xdd8888eeu, b->worldPos.x,
+                                  b->worldPos.y + 15, b->worldPos.z, 0, 0.7f, 1.33f);
+                FreeFish(*b);
+                AddProgress(1);
+                ExplodeBall(field, b->worldPos, b->colour, whirlpool ? BurstStyle::Whirlpool : BurstStyle::Normal);
+                DeleteBall(b);
+            }
+            b = next;
+        }
+    }
 }
 
-void ReleaseBonuses(Ball& ball) { Log(BonusLog::What::Release, 0, &ball); }
+void WhirlpoolShot(BallField& field) {
+    BlastBalls(field, {whirlAimX, 40, whirlAimZ}, 50, true);
+    bonusState.whirlpoolShots -= 1;
+    PlaySound("Sound\\whirp_shot.ogg");
+    shooter.raysSpin = 10;
+    shooter.whirlLevel = 0.8f;
+    if (bonusState.whirlpoolShots == 0) {
+        PlaySound("Sound\\whirp_down.ogg");
+        shooter.whirlTarget = 0;
+    }
+}
 
-void RemoveBonusesOf(Ball& ball) { Log(BonusLog::What::Remove, 0, &ball); }
-
-void DetonateBomb(BallField&, Ball& bomb) { Log(BonusLog::What::Detonate, 0, &bomb); }
+void DetonateBomb(BallField& field, Ball& bomb) {
+    const float radius = rankIndex >= 7 ? 130.0f : rankIndex >= 3 ? 100.0f : 60.0f;
+    const Vec3 centre = bomb.worldPos;
+    // The bomb lies inside its own blast; one that could not be reached (not yet on the track)
+    // must still not go off again every frame.
+    bomb.isBomb = false;
+    BlastBalls(field, centre, radius, false);
+}
 
 }  // namespace bw

@@ -1,21 +1,24 @@
-// Bonuses as the trains see them: the bonus timers and the calls that create, throw and remove
-// tokens and set off bombs. The timers run here already; tokens and blasts are recorded until
-// the bonus tokens exist.
+// Bonuses: tokens that jump out of the trains at combos and freed fish, fly toward the
+// shooter's line and are caught by steering under them; the timed effects they start (SLOW,
+// STOP, MOVE BACK, AIM), the shots they change (BOMB, JOKER BALL, WHIRLPOOL) and the two area
+// attacks. Several effects grow with the player's rank.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "platform/math.h"
 
 namespace bw {
 
 struct Ball;
 struct BallField;
+class Texture;
 
 enum class BonusKind : std::int32_t { Aim = 0, Stop = 1, Bomb = 2, Joker = 3, MoveBack = 4, Slow = 5, Whirlpool = 6 };
 
 // Seconds left of each timed bonus (a timer is running while above 0.01).
 struct BonusState {
-    float aimTime = 0;
+    float aimTime = 0;     // counted down by the shooter, without a floor
     float stopTime = 0;
     float stopTick = 0;    // the STOP countdown: one tick each time stopTime falls below it
     float moveBackTime = 0;
@@ -24,31 +27,61 @@ struct BonusState {
 };
 extern BonusState bonusState;
 
-// Counts the SLOW, STOP and MOVE BACK timers down by dt, ticking "Sound\Second.ogg" as STOP
-// runs out (louder toward the end).
-void TickBonusTimers(float dt);
+// A token in flight (or still sitting on the ball it came out of). Owned by the token list.
+struct BonusToken {
+    BonusKind kind = BonusKind::Aim;
+    const char* caption = "";   // "AIM", "STOP", …; static text
+    Texture* texture = nullptr; // owned by the resource cache; null until textures load
+    float yaw = 0, tilt = 0;
+    float spin = 15;            // half-turns per second
+    Vec3 position{};            // y is the height
+    Vec3 velocity{0, 40, -70};
+    Mat4 world{};
+    std::int32_t trailEmitter = -1;
+    bool attached = true;
+    Ball* ball = nullptr;       // the ball it sits on while attached
+    bool sinking = false;       // lost: it sinks into the sand and can no longer be caught
+    BonusToken* next = nullptr;
+};
 
-// Puts a token of kind (< 0: a random kind) on ball. Always true.
+// The tokens in flight, behind a sentinel; new ones are appended.
+struct BonusTokenList {
+    BonusToken head;
+    BonusTokenList() = default;
+    ~BonusTokenList();
+    BonusTokenList(const BonusTokenList&) = delete;
+    BonusTokenList& operator=(const BonusTokenList&) = delete;
+    int Count() const;
+};
+extern BonusTokenList bonusTokens;
+
+// The caption of a kind ("Unknown" outside 0…6).
+const char* BonusCaption(std::int32_t kind);
+
+// Puts a token of kind (< 0: a random kind, by how far the trains have come) on ball.
+// Always true.
 bool CreateBonus(std::int32_t kind, Ball& ball);
-// Throws every token sitting on ball toward the shooter.
+// Throws every token sitting on ball on its arc toward the shooter's line (z = −190, height 18,
+// two seconds).
 void ReleaseBonuses(Ball& ball);
 // Deletes every token sitting on ball, without effect (the ball is about to be deleted).
 void RemoveBonusesOf(Ball& ball);
-// Sets off the bomb ball bomb in field.
+// Moves every token; catches those within 50 of the shooter, loses those that fall below
+// height 5 and deletes them once sunk.
+void UpdateBonuses(float dt);
+// Starts the timer of a caught AIM, STOP, MOVE BACK or SLOW token (restarting, never adding).
+void ApplyBonus(BonusKind kind);
+// Counts the SLOW, STOP and MOVE BACK timers down by dt, ticking "Sound\Second.ogg" as STOP
+// runs out (louder toward the end).
+void TickBonusTimers(float dt);
+// A whirlpool shot at the aim point: blasts the balls within 50 units and spends the shot.
+void WhirlpoolShot(BallField& field);
+// Sets off bomb: blasts the balls within 60, 100 or 130 units by rank, the bomb among them.
 void DetonateBomb(BallField& field, Ball& bomb);
-
-// What the bonus calls were asked, for tests. Off unless installed.
-struct BonusLog {
-    enum class What : std::uint8_t { Create, Release, Remove, Detonate };
-    struct Entry {
-        What what;
-        std::int32_t kind;  // Create only
-        const Ball* ball;
-    };
-    std::vector<Entry> entries;
-    int Count(What what) const;
-};
-// Installs log (nullptr removes it); returns the previous one.
-BonusLog* SetBonusLog(BonusLog* log);
+// Removes every ball of the trains (not the pushers, only on the track) strictly inside the
+// area: a sphere of radius around centre, or for a whirlpool a vertical cylinder of radius
+// 50. The n-th ball removed scores 150 × n; freed fish count as saved. centre is taken by
+// value: it may be the place of a ball that the blast removes.
+void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool);
 
 }  // namespace bw

@@ -1,15 +1,107 @@
 #include "features/crusher.h"
 
+#include <numbers>
+
+#include "app/game_flow.h"
+#include "audio/music.h"
+#include "features/particle_emitter.h"
+#include "resources/resource_cache.h"
+
 namespace bw {
 
 Crusher crusher1;
 Crusher crusher2;
+bool crusher1Shown = false;
+bool crusher2Shown = false;
+
+void ResetCrushers() {
+    crusher1 = Crusher{};
+    crusher2 = Crusher{};
+    crusher1Shown = crusher2Shown = false;
+}
 
 Crusher& CrusherOf(const Track& track) { return track.crusher == 2 ? crusher2 : crusher1; }
 
+bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound) {
+    crusher.device = &device;
+    crusher.machineSound = machineSound;
+    crusher.bodyModel = GetModel("Models\\Common\\Crusher");
+    crusher.flameModel = GetModel("Models\\Common\\CrusherFlame");
+    crusher.radarModel = GetModel("Models\\Common\\CrusherRadar");
+    crusher.doorsModel = GetModel("Models\\Common\\CrusherDoors");
+    crusher.bodyTexture = crusher.bodyModel ? GetTexture(crusher.bodyModel->textureName) : nullptr;
+    crusher.flameTexture = crusher.flameModel ? GetTexture(crusher.flameModel->textureName) : nullptr;
+    crusher.flameEmitter =
+        CreatePresetEmitter(emitterState.gameList, EmitterPreset::CrusherFlame, MatrixTranslation(1500, 0, 0), device);
+    SetEmitterActive(emitterState.gameList, crusher.flameEmitter, false);
+    return crusher.bodyModel && crusher.flameModel && crusher.radarModel && crusher.doorsModel;
+}
+
+void PlaceCrusher(Crusher& crusher, const Mat4* matrix) {
+    if (!matrix) return;
+    crusher.placement = *matrix;
+    SetEmitterMatrix(emitterState.gameList, crusher.flameEmitter, *matrix);
+}
+
+void DrawCrusherBody(const Crusher& crusher, Device& device) {
+    if (!crusher.bodyModel || !crusher.doorsModel || !crusher.radarModel || !crusher.flameModel) return;
+    if (gameFlow.finalLevelFrame > 0) return;
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    DrawModel(device, crusher.placement, crusher.bodyModel, 0, true);
+    Mat4 radar = MatrixRotationY(crusher.phase);
+    radar.m[3][0] = 19;
+    radar.m[3][1] = 12;
+    radar.m[3][2] = -40;
+    DrawModel(device, radar * crusher.placement, crusher.radarModel, 0, true);
+    DrawModel(device, crusher.placement, crusher.doorsModel, static_cast<int>(crusher.activity * 45), true);
+}
+
+void DrawCrusherFlames(const Crusher& crusher, Device& device) {
+    if (crusher.activity < 0.05f || !crusher.flameModel) return;
+    const float a = crusher.activity;
+    Material m;
+    m.diffuse = m.ambient = {a, a, a, 1};
+    device.SetMaterial(m);
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::One));
+    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::One));
+    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
+    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::Disable));
+    device.SetRenderState(RenderState::ZWriteEnable, 0);
+    device.SetTexture(0, crusher.flameTexture);
+    const float s = 0.2f + 0.8f * a;
+    const Mat4 raised = crusher.placement * MatrixTranslation(0, 30, 0);
+    for (float turn : {crusher.phase / 2, -crusher.phase / 2})
+        DrawModel(device, MatrixScaling(1, s, s) * MatrixRotationY(turn) * raised, crusher.flameModel, 0, true);
+    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device.SetRenderState(RenderState::ZWriteEnable, 1);
+}
+
 void CrusherSpit(Crusher& crusher) {
-    ++crusher.spitRequests;
-    if (crusher.flashTimer <= 0.001f) crusher.flashTimer = 0.01f;
+    if (crusher.flashTimer > 0.001f) return;
+    crusher.flashTimer = 0.01f;
+    if (crusher.device)
+        CreatePresetEmitter(emitterState.gameList, EmitterPreset::SpitFire, crusher.placement, *crusher.device);
+}
+
+void UpdateCrusher(Crusher& crusher, float dt) {
+    crusher.phase += dt * std::numbers::pi_v<float> / 2;
+    const float k = crusher.activity <= crusher.alarm ? 10.0f : 2.0f;
+    crusher.activity += k * dt * (crusher.alarm - crusher.activity);
+    SetEmitterActive(emitterState.gameList, crusher.flameEmitter, crusher.activity > 0.5f);
+    UpdateCrusherMachine(crusher.machineSound, crusher.activity);
+    if (crusher.flashTimer > 0.001f) {
+        crusher.flashTimer += dt;
+        if (crusher.flashTimer > 0.2f) crusher.flashTimer = 0;
+    }
 }
 
 }  // namespace bw

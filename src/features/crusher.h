@@ -1,28 +1,75 @@
-// The crushers at the ends of the tracks, as far as the ball field drives them: the alarm it
-// raises as the leading ball comes close, and the fire burst while a ball is past the end.
-// Their drawing and sound come with the level props.
+// The crushers: the machines at the ends of the tracks into which the trains roll. The ball field
+// raises a crusher's alarm as the leading ball comes close; the crusher eases its activity toward
+// it, opens its doors, turns its radar, shows flames, runs its flame emitter and (crusher 1) its
+// machine loop, and spits fire while a ball is past the end of its track.
+//
+// There are two for the whole run, crusher1 and crusher2; a track is bound to one by its path.
+// Each follows the "Crusher_1" / "Crusher_2" object of the scene drawn last (PlaceCrusher).
 #pragma once
 
 #include <cstdint>
 
+#include "audio/sound.h"
 #include "game/track.h"
+#include "platform/device.h"
+#include "platform/math.h"
+#include "resources/model.h"
 
 namespace bw {
 
 struct Crusher {
+    Mat4 placement{};                  // world matrix, from its scene object each frame
+    Model* bodyModel = nullptr;        // "Crusher"; models and textures are the resource cache's
+    Model* doorsModel = nullptr;       // "CrusherDoors"; its frame shows how far the doors are open
+    Model* radarModel = nullptr;       // "CrusherRadar"
+    Model* flameModel = nullptr;       // "CrusherFlame"
+    Texture* bodyTexture = nullptr;
+    Texture* flameTexture = nullptr;
+    float phase = 0;       // radians; turns the radar and the flames, π/2 per second
+    float activity = 0;    // 0…1, eased toward alarm by UpdateCrusher
     float alarm = 0;       // target activity 0…1, written by the ball field
-    float activity = 0;    // eased toward alarm by the crusher's update
+    int flameEmitter = -1; // id of its CrusherFlame emitter in the game list
     float flashTimer = 0;  // 0 when idle; limits the fire bursts
-    std::int32_t spitRequests = 0;  // fire bursts asked for (read by tests until bursts exist)
+    mrSound* machineSound = nullptr;  // crusher 1: the machine loop (not owned); crusher 2: none
+    Device* device = nullptr;         // the device its emitters are made on (not owned)
 };
 
 extern Crusher crusher1;
 extern Crusher crusher2;
+// Which crushers the scene drawn in this frame contains (set by DrawLevelScene): the game flow
+// draws the flames of those and sounds them.
+extern bool crusher1Shown;
+extern bool crusher2Shown;
+
+// Puts both crushers and the shown flags back to their state at program start (tests).
+void ResetCrushers();
 
 // The crusher standing at the end of track (crusher 2 for a track bound to it, else crusher 1).
 Crusher& CrusherOf(const Track& track);
 
-// A fire burst of the crusher; at most one while its flash timer runs.
+// Loads the four models from Models\Common, their textures, and creates the crusher's flame
+// emitter (switched off, out of sight at x = 1500) in the game list; keeps machineSound. False
+// when a model is missing: the crusher is then never drawn, while its emitter, activity and
+// sound still run.
+bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound);
+
+// Places the crusher and its flame emitter at matrix; nothing when matrix is null.
+void PlaceCrusher(Crusher& crusher, const Mat4* matrix);
+
+// Draws body, turning radar and doors (opened by the activity) with the texture already on
+// stage 0, following the level slide. Nothing unless all four models exist, nor during the
+// final-level celebration.
+void DrawCrusherBody(const Crusher& crusher, Device& device);
+
+// Draws the two counter-turning flames, brighter and larger with the activity; nothing below
+// activity 0.05 or without the flame model.
+void DrawCrusherFlames(const Crusher& crusher, Device& device);
+
+// A fire burst at the crusher, at most one while its flash timer runs (about every 0.19 s).
 void CrusherSpit(Crusher& crusher);
+
+// One frame of the crusher: phase, activity easing (quick to rise, slow to fall), flame emitter
+// on above activity 0.5, machine loop at activity ≥ 0.05, flash timer.
+void UpdateCrusher(Crusher& crusher, float dt);
 
 }  // namespace bw

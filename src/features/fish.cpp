@@ -1,31 +1,260 @@
-// Only recorded for now.
 #include "features/fish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "audio/effects.h"
+#include "features/emitter.h"
+#include "features/floating_text.h"
+#include "game/ball_field.h"
+#include "game/level_params.h"
+#include "platform/rand.h"
+#include "resources/model.h"
+#include "resources/resource_cache.h"
 
 namespace bw {
 
+FishList levelFish;
 std::int32_t fishSaved = 0;
 std::int32_t fishBonus = 0;
 
 namespace {
-FishLog* fishLog = nullptr;
+
+FishModelSource fishModelSource = &GetModel;
+
+float Random01() { return static_cast<float>(rand()) / 32768.0f; }
+
+// Unlinks and frees every fish of list for which drop is true.
+template <typename Drop>
+void DropFish(FishList& list, Drop drop) {
+    for (Fish *prev = &list.head, *f = prev->next; f;) {
+        Fish* next = f->next;
+        if (drop(*f)) {
+            prev->next = next;
+            delete f;
+        } else {
+            prev = f;
+        }
+        f = next;
+    }
 }
 
-FishLog* SetFishLog(FishLog* log) {
-    FishLog* previous = fishLog;
-    fishLog = log;
+void ChooseTarget(Fish& f) {
+    for (int axis = 0; axis < 3; ++axis) {
+        const float lo = f.bounds[static_cast<std::size_t>(axis)];
+        const int w = static_cast<int>(f.bounds[static_cast<std::size_t>(axis) + 3] - lo);
+        const float v = w != 0 ? lo + static_cast<float>(rand() % w) : lo;
+        (axis == 0 ? f.target.x : axis == 1 ? f.target.y : f.target.z) = v;
+    }
+    f.turnWeight = 1;
+}
+
+// The rotation that turns +z toward direction d.
+Quat Facing(const Vec3& d) {
+    const Vec3 z = Normalize(d);
+    Vec3 up{0, 1, 0};
+    if (std::fabs(Dot(z, up)) > 0.999f) up = {1, 0, 0};
+    const Vec3 x = Normalize(Cross(up, z));
+    const Vec3 y = Cross(z, x);
+    Mat4 m;
+    m.m[0][0] = x.x, m.m[0][1] = x.y, m.m[0][2] = x.z;
+    m.m[1][0] = y.x, m.m[1][1] = y.y, m.m[1][2] = y.z;
+    m.m[2][0] = z.x, m.m[2][1] = z.y, m.m[2][2] = z.z;
+    return QuaternionRotationMatrix(m);
+}
+
+}  // namespace
+
+FishList::~FishList() { DropFish(*this, [](const Fish&) { return true; }); }
+
+int FishList::Count() const {
+    int n = 0;
+    for (const Fish* f = head.next; f; f = f->next) ++n;
+    return n;
+}
+
+FishModelSource SetFishModelSource(FishModelSource source) {
+    FishModelSource previous = fishModelSource;
+    fishModelSource = source ? source : &GetModel;
     return previous;
 }
 
+Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
+                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env) {
+    if (position.x > 99998) {
+        position.x = bounds[0] + (bounds[3] - bounds[0]) * Random01();
+        position.y = bounds[1] + (bounds[4] - bounds[1]) * Random01();
+        position.z = bounds[2] + (bounds[5] - bounds[2]) * Random01();
+    }
+    char path[128];
+    std::snprintf(path, sizeof path, "Models\\Common\\%.*s", static_cast<int>(model.size()), model.data());
+    Model* m = fishModelSource(path);
+    if (!m) return nullptr;
+    auto* f = new Fish;
+    f->animFrame = 60 * Random01();
+    f->dashPhase = Random01();
+    f->model = m;
+    f->texture = GetTexture(texture.empty() ? std::string_view(m->textureName) : texture);
+    f->position = position;
+    f->bounds = bounds;
+    f->drawScale = scale1;
+    f->targetScale = scale1 + (scale2 - scale1) * Random01();
+    f->env = env;
+    Fish* last = &list.head;
+    while (last->next) last = last->next;
+    last->next = f;
+    return f;
+}
+
+void SpawnLevelFish() {
+    const int entries = std::clamp(levelParams.fishCount, 0, kMaxLevelFish);
+    for (int e = 0; e < entries; ++e) {
+        const FishEntry& entry = levelParams.fish[static_cast<std::size_t>(e)];
+        for (int n = 0; n < entry.count; ++n)
+            CreateFish(levelFish, entry.model, entry.texture, {99999, 0, 0}, entry.bounds, entry.scale1, entry.scale2,
+                       levelParams.Env);
+    }
+}
+
+void CreateBubbleFish(Ball& ball) {
+    const int entries = std::clamp(levelParams.fishCount, 0, kMaxLevelFish);
+    for (int e = 0; e < entries; ++e) {
+        const FishEntry& entry = levelParams.fish[static_cast<std::size_t>(e)];
+        if (entry.inBubble != 1) continue;
+        Fish* f = CreateFish(levelFish, entry.model, entry.texture, {0, 0, 0}, {-500, 100, 100, 500, 300, 300},
+                             entry.scale1, entry.scale2, levelParams.Env);
+        if (!f) return;
+        f->ball = &ball;
+        f->state = FishState::InBubble;
+        f->fromBubble = true;
+        f->age = 0;
+        f->targetScale = (0.8f + 0.3f * Random01()) * entry.scale2;
+        return;
+    }
+}
+
+void TrySpawnBubble(BallField& field) {
+    bool held = false;
+    for (int i = 0; i < field.trainCount; ++i) {
+        Train& train = *field.trains[static_cast<std::size_t>(i)];
+        for (const Ball* b = train.next; b && !held; b = b->next) held = b->bubbleState == BubbleState::Holding;
+        if (held) return;  // only one bubble is held at a time
+        if (field.fishTimer > 0) continue;
+        for (Ball* b = train.next; b; b = b->next) {
+            if (b->kind != BallKind::Normal || b->bubbleState != BubbleState::None ||
+                b->colour >= BallColour::FirstSpecial || !(b->pos > 0))
+                continue;
+            b->bubbleHold = 0;
+            if (rand() % 400 != 3) continue;
+            PlaySound("Sound\\Fish_In.ogg");
+            b->bubbleT = 0;
+            b->bubbleState = BubbleState::Growing;
+            CreateBubbleFish(*b);
+            field.fishTimer = 55.0f + 5.0f * static_cast<float>(fishSaved);
+            break;
+        }
+    }
+}
+
 void FreeFish(Ball& ball) {
-    if (fishLog) fishLog->freed.push_back(&ball);
+    for (Fish* f = levelFish.head.next; f; f = f->next) {
+        if (f->ball != &ball) continue;
+        PlaySound("Sound\\Fish_Explode.ogg");
+        SpawnFloatingText(playfieldTexts, "text_font.gfd", "FISH SAVED!", 0xbb44bbbbu, ball.worldPos.x,
+                          ball.worldPos.y + 60, ball.worldPos.z, 0, 0.95f, 1.33f);
+        f->ball = nullptr;
+        f->state = FishState::JustFreed;
+    }
 }
 
 void DeleteFishOf(Ball& ball) {
-    if (fishLog) fishLog->deleted.push_back(&ball);
+    DropFish(levelFish, [&ball](const Fish& f) { return f.ball == &ball; });
 }
 
-void TrySpawnBubble(BallField&) {
-    if (fishLog) ++fishLog->spawnChecks;
+void UpdateFish(Fish& f, float dt) {
+    f.turnWeight = f.turnWeight > 0 ? f.turnWeight - dt / 180 : 0;
+    if (f.state == FishState::InBubble && f.ball) {
+        f.orientation = QuaternionMultiply(f.orientation, QuaternionRotationAxis({0, 1, 0}, 0.5f * kPi / 180));
+        f.position = {f.ball->worldPos.x, f.ball->worldPos.y + (f.ball->scale - 1) * 25, f.ball->worldPos.z};
+    }
+    if (f.state == FishState::JustFreed) {
+        const int a = rand() % 100 - 50;
+        const int b = rand() % 100 - 50;
+        fishBonus += 1500;
+        fishSaved += 1;
+        f.state = FishState::Swimming;
+        f.fromBubble = true;
+        f.target = {f.position.x + static_cast<float>(b) + 600, f.position.y + 200, f.position.z + static_cast<float>(a)};
+        f.turnWeight = 1;
+        f.speed = 70;
+        CreatePresetEmitter(EmitterPreset::FishSparkle, f.position);
+    }
+    if (f.state == FishState::NewTarget) {
+        ChooseTarget(f);
+        f.state = FishState::Swimming;
+    }
+    float extra = 0;
+    if (f.state == FishState::Swimming) {
+        f.dashPhase += 0.5f * dt;
+        if (f.dashPhase > 1 && !f.dashing && rand() % 10 == 5) {
+            f.dashing = true;
+            f.dashPhase = 0;
+        }
+        if (f.dashPhase > 1) {
+            f.dashing = false;
+            f.dashPhase = 0;
+        }
+        if (f.dashing) extra = 50 * std::sin(kPi * f.dashPhase);
+        const Vec3 toTarget = f.target - f.position;
+        if (LengthSq(toTarget) > 0) f.targetOrientation = Facing(toTarget);
+        f.orientation = QuaternionSlerp(f.targetOrientation, f.orientation, f.turnWeight);
+        const Vec3 forward = Normalize(TransformNormal({0, 0, 1}, MatrixRotationQuaternion(f.orientation)));
+        f.position += forward * ((f.speed + extra) * f.targetScale * f.speedFactor * dt);
+        f.speed = f.speed > 40 ? f.speed - 40 * dt : 40;
+        if (f.drawScale < f.targetScale) f.drawScale = std::fmin(f.drawScale + 0.3f * dt, f.targetScale);
+        if (Length(f.position - f.target) < 20) f.state = FishState::NewTarget;
+    }
+    if (f.model && f.model->frames > 0) {
+        f.animFrame += (f.speed + extra) * f.speedFactor * dt * 1.5f * f.targetScale;
+        if (f.animFrame >= static_cast<float>(f.model->frames)) f.animFrame -= static_cast<float>(f.model->frames);
+    }
+}
+
+void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction) {
+    const Vec3 d = Normalize(direction);
+    for (Fish* f = list.head.next; f; f = f->next) {
+        // The distance from the fish to the ray (behind the origin: to the origin).
+        const Vec3 w = f->position - origin;
+        const float along = std::fmax(0.0f, Dot(w, d));
+        const bool hit = LengthSq(w - d * along) < 30 * 30;
+        if (hit) {
+            if (f->speedFactor < 1.1f) ChooseTarget(*f);
+            f->speedFactor = 2.5f;
+        } else {
+            f->speedFactor = 1;
+        }
+    }
+}
+
+void AgeFish() {
+    for (Fish* f = levelFish.head.next; f; f = f->next) ++f->age;
+}
+
+void KeepFishForLevel(std::int32_t env) {
+    DropFish(levelFish, [env](const Fish& f) {
+        if (!f.fromBubble && f.age > 0) return true;  // scenery of the old level
+        if (f.env != env || env < 0) return true;
+        return f.fromBubble && rand() % 2 == 0;
+    });
+}
+
+void ShiftFreedFish() {
+    for (Fish* f = levelFish.head.next; f; f = f->next) {
+        if (!f->fromBubble) continue;
+        f->position.x -= 1626;
+        f->bounds[0] -= 1626;
+    }
 }
 
 }  // namespace bw

@@ -1,34 +1,93 @@
-// Fish in bubbles as the trains see them: freeing the fish of a burst ball, losing it with its
-// bubble or its ball, and the chance of a new bubble each frame. Recorded until the fish exist.
+// Fish: the fish that swim about every level scene, and the ones trapped in bubbles on train
+// balls that the player frees by bursting the ball ("FISH SAVED!"). Freed fish swim off and may
+// follow the player into the next level of the same environment.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
+#include <string_view>
+
+#include "platform/math.h"
 
 namespace bw {
 
 struct Ball;
 struct BallField;
+struct Model;
+class Texture;
 
+enum class FishState : std::int32_t { InBubble = 0, JustFreed = 1, Swimming = 2, NewTarget = 3 };
+
+struct Fish {
+    FishState state = FishState::NewTarget;
+    float speed = 0;
+    float drawScale = 0;
+    Quat orientation{};
+    Vec3 position{};
+    Vec3 target{};
+    Quat targetOrientation{};
+    float turnWeight = 0;       // share of the current heading kept per turning step
+    Model* model = nullptr;     // owned by the resource cache
+    Texture* texture = nullptr; // owned by the resource cache; null until textures load
+    float animFrame = 0;
+    bool dashing = false;
+    float dashPhase = 0;
+    float speedFactor = 1;      // 2.5 while the mouse points at the fish
+    Fish* next = nullptr;
+    bool fromBubble = false;
+    std::int32_t env = -1;      // environment of the level it belongs to
+    std::int32_t age = 0;       // level changes lived through
+    float targetScale = 0;
+    std::array<float, 6> bounds{-300, 100, 100, 300, 400, 300};  // min xyz, max xyz
+    Ball* ball = nullptr;       // the ball whose bubble holds it
+};
+
+// A list of fish behind a sentinel; it owns them.
+struct FishList {
+    Fish head;
+    FishList() = default;
+    ~FishList();
+    FishList(const FishList&) = delete;
+    FishList& operator=(const FishList&) = delete;
+    int Count() const;
+};
+
+// The fish of the level scene.
+extern FishList levelFish;
 // Fish freed in the current level, and the points they earned (both 0 at level load).
 extern std::int32_t fishSaved;
 extern std::int32_t fishBonus;
 
+// Where fish models come from (GetModel unless a test replaces it); returns the previous one.
+using FishModelSource = Model* (*)(std::string_view path);
+FishModelSource SetFishModelSource(FishModelSource source);
+
+// Appends a fish with model "Models\Common\<model>" to list. A position with x above 99998 asks
+// for a random place inside bounds. Null (nothing appended) when the model cannot be loaded.
+Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
+                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env);
+// The fish of the current level's FISH entries, at random places in their boxes.
+void SpawnLevelFish();
+// A fish for ball's new bubble, from the level's first bubble entry (none: nothing happens).
+void CreateBubbleFish(Ball& ball);
+// Once per ball-field update: may wrap a ball in a bubble (one held bubble at a time, not before
+// the field's fish timer has run out).
+void TrySpawnBubble(BallField& field);
 // Frees the fish riding in ball's bubble ("FISH SAVED!"); nothing when there is none.
 void FreeFish(Ball& ball);
 // Deletes the fish riding in ball's bubble without saving it (its bubble shrank away, or the
 // ball is being deleted).
 void DeleteFishOf(Ball& ball);
-// Once per ball-field update: may wrap a ball of the field's trains in a bubble with a fish.
-void TrySpawnBubble(BallField& field);
-
-// What the fish calls were asked, for tests. Off unless installed.
-struct FishLog {
-    std::vector<const Ball*> freed;
-    std::vector<const Ball*> deleted;
-    int spawnChecks = 0;
-};
-// Installs log (nullptr removes it); returns the previous one.
-FishLog* SetFishLog(FishLog* log);
+// One frame of one fish: riding its bubble, or swimming to its targets.
+void UpdateFish(Fish& fish, float dt);
+// Fish within 30 of the ray flee: a new target once per visit, and 2.5 times the speed.
+void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction);
+// A level change begins: every fish of the level is one level older.
+void AgeFish();
+// The level change ends: keeps only freed fish of the new environment (each with probability
+// 1/2); a negative env drops every fish.
+void KeepFishForLevel(std::int32_t env);
+// Moves the freed fish (and their boxes) along with the slide to the next level.
+void ShiftFreedFish();
 
 }  // namespace bw

@@ -11,8 +11,10 @@
 #include "game/ball_material.h"
 #include "app/game_flow.h"
 #include "game/score.h"
+#include "game/shooter.h"
 #include "game/shot.h"
 #include "platform/clock.h"
+#include "platform/rand.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
@@ -122,9 +124,16 @@ void DrawBall(Device& device, Ball& b, float dt) {
         scale.z *= 1 + 0.1f * std::cos(b.wobblePhase);
         b.wobblePhase += 2 * kPi * dt;
     }
+    // A swelling bubble lifts its ball, and balls near the aim point of a charged whirlpool
+    // jitter upward.
+    float lift = 25 * (b.scale - 1);
+    if (bonusState.whirlpoolShots > 0) {
+        const float dx = b.worldPos.x - whirlAimX, dz = b.worldPos.z - whirlAimZ;
+        const float distance = std::sqrt(dx * dx + dz * dz);
+        if (distance < 50) lift += 5 * (static_cast<float>(rand()) / 32768.0f) + 0.3f * (50 - distance);
+    }
     if (!b.model) return;
-    // A swelling bubble lifts its ball.
-    const Vec3 at = b.worldPos + Vec3{0, 25 * (b.scale - 1), 0};
+    const Vec3 at = b.worldPos + Vec3{0, lift, 0};
     DrawModel(device, ScaleRotateTranslate(scale, b.orientation, at), b.model, 0, false);
 }
 

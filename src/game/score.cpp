@@ -5,6 +5,7 @@
 #include "audio/effects.h"
 #include "game/ball_field.h"
 #include "game/level_params.h"
+#include "game/shooter.h"
 #include "platform/clock.h"
 
 namespace bw {
@@ -60,6 +61,7 @@ void ResetProgress(BallField& field) {
     p.complete = false;
     p.count = 0;
     field.colourCount = levelParams.NumColors;
+    shooter.colourCount = levelParams.NumColors;
 }
 
 }  // namespace bw

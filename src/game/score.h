@@ -32,8 +32,8 @@ void TickComboWindow(float dt);
 void AddProgress(std::int32_t n);
 // The same for a freed fish, worth 5 balls.
 void AddFishProgress();
-// Starts the quota of a new level from levelParams (NumNeeds) and gives field the level's
-// colour count (NumColors).
+// Starts the quota of a new level from levelParams (NumNeeds) and gives field and the shooter
+// the level's colour count (NumColors).
 void ResetProgress(BallField& field);
 
 }  // namespace bw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "render/text_drawing.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -26,6 +27,8 @@ bool CreateProgressBar(ProgressBar& bar, const Vec3& position) {
     bar.bodyTexture = GetTexture(bar.bodyModel->textureName);
     bar.barTexture = GetTexture(bar.barModel->textureName);
     bar.position = position;
+    FreeText(bar.label);
+    CreateText(bar.label, "", "term2.gfd", 0xFF00FFFF, 0, 0, 0, 0, 0.32f, "Loading");
     return true;
 }
 
@@ -40,12 +43,19 @@ void DrawProgressBar(Device& device, const ProgressBar& bar) {
         DrawModel(device, world, bar.bodyModel, 0, false);
         DrawModel(device, world, bar.barModel, frame, false);
     }
+    DrawText(device, bar.label, bar.position.x + 5, bar.position.y - 4, bar.position.z - 5, false, false);
     device.SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
 
 void DrawStartupFrame(Device& device, const StartupScreen& screen) {
     device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
     device.BeginScene();
+    DrawStartupFrameContents(device, screen);
+    device.EndScene();
+    device.Present();
+}
+
+void DrawStartupFrameContents(Device& device, const StartupScreen& screen) {
     device.SetTransform(TransformState::World, Mat4::Identity());
     device.SetVertexFormat(Fvf::Model);
     SetWhiteMaterial(device);
@@ -61,8 +71,6 @@ void DrawStartupFrame(Device& device, const StartupScreen& screen) {
     device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
     device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
     if (screen.bar.progress < 100) DrawProgressBar(device, screen.bar);
-    device.EndScene();
-    device.Present();
 }
 
 void DrawLoadingScreen(Device& device, ProgressBar& bar, int levelNumber) {

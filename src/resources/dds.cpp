@@ -178,9 +178,32 @@ bool ParseDds(const std::uint8_t* data, std::size_t size, DdsImage& image) {
     return true;
 }
 
+void CompleteMipChain(DdsImage& image) {
+    if (image.format != Format::A8R8G8B8 && image.format != Format::X8R8G8B8) return;
+    const std::uint32_t chain = ChainLength(image.width, image.height);
+    while (image.levels.size() < chain) {
+        const auto i = static_cast<std::uint32_t>(image.levels.size()) - 1;
+        const std::uint32_t w = LevelDim(image.width, i), h = LevelDim(image.height, i);
+        const std::uint32_t nw = LevelDim(image.width, i + 1), nh = LevelDim(image.height, i + 1);
+        const std::vector<std::uint8_t>& src = image.levels[i];
+        std::vector<std::uint8_t> dst(std::size_t{nw} * nh * 4);
+        for (std::uint32_t y = 0; y < nh; ++y)
+            for (std::uint32_t x = 0; x < nw; ++x)
+                for (std::uint32_t c = 0; c < 4; ++c) {
+                    // The 2 × 2 texels above (fewer at an edge of size 1), averaged.
+                    const std::uint32_t x1 = std::min(2 * x + 1, w - 1), y1 = std::min(2 * y + 1, h - 1);
+                    auto at = [&](std::uint32_t sx, std::uint32_t sy) { return src[(std::size_t{sy} * w + sx) * 4 + c]; };
+                    const std::uint32_t sum = at(2 * x, 2 * y) + at(x1, 2 * y) + at(2 * x, y1) + at(x1, y1);
+                    dst[(std::size_t{y} * nw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+        image.levels.push_back(std::move(dst));
+    }
+}
+
 std::unique_ptr<Texture> CreateTextureFromDds(Device& device, const std::uint8_t* data, std::size_t size) {
     DdsImage image;
     if (!ParseDds(data, size, image)) return nullptr;
+    CompleteMipChain(image);
     const auto levels = static_cast<std::uint32_t>(image.levels.size());
     std::unique_ptr<Texture> texture = device.CreateTexture(image.width, image.height, levels, image.format);
     if (!texture) return nullptr;

@@ -30,8 +30,12 @@ std::vector<std::uint8_t> WriteDds(const DdsImage& image);
 // size of 0 or above 16384, an unknown pixel format, or levels that need more bytes than there are.
 bool ParseDds(const std::uint8_t* data, std::size_t size, DdsImage& image);
 
-// A texture made on device from DDS bytes, with the file's levels filled; nullptr when the file
-// is refused or the texture cannot be created or locked.
+// Adds the missing levels of a 32-bit image's mip chain, each the 2 × 2 average of the one above;
+// other formats are left with the levels they have.
+void CompleteMipChain(DdsImage& image);
+
+// A texture made on device from DDS bytes, with the file's levels filled (32-bit images get a
+// complete mip chain); nullptr when the file is refused or the texture cannot be created or locked.
 std::unique_ptr<Texture> CreateTextureFromDds(Device& device, const std::uint8_t* data, std::size_t size);
 
 }  // namespace bw

@@ -26,7 +26,8 @@ struct Shape {
 
     std::uint32_t Add(const MeshVertex& v);
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
-    // Two triangles a-b-c, a-c-d (clockwise seen from the front, the game's front face).
+    // Two triangles a-b-c, a-c-d, clockwise seen from the front (the model writer turns them over
+    // into the files' counter-clockwise front faces).
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
     // Appends other with its positions carried by m (normals by m's rotation part).
     void Append(const Shape& other, const Mat4& m = Mat4::Identity());

@@ -29,7 +29,15 @@ std::vector<std::uint8_t> ModelBytes(const Mesh& mesh) {
     file.placement = mesh.placement;
     file.frames = static_cast<std::uint32_t>(mesh.frames.size());
     file.vertsPerFrame = mesh.VertsPerFrame();
-    file.indices = mesh.indices;
+    // Shapes are built clockwise as seen from the front; the game culls clockwise faces on
+    // screen, so its files hold the front faces counter-clockwise. Turn each triangle over here,
+    // the one place where meshes become files.
+    file.indices.reserve(mesh.indices.size());
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        file.indices.push_back(mesh.indices[i]);
+        file.indices.push_back(mesh.indices[i + 2]);
+        file.indices.push_back(mesh.indices[i + 1]);
+    }
     file.vertices.reserve(static_cast<std::size_t>(file.frames) * file.vertsPerFrame);
     for (const auto& frame : mesh.frames)
         for (const MeshVertex& v : frame) file.vertices.push_back({v.position, v.normal, v.u, v.v});

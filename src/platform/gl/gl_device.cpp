@@ -247,6 +247,7 @@ GLuint Compile(GLenum type, const std::string& source) {
 }
 
 constexpr std::uint32_t kStreamBytes = 1u << 20;
+constexpr std::uint32_t kUniformSlots = 1024;
 
 }  // namespace
 
@@ -295,10 +296,13 @@ bool GlDevice::Init() {
     }
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
+    GLint align = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    auto a = static_cast<std::uint32_t>(std::max(align, 16));
+    uboStride_ = (static_cast<std::uint32_t>(sizeof(FixedState)) + a - 1) / a * a;
     glGenBuffers(1, &ubo_);
     glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
-    glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedState), nullptr, GL_DYNAMIC_DRAW);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, ubo_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(uboStride_) * kUniformSlots, nullptr, GL_STREAM_DRAW);
     glGenBuffers(1, &streamBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
     glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
@@ -327,6 +331,14 @@ bool GlDevice::DoReset(const PresentParameters& params) {
     flipY_ = false;
     renderTargetTexture_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Everything bound is bound again from the cached state.
+    glBindVertexArray(vao_);
+    glUseProgram(0);
+    currentProgram_ = 0;
+    program_ = nullptr;
+    worldViewDirty_ = true;
+    for (auto& entry : programs_) entry.second.worldViewVersion = 0;
+    boundIndexBuffer_ = ~GLuint{0};
     attribBuffer_ = 0;
     attribOffset_ = ~std::uintptr_t{0};
     keyDirty_ = matricesDirty_ = lightsDirty_ = uniformsDirty_ = true;
@@ -409,7 +421,8 @@ void GlDevice::ApplyStageState(int stage, StageState state, std::uint32_t) {
 }
 
 void GlDevice::ApplyTransform(TransformState which, const Mat4&) {
-    matricesDirty_ = true;
+    if (which == TransformState::World || which == TransformState::View) worldViewDirty_ = true;
+    else matricesDirty_ = true;
     if (which == TransformState::View) lightsDirty_ = true;
 }
 
@@ -523,12 +536,13 @@ FixedFunctionKey GlDevice::BuildKey() const {
     return k;
 }
 
-GLuint GlDevice::ProgramFor(const FixedFunctionKey& key) {
+GlDevice::Program* GlDevice::ProgramFor(const FixedFunctionKey& key) {
     auto found = programs_.find(key);
-    if (found != programs_.end()) return found->second.id;
+    if (found != programs_.end()) return &found->second;
     GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key));
     GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
     GLuint program = 0;
+    Program made;
     if (vs && fs) {
         program = glCreateProgram();
         glAttachShader(program, vs);
@@ -548,20 +562,20 @@ GLuint GlDevice::ProgramFor(const FixedFunctionKey& key) {
             glUseProgram(program);
             glUniform1i(glGetUniformLocation(program, "tex0"), 0);
             glUniform1i(glGetUniformLocation(program, "tex1"), 1);
+            made.worldView = glGetUniformLocation(program, "worldView");
+            made.normalMatrix = glGetUniformLocation(program, "normalMatrix");
             currentProgram_ = program;
         }
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
-    programs_.emplace(key, Program{program});  // a failed variant is remembered too: no retry per draw
-    return program;
+    made.id = program;
+    // A failed variant is remembered too: no retry per draw.
+    return &programs_.emplace(key, made).first->second;
 }
 
 void GlDevice::UpdateMatrices() {
-    Mat4 worldView = GetTransform(TransformState::World) * GetTransform(TransformState::View);
-    StoreMatrix(uniforms_.worldView, worldView);
     StoreMatrix(uniforms_.projection, ToGlClip(GetTransform(TransformState::Projection), flipY_));
-    StoreMatrix(uniforms_.normalMatrix, MatrixTranspose(Inverse(worldView)));
     StoreMatrix(uniforms_.texMatrix[0], GetTransform(TransformState::Texture0));
     StoreMatrix(uniforms_.texMatrix[1], GetTransform(TransformState::Texture1));
     // Pre-transformed vertices: pixel centres at integer positions, y down, depth 0…1.
@@ -594,24 +608,47 @@ void GlDevice::UpdateLights() {
 
 bool GlDevice::PrepareDraw(GLuint vertexBuffer, std::uintptr_t offset) {
     if (keyDirty_) {
-        GLuint program = ProgramFor(BuildKey());
-        if (program != currentProgram_) {
-            glUseProgram(program);
-            currentProgram_ = program;
+        program_ = ProgramFor(BuildKey());
+        if (program_->id != currentProgram_) {
+            glUseProgram(program_->id);
+            currentProgram_ = program_->id;
         }
         keyDirty_ = false;
     }
-    if (!currentProgram_) return false;
+    if (!program_ || !program_->id) return false;
+    if (worldViewDirty_) {
+        Mat4 wv = GetTransform(TransformState::World) * GetTransform(TransformState::View);
+        StoreMatrix(worldView_, wv);
+        // Normals go through the inverse transpose, so scaled models keep their shading.
+        Mat4 n = MatrixTranspose(Inverse(wv));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) normalMatrix_[r * 3 + c] = n.m[r][c];
+        ++worldViewVersion_;
+        worldViewDirty_ = false;
+    }
+    if (program_->worldViewVersion != worldViewVersion_) {
+        glUniformMatrix4fv(program_->worldView, 1, GL_FALSE, worldView_);
+        glUniformMatrix3fv(program_->normalMatrix, 1, GL_FALSE, normalMatrix_);
+        program_->worldViewVersion = worldViewVersion_;
+    }
     if (matricesDirty_ || lightsDirty_ || uniformsDirty_) {
-        glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
-        constexpr std::size_t matrixBytes = offsetof(FixedState, matDiffuse);
         if (matricesDirty_) UpdateMatrices();
         if (lightsDirty_) UpdateLights();
-        if (lightsDirty_ || uniformsDirty_) {
-            glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FixedState), &uniforms_);
-        } else {
-            glBufferSubData(GL_UNIFORM_BUFFER, 0, matrixBytes, &uniforms_);
+        // Each change goes to a fresh slot of a ring, so a draw still in flight keeps its values
+        // and the driver never waits; the ring is orphaned when it wraps.
+        glBindBuffer(GL_UNIFORM_BUFFER, ubo_);
+        if (uboSlot_ == kUniformSlots) {
+            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(uboStride_) * kUniformSlots, nullptr, GL_STREAM_DRAW);
+            uboSlot_ = 0;
         }
+        GLintptr at = static_cast<GLintptr>(uboStride_) * uboSlot_++;
+        void* slot = glMapBufferRange(GL_UNIFORM_BUFFER, at, sizeof(FixedState),
+                                      GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+        if (slot) {
+            std::memcpy(slot, &uniforms_, sizeof(FixedState));
+            glUnmapBuffer(GL_UNIFORM_BUFFER);
+        }
+        glBindBufferRange(GL_UNIFORM_BUFFER, 0, ubo_, at, sizeof(FixedState));
         matricesDirty_ = lightsDirty_ = uniformsDirty_ = false;
     }
     std::uint32_t fvf = GetVertexFormat();
@@ -646,9 +683,10 @@ bool GlDevice::PrepareDraw(GLuint vertexBuffer, std::uintptr_t offset) {
 void GlDevice::DoDrawIndexed(PrimitiveType type, std::uint32_t, std::uint32_t, std::uint32_t startIndex,
                              std::uint32_t primitiveCount) {
     if (!streamVbo_ || !boundIndexBuffer_ || !PrepareDraw(streamVbo_, 0)) return;
-    glDrawElementsBaseVertex(PrimitiveToGl(type), static_cast<GLsizei>(VertexCountOf(type, primitiveCount)), GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * 2),
-                             static_cast<GLint>(baseVertex_));
+    auto count = static_cast<GLsizei>(VertexCountOf(type, primitiveCount));
+    const void* first = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * 2);
+    if (baseVertex_ == 0) glDrawElements(PrimitiveToGl(type), count, GL_UNSIGNED_SHORT, first);
+    else glDrawElementsBaseVertex(PrimitiveToGl(type), count, GL_UNSIGNED_SHORT, first, static_cast<GLint>(baseVertex_));
 }
 
 void GlDevice::DoDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
@@ -686,13 +724,27 @@ void GlDevice::DoClear(std::uint32_t flags, Color color, float z) {
         glDepthMask(GL_TRUE);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    // Clearing covers the viewport only.
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vp[0], vp[1], vp[2], vp[3]);
-    glClear(mask);
-    glDisable(GL_SCISSOR_TEST);
+    // Clearing covers the viewport only; a whole-target clear goes without a scissor, which
+    // keeps it the driver's fast clear.
+    const ViewportRect& v = GetViewport();
+    int fbw = static_cast<int>(presentParameters().width), fbh = static_cast<int>(presentParameters().height);
+    if (flipY_) {
+        fbw = static_cast<int>(v.width);
+        fbh = static_cast<int>(renderTargetHeight_);
+    } else if (window_) {
+        SDL_GL_GetDrawableSize(window_, &fbw, &fbh);
+    }
+    bool whole = v.x == 0 && v.y == 0 && static_cast<int>(v.width) >= fbw && static_cast<int>(v.height) >= fbh;
+    if (whole) {
+        glClear(mask);
+    } else {
+        GLint vp[4];
+        glGetIntegerv(GL_VIEWPORT, vp);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vp[0], vp[1], vp[2], vp[3]);
+        glClear(mask);
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GetRenderState(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
 }
 

@@ -81,11 +81,13 @@ private:
 
     struct Program {
         GLuint id = 0;
+        GLint worldView = -1, normalMatrix = -1;
+        std::uint64_t worldViewVersion = 0;  // of the matrices last given to this program
     };
     // Readies program, uniforms and vertex attributes for a draw; false when nothing can be drawn.
     bool PrepareDraw(GLuint vertexBuffer, std::uintptr_t offset);
     FixedFunctionKey BuildKey() const;
-    GLuint ProgramFor(const FixedFunctionKey& key);
+    Program* ProgramFor(const FixedFunctionKey& key);
     void UpdateMatrices();
     void UpdateLights();
     void UpdateCull();
@@ -96,8 +98,14 @@ private:
     GLuint vao_ = 0, ubo_ = 0, streamBuffer_ = 0, fbo_ = 0;
     GLuint samplers_[kStageCount] = {};
     std::uint32_t streamSize_ = 0, streamOffset_ = 0;
+    std::uint32_t uboStride_ = 0, uboSlot_ = 0;
     std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
     GLuint currentProgram_ = 0;
+    Program* program_ = nullptr;  // the variant in use (map nodes do not move)
+    float worldView_[16] = {};
+    float normalMatrix_[9] = {};
+    std::uint64_t worldViewVersion_ = 1;
+    bool worldViewDirty_ = true;
     FixedState uniforms_{};
     bool keyDirty_ = true, matricesDirty_ = true, lightsDirty_ = true, uniformsDirty_ = true;
     // The vertex attributes as last specified: buffer, offset, format, stride.

@@ -9,10 +9,8 @@ namespace {
 const char* kBlock = R"(
 struct Light { vec4 diffuse; vec4 specular; vec4 ambient; vec4 position; vec4 direction; vec4 attenuation; };
 layout(std140) uniform FixedState {
-    mat4 worldView;
     mat4 projection;
     mat4 screenToClip;
-    mat4 normalMatrix;
     mat4 texMatrix[2];
     vec4 matDiffuse, matAmbient, matSpecular, matEmissive;
     vec4 ambient;
@@ -85,19 +83,46 @@ bool StageUsed(const FixedFunctionKey& k, int s) {
     return true;
 }
 
+bool UsesSpecular(const FixedFunctionKey& k) {
+    if (k.specularEnable) return true;
+    for (int st = 0; st < 2 && StageUsed(k, st); ++st) {
+        const StageKey& sk = k.stage[st];
+        for (std::uint8_t a : {sk.colorArg1, sk.colorArg2, sk.alphaArg1, sk.alphaArg2})
+            if ((a & TextureArg::SourceMask) == TextureArg::Specular) return true;
+    }
+    return false;
+}
+
+bool Sampled(const FixedFunctionKey& k, int st) { return StageUsed(k, st) && k.stage[st].hasTexture; }
+bool Divided(const FixedFunctionKey& k, int st) { return k.stage[st].projected && k.stage[st].transformCount >= 2; }
+
+// The varyings of a variant: only what its fragment stage reads, since every one costs
+// interpolation on each pixel.
+std::string Varyings(const FixedFunctionKey& k, const char* dir) {
+    const char* interp = k.flat ? "flat " : "";
+    std::string s = std::string(interp) + dir + " vec4 vDiffuse;\n";
+    if (UsesSpecular(k)) s += std::string(interp) + dir + " vec4 vSpecular;\n";
+    for (int st = 0; st < 2; ++st)
+        if (Sampled(k, st)) s += std::string(dir) + (Divided(k, st) ? " vec3 vTex" : " vec2 vTex") + std::to_string(st) + ";\n";
+    if (k.fog) s += std::string(dir) + " float vFog;\n";
+    return s;
+}
+
 }  // namespace
 
 std::string VertexShaderSource(const FixedFunctionKey& k) {
     std::string s = "#version 330 core\n";
     s += kBlock;
-    const char* interp = k.flat ? "flat " : "";
     s += k.rhw ? "layout(location = 0) in vec4 inPosition;\n" : "layout(location = 0) in vec3 inPosition;\n";
     if (k.hasNormal) s += "layout(location = 1) in vec3 inNormal;\n";
     if (k.hasDiffuse) s += "layout(location = 2) in vec4 inColor0;\n";
     if (k.hasSpecular) s += "layout(location = 3) in vec4 inColor1;\n";
     if (k.texCoordSets > 0) s += "layout(location = 4) in vec2 inTex0;\n";
     if (k.texCoordSets > 1) s += "layout(location = 5) in vec2 inTex1;\n";
-    s += std::string(interp) + "out vec4 vDiffuse;\n" + interp + "out vec4 vSpecular;\nout vec3 vTex0;\nout vec3 vTex1;\nout float vFog;\n";
+    // The two matrices that change with every object are plain uniforms: cheaper to change per
+    // draw than a block.
+    s += "uniform mat4 worldView;\nuniform mat3 normalMatrix;\n";
+    s += Varyings(k, "out");
     s += "void main() {\n";
     if (k.rhw) {
         // w = 1 / rhw; the division by it restores the given screen position.
@@ -110,7 +135,7 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
     }
     bool needNormal = k.hasNormal && !k.rhw;
     if (needNormal) {
-        s += "    vec3 N = mat3(normalMatrix) * inNormal;\n";
+        s += "    vec3 N = normalMatrix * inNormal;\n";
         if (k.normalize || k.stage[0].texGen == 1 || k.stage[1].texGen == 1 || k.stage[0].texGen == 3 || k.stage[1].texGen == 3)
             s += "    N = normalize(N);\n";
     } else {
@@ -143,18 +168,15 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
             s += "    }\n";
         }
         s += "    vDiffuse = vec4(clamp(eS.rgb + aS.rgb * amb + dS.rgb * dif, 0.0, 1.0), clamp(dS.a, 0.0, 1.0));\n";
-        s += "    vSpecular = vec4(clamp(sS.rgb * spe, 0.0, 1.0), sS.a);\n";
+        if (UsesSpecular(k)) s += "    vSpecular = vec4(clamp(sS.rgb * spe, 0.0, 1.0), sS.a);\n";
     } else {
         s += k.hasDiffuse ? "    vDiffuse = inColor0;\n" : "    vDiffuse = vec4(1.0);\n";
-        s += k.hasSpecular ? "    vSpecular = inColor1;\n" : "    vSpecular = vec4(0.0);\n";
+        if (UsesSpecular(k)) s += k.hasSpecular ? "    vSpecular = inColor1;\n" : "    vSpecular = vec4(0.0);\n";
     }
     for (int st = 0; st < 2; ++st) {
         const StageKey& sk = k.stage[st];
         std::string out = "vTex" + std::to_string(st);
-        if (!StageUsed(k, st) || !sk.hasTexture) {
-            s += "    " + out + " = vec3(0.0, 0.0, 1.0);\n";
-            continue;
-        }
+        if (!Sampled(k, st)) continue;
         std::string in;
         switch (sk.texGen) {
             case 1: in = "vec4(N, 1.0)"; break;
@@ -166,19 +188,16 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
                 break;
         }
         if (sk.transformCount == 0) {
-            s += "    " + out + " = vec3(" + in + ".xy, 1.0);\n";
+            s += "    " + out + " = " + in + ".xy;\n";
         } else {
             s += "    { vec4 o = texMatrix[" + std::to_string(st) + "] * " + in + ";\n";
-            const char* q = "1.0";
-            if (sk.projected && sk.transformCount == 3) q = "o.z";
-            if (sk.projected && sk.transformCount == 4) q = "o.w";
-            if (sk.projected && sk.transformCount == 2) q = "o.y";
-            if (sk.transformCount == 1) s += "      " + out + " = vec3(o.x, 0.0, 1.0); }\n";
-            else s += "      " + out + " = vec3(o.xy, " + q + "); }\n";
+            const char* q = sk.transformCount == 4 ? "o.w" : sk.transformCount == 3 ? "o.z" : "o.y";
+            if (sk.transformCount == 1) s += "      " + out + " = vec2(o.x, 0.0); }\n";
+            else if (Divided(k, st)) s += "      " + out + " = vec3(o.xy, " + q + "); }\n";
+            else s += "      " + out + " = o.xy; }\n";
         }
     }
-    if (k.fog && !k.rhw) s += "    vFog = clamp((params.z - pc.z) / max(params.z - params.y, 1e-6), 0.0, 1.0);\n";
-    else s += "    vFog = 1.0;\n";
+    if (k.fog) s += k.rhw ? "    vFog = 1.0;\n" : "    vFog = clamp((params.z - pc.z) / max(params.z - params.y, 1e-6), 0.0, 1.0);\n";
     s += "}\n";
     return s;
 }
@@ -186,17 +205,16 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
 std::string FragmentShaderSource(const FixedFunctionKey& k) {
     std::string s = "#version 330 core\n";
     s += kBlock;
-    const char* interp = k.flat ? "flat " : "";
-    s += std::string(interp) + "in vec4 vDiffuse;\n" + interp + "in vec4 vSpecular;\nin vec3 vTex0;\nin vec3 vTex1;\nin float vFog;\n";
+    s += Varyings(k, "in");
     s += "uniform sampler2D tex0;\nuniform sampler2D tex1;\nout vec4 fragColor;\n";
     s += "void main() {\n    vec4 current = vDiffuse;\n";
     for (int st = 0; st < 2; ++st) {
         const StageKey& sk = k.stage[st];
         if (!StageUsed(k, st)) break;
         std::string t = "t" + std::to_string(st);
+        std::string tc = "vTex" + std::to_string(st);
         if (sk.hasTexture)
-            s += "    vec4 " + t + " = texture(tex" + std::to_string(st) + ", vTex" + std::to_string(st) + ".xy / vTex" +
-                 std::to_string(st) + ".z);\n";
+            s += "    vec4 " + t + " = texture(tex" + std::to_string(st) + ", " + (Divided(k, st) ? tc + ".xy / " + tc + ".z" : tc) + ");\n";
         else
             s += "    vec4 " + t + " = vec4(1.0);\n";
         std::string c = Op(sk.colorOp, Arg(sk.colorArg1, st, "current"), Arg(sk.colorArg2, st, "current"), st);

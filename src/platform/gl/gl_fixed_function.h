@@ -58,10 +58,8 @@ struct ShaderLight {
     float attenuation[4];  // a0, a1, a2, range
 };
 struct FixedState {
-    float worldView[16];
     float projection[16];    // already in GL clip space
     float screenToClip[16];  // pre-transformed vertices: pixels → GL clip space
-    float normalMatrix[16];
     float texMatrix[2][16];
     float matDiffuse[4], matAmbient[4], matSpecular[4], matEmissive[4];
     float ambient[4];

@@ -1,0 +1,249 @@
+// The cost of the fixed-function emulation: one scene of about 50 000 lit triangles (250 spheres
+// of 200 triangles, two directional lights, a second texture stage added with sphere-mapped
+// coordinates) drawn at 800 × 600 through the OpenGL device, and the same scene through a
+// minimal hand-written OpenGL program. Each iteration is one frame, finished with a read-back.
+// Run with LP_NUM_THREADS=2 to match the figures of the design notes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/gl/gl_device.h"
+#include "platform/sdl/sdl_window.h"
+#include "render/render_device.h"
+#include "render/view.h"
+
+namespace bw {
+namespace {
+
+constexpr int kRings = 10, kSegments = 10;  // 2 × 10 × 10 = 200 triangles per sphere
+constexpr int kObjects = 250;
+
+struct Vertex {
+    float x, y, z, nx, ny, nz, u, v;
+};
+
+struct Scene {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::vector<Mat4> worlds;
+    Mat4 view, projection;
+};
+
+Scene MakeScene() {
+    Scene s;
+    for (int r = 0; r <= kRings; ++r)
+        for (int g = 0; g <= kSegments; ++g) {
+            float th = kPi * static_cast<float>(r) / kRings, ph = 2 * kPi * static_cast<float>(g) / kSegments;
+            Vec3 n{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+            s.vertices.push_back({n.x * 12, n.y * 12, n.z * 12, n.x, n.y, n.z, static_cast<float>(g) / kSegments,
+                                  static_cast<float>(r) / kRings});
+        }
+    for (int r = 0; r < kRings; ++r)
+        for (int g = 0; g < kSegments; ++g) {
+            auto a = static_cast<std::uint16_t>(r * (kSegments + 1) + g), b = static_cast<std::uint16_t>(a + kSegments + 1);
+            s.indices.insert(s.indices.end(), {a, static_cast<std::uint16_t>(a + 1), b, b, static_cast<std::uint16_t>(a + 1),
+                                               static_cast<std::uint16_t>(b + 1)});
+        }
+    for (int i = 0; i < kObjects; ++i)
+        s.worlds.push_back(MatrixTranslation(static_cast<float>(i % 25) * 28 - 336, static_cast<float>(i / 25) * 28 - 126, 0));
+    s.view = MatrixLookAtLH({0, 0, -600}, {0, 0, 0}, {0, 1, 0});
+    s.projection = MatrixPerspectiveFovLH(kPi / 4, 1.3f, 10, 1650);
+    return s;
+}
+
+struct Context {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Device> device;
+};
+
+Context& Shared() {
+    static Context c = [] {
+        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Context made;
+        made.window = CreateSdlWindow({"bench", 0, 0, 800, 600, false});
+        if (made.window) made.device = made.window->CreateDevice({800, 600, true, Format::X8R8G8B8, 0, true});
+        return made;
+    }();
+    return c;
+}
+
+std::unique_ptr<Texture> Checker(Device& d, std::uint32_t a, std::uint32_t b) {
+    auto t = d.CreateTexture(64, 64, 0, Format::A8R8G8B8);
+    auto* p = static_cast<std::uint32_t*>(t->Lock(0).bits);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) p[y * 64 + x] = ((x / 8 + y / 8) & 1) ? a : b;
+    t->Unlock(0);
+    return t;
+}
+
+// Share of the frame's pixels covered by the scene (a check that both draw the same picture).
+double Coverage() {
+    std::vector<std::uint32_t> px(800 * 600);
+    glReadPixels(0, 0, 800, 600, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
+    std::size_t covered = 0;
+    for (std::uint32_t p : px) covered += (p & 0xFFFFFF) != 0x3C5064 ? 1 : 0;
+    return static_cast<double>(covered) / static_cast<double>(px.size());
+}
+
+void Finish(benchmark::State& state, int frames) {
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["triangles"] = static_cast<double>(kObjects * kRings * kSegments * 2);
+}
+
+void BM_DeviceScene(benchmark::State& state) {
+    Context& c = Shared();
+    if (!c.device) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Device& d = *c.device;
+    Scene s = MakeScene();
+    auto vb = d.CreateVertexBuffer(static_cast<std::uint32_t>(s.vertices.size() * sizeof(Vertex)), 0, Fvf::Model, Pool::Managed);
+    std::memcpy(vb->Lock(), s.vertices.data(), s.vertices.size() * sizeof(Vertex));
+    vb->Unlock();
+    auto ib = d.CreateIndexBuffer(static_cast<std::uint32_t>(s.indices.size() * 2), 0, Pool::Managed);
+    std::memcpy(ib->Lock(), s.indices.data(), s.indices.size() * 2);
+    ib->Unlock();
+    auto t0 = Checker(d, 0xFFC08040, 0xFF4080C0), t1 = Checker(d, 0xFF202020, 0xFF000000);
+    SetFixedStates(d);
+    d.SetTransform(TransformState::View, s.view);
+    d.SetTransform(TransformState::Projection, s.projection);
+    Material m;
+    d.SetMaterial(m);
+    d.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
+    d.SetTexture(0, t0.get());
+    d.SetTexture(1, t1.get());
+    d.SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Add));
+    d.SetStageState(1, StageState::ColorArg1, TextureArg::Texture);
+    d.SetStageState(1, StageState::ColorArg2, TextureArg::Current);
+    d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceNormal);
+    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);
+    Mat4 half = MatrixScaling(0.5f, -0.5f, 1);
+    half.m[3][0] = 0.5f, half.m[3][1] = 0.5f;  // generated (x, y, z, 1) take their offset from the fourth row
+    d.SetTransform(TransformState::Texture1, half);
+    d.SetVertexFormat(Fvf::Model);
+    int frames = 0;
+    for (auto _ : state) {
+        d.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);
+        d.BeginScene();
+        d.SetStreamSource(vb.get(), sizeof(Vertex));
+        d.SetIndices(ib.get(), 0);
+        for (const Mat4& w : s.worlds) {
+            d.SetTransform(TransformState::World, w);
+            d.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(s.vertices.size()), 0,
+                                   static_cast<std::uint32_t>(s.indices.size() / 3));
+        }
+        d.EndScene();
+        std::uint32_t pixel;
+        glReadPixels(400, 300, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);  // waits for the frame
+        benchmark::DoNotOptimize(pixel);
+        if (frames == 0) state.counters["coverage"] = Coverage();
+        d.Present();
+        ++frames;
+    }
+    Finish(state, frames);
+    d.SetTexture(0, nullptr);
+    d.SetTexture(1, nullptr);
+    d.SetStreamSource(nullptr, 0);
+    d.SetIndices(nullptr, 0);
+}
+BENCHMARK(BM_DeviceScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The same frame with a shader written for exactly this scene and nothing else.
+const char* kVs = R"(#version 330 core
+layout(location = 0) in vec3 p; layout(location = 1) in vec3 n; layout(location = 4) in vec2 t;
+uniform mat4 wv; uniform mat4 proj; uniform vec3 l0; uniform vec3 l1;
+out vec4 col; out vec2 uv0; out vec2 uv1;
+void main() {
+    vec4 pc = wv * vec4(p, 1.0); gl_Position = proj * pc;
+    vec3 N = normalize(mat3(wv) * n);
+    vec3 d = vec3(0.99) * (max(dot(N, l0), 0.0) + max(dot(N, l1), 0.0));
+    col = vec4(clamp(vec3(0.733) + d, 0.0, 1.0), 1.0);
+    uv0 = t; uv1 = N.xy * vec2(0.5, -0.5) + 0.5;
+})";
+const char* kFs = R"(#version 330 core
+in vec4 col; in vec2 uv0; in vec2 uv1; uniform sampler2D a; uniform sampler2D b; out vec4 o;
+void main() { o = clamp(texture(a, uv0) * col + texture(b, uv1), 0.0, 1.0); })";
+
+GLuint Shader(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    return s;
+}
+
+void BM_HandWrittenGl(benchmark::State& state) {
+    Context& c = Shared();
+    if (!c.device) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Scene s = MakeScene();
+    auto t0 = Checker(*c.device, 0xFFC08040, 0xFF4080C0), t1 = Checker(*c.device, 0xFF202020, 0xFF000000);
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, Shader(GL_VERTEX_SHADER, kVs));
+    glAttachShader(prog, Shader(GL_FRAGMENT_SHADER, kFs));
+    glLinkProgram(prog);
+    GLuint vao, vbo, ibo;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertices.size() * sizeof(Vertex)), s.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.indices.size() * 2), s.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
+    glUseProgram(prog);
+    Mat4 proj = gl::GlDevice::ToGlClip(s.projection, false);
+    glUniformMatrix4fv(glGetUniformLocation(prog, "proj"), 1, GL_FALSE, &proj.m[0][0]);
+    Vec3 l0 = Normalize(TransformNormal(Normalize({-0.5f, 1, 0.2f}), s.view));
+    Vec3 l1 = Normalize(TransformNormal(Normalize({0.5f, -1, 0.2f}), s.view));
+    glUniform3f(glGetUniformLocation(prog, "l0"), l0.x, l0.y, l0.z);
+    glUniform3f(glGetUniformLocation(prog, "l1"), l1.x, l1.y, l1.z);
+    glUniform1i(glGetUniformLocation(prog, "a"), 0);
+    glUniform1i(glGetUniformLocation(prog, "b"), 1);
+    // The same textures on units 0 and 1, with the device's samplers (linear, mipmapped).
+    c.device->SetTexture(0, t0.get());
+    c.device->SetTexture(1, t1.get());
+    GLint wv = glGetUniformLocation(prog, "wv");
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    int frames = 0;
+    for (auto _ : state) {
+        glClearColor(0.235f, 0.314f, 0.392f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const Mat4& w : s.worlds) {
+            Mat4 m = w * s.view;
+            glUniformMatrix4fv(wv, 1, GL_FALSE, &m.m[0][0]);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+        }
+        std::uint32_t pixel;
+        glReadPixels(400, 300, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+        benchmark::DoNotOptimize(pixel);
+        if (frames == 0) state.counters["coverage"] = Coverage();
+        c.device->Present();  // the same buffer swap (it touches no drawing state)
+        ++frames;
+    }
+    Finish(state, frames);
+    c.device->SetTexture(0, nullptr);
+    c.device->SetTexture(1, nullptr);
+    glDeleteProgram(prog);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteVertexArrays(1, &vao);
+    // Hand the context back to the device in a state it knows.
+    c.device->Reset({800, 600, true, Format::X8R8G8B8, 0, true});
+}
+BENCHMARK(BM_HandWrittenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+}  // namespace bw

@@ -1,0 +1,347 @@
+#include "features/level_props.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "app/game_flow.h"
+#include "features/crusher.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/rand.h"
+#include "resources/model.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+LevelPropsState levelPropsState;
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
+
+// Texture transform that maps projected −1…1 to 0…1 (y flipped when flipY).
+Mat4 ScaleBias(bool flipY) {
+    Mat4 m;
+    m.m[0][0] = 0.5f;
+    m.m[1][1] = flipY ? -0.5f : 0.5f;
+    m.m[3][0] = 0.5f;
+    m.m[3][1] = 0.5f;
+    return m;
+}
+
+void SetStage(Device& d, int stage, TextureOp colorOp, std::uint32_t arg1, std::uint32_t arg2) {
+    d.SetStageState(stage, StageState::ColorOp, U(colorOp));
+    d.SetStageState(stage, StageState::ColorArg1, arg1);
+    d.SetStageState(stage, StageState::ColorArg2, arg2);
+}
+void SetStageAlpha(Device& d, int stage, TextureOp alphaOp, std::uint32_t arg1, std::uint32_t arg2 = TextureArg::Current) {
+    d.SetStageState(stage, StageState::AlphaOp, U(alphaOp));
+    d.SetStageState(stage, StageState::AlphaArg1, arg1);
+    d.SetStageState(stage, StageState::AlphaArg2, arg2);
+}
+void SetCull(Device& d, CullMode mode) { d.SetRenderState(RenderState::CullMode, U(mode)); }
+void SetBlend(Device& d, BlendFactor src, BlendFactor dest) {
+    d.SetRenderState(RenderState::SrcBlend, U(src));
+    d.SetRenderState(RenderState::DestBlend, U(dest));
+}
+void SetWhiteMaterial(Device& d, float alpha) {
+    Material m = d.GetMaterial();
+    m.diffuse = m.ambient = {1, 1, 1, alpha};
+    d.SetMaterial(m);
+}
+
+// Stage 1 with the camera-space reflection vector mapped into 0…1, for the gem and ice maps.
+void SetReflectionStage(Device& d, Texture* map, TextureOp op) {
+    SetStage(d, 1, op, TextureArg::Current, TextureArg::Texture);
+    SetStageAlpha(d, 1, TextureOp::SelectArg1, TextureArg::Diffuse);
+    d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceReflectionVector | 1);
+    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);
+    d.SetStageState(1, StageState::AddressU, U(TextureAddress::Wrap));
+    d.SetStageState(1, StageState::AddressV, U(TextureAddress::Wrap));
+    d.SetTransform(TransformState::Texture1, ScaleBias(false));
+    d.SetTexture(1, map);
+}
+void StageOneOff(Device& d) {
+    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));
+    d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
+    d.SetStageState(1, StageState::TexCoordIndex, 1);
+    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Disable);
+    d.SetTexture(1, nullptr);
+}
+
+void Draw(Device& d, SceneObject& o, float dt) {
+    AnimateSceneObject(o, dt);
+    DrawModel(d, SceneObjectWorld(o), o.model, static_cast<int>(o.frame), true);
+}
+
+}  // namespace
+
+std::uint32_t PropTraitsOf(const SceneObject& o) {
+    if (!o.model) return 0;
+    const std::string_view name = o.name;
+    std::uint32_t t = 0;
+    if (EqualsIgnoreCase(o.secondName, "Env")) t |= PropTrait::Env;
+    if (EqualsIgnoreCase(name, "bg") || EqualsIgnoreCase(name, "dno") || (o.model->kind & ModelKind::LongGrassMark))
+        t |= PropTrait::FullAmbient;
+    if (EqualsIgnoreCase(name, "dno")) t |= PropTrait::Ground;
+    if (EqualsIgnoreCase(o.modelName, "Canal")) t |= PropTrait::Canal;
+    if (EqualsIgnoreCase(name, "Crusher_1")) t |= PropTrait::Crusher1;
+    if (EqualsIgnoreCase(name, "Crusher_2")) t |= PropTrait::Crusher2;
+    if (EqualsIgnoreCase(o.modelName, "Crusher")) t |= PropTrait::CrusherModel;
+    if (Contains(name, "Gem")) t |= PropTrait::Gem;
+    if (Contains(name, "Sphere") || Contains(name, "Fontain")) t |= PropTrait::Specular;
+    if (Contains(name, "Icekill")) t |= PropTrait::Icekill;
+    if (Contains(name, "Jelly")) t |= PropTrait::Jelly;
+    if (StartsWith(name, "E6Ice")) t |= PropTrait::Ice;
+    if (o.model->kind & ModelKind::FlareMark) t |= PropTrait::Flare;
+    return t;
+}
+
+void BuildDrawLists(LevelScene& scene) {
+    auto props = std::make_shared<ScenePropData>();
+    if (scene.props) {  // keep what was looked up for the scene
+        props->caustics = scene.props->caustics;
+        props->gemReflection = scene.props->gemReflection;
+        props->iceReflection = scene.props->iceReflection;
+        props->flare = scene.props->flare;
+    }
+    props->objects = &scene.objects;
+    for (const auto& object : scene.objects) {
+        SceneObject& o = *object;
+        if (!o.model || StartsWith(o.name, "Border")) continue;
+        const PropEntry entry{&o, PropTraitsOf(o)};
+        if (o.model->kind == 0 || o.model->kind == 2) props->solidObjects.push_back(entry);
+        else props->blendedObjects.push_back(entry);
+    }
+    scene.props = std::move(props);
+}
+
+void SortDrawList(LevelScene& scene, DrawList which) {
+    if (!scene.props) return;
+    std::vector<PropEntry>& list = which == DrawList::Solid ? scene.props->solidObjects : scene.props->blendedObjects;
+    std::vector<PropEntry> grouped;
+    grouped.reserve(list.size());
+    std::vector<bool> taken(list.size(), false);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (taken[i]) continue;
+        for (std::size_t j = i; j < list.size(); ++j) {
+            if (taken[j] || list[j].object->texture != list[i].object->texture) continue;
+            taken[j] = true;
+            grouped.push_back(list[j]);
+        }
+    }
+    list = std::move(grouped);
+    if (which == DrawList::Blended)
+        std::stable_sort(list.begin(), list.end(), [](const PropEntry& a, const PropEntry& b) {
+            return a.object->startPose.m[3][2] > b.object->startPose.m[3][2];
+        });
+}
+
+void FreeDrawLists(LevelScene& scene) { scene.props.reset(); }
+
+void SetUpLevelProps(LevelScene& scene) {
+    BuildDrawLists(scene);
+    SortDrawList(scene, DrawList::Solid);
+    SortDrawList(scene, DrawList::Blended);
+    ScenePropData& p = *scene.props;
+    for (int i = 0; i < kCausticsFrames; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "noise%02d.dds", i);
+        p.caustics[static_cast<std::size_t>(i)] = GetTexture(name);
+    }
+    p.gemReflection = GetTexture("ReflGem.dds");
+    p.iceReflection = GetTexture("ReflIce.dds");
+    p.flare = GetTexture("Flare.dds");
+    p.causticsTick = GetTickCount();
+}
+
+void AdvanceCaustics(ScenePropData& props, std::uint32_t tick) {
+    if (tick - props.causticsTick <= 50) return;
+    props.causticsFrame = (props.causticsFrame + 1) % kCausticsFrames;
+    props.causticsTick = tick;
+}
+
+Mat4 CausticsTextureMatrix(const Mat4& view, float slideOffset) {
+    Mat4 v = view;
+    v.m[3][0] += slideOffset;
+    return Inverse(v) * MatrixLookAtLH({0, 300, 0}, {0, 0, 0}, {0, 0, 1}) * MatrixOrthoLH(300, 300, 270, 300) *
+           ScaleBias(false);
+}
+
+Mat4 ShadowTextureMatrix(const Mat4& view, const LevelScene& scene) {
+    return Inverse(view) * MatrixLookAtLH(scene.lightPosition, scene.lightTarget, {0, 0, 1}) *
+           MatrixOrthoLH(scene.lightWidth, scene.lightHeight, 1, 250) * ScaleBias(true);
+}
+
+void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
+    crusher1Shown = crusher2Shown = false;
+    if (!scene.props) return;
+    ScenePropData& p = *scene.props;
+    AdvanceCaustics(p, GetTickCount());
+    const Mat4& view = d.GetTransform(TransformState::View);
+    const bool celebrating = gameFlow.finalLevelFrame > 0;
+
+    // 1. Common set-up.
+    d.SetVertexFormat(Fvf::Model);
+    d.SetRenderState(RenderState::ZEnable, 1);
+    d.SetRenderState(RenderState::ZWriteEnable, 1);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    d.SetRenderState(RenderState::AlphaTestEnable, 0);
+    d.SetRenderState(RenderState::DiffuseMaterialSource, U(MaterialSource::Material));
+    d.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
+    SetCull(d, CullMode::Clockwise);
+    SetStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    SetStageAlpha(d, 0, TextureOp::SelectArg1, TextureArg::Texture);
+    StageOneOff(d);
+    d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
+    if (d.MaxAnisotropy() >= 2) {
+        d.SetStageState(0, StageState::MinFilter, U(TextureFilter::Anisotropic));
+        d.SetStageState(0, StageState::MaxAnisotropy, 2);
+    }
+
+    // 2. Solid pass.
+    for (const PropEntry& e : p.solidObjects) {
+        SceneObject& o = *e.object;
+        const std::uint32_t t = e.traits;
+        if (celebrating && (t & PropTrait::Icekill)) continue;
+        d.SetTexture(0, o.texture);
+        if (t & PropTrait::Env) {
+            SetStage(d, 1, TextureOp::Add, TextureArg::Current, TextureArg::Texture);
+            d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | 1);
+            d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
+            d.SetStageState(1, StageState::AddressU, U(TextureAddress::Wrap));
+            d.SetStageState(1, StageState::AddressV, U(TextureAddress::Wrap));
+            d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
+            d.SetTexture(1, p.caustics[static_cast<std::size_t>(p.causticsFrame)]);
+        }
+        if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFFFFFFF);
+        if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::None));
+        if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
+            Crusher& c = (t & PropTrait::Crusher1) ? crusher1 : crusher2;
+            if (!o.texture) d.SetTexture(0, c.bodyTexture);
+            PlaceCrusher(c, &o.startPose);
+            DrawCrusherBody(c, d);
+            ((t & PropTrait::Crusher1) ? crusher1Shown : crusher2Shown) = true;
+        }
+        if (!(t & PropTrait::Gem)) {
+            if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 1);
+            if (!(t & PropTrait::CrusherModel)) Draw(d, o, dt);
+            if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 0);
+        }
+        if (t & PropTrait::Env) StageOneOff(d);
+        if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::Linear));
+        if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
+    }
+
+    // 3. Shadow pass: the frame under the ground is multiplied by the shadow texture.
+    if (levelPropsState.shadowTexture) {
+        d.SetTexture(0, levelPropsState.shadowTexture);
+        d.SetStageState(0, StageState::AddressU, U(TextureAddress::Border));
+        d.SetStageState(0, StageState::AddressV, U(TextureAddress::Border));
+        d.SetStageState(0, StageState::BorderColor, 0xFFFFFFFF);
+        d.SetStageState(0, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition);
+        d.SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
+        d.SetTransform(TransformState::Texture0, ShadowTextureMatrix(view, scene));
+        SetStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+        SetBlend(d, BlendFactor::Zero, BlendFactor::SrcColor);
+        d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+        for (const PropEntry& e : p.solidObjects)
+            if (e.traits & PropTrait::Ground) Draw(d, *e.object, dt);
+        d.SetStageState(0, StageState::AddressU, U(TextureAddress::Wrap));
+        d.SetStageState(0, StageState::AddressV, U(TextureAddress::Wrap));
+        d.SetStageState(0, StageState::TexCoordIndex, 0);
+        d.SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Disable);
+    }
+
+    // 4. Gem pass: every gem shares the first gem's texture and the reflection map.
+    SetWhiteMaterial(d, 0.5f);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    SetStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    SetStageAlpha(d, 0, TextureOp::SelectArg1, TextureArg::Diffuse);
+    bool firstGem = true;
+    for (const PropEntry& e : p.solidObjects) {
+        if (!(e.traits & PropTrait::Gem)) continue;
+        if (firstGem) {
+            d.SetTexture(0, e.object->texture);
+            SetReflectionStage(d, p.gemReflection, TextureOp::AddSigned2x);
+            firstGem = false;
+        }
+        SetCull(d, CullMode::CounterClockwise);
+        Draw(d, *e.object, dt);
+        SetCull(d, CullMode::Clockwise);
+        Draw(d, *e.object, dt);
+    }
+    StageOneOff(d);
+
+    // 5. Blended pass, far to near.
+    d.SetRenderState(RenderState::AlphaTestEnable, 1);
+    d.SetRenderState(RenderState::AlphaRef, 16);
+    d.SetRenderState(RenderState::AlphaFunc, U(CompareFunc::GreaterEqual));
+    SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    SetStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+    SetStageAlpha(d, 0, TextureOp::SelectArg1, TextureArg::Texture);
+    SetWhiteMaterial(d, gameFlow.sceneFade);
+    for (const PropEntry& e : p.blendedObjects) {
+        SceneObject& o = *e.object;
+        const std::uint32_t t = e.traits;
+        if (t & PropTrait::Flare) continue;
+        d.SetTexture(0, o.texture);
+        if (t & PropTrait::Jelly) {
+            SetStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+            SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::One);
+            SetCull(d, CullMode::CounterClockwise);
+            Draw(d, o, dt);
+            SetCull(d, CullMode::Clockwise);
+            Draw(d, o, 0);
+            SetStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+            SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+        } else if (t & PropTrait::Ice) {
+            SetStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+            SetReflectionStage(d, p.iceReflection, TextureOp::Add);
+            SetStageAlpha(d, 1, TextureOp::SelectArg1, TextureArg::Current);
+            SetCull(d, CullMode::CounterClockwise);
+            Draw(d, o, dt);
+            SetCull(d, CullMode::Clockwise);
+            Draw(d, o, 0);
+            StageOneOff(d);
+            SetStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+        } else {
+            Draw(d, o, dt);
+        }
+    }
+
+    // 6. Flares: swell and shrink over about 1.57 s, then rest for about 1000 frames.
+    d.SetTexture(0, p.flare);
+    SetBlend(d, BlendFactor::One, BlendFactor::One);
+    d.SetRenderState(RenderState::ZEnable, 0);
+    for (const PropEntry& e : p.blendedObjects) {
+        if (!(e.traits & PropTrait::Flare)) continue;
+        SceneObject& o = *e.object;
+        if (o.flarePhase > std::numbers::pi_v<float>) {
+            if (rand() % 1000 == 4) o.flarePhase = 0;
+            continue;
+        }
+        o.flarePhase += 2 * dt;
+        const float s = 4 * std::sin(o.flarePhase);
+        if (s <= 0) continue;  // the last step past π would draw it mirrored
+        const Mat4 world = MatrixScaling(s, s, s) * MatrixRotationZ(o.flarePhase) *
+                           MatrixTranslation(o.pose.m[3][0], o.pose.m[3][1], o.pose.m[3][2]);
+        DrawModel(d, world, o.model, 0, true);
+    }
+
+    // 7. Restore.
+    d.SetStageState(0, StageState::MipFilter, U(TextureFilter::Linear));
+    d.SetStageState(0, StageState::MinFilter, U(TextureFilter::Linear));
+    SetWhiteMaterial(d, 1);
+    d.SetRenderState(RenderState::ZEnable, 1);
+    SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+}
+
+}  // namespace bw

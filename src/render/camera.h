@@ -1,0 +1,36 @@
+// The view camera: an eye and a target that spring toward their home positions, and a shake
+// that jolts the eye sideways (bomb blasts, whirlpool shots).
+#pragma once
+
+#include "platform/device.h"
+#include "platform/math.h"
+
+namespace bw {
+
+struct Camera {
+    Vec3 eye{5, -5, 0};
+    Vec3 target{0, 0, 0};
+    Vec3 up{0, 1, 0};
+    Mat4 view{};                // the last view matrix
+    float shakeSegmentTime = 0; // seconds left in the current shake segment
+    float shakeAmplitude = 0;   // speed of the next segment, units per second
+    float shakeTime = 0;        // seconds of shaking left
+    Vec3 shakeVelocity{};       // eye velocity during the current segment
+    Vec3 homeEye{};
+    Vec3 homeTarget{};
+};
+
+// The camera of the game view.
+extern Camera camera;
+
+// Puts the eye and its home at (x, y, z).
+void SetEyeAndHome(Camera& camera, float x, float y, float z);
+// Starts a shake: segments at amplitude units per second for duration seconds.
+void StartShake(Camera& camera, float amplitude, float duration);
+// Moves the camera by dt: the eye and target spring home (about 86 % of the way in a second)
+// and a running shake moves the eye horizontally.
+void Update(Camera& camera, float dt);
+// Sets the left-handed look-at view of the camera as device's view transform.
+void Apply(Camera& camera, Device& device);
+
+}  // namespace bw

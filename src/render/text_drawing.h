@@ -1,0 +1,36 @@
+// Drawing of text objects and of the floating texts: one draw call per text, without depth test,
+// alpha-blended over the scene.
+#pragma once
+
+#include <array>
+
+#include "features/floating_text.h"
+#include "platform/device.h"
+#include "resources/text.h"
+
+namespace bw {
+
+// Draws object offset by (dx, dy, dz) (after its rotation about x), or with the world transform
+// as set when keepTransform. Additive adds the glyphs to the frame instead of blending them.
+// An object without buffer draws nothing. Leaves culling clockwise, lighting on, the material
+// as diffuse source, depth test on, blending off and stage 0's mip filter linear.
+void DrawText(Device& device, const TextObject& object, float dx, float dy, float dz, bool additive, bool keepTransform);
+
+// The laid-out text objects of a floating-text pool, slot for slot. A text is laid out when it
+// first appears in its slot, not every frame; objects of slots that emptied are released.
+struct FloatingTextObjects {
+    struct Slot {
+        TextObject object;
+        bool made = false;
+        float age = 0;  // the slot's age when last drawn: a smaller one is a new text
+    };
+    std::array<Slot, kFloatingTextSlots> slots;
+};
+
+// Draws every live text of pool in slot order, risen by 60 units per second of its age,
+// additively, with stage 0's mip filter off meanwhile.
+void DrawFloatingTexts(Device& device, const FloatingTextPool& pool, FloatingTextObjects& objects);
+// Releases every laid-out object (leaving a screen, program end).
+void ReleaseFloatingTextObjects(FloatingTextObjects& objects);
+
+}  // namespace bw

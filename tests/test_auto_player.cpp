@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "field_fixture.h"
+#include "game/auto_player.h"
+#include "platform/null_device.h"
+
+namespace bw {
+namespace {
+
+// A level in the shooter's reach: in from the far left, across the field in front of the
+// shooter, then away into the crusher.
+class AutoPlayerTest : public testing::FieldTest {
+protected:
+    void SetUp() override {
+        FieldTest::SetUp();
+        const Vec3 path[] = {{-900, 40, 200}, {270, 40, 200}, {270, 40, 380}};
+        ASSERT_TRUE(FillTrack(track1, path, 3, 1));
+        pathsLoaded = 1;
+        levelParams.NumColors = 4;
+        levelParams.NumBallsInTrain = 30;
+        levelParams.NumNeeds = 150;
+        levelParams.Power = 40;
+        levelParams.ThrowSpeed = 700;
+        levelParams.Env = 1;
+        levelParams.fishCount = 2;
+        levelParams.fish[0] = {"Fish1", "fish1.dds", 1, 1, {-300, 100, 100, 300, 400, 300}, 2, 0};
+        levelParams.fish[1] = {"Fish2", "fish2.dds", 0.6f, 0.9f, {}, 0, 1};
+    }
+    NullDevice device;
+};
+
+TEST_F(AutoPlayerTest, WinsAnEasyLevel) {
+    levelParams.NumColors = 3;
+    levelParams.NumNeeds = 60;
+    AutoPlayer player;
+    StartHeadlessLevel(ballField);
+    const AutoPlayResult r = PlayHeadlessLevel(player, ballField, device, 1 / 60.0f, 600);
+    EXPECT_TRUE(r.won);
+    EXPECT_FALSE(r.lost);
+    EXPECT_GT(r.shots, 10);
+    // Never faster than the fire button repeats.
+    EXPECT_LE(static_cast<float>(r.shots), r.seconds / 0.4f + 1);
+}
+
+// A few minutes of play with tokens caught, bombs set off and fish freed, level after level,
+// ending without fault (the sanitizer build runs this too).
+TEST_F(AutoPlayerTest, MinutesOfPlayWithBonusesBombsAndFish) {
+    levelParams.NumColors = 3;
+    levelParams.NumBallsInTrain = 25;
+    levelParams.NumNeeds = 90;
+    levelParams.Power = 60;
+    AutoPlayer player;
+    AutoPlayResult total;
+    int levels = 0;
+    for (float played = 0; played < 20 * 60 && (total.tokensCaught == 0 || total.bombsDetonated == 0 || total.fishSaved == 0);
+         ++levels) {
+        StartHeadlessLevel(ballField);
+        const AutoPlayResult r = PlayHeadlessLevel(player, ballField, device, 1 / 60.0f, 600);
+        played += r.seconds;
+        total.tokensCaught += r.tokensCaught;
+        total.bombsDetonated += r.bombsDetonated;
+        total.fishSaved += r.fishSaved;
+        total.seconds += r.seconds;
+        total.won += r.won;
+        levelLost = false;
+    }
+    EXPECT_GT(total.tokensCaught, 0);
+    EXPECT_GT(total.bombsDetonated, 0);
+    EXPECT_GT(total.fishSaved, 0);
+    EXPECT_GT(total.seconds, 120);
+    ClearBallField(ballField);
+    EXPECT_EQ(ballField.trainCount, 0);
+}
+
+}  // namespace
+}  // namespace bw
