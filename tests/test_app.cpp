@@ -93,7 +93,7 @@ TEST_F(AppTest, StartsInOrderDrawingTheLoadingScreenAfterEachStepAndQuitsWithZer
     EXPECT_EQ(frames, 4) << "frames run while active, until the close button";
     EXPECT_FLOAT_EQ(input.sensitivity, 0.83f);
     EXPECT_EQ(renderDevice.device, nullptr) << "closing the window ran Shutdown";
-    EXPECT_EQ(app.camera.eye, (Vec3{0.1f, 400, -400}));
+    EXPECT_EQ(camera.eye, (Vec3{0.1f, 400, -400}));
 }
 
 TEST_F(AppTest, WindowIsCaptionedAndCentred) {

@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "audio/effects.h"
 #include "audio/music.h"
+#include "features/crusher.h"
 #include "features/emitter.h"
 #include "features/light_rays.h"
 #include "features/particle_emitter.h"
@@ -11,6 +12,7 @@
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/score.h"
+#include "game/shooter.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
 #include "gui/pointer.h"
@@ -135,6 +137,7 @@ int CDemoApp::Initialise() {
     CreateText(labels.score, "", "main_font.gfd", 0xFF074155, 100, 290, 100, 1.0472f, 0.24f, "0000000");
     CreateText(labels.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
     CreateText(labels.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");
+    LoadShooter();
     Step("labels and shooter", 20);
     // 10. The 3D cursor and pointer stick, the input devices.
     LoadPointerModels();
@@ -145,6 +148,8 @@ int CDemoApp::Initialise() {
     OpenLevelList();
     gameFlow.state = GameState::Window;
     CreateMusic(player.options.musicVol);
+    CreateCrusher(crusher1, device, Music().created ? &Music().crusherLoop : nullptr);
+    CreateCrusher(crusher2, device, nullptr);
     Step("level list", 5);
     Step("level music", 5);
     // 13. The menu background scene.

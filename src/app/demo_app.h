@@ -11,18 +11,12 @@
 
 #include "app/application.h"
 #include "platform/math.h"
+#include "render/camera.h"
 #include "render/loading_screen.h"
 #include "resources/text.h"
 #include "settings/settings.h"
 
 namespace bw {
-
-// Where the camera is and looks (until the camera module takes this over).
-struct CameraPose {
-    Vec3 eye{5, -5, 0}, target{}, up{0, 1, 0};
-    Vec3 homeEye{}, homeTarget{};
-    Mat4 view{};
-};
 
 // What the developer keys do (Right Shift + F1…F9); each may be empty.
 struct DeveloperKeyActions {
@@ -47,7 +41,6 @@ public:
     // Measures the frame step from the tick counter: (now − previous) / 1000, clamped to 0…0.05 s.
     float MeasureFrameStep();
 
-    CameraPose camera;
     PlayerRecord player;            // the current profile's values
     std::uint32_t previousTick = 0;
     bool firstFrame = true;

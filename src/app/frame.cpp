@@ -13,6 +13,7 @@
 #include "features/fish.h"
 #include "features/floating_text.h"
 #include "features/level_names.h"
+#include "features/level_props.h"
 #include "features/light_rays.h"
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
@@ -21,6 +22,7 @@
 #include "game/level_loading.h"
 #include "game/level_params.h"
 #include "game/score.h"
+#include "game/shooter.h"
 #include "game/shot.h"
 #include "gui/gui_description.h"
 #include "gui/gui_hooks.h"
@@ -30,7 +32,9 @@
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/rand.h"
+#include "render/camera.h"
 #include "render/loading_screen.h"
+#include "render/text_drawing.h"
 #include "render/render_device.h"
 #include "render/view.h"
 #include "resources/resource_cache.h"
@@ -48,10 +52,10 @@ constexpr float kSlideWidth = 1626;
 
 // The application whose frame is running (its camera is what the map and the state blocks move).
 CDemoApp* frameApp = nullptr;
+FloatingTextObjects floatingTextObjects;
 
 void SetCamera(const Vec3& eye, const Vec3& target) {
-    if (!frameApp) return;
-    CameraPose& c = frameApp->camera;
+    Camera& c = camera;
     c.eye = c.homeEye = eye;
     c.target = c.homeTarget = target;
     c.up = {0, 1, 0};
@@ -69,52 +73,11 @@ void FormatClock(char* out, std::size_t size, std::int32_t seconds) {
     std::snprintf(out, size, "%d%d:%d%d", minutes / 10, minutes % 10, rest / 10, rest % 10);
 }
 
-// ---- the stand-in shooter --------------------------------------------------------------------
-// Until the shooter module lands: the colours it may offer are those the trains still hold.
+// ---- the ship's drawing ---------------------------------------------------------------------
+// Seam: the shooter's own drawing (ship, beam, whirlpool rays) is not built yet; until then the
+// current ball sits at the muzzle and the next one above it.
 
-bool TrainsHoldColour(std::int32_t colour) {
-    for (int t = 0; t < ballField.trainCount; ++t)
-        for (const Ball* b = ballField.trains[static_cast<std::size_t>(t)]->next; b; b = b->next)
-            if (b->colour == colour) return true;
-    return false;
-}
-
-std::int32_t DrawColour() {
-    const std::int32_t n = ballField.colourCount > 0 ? ballField.colourCount : 1;
-    for (int tries = 0; tries < 64; ++tries) {
-        const std::int32_t c = bw::rand() % n;
-        if (ballField.trainCount == 0 || TrainsHoldColour(c)) return c;
-    }
-    return bw::rand() % n;
-}
-
-void MaintainColours(StandInShooter& s) {
-    if (s.nextColour < 10 && !TrainsHoldColour(s.nextColour)) s.nextColour = DrawColour();
-    if (s.currentColour < 10 && !TrainsHoldColour(s.currentColour)) s.currentColour = DrawColour();
-}
-
-void AimShooter(StandInShooter& s, const Vec3& origin, const Vec3& direction) {
-    if (std::fabs(direction.y) < 1e-6f) return;
-    const float t = (40 - origin.y) / direction.y;
-    if (t < 0) return;
-    const float x = origin.x + direction.x * t;
-    s.x = x < -280 ? -280 : x > 280 ? 280 : x;
-}
-
-void FireShot(StandInShooter& s) {
-    const float speed = levelParams.ThrowSpeed > 0 ? static_cast<float>(levelParams.ThrowSpeed) : 600.0f;
-    FireBall(ballField, {s.x, 40, s.z + 30}, {0, 0, speed}, s.currentColour);
-    s.currentColour = s.nextColour;
-    s.nextColour = DrawColour();
-    PlaySound("Sound\\Ship_Throw.ogg", 1);
-}
-
-void SwapColours(StandInShooter& s) {
-    std::swap(s.currentColour, s.nextColour);
-    PlaySound("Sound\\Ship_Swap.ogg", 1);
-}
-
-void DrawShooter(const StandInShooter& s, Device& device) {
+void DrawShooter(const Shooter& s, Device& device) {
     static Model* ball = nullptr;
     if (!ball) ball = GetModel("Models\\Common\\Ball");
     if (!ball) return;
@@ -145,7 +108,7 @@ void NextLevelBlock() {
     gameFlow.gamePaused = true;
     guiWindow.frontEnd = false;
     bonusState.whirlpoolShots = 0;
-    // Seam: every fish of the fish list counts one more level change (fish module).
+    AgeFish();
     frameState.incoming = std::make_unique<LevelScene>();
     InitLevelScene(*frameState.incoming);
     LoadLevelContent(*frameState.incoming, gameFlow.currentLevel);
@@ -153,7 +116,7 @@ void NextLevelBlock() {
     ResetProgress(ballField);
     PlaySound("Sound\\Level_Next.ogg", 1);
     if (frameApp) frameApp->previousTick = GetTickCount();
-    // Seam: StartShooterIntro (shooter module).
+    StartShooterIntro();
     gameFlow.levelStarting = true;
     ClearBallField(ballField);
     gameFlow.endSequenceTimer = 0;
@@ -169,10 +132,12 @@ void LoadLevelBlock() {
     gameFlow.autoResumeArmed = true;
     bonusState.whirlpoolShots = 0;
     SetCamera(kLevelEye, kLevelTarget);
-    // Seam: remove all fish, and the scene-change step after the new scene (fish module).
+    shooter.whirlTarget = 0;
+    KeepFishForLevel(-1);
     LoadLevelContent(ReplaceCurrentScene(), gameFlow.currentLevel);
+    KeepFishForLevel(levelParams.Env);
     ResetProgress(ballField);
-    frameState.shooter.x = 0;  // Seam: ResetShooter (shooter module).
+    ResetShooter();
     if (frameApp) frameApp->previousTick = GetTickCount();
     gameFlow.state = GameState::LevelIntro;
     ResetBallMaterial(renderDevice.device.get());
@@ -191,8 +156,7 @@ void LevelIntroBlock(PlayerRecord& player) {
     }
     gameFlow.state = GameState::Playing;
     gameFlow.transitionTimer = 0;
-    // Seam: disarm the bomb (bonus module).
-    frameState.shooter.ballReady = true;
+    shooter.bombArmed = false;
     PlayingBlock(player);
 }
 
@@ -217,7 +181,7 @@ void LoseLife(PlayerRecord& player) {
     gameFlow.levelSeconds = 0;
     SelectForm(gui, "LostLife");
     ZeroBonusTimers();
-    frameState.shooter.currentColour = frameState.shooter.nextColour = 0;
+    shooter.currentColour = shooter.nextColour = 0;
     gameFlow.state = GameState::WindowPending;
 }
 
@@ -272,7 +236,7 @@ void WinLevel(PlayerRecord& player) {
     SelectForm(gui, "Statistics");
     ZeroBonusTimers();
     skillBonus = 0;
-    frameState.shooter.currentColour = frameState.shooter.nextColour = 0;
+    shooter.currentColour = shooter.nextColour = 0;
     gameFlow.state = GameState::WindowPending;
 }
 
@@ -332,8 +296,8 @@ void UpdateHudValues() {
     }
 }
 
-void UpdateCamera(CDemoApp& app, float dt) {
-    CameraPose& c = app.camera;
+void UpdateCamera(float dt) {
+    Camera& c = camera;
     if (gameFlow.state == GameState::WorldMap && !worldMap.covering) {
         c.eye = kLevelEye;
         c.target = kLevelTarget;
@@ -343,47 +307,20 @@ void UpdateCamera(CDemoApp& app, float dt) {
         c.homeTarget = kLevelTarget;
         gameFlow.previousState = gameFlow.state;
     }
-    // Seam: the camera module's springs and shake; until then the view eases toward home.
-    const float k = std::min(1.0f, 4 * dt);
-    if (!(gameFlow.state == GameState::WorldMap && worldMap.covering)) {
-        c.eye = c.eye + (c.homeEye - c.eye) * k;
-        c.target = c.target + (c.homeTarget - c.target) * k;
-    }
+    Update(c, dt);
+    UpdateShooter(dt);
     if (gameFlow.state == GameState::Playing) {
-        const float a = frameState.shooter.x / 3;
+        const float a = aimX / 3;
         c.homeEye = {a, 282 + std::fabs(a) / 2, -520};
         c.homeTarget = {a / 2, 0, 145};
     }
-    if (renderDevice.device) ApplyView(renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
-}
-
-void AdvanceCaustics() {
-    const std::uint32_t now = GetTickCount();
-    if (now - frameState.causticsTick > 50) {
-        frameState.causticsFrame = (frameState.causticsFrame + 1) % 32;
-        frameState.causticsTick = now;
-    }
+    if (renderDevice.device) Apply(c, *renderDevice.device);
 }
 
 Texture* CausticsTexture(int frame) {
     char name[32];
     std::snprintf(name, sizeof name, "noise%d%d.dds", frame / 10, frame % 10);
     return GetTexture(name);
-}
-
-// Seam: the level scene's drawing (props, caustics, hazards) belongs to the scene module; until
-// it lands each object is drawn with its model, texture and pose.
-void DrawLevelScene(const LevelScene& scene, const Mat4& offset, Device& device) {
-    for (const auto& object : scene.objects) {
-        if (!object->model) continue;
-        device.SetTexture(0, object->texture);
-        DrawModel(device, SceneObjectWorld(*object) * offset, object->model, static_cast<int>(object->frame), false);
-    }
-    device.SetTexture(0, nullptr);
-}
-
-void AnimateScene(LevelScene& scene, float dt) {
-    for (auto& object : scene.objects) AnimateSceneObject(*object, dt);
 }
 
 void LevelSlideStep(float dt) {
@@ -393,9 +330,9 @@ void LevelSlideStep(float dt) {
         frameState.current = std::move(frameState.incoming);
         f.currentScene = frameState.current.get();
         f.incomingScene = nullptr;
-        // Seam: remove the old scene's fish and apply the scene change to the rest (fish module).
         f.slideOffset = 0;
-        frameState.shooter.x = 0;
+        KeepFishForLevel(levelParams.Env);
+        ResetShooter();
         f.autoResumeTimer = 8;
         f.state = GameState::LevelIntro;
         bonusState.whirlpoolShots = 0;
@@ -411,17 +348,17 @@ void DrawPauseTexts(Device& device) {
     GameLabels& l = frameApp->labels;
     for (TextObject* t : {&l.pause1, &l.pause2, &l.levelName}) {
         if (t->colour != colour) SetText(*t, nullptr, -1, false, colour);
-        DrawTextObject(*t, device);
+        DrawText(device, *t, 0, 0, 0, false, false);
     }
 }
 
-void DrawMenuOverlay(Device& device, const CameraPose& camera, float dt) {
+void DrawMenuOverlay(Device& device, const Camera& view, float dt) {
     GameFlow& f = gameFlow;
     static Model* logo = nullptr;
     if (!logo) logo = GetModel("Models\\Common\\LogoDG");
     if (f.menuOverlayAlpha > 0 && !guiWindow.frontEnd && logo) {
         Mat4 inverse;
-        if (MatrixInverse(camera.view, &inverse)) {
+        if (MatrixInverse(view.view, &inverse)) {
             inverse.m[3][1] += 1;
             device.SetRenderState(RenderState::ZEnable, 0);
             device.SetRenderState(RenderState::AlphaBlendEnable, 1);
@@ -457,6 +394,7 @@ void ReleaseGame() {
     ClearBallField(ballField);
     ballField.shadowBuffer.reset();
     ResetEmitterState();
+    ResetCrushers();
     ResetGui(gui);
     ResetGuiWindow();
     ResetGuiPointer();
@@ -465,6 +403,8 @@ void ReleaseGame() {
     levelLoadingDisplay.draw = nullptr;
     SetEmitterDevice(nullptr);
     ClearFloatingTexts(playfieldTexts);
+    ReleaseFloatingTextObjects(floatingTextObjects);
+    levelLoadingHooks = {};
     frameApp = nullptr;
 }
 
@@ -495,24 +435,6 @@ void RunStateBlocks(PlayerRecord& player) {
     } else if (gameFlow.state == GameState::Playing) {
         PlayingBlock(player);
     }
-}
-
-void DrawTextObject(const TextObject& text, Device& device) {
-    if (!text.vertexBuffer || text.triangleCount <= 0) return;
-    device.SetTransform(TransformState::World, MatrixRotationX(text.rotationX) * MatrixTranslation(text.x, text.y, text.z));
-    device.SetRenderState(RenderState::ZEnable, 0);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-    device.SetRenderState(RenderState::Lighting, 0);
-    device.SetTexture(0, text.texture);
-    device.SetVertexFormat(Fvf::ColoredTextured);
-    device.SetStreamSource(text.vertexBuffer.get(), sizeof(TextVertex));
-    device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(text.triangleCount));
-    device.SetRenderState(RenderState::Lighting, 1);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
-    device.SetRenderState(RenderState::ZEnable, 1);
-    device.SetTransform(TransformState::World, Mat4::Identity());
 }
 
 int GameFrame(CDemoApp& app) {
@@ -555,20 +477,19 @@ int GameFrame(CDemoApp& app) {
     // 11. (before the GUI, which tests its stick along this ray)
     const Ray pick = PickRay(device, static_cast<float>(mouseX), static_cast<float>(mouseY));
     const Vec3 direction = Normalize(pick.direction);
-    const PointerRay pointer{app.camera.eye, direction};
+    const PointerRay pointer{camera.eye, direction};
     // 10.
     frameState.clickTaken = false;
     GuiPointerMove(gui, pointer);
     if (LeftClick(0.2f)) frameState.clickTaken = GuiClick(gui, pointer);
     SyncPlayerScore(app.player);  // a login loads the profile's score
     // 12.
-    StandInShooter& shooter = frameState.shooter;
     if (f.state == GameState::Playing && !frameState.clickTaken) {
-        AimShooter(shooter, pick.origin, direction);
-        // Seam: startle the fish the pick ray touches (fish module).
-        if (ballField.trainCount > 0) MaintainColours(shooter);
-        if (!f.gamePaused && LeftClick(0.4f)) FireShot(shooter);
-        if (!f.gamePaused && RightClick(0.3f)) SwapColours(shooter);
+        AimShooter(pick.origin, direction);
+        ScareFish(levelFish, pick.origin, direction);
+        MaintainColours(ballField);
+        if (!f.gamePaused && LeftClick(0.4f)) FireShot(ballField);
+        if (!f.gamePaused && !shooter.bombArmed && RightClick(0.3f)) SwapColours();
     }
     // 13.
     if ((f.gamePaused && f.state == GameState::Playing && !frameState.clickTaken && (LeftClick(0) || RightClick(0))) ||
@@ -589,13 +510,13 @@ int GameFrame(CDemoApp& app) {
     // 17.
     if (f.state == GameState::Playing) UpdateHudValues();
     // 18.
-    UpdateCamera(app, dt);
+    UpdateCamera(dt);
     // 19.
     if (f.state == GameState::LevelSlide && f.incomingScene) {
         LevelSlideStep(dt);
         if (f.incomingScene) {
-            AnimateScene(*f.incomingScene, dt);
-            DrawLevelScene(*f.incomingScene, MatrixTranslation(f.slideOffset + kSlideWidth, 0, 0), device);
+            sceneOffsetMatrix = MatrixTranslation(f.slideOffset + kSlideWidth, 0, 0);
+            DrawLevelScene(*f.incomingScene, device, dt);
         }
         ResetBallMaterial(&device);
     }
@@ -604,9 +525,9 @@ int GameFrame(CDemoApp& app) {
     const bool mapHidesLevel = f.state == GameState::WorldMap && mapCovers;
     // 20.
     if (!mapHidesLevel) {
-        TickBonusTimers(0);  // Seam: the bonus tokens' update (bonus module); the timers run in the field.
-        for (Crusher* c : {&crusher1, &crusher2}) c->activity += (c->alarm - c->activity) * std::min(1.0f, dt);
-        UpdateCrusherMachine(Music().created ? &Music().crusherLoop : nullptr, std::max(crusher1.activity, crusher2.activity));
+        UpdateBonuses(dt);
+        UpdateCrusher(crusher1, dt);
+        UpdateCrusher(crusher2, dt);
     }
     // 21.
     if (frameState.finalFrame > 0 && frameState.finalFrame < 62 && frameState.finalModel) {
@@ -615,13 +536,11 @@ int GameFrame(CDemoApp& app) {
         DrawModel(device, Mat4::Identity(), frameState.finalModel, static_cast<int>(frameState.finalFrame), false);
     }
     // 22.
-    if (!mapCovers && f.currentScene) {
-        AnimateScene(*f.currentScene, dt);
-        DrawLevelScene(*f.currentScene, sceneOffsetMatrix, device);
-        AdvanceCaustics();
-    }
-    // 23. Seam: update and draw the fish list (fish module).
-    // 24. Seam: draw the bonus tokens (bonus module).
+    if (!mapCovers && f.currentScene) DrawLevelScene(*f.currentScene, device, dt);
+    // 23. Seam: the fish's drawing is not built yet; they swim.
+    if (!mapHidesLevel)
+        for (Fish* fish = levelFish.head.next; fish; fish = fish->next) UpdateFish(*fish, dt);
+    // 24. Seam: the bonus tokens' drawing is not built yet.
     // 25.
     if ((f.state == GameState::Playing && !f.gamePaused) || f.state == GameState::LevelSlide) {
         UpdateBallField(ballField, dt);
@@ -631,7 +550,8 @@ int GameFrame(CDemoApp& app) {
     if (!mapCovers) {
         UpdateEmitters(emitterState.gameList, dt);
         DrawEmitters(emitterState.gameList, device);
-        UpdateFloatingTexts(playfieldTexts, dt);  // Seam: their drawing comes with the HUD texts.
+        UpdateFloatingTexts(playfieldTexts, dt);
+        DrawFloatingTexts(device, playfieldTexts, floatingTextObjects);
         UpdateLightRays(sceneLightRays, dt);
         DrawLightRays(sceneLightRays, device, f.sceneFade);
     }
@@ -642,11 +562,13 @@ int GameFrame(CDemoApp& app) {
         // Seam: DrawHud (results display).
         if (f.gamePaused) DrawPauseTexts(device);
     }
-    // 28. Seam: DrawCrushers (level props). The whirlpool hint:
-    if (f.state == GameState::Playing && bonusState.whirlpoolShots > 0) DrawTextObject(frameApp->labels.whirlpoolHint, device);
+    // 28.
+    if (crusher1Shown) DrawCrusherFlames(crusher1, device);
+    if (crusher2Shown) DrawCrusherFlames(crusher2, device);
+    if (f.state == GameState::Playing && bonusState.whirlpoolShots > 0) DrawText(device, frameApp->labels.whirlpoolHint, 0, 0, 0, false, false);
     // 29.
     device.SetTransform(TransformState::World, Mat4::Identity());
-    DrawMenuOverlay(device, app.camera, dt);
+    DrawMenuOverlay(device, camera, dt);
     // 30.
     const bool menus = f.state == GameState::Window || f.state == GameState::WorldMap;
     if (menus) {
@@ -689,8 +611,7 @@ void MapSelectWindow(std::string_view name) { SelectForm(gui, name); }
 bool FrontEnd() { return guiWindow.frontEnd; }
 bool LevelCompleted() { return frameState.levelCompleted; }
 void MapDollyCamera(float d) {
-    if (!frameApp) return;
-    CameraPose& c = frameApp->camera;
+    Camera& c = camera;
     const Vec3 toward = Normalize(c.target - c.eye);
     c.eye = c.eye - toward * d;
     c.homeEye = c.eye;
@@ -729,8 +650,8 @@ void ConnectModules(CDemoApp& app) {
         worldMap.tracerPos = static_cast<float>(profileLevel);
         SelectWaypoint(profileLevel);
     };
-    g.mapHover = [a](const Model& picker, const Mat4& world) { MapHover(picker, world, a->camera.view); };
-    g.mapClick = [a](const Model& picker, const Mat4& world) { return MapClick(picker, world, a->camera.view); };
+    g.mapHover = [a](const Model& picker, const Mat4& world) { MapHover(picker, world, camera.view); };
+    g.mapClick = [a](const Model& picker, const Mat4& world) { return MapClick(picker, world, camera.view); };
     g.levelCompleted = [] { return frameState.levelCompleted; };
     g.markLevelCompleted = [] { frameState.levelCompleted = true; };
     g.raiseLevelLost = [] { levelLost = true; };
@@ -768,6 +689,12 @@ void ConnectModules(CDemoApp& app) {
     if (!app.developerKeys.winLevel) app.developerKeys.winLevel = [] { frameState.developerWin = true; };
     if (!app.developerKeys.unlockAll) app.developerKeys.unlockAll = [] { worldMap.maxReached = kMaxSelectable; };
     levelLoadingDisplay.draw = DrawLevelLoading;
+    levelLoadingHooks.setUpProps = SetUpLevelProps;
+    levelLoadingHooks.createFish = [](const FishEntry& entry, int env) {
+        if (entry.inBubble) return;  // those ride in bubbles on the trains' balls
+        for (int i = 0; i < entry.count; ++i)
+            CreateFish(levelFish, entry.model, entry.texture, {99999, 0, 0}, entry.bounds, entry.scale1, entry.scale2, env);
+    };
     SetEmitterDevice(renderDevice.device.get());
 }
 

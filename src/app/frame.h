@@ -24,18 +24,8 @@ namespace bw {
 class CDemoApp;
 struct PlayerRecord;
 
-// The ship until the shooter module lands: it follows the cursor sideways and fires the current
-// colour along +z; the right button swaps the two colours.
-struct StandInShooter {
-    float x = 0;
-    float z = -230;
-    std::int32_t currentColour = 0, nextColour = 0;
-    bool ballReady = false;
-};
-
 struct FrameState {
     std::unique_ptr<LevelScene> current, incoming;  // gameFlow's two scene pointers
-    StandInShooter shooter;
     std::uint32_t shadowTick = 0;
     std::uint32_t causticsTick = 0;
     std::int32_t causticsFrame = 0;
@@ -81,7 +71,5 @@ void ConnectModules(CDemoApp& app);
 // tests).
 void ReleaseGame();
 
-// Draws a text object at its place with the blending of the menus' labels.
-void DrawTextObject(const TextObject& text, Device& device);
 
 }  // namespace bw
