@@ -148,8 +148,10 @@ void PlayingBlock(PlayerRecord& player);
 
 void LevelIntroBlock(PlayerRecord& player) {
     frameState.levelCompleted = false;
-    const std::string name = "Level    " + std::string(LevelNameOf(worldMap.selected));
-    SetText(frameApp->labels.levelName, name, -1, true, frameApp->labels.levelName.colour);
+    if (frameApp) {
+        const std::string name = "Level    " + std::string(LevelNameOf(worldMap.selected));
+        SetText(frameApp->labels.levelName, name, -1, true, frameApp->labels.levelName.colour);
+    }
     if (gameFlow.transitionTimer > 0) {
         gameFlow.transitionTimer -= 50 * gameFlow.frameDt;
         return;
