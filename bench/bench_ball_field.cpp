@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/ball_field.h"
-#include "game/flow_globals.h"
+#include "app/game_flow.h"
 #include "game/level_params.h"
 #include "game/score.h"
 #include "game/shot.h"
@@ -83,7 +83,7 @@ void BuildHeavyField() {
     levelParams.ThrowSpeed = 600;
     ResetProgress(ballField);
     levelLost = false;
-    gamePaused = false;
+    gameFlow.gamePaused = false;
     for (int i = 0; i < kMaxTrains; ++i) {
         const Track& track = i % 2 == 0 ? track1 : track2;
         SpawnTrain(ballField, track);

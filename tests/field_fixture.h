@@ -18,7 +18,7 @@
 #include "render/camera.h"
 #include "resources/model.h"
 #include "game/ball_field.h"
-#include "game/flow_globals.h"
+#include "app/game_flow.h"
 #include "game/level_params.h"
 #include "game/score.h"
 #include "platform/clock.h"
@@ -41,9 +41,9 @@ protected:
         levelParams.Power = 40;
         levelParams.ThrowSpeed = 600;
         levelLost = false;
-        gamePaused = false;
-        failedAttempts = 0;
-        ballBrightnessTarget = 1;
+        gameFlow.gamePaused = false;
+        gameFlow.failedAttempts = 0;
+        gameFlow.ballBrightnessTarget = 1;
         score = comboCount = skillBonus = 0;
         comboTimer = 0;
         levelProgress = LevelProgress{};

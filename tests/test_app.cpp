@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/entry.h"
+#include "app/frame.h"
+#include "app/game_flow.h"
+#include "gui/gui_window.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -39,6 +42,7 @@ protected:
         ResetInput();
     }
     void TearDown() override {
+        ReleaseGame();
         ReleaseResources();
         SetResourceDevice(nullptr);
         ResetRenderDevice();
@@ -89,7 +93,7 @@ TEST_F(AppTest, StartsInOrderDrawingTheLoadingScreenAfterEachStepAndQuitsWithZer
     EXPECT_EQ(frames, 4) << "frames run while active, until the close button";
     EXPECT_FLOAT_EQ(input.sensitivity, 0.83f);
     EXPECT_EQ(renderDevice.device, nullptr) << "closing the window ran Shutdown";
-    EXPECT_EQ(app.camera.eye, (Vec3{0.1f, 400, -400}));
+    EXPECT_EQ(camera.eye, (Vec3{0.1f, 400, -400}));
 }
 
 TEST_F(AppTest, WindowIsCaptionedAndCentred) {
@@ -142,7 +146,7 @@ TEST_F(AppTest, DeactivationPausesMinimisesAndStopsFrames) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(frames, 0);
-    EXPECT_TRUE(app.gamePaused);
+    EXPECT_TRUE(gameFlow.gamePaused);
     EXPECT_FALSE(app.active);
     EXPECT_GE(clock.Ticks(), 1000u + 49u) << "the inactive loop sleeps 1 ms per pass";
 }
@@ -184,16 +188,16 @@ TEST_F(AppTest, PauseAndDeveloperKeys) {
     app.PreFrame();
     EXPECT_EQ(aims, 2);
     EXPECT_EQ(wins, 1) << "winning repeats only after 0.2 s";
-    EXPECT_FALSE(app.gamePaused);
+    EXPECT_FALSE(gameFlow.gamePaused);
     devices.keys = {};
     devices.keys[Key::Pause] = 0x80;
     PollInput(1.3f);
-    app.guiWindowOpen = true;
+    guiWindow.active = true;
     app.PreFrame();
-    EXPECT_FALSE(app.gamePaused) << "no keys while a menu is open";
-    app.guiWindowOpen = false;
+    EXPECT_FALSE(gameFlow.gamePaused) << "no keys while a menu is open";
+    guiWindow.active = false;
     app.PreFrame();
-    EXPECT_TRUE(app.gamePaused);
+    EXPECT_TRUE(gameFlow.gamePaused);
 }
 
 TEST(RenderDeviceUpkeep, FailedResetsRestoreTheLastModeAtTheSecondAndCount) {

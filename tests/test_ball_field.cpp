@@ -179,14 +179,14 @@ TEST_F(BallFieldTest, AlarmAndBrightnessFollowTheLeadingBall) {
         BallAt(t, 0).pos = c.front;
         UpdateBallField(ballField, 0.001f);
         EXPECT_NEAR(crusher1.alarm, c.alarm, 1e-3f);
-        EXPECT_NEAR(ballBrightnessTarget, c.brightness, 1e-3f);
+        EXPECT_NEAR(gameFlow.ballBrightnessTarget, c.brightness, 1e-3f);
         EXPECT_NEAR(ballField.trackProgress[0], c.front, 1e-4f);
     }
 }
 
 TEST_F(BallFieldTest, NothingMovesWhilePaused) {
     Train& t = PlaceTrain(0.3f, {0, 1});
-    gamePaused = true;
+    gameFlow.gamePaused = true;
     const float before = t.pos;
     UpdateBallField(ballField, 0.05f);
     EXPECT_EQ(t.pos, before);

@@ -5,7 +5,7 @@
 
 #include "app/game_flow.h"
 #include "game/ball_material.h"
-#include "game/flow_globals.h"
+#include "app/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -24,7 +24,7 @@ protected:
         SetResourceDevice(&device);
         ResetBallMaterialState();
         ResetGameFlow();
-        ballBrightness = 1;
+        gameFlow.ballBrightness = 1;
         DdsImage image;
         image.width = image.height = 4;
         image.format = Format::A8R8G8B8;
@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         ResetGameFlow();
-        ballBrightness = 1;
+        gameFlow.ballBrightness = 1;
         ResetBallMaterialState();
         ReleaseResources();
         SetResourceDevice(nullptr);
@@ -95,7 +95,7 @@ TEST_F(BallMaterialTest, TheChapterOfTheSceneOnScreenChoosesThePaletteEntry) {
 
 TEST_F(BallMaterialTest, DarkeningStopsAtHalfForOrdinaryBallsButNotForSpecialOnes) {
     ShowLevel(11);
-    ballBrightness = 0.4f;
+    gameFlow.ballBrightness = 0.4f;
     SetBallMaterial(device, 0, 1, 0);
     ExpectColour(device.GetMaterial().diffuse, 220 * 0.53f / 255, 120 * 0.53f / 255, 80 * 0.53f / 255, 1, "ordinary");
     ExpectColour(device.GetMaterial().specular, 250 / 255.0f, 250 / 255.0f, 140 / 255.0f, 1, "specular is not dimmed");
@@ -108,7 +108,7 @@ TEST_F(BallMaterialTest, DarkeningStopsAtHalfForOrdinaryBallsButNotForSpecialOne
     EXPECT_EQ(device.GetTexture(0), GetTexture("BombTexMap.dds"));
     SetBallMaterial(device, BallMaterialCode::Neutral, 1, 0);
     ExpectColour(device.GetMaterial().diffuse, 0.4f, 0.4f, 0.4f, 1, "neutral");
-    ballBrightness = 0.8f;
+    gameFlow.ballBrightness = 0.8f;
     SetBallMaterial(device, 0, 1, 0);
     EXPECT_NEAR(device.GetMaterial().diffuse.r, 220 * 0.8f / 255, 1e-4f) << "above 0.53 brightness applies";
 }

@@ -26,7 +26,7 @@ TEST_F(LightRaysTest, RaysStartEvenlySpacedAndPointAwayFromTheSource) {
     ASSERT_EQ(set.rayCount, 20);
     ASSERT_EQ(set.rays.size(), 20u);
     for (int i = 0; i < 20; ++i) {
-        const Ray& ray = set.rays[static_cast<std::size_t>(i)];
+        const LightRay& ray = set.rays[static_cast<std::size_t>(i)];
         EXPECT_NEAR(ray.start.x, -300 + 30 * i, 1e-3f);  // up to, not including, 300
         EXPECT_EQ(ray.start.y, 300);
         EXPECT_EQ(ray.start.z, 300);
@@ -51,11 +51,11 @@ TEST_F(LightRaysTest, RaysStartEvenlySpacedAndPointAwayFromTheSource) {
 TEST_F(LightRaysTest, UpdateSwaysTheFarEndAndBuildsOneStrip) {
     ASSERT_TRUE(CreateLightRays(set, kMapLightRays, device));
     std::vector<float> phases;
-    for (const Ray& r : set.rays) phases.push_back(r.phase);
+    for (const LightRay& r : set.rays) phases.push_back(r.phase);
     UpdateLightRays(set, 0.5f);
     const ParticleVertex* v = Vertices(set);
     for (std::size_t i = 0; i < set.rays.size(); ++i) {
-        const Ray& r = set.rays[i];
+        const LightRay& r = set.rays[i];
         ASSERT_NEAR(r.phase, phases[i] + 0.5f * r.speed, 1e-5f);
         Vec3 end = r.start + r.direction * r.length + Vec3{30 * std::sin(r.phase), 0, 20 * std::cos(r.phase)};
         float h = r.width * (1.2f + 0.5f * std::sin(static_cast<float>(i) + r.phase));

@@ -62,7 +62,7 @@ TEST_F(TrainTest, PusherDriveFollowsPaceFactorPowerAndLostLives) {
         SCOPED_TRACE(::testing::Message() << "power " << c.power << " head " << c.head);
         ClearBallField(ballField);
         levelParams.Power = c.power;
-        failedAttempts = c.failed;
+        gameFlow.failedAttempts = c.failed;
         bonusState.stopTime = c.stop;
         Train& t = PlaceTrain(c.head, {});
         UpdateTrain(ballField, t, 0.016f);

@@ -1,5 +1,21 @@
 #include "app/demo_app.h"
 
+#include "app/frame.h"
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "features/crusher.h"
+#include "features/emitter.h"
+#include "features/light_rays.h"
+#include "features/particle_emitter.h"
+#include "features/world_map.h"
+#include "game/ball_field.h"
+#include "game/level_list.h"
+#include "game/level_loading.h"
+#include "game/score.h"
+#include "game/shooter.h"
+#include "gui/gui_description.h"
+#include "gui/gui_window.h"
+#include "gui/pointer.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/rand.h"
@@ -15,7 +31,7 @@ void CDemoApp::WindowProc(const WindowEvent& e) {
     switch (e.type) {
         case WindowEventType::Activate: active = true; break;
         case WindowEventType::Deactivate:
-            gamePaused = true;
+            gameFlow.gamePaused = true;
             active = false;
             if (window_) window_->Minimise();
             break;
@@ -71,7 +87,24 @@ int CDemoApp::Initialise() {
     };
     startupSteps.emplace_back("device");
 
-    // 4. Seam: the train's vertex buffer, burst models, crushers, world map, light-ray effect.
+    // 4. The ball field's shadow buffer and burst models, the world map, the light rays; all
+    // default-pool buffers are given back and made again around a device reset. Seam: the
+    // crushers' models come with the crusher drawing.
+    SetEmitterDevice(&device);
+    CreateFieldDeviceObjects(ballField, device);
+    CreateWorldMap(device);
+    CreateLightRays(sceneLightRays, kSceneLightRays, device);
+    renderDevice.deviceObjects.push_back({[] {
+                                              ballField.shadowBuffer.reset();
+                                              ReleaseMapBuffers();
+                                              ReleaseLightRaysBuffer(sceneLightRays);
+                                          },
+                                          [](Device& d) {
+                                              bool ok = CreateFieldDeviceObjects(ballField, d);
+                                              ok = RecreateMapBuffers(d) && ok;
+                                              return RecreateLightRaysBuffer(sceneLightRays, d) && ok;
+                                          }});
+    ConnectModules(*this);
     startupSteps.emplace_back("game objects");
 
     // 5. The loading screen's view, logo and bar.
@@ -89,8 +122,13 @@ int CDemoApp::Initialise() {
     loadingProgress = 0;
     Step("progress 0", 0);
     if (renderDevice.settings.fullscreen && sleepInFullscreen) SleepMs(2000);
-    // 7–9. Seams: audio and the logo sound; results display; text labels and the shooter.
+    // 7. Audio and the logo sound; without an audio device the game runs silent.
+    if (openAudio) openAudio();
+    LoadSoundTable();
+    SetSoundVolume(player.options.soundVol);
+    PlaySound("Sound\\Logo.ogg", 1);
     Step("audio", 20);
+    // 8. Seam: the results and rank display (results module).
     Step("results display", 20);
     CreateText(labels.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK   to  continue...");
     CreateText(labels.pause2, "", "text_font.gfd", 0xFFFFFFFF, 0, 125, 0, 0, 1, "Press   SPACE   to  pause  again.");
@@ -99,26 +137,68 @@ int CDemoApp::Initialise() {
     CreateText(labels.score, "", "main_font.gfd", 0xFF074155, 100, 290, 100, 1.0472f, 0.24f, "0000000");
     CreateText(labels.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
     CreateText(labels.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");
-    // Seam: the shooter's models and placement.
+    LoadShooter();
     Step("labels and shooter", 20);
-    // 10. Cursor models (seam), the input devices.
+    // 10. The 3D cursor and pointer stick, the input devices.
+    LoadPointerModels();
     CreateInputDevices(window_->Input());
     input.sensitivity = 0.83f;
     Step("input", 10);
-    // 11–13. Seams: streamed sounds, the level list, the menu background scene.
+    // 11–12. The streamed sounds and the level list.
+    OpenLevelList();
+    gameFlow.state = GameState::Window;
+    CreateMusic(player.options.musicVol);
+    CreateCrusher(crusher1, device, Music().created ? &Music().crusherLoop : nullptr);
+    CreateCrusher(crusher2, device, nullptr);
     Step("level list", 5);
     Step("level music", 5);
+    // 13. The menu background scene.
+    gameFlow.incomingScene = nullptr;
+    LoadLevelContent(ReplaceCurrentScene(), 81);
     Step("menu scene", 15);
+    ResetProgress(ballField);
     Step("progress reset", 3);
-    // 14–17. Seams: emitters, caustics textures, shared models, textures and sounds preloaded.
+    // 14. The emitter list exists from the start; the caustics textures.
+    char noise[32];
+    for (int i = 0; i < 32; ++i) {
+        std::snprintf(noise, sizeof noise, "noise%d%d.dds", i / 10, i % 10);
+        GetTexture(noise);
+    }
     Step("emitters", 0);
+    // 15–17. Shared models, textures and every sound, preloaded.
+    GetModel("Models\\Common\\BallBlow");
+    GetModel("Models\\Common\\BallBlow01");
     Step("shared models", 5);
+    for (const char* m : {"Bonus", "BonusAim", "BombBody", "BombLed", "Pusher", "PusherMotor"})
+        GetModel(std::string("Models\\Common\\") + m);
     Step("bonus models", 3);
+    for (const char* t : {"Ripple.dds", "ParticleExplode.dds", "particlefire.dds", "ParticleFlare.dds", "particlesand.dds",
+                          "particle.dds", "particleGreen.dds", "particlePink.dds", "particleYellow.dds", "particleRed.dds",
+                          "particle1.dds"})
+        GetTexture(t);
     Step("particle textures", 3);
+    for (const char* t : {"BonusAim.dds", "BonusBomb.dds", "BonusBack.dds", "BonusStop.dds", "BonusSlow.dds", "BonusJoker.dds",
+                          "Bonus.dds", "BonusEnv.dds"})
+        GetTexture(t);
     Step("bonus textures", 3);
+    for (const char* t : {"main_font.dds", "text_font.dds", "DecalJoker.dds", "ReflGem.dds", "BombTexMap.dds", "PusherM.dds",
+                          "Puz.dds", "BallShadow.dds"})
+        GetTexture(t);
     Step("other textures", 3);
+    for (std::string_view name : GameSoundNames()) PlaySound(name, 0);
     Step("sounds", 3);
-    // 18. Seam: the GUI description and the first window ("Login" or "MainMenu").
+    // 18. The GUI and the first window: "Login" for a new player, else "MainMenu".
+    LoadWindowModels(device);
+    LoadGuiDescription(gui);
+    if (Settings().currentProfile == "default") {
+        SelectForm(gui, "Login");
+    } else {
+        const std::string shown = "[" + Settings().currentProfile + "]";
+        SetLabelText(gui, "MainMenu", "Player", shown.c_str(), true);
+        SelectForm(gui, "MainMenu");
+    }
+    score = player.score;
+    SyncPlayerScore(player);
     startupSteps.emplace_back("gui");
     // 19.
     loadingProgress = 100;
@@ -135,12 +215,13 @@ int CDemoApp::Initialise() {
     camera.up = {0, 1, 0};
     SetProjection(device, kPi / 4, 10, 1650);
     bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
+    ShowWindow(gui);
     startupSteps.emplace_back("menu view");
     return 0;
 }
 
 void CDemoApp::PreFrame() {
-    if (!guiWindowOpen) {
+    if (!guiWindow.active) {
         if (KeyPressed(Key::RightShift, 0)) {
             auto run = [](const std::function<void()>& f) {
                 if (f) f();
@@ -154,7 +235,7 @@ void CDemoApp::PreFrame() {
             if (KeyPressed(Key::F9, 0)) run(developerKeys.unlockAll);
             if (KeyPressed(Key::F7, 0.2f)) run(developerKeys.winLevel);
         }
-        if (KeyPressed(Key::P, 0) || KeyPressed(Key::Pause, 0) || KeyPressed(Key::Space, 0)) gamePaused = true;
+        if (KeyPressed(Key::P, 0) || KeyPressed(Key::Pause, 0) || KeyPressed(Key::Space, 0)) gameFlow.gamePaused = true;
     }
 }
 
@@ -174,26 +255,24 @@ float CDemoApp::MeasureFrameStep() {
 }
 
 int CDemoApp::Frame() {
-    if (!renderDevice.device) return kFailed;
-    switch (DeviceUpkeep(*window_, &previousTick)) {
-        case Upkeep::EndFrame: return 0;
-        case Upkeep::EndFrameFailed: return kFailed;
-        case Upkeep::Continue: break;
+    if (gameFrame) {
+        if (!renderDevice.device) return kFailed;
+        switch (DeviceUpkeep(*window_, &previousTick)) {
+            case Upkeep::EndFrame: return 0;
+            case Upkeep::EndFrameFailed: return kFailed;
+            case Upkeep::Continue: break;
+        }
+        gameFlow.frameDt = MeasureFrameStep();
+        PollInput(static_cast<float>(GetTickCount()) / 1000.0f);
+        return gameFrame(*this);
     }
-    frameDt = MeasureFrameStep();
-    PollInput(static_cast<float>(GetTickCount()) / 1000.0f);
-    Device& device = *renderDevice.device;
-    if (gameFrame) return gameFrame(*this);
-    // Until the game flow exists: the menu background colour, an empty scene.
-    device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
-    device.BeginScene();
-    device.EndScene();
-    device.Present();
-    return 0;
+    return GameFrame(*this);
 }
 
 void CDemoApp::Shutdown() {
-    // Seam: close audio first. Text buffers and cached resources go before the device.
+    // The game's objects and audio first; text buffers and cached resources go before the device.
+    ReleaseGame();
+    if (closeAudio) closeAudio();
     for (TextObject* t : {&labels.pause1, &labels.pause2, &labels.levelName, &labels.whirlpoolHint, &labels.score, &labels.clock,
                           &labels.quota, &startup.bar.label})
         FreeText(*t);

@@ -1,7 +1,7 @@
 // The game's application object: the window events it reacts to, the start-up loading sequence,
-// the pause and developer keys read before each frame, the frame step and the shutdown. The
-// game flow of each frame (menus, levels, the world map) runs through `gameFrame`; modules that
-// are not built yet are seams named in Initialise.
+// the pause and developer keys read before each frame, the frame and the shutdown. The frame
+// itself (menus, levels, the world map) is GameFrame (app/frame.h); modules that are not built
+// yet are seams named in Initialise.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +11,12 @@
 
 #include "app/application.h"
 #include "platform/math.h"
+#include "render/camera.h"
 #include "render/loading_screen.h"
 #include "resources/text.h"
 #include "settings/settings.h"
 
 namespace bw {
-
-// Where the camera is and looks (until the camera module takes this over).
-struct CameraPose {
-    Vec3 eye{5, -5, 0}, target{}, up{0, 1, 0};
-    Vec3 homeEye{}, homeTarget{};
-    Mat4 view{};
-};
 
 // What the developer keys do (Right Shift + F1…F9); each may be empty.
 struct DeveloperKeyActions {
@@ -47,11 +41,7 @@ public:
     // Measures the frame step from the tick counter: (now − previous) / 1000, clamped to 0…0.05 s.
     float MeasureFrameStep();
 
-    CameraPose camera;
     PlayerRecord player;            // the current profile's values
-    bool gamePaused = false;        // the game flow's pause flag
-    bool guiWindowOpen = false;     // a menu window is shown (developer keys are off then)
-    float frameDt = 0;
     std::uint32_t previousTick = 0;
     bool firstFrame = true;
     int loadingProgress = 0;
@@ -59,7 +49,11 @@ public:
     GameLabels labels;
     DeveloperKeyActions developerKeys;
     std::function<void(std::uint32_t)> guiKey;  // the GUI's key handler (Escape, text entry)
-    std::function<int(CDemoApp&)> gameFrame;    // the game flow's frame, inside the scene
+    // Replaces GameFrame when set (tests of the shell alone).
+    std::function<int(CDemoApp&)> gameFrame;
+    // The audio device, opened and closed by the platform's sound backend; empty: no audio.
+    std::function<bool()> openAudio;
+    std::function<void()> closeAudio;
     // The steps Initialise ran, in order, and the loading screen's draws (tests read them).
     std::vector<std::string> startupSteps;
     bool sleepInFullscreen = true;  // the pauses of the start-up sequence

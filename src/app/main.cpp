@@ -1,6 +1,8 @@
 // Entry point of the game: the SDL window and OpenGL device, the data and user folders of this
 // machine, and the statistics page of the build.
 #include "app/entry.h"
+#include "app/frame.h"
+#include "audio/openal/openal_audio.h"
 #include "platform/build_config.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
@@ -12,6 +14,8 @@
 int main(int, char**) {
     bw::CDemoApp app;
     app.statisticsUrl = bw::build::kStatisticsUrl;
+    app.openAudio = bw::OpenAudio;
+    app.closeAudio = bw::CloseAudio;
     // An installed game has its install folder; one started from its build tree uses the data
     // the build generated instead.
     std::filesystem::path install = bw::InstallDataFolder();
@@ -19,7 +23,10 @@ int main(int, char**) {
     if (!std::filesystem::is_directory(install, ec)) install = bw::build::kBuildDataFolder;
     int code = bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
                             bw::UserDataFolder("Dunmoor Games", "TKW3"));
-    // Whatever the quit path, the device's resources go before the window and its context.
+    // Whatever the quit path (the menus' Quit skips Shutdown), the game's objects and the audio go
+    // first, then the device's resources before the window and its context.
+    bw::ReleaseGame();
+    bw::CloseAudio();
     bw::ReleaseResources();
     bw::ResetRenderDevice();
     return code;

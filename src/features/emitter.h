@@ -1,36 +1,26 @@
-// Particle emitters as the rest of the game sees them: created from a preset by one call and
-// then referred to by id. Until the particle system exists this body only hands out ids and,
-// when a log is installed, records what it was asked (tests assert on it).
+// Particle emitters as the trains, shots and bonuses see them: created from a preset at a point
+// by one call and then referred to by id. Every call goes to the game's emitter list
+// (emitterState.gameList) on the device installed with SetEmitterDevice. Without a device the
+// calls still hand out ids (found nowhere afterwards) and still add the bursting-ball animation,
+// so the rules run the same in tests; a log, when installed, records what was asked.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "features/particle_emitter.h"
+#include "platform/device.h"
 #include "platform/math.h"
 
 namespace bw {
 
 struct BallField;
 
-enum class EmitterPreset : std::uint8_t {
-    TokenTrail,   // a bonus token's bubble trail
-    SandPuff,     // a bonus token lost in the sand
-    FishSparkle,  // a fish freed
-    BurstFlash,   // first half of a ball's burst
-    BurstSpray,   // second half of a ball's burst
-    BallRipple,   // the ripple that follows a shot in flight
-    InsertPuff,   // a shot joining a train
-    TrainFire,    // a pusher's exhaust
-    CrusherFlame,
-    ShooterJet,   // the shooter's two engine trails
-    ShooterTrail, // the shooter's fly-in effects
-    ShooterSand,  // sand stirred at the whirlpool's aim point
-};
+// The device the game list's emitters are made on (nullptr: none are made). Not owned.
+void SetEmitterDevice(Device* device);
 
-enum class BurstStyle : std::uint8_t { Normal, Whirlpool };
-
-// Creates an emitter of preset at position in the game list and returns its id (ids count up
-// from 0); −1 when it cannot be created.
+// Creates an emitter of preset at position in the game list and returns its id. Without a
+// device, or when the device refuses it, the id is still new but names no emitter.
 int CreatePresetEmitter(EmitterPreset preset, const Vec3& position);
 // Moves the emitter with that id; nothing happens for an unknown id.
 void SetEmitterMatrix(int id, const Mat4& matrix);
@@ -39,7 +29,7 @@ void SetEmitterActive(int id, bool active);
 // Lets the emitter spawn no more; it goes away once its particles have died.
 void StopEmitter(int id);
 // The burst of one ball: adds a bursting-ball animation to the field (large for Normal, small
-// for Whirlpool) and the flash and spray emitters at position.
+// for Whirlpool) and the flash and spray emitters at position in the colour's particle texture.
 void ExplodeBall(BallField& field, const Vec3& position, std::int32_t colour, BurstStyle style);
 
 // What the emitters were asked, for tests. Off unless installed; matrix moves are not logged.

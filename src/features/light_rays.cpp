@@ -28,7 +28,7 @@ bool CreateLightRays(LightRays& set, const Vec3& source, const Vec3& from, const
     set.rays.resize(static_cast<std::size_t>(count));
     set.rayCount = count;
     for (std::int32_t i = 0; i < count; ++i) {
-        Ray& ray = set.rays[static_cast<std::size_t>(i)];
+        LightRay& ray = set.rays[static_cast<std::size_t>(i)];
         ray.start = {from.x + (to.x - from.x) * static_cast<float>(i) / static_cast<float>(count), from.y, from.z};
         Vec3 direction = ray.start - source;
         direction.z += 30 * Random01() - 15;
@@ -49,12 +49,12 @@ bool CreateLightRays(LightRays& set, const LightRaySetParams& p, Device& device)
 }
 
 void UpdateLightRays(LightRays& set, float dt) {
-    for (Ray& ray : set.rays) ray.phase += ray.speed * dt;
+    for (LightRay& ray : set.rays) ray.phase += ray.speed * dt;
     if (!set.vertexBuffer) return;
     auto* v = static_cast<ParticleVertex*>(set.vertexBuffer->Lock());
     if (!v) return;
     for (std::size_t i = 0; i < set.rays.size(); ++i) {
-        const Ray& ray = set.rays[i];
+        const LightRay& ray = set.rays[i];
         // The far end sways and the shaft breathes.
         Vec3 end = ray.start + ray.direction * ray.length + Vec3{30 * std::sin(ray.phase), 0, 20 * std::cos(ray.phase)};
         Vec3 h{ray.width * (1.2f + 0.5f * std::sin(static_cast<float>(i) + ray.phase)), 0, 0};

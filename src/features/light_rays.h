@@ -16,7 +16,7 @@
 
 namespace bw {
 
-struct Ray {
+struct LightRay {
     Vec3 start{};
     Vec3 direction{};  // unit length
     float length = 0;
@@ -26,7 +26,7 @@ struct Ray {
 };
 
 struct LightRays {
-    std::vector<Ray> rays;
+    std::vector<LightRay> rays;
     std::int32_t rayCount = 0;
     std::unique_ptr<VertexBuffer> vertexBuffer;  // 6 vertices per ray (Fvf::ColoredTextured)
     Texture* texture = nullptr;                  // "Ray1.dds", the resource cache's; may be null

@@ -7,7 +7,7 @@
 #include "features/fish.h"
 #include "features/floating_text.h"
 #include "game/ball_field.h"
-#include "game/flow_globals.h"
+#include "app/game_flow.h"
 #include "game/level_params.h"
 #include "game/score.h"
 #include "game/shooter.h"
@@ -146,7 +146,7 @@ void StartHeadlessLevel(BallField& field) {
     ClearBallField(field);
     ResetProgress(field);
     levelLost = false;
-    gamePaused = false;
+    gameFlow.gamePaused = false;
     skillBonus = 0;
     bonusState = BonusState{};
     KeepFishForLevel(-1);

@@ -9,7 +9,7 @@
 #include "features/emitter.h"
 #include "features/fish.h"
 #include "game/ball_material.h"
-#include "game/flow_globals.h"
+#include "app/game_flow.h"
 #include "game/score.h"
 #include "game/shooter.h"
 #include "game/shot.h"
@@ -196,7 +196,7 @@ void ClearBallField(BallField& field) {
 }
 
 void UpdateBallField(BallField& field, float dt) {
-    if (gamePaused) return;
+    if (gameFlow.gamePaused) return;
 
     // 1-3. Fish timer, combo window, bonus timers.
     field.fishTimer -= dt;
@@ -266,7 +266,7 @@ void UpdateBallField(BallField& field, float dt) {
 
     // 7. The balls darken as the leading ball nears a crusher.
     const float lead = std::max(frontUnfinished[0], frontUnfinished[1]);
-    ballBrightnessTarget = 1 - 0.6f * Clamp01((lead - 0.9f) / 0.05f);
+    gameFlow.ballBrightnessTarget = 1 - 0.6f * Clamp01((lead - 0.9f) / 0.05f);
 
     // 8. A track never stays empty while the level goes on.
     if (!levelProgress.complete && !levelLost) {

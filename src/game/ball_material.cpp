@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "app/game_flow.h"
-#include "game/flow_globals.h"
 #include "game/level_scene.h"
 #include "platform/clock.h"
 #include "resources/resource_cache.h"
@@ -127,7 +126,7 @@ int CurrentBallChapter() { return gameFlow.currentScene ? BallChapterOfLevel(gam
 Material BallMaterial(std::int32_t colour, float alpha) {
     const BallPaletteEntry& e = EntryOf(colour);
     const bool ordinary = colour >= 0 && colour < kPaletteColours + kExtraColours;
-    const float b = ordinary ? std::max(0.53f, ballBrightness) : ballBrightness;
+    const float b = ordinary ? std::max(0.53f, gameFlow.ballBrightness) : gameFlow.ballBrightness;
     std::int32_t ambient[3] = {e.ambient[0], e.ambient[1], e.ambient[2]};
     if (colour == BallMaterialCode::Joker) {
         const std::uint32_t t = GetTickCount();

@@ -7,7 +7,7 @@
 #include "features/bonus.h"
 #include "features/emitter.h"
 #include "game/ball_field.h"
-#include "game/flow_globals.h"
+#include "app/game_flow.h"
 #include "game/level_params.h"
 #include "game/shot.h"
 #include "platform/rand.h"
@@ -155,7 +155,7 @@ void MaintainColours(BallField& field) {
 }
 
 void FireShot(BallField& field) {
-    if (gamePaused) return;
+    if (gameFlow.gamePaused) return;
     if (bonusState.whirlpoolShots > 0) {
         WhirlpoolShot(field);
         return;
@@ -178,7 +178,7 @@ void FireShot(BallField& field) {
 }
 
 void SwapColours() {
-    if (shooter.bombArmed || gamePaused) return;
+    if (shooter.bombArmed || gameFlow.gamePaused) return;
     std::swap(shooter.currentColour, shooter.nextColour);
     PlaySound("Sound\\Ship_Swap.ogg");
 }

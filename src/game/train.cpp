@@ -9,7 +9,7 @@
 #include "features/fish.h"
 #include "features/floating_text.h"
 #include "game/ball_field.h"
-#include "game/flow_globals.h"
+#include "app/game_flow.h"
 #include "game/level_params.h"
 #include "game/matching.h"
 #include "game/score.h"
@@ -205,7 +205,7 @@ void UpdateTrain(BallField& field, Train& train, float dt) {
 
     // 6. Pusher drive, 5 % slower for each life lost since the last won level. The products are
     // taken in double and truncated toward zero.
-    const int paced = static_cast<int>(static_cast<int>(v * (1.0 - 0.05 * failedAttempts)) * f);
+    const int paced = static_cast<int>(static_cast<int>(v * (1.0 - 0.05 * gameFlow.failedAttempts)) * f);
     train.drive = paced > 4 ? paced : 4;
 
     // 7. Every ball from the pusher to the front.

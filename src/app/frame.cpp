@@ -1,0 +1,703 @@
+#include "app/frame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/demo_app.h"
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "features/bonus.h"
+#include "features/crusher.h"
+#include "features/emitter.h"
+#include "features/fish.h"
+#include "features/floating_text.h"
+#include "features/level_names.h"
+#include "features/level_props.h"
+#include "features/light_rays.h"
+#include "features/particle_emitter.h"
+#include "features/world_map.h"
+#include "game/ball_field.h"
+#include "game/ball_material.h"
+#include "game/level_loading.h"
+#include "game/level_params.h"
+#include "game/score.h"
+#include "game/shooter.h"
+#include "game/shot.h"
+#include "gui/gui_description.h"
+#include "gui/gui_hooks.h"
+#include "gui/gui_window.h"
+#include "gui/menu_commands.h"
+#include "gui/pointer.h"
+#include "input/input.h"
+#include "platform/clock.h"
+#include "platform/rand.h"
+#include "render/camera.h"
+#include "render/loading_screen.h"
+#include "render/text_drawing.h"
+#include "render/render_device.h"
+#include "render/view.h"
+#include "resources/resource_cache.h"
+#include "settings/settings.h"
+
+namespace bw {
+
+FrameState frameState;
+
+namespace {
+
+constexpr Vec3 kLevelEye{0, 282, -520};
+constexpr Vec3 kLevelTarget{0, 0, 145};
+constexpr float kSlideWidth = 1626;
+
+// The application whose frame is running (its camera is what the map and the state blocks move).
+CDemoApp* frameApp = nullptr;
+FloatingTextObjects floatingTextObjects;
+
+void SetCamera(const Vec3& eye, const Vec3& target) {
+    Camera& c = camera;
+    c.eye = c.homeEye = eye;
+    c.target = c.homeTarget = target;
+    c.up = {0, 1, 0};
+    if (renderDevice.device) ApplyView(renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
+}
+
+void ResetBallMaterial(Device* device) {
+    if (device) SetBallMaterial(*device, BallMaterialCode::Neutral, 1, 0);
+}
+
+// "%d%d:%d%d" of a count of seconds: tens of minutes, minutes, tens of seconds, seconds.
+void FormatClock(char* out, std::size_t size, std::int32_t seconds) {
+    if (seconds < 0) seconds = 0;
+    const int minutes = seconds / 60 % 100, rest = seconds % 60;
+    std::snprintf(out, size, "%d%d:%d%d", minutes / 10, minutes % 10, rest / 10, rest % 10);
+}
+
+// ---- the ship's drawing ---------------------------------------------------------------------
+// Seam: the shooter's own drawing (ship, beam, whirlpool rays) is not built yet; until then the
+// current ball sits at the muzzle and the next one above it.
+
+void DrawShooter(const Shooter& s, Device& device) {
+    static Model* ball = nullptr;
+    if (!ball) ball = GetModel("Models\\Common\\Ball");
+    if (!ball) return;
+    SetBallMaterial(device, s.currentColour, 1, 0);
+    DrawModel(device, MatrixTranslation(s.x, 33, s.z + 30), ball, 0, false);
+    SetBallMaterial(device, s.nextColour, 1, 0);
+    DrawModel(device, MatrixTranslation(s.x, 48, s.z), ball, 0, false);
+    ResetBallMaterial(&device);
+}
+
+// ---- the state blocks ------------------------------------------------------------------------
+
+void ZeroBonusTimers() {
+    bonusState.aimTime = bonusState.slowTime = bonusState.stopTime = bonusState.moveBackTime = 0;
+}
+
+void ClearQuota() {
+    levelProgress.shownPercent = 0;
+    levelProgress.complete = false;
+    levelProgress.count = 0;
+    AddProgress(0);
+}
+
+void SetLabel(const char* form, const char* label, const char* text) { SetLabelText(gui, form, label, text, false); }
+
+void NextLevelBlock() {
+    SetCamera(kLevelEye, kLevelTarget);
+    gameFlow.gamePaused = true;
+    guiWindow.frontEnd = false;
+    bonusState.whirlpoolShots = 0;
+    AgeFish();
+    frameState.incoming = std::make_unique<LevelScene>();
+    InitLevelScene(*frameState.incoming);
+    LoadLevelContent(*frameState.incoming, gameFlow.currentLevel);
+    gameFlow.incomingScene = frameState.incoming.get();
+    ResetProgress(ballField);
+    PlaySound("Sound\\Level_Next.ogg", 1);
+    if (frameApp) frameApp->previousTick = GetTickCount();
+    StartShooterIntro();
+    gameFlow.levelStarting = true;
+    ClearBallField(ballField);
+    gameFlow.endSequenceTimer = 0;
+    frameState.finalFrame = 0;
+    gameFlow.state = GameState::LevelSlide;
+}
+
+void LoadLevelBlock() {
+    gameFlow.endSequenceTimer = 0;
+    guiWindow.frontEnd = false;
+    gameFlow.gamePaused = true;
+    gameFlow.autoResumeTimer = 5;
+    gameFlow.autoResumeArmed = true;
+    bonusState.whirlpoolShots = 0;
+    SetCamera(kLevelEye, kLevelTarget);
+    shooter.whirlTarget = 0;
+    KeepFishForLevel(-1);
+    LoadLevelContent(ReplaceCurrentScene(), gameFlow.currentLevel);
+    KeepFishForLevel(levelParams.Env);
+    ResetProgress(ballField);
+    ResetShooter();
+    if (frameApp) frameApp->previousTick = GetTickCount();
+    gameFlow.state = GameState::LevelIntro;
+    ResetBallMaterial(renderDevice.device.get());
+    ClearBallField(ballField);
+}
+
+void PlayingBlock(PlayerRecord& player);
+
+void LevelIntroBlock(PlayerRecord& player) {
+    frameState.levelCompleted = false;
+    if (frameApp) {
+        const std::string name = "Level    " + std::string(LevelNameOf(worldMap.selected));
+        SetText(frameApp->labels.levelName, name, -1, true, frameApp->labels.levelName.colour);
+    }
+    if (gameFlow.transitionTimer > 0) {
+        gameFlow.transitionTimer -= 50 * gameFlow.frameDt;
+        return;
+    }
+    gameFlow.state = GameState::Playing;
+    gameFlow.transitionTimer = 0;
+    shooter.bombArmed = false;
+    PlayingBlock(player);
+}
+
+// True when the remaining blocks are skipped this frame.
+bool WindowPendingBlock() {
+    if (gameFlow.transitionTimer < 30) {
+        gameFlow.transitionTimer += 50 * gameFlow.frameDt;
+        return true;
+    }
+    gameFlow.state = GameState::LevelIntro;
+    ShowWindow(gui);
+    return false;
+}
+
+void LoseLife(PlayerRecord& player) {
+    ++gameFlow.failedAttempts;
+    bonusState.whirlpoolShots = 0;
+    if (player.lives > 0) --player.lives;
+    ClearQuota();
+    levelLost = false;
+    gameFlow.levelTime = 0;
+    gameFlow.levelSeconds = 0;
+    SelectForm(gui, "LostLife");
+    ZeroBonusTimers();
+    shooter.currentColour = shooter.nextColour = 0;
+    gameFlow.state = GameState::WindowPending;
+}
+
+void FillStatistics() {
+    char text[32];
+    const std::int32_t ace = levelParams.NumNeeds;
+    FormatClock(text, sizeof text, gameFlow.levelSeconds);
+    SetLabel("Statistics", "Time", text);
+    FormatClock(text, sizeof text, ace);
+    SetLabel("Statistics", "AceTime", text);
+    frameState.timeBonus = std::max(ace - gameFlow.levelSeconds, 0) * 100;
+    std::snprintf(text, sizeof text, "%04d", frameState.timeBonus);
+    SetLabel("Statistics", "TimeBonus", text);
+    std::snprintf(text, sizeof text, "%d", fishSaved);
+    SetLabel("Statistics", "Fishes", text);
+    std::snprintf(text, sizeof text, "%04d", fishBonus);
+    SetLabel("Statistics", "FishesBonus", text);
+    std::snprintf(text, sizeof text, "%d", skillBonus / 150);
+    SetLabel("Statistics", "Combos", text);
+    frameState.tallySkillBonus = skillBonus;
+    std::snprintf(text, sizeof text, "%04d", skillBonus);
+    SetLabel("Statistics", "SkillBonus", text);
+    std::snprintf(text, sizeof text, "%04d", score);
+    SetLabel("Statistics", "TotalBonus", text);
+}
+
+void WinLevel(PlayerRecord& player) {
+    LevelScene* scene = gameFlow.currentScene;
+    if (scene && scene->level == 54 && gameFlow.endSequenceTimer == 0) {
+        // Seam: the celebration shoal (fish module).
+        frameState.finalModel = GetModel("Models\\Common\\E6IcekillKilled");
+        frameState.finalFrame = 1;
+        PlaySound("Sound\\Game_End.ogg", 1);
+        gameFlow.endSequenceTimer = 20;
+        // Seam: two particle bursts at the first crusher (crusher drawing).
+    }
+    if (gameFlow.endSequenceTimer >= 0.1f) {
+        gameFlow.endSequenceTimer -= gameFlow.frameDt;
+        return;
+    }
+    // Seam: the particle bursts at the crushers come with the crusher drawing.
+    bonusState.whirlpoolShots = 0;
+    gameFlow.failedAttempts = 0;
+    RecordLevelCompletion(player);
+    SyncPlayerScore(player);
+    SaveProfile(FindProfile(Settings().currentProfile), player);
+    WriteSettingsFile();
+    frameState.developerWin = false;
+    PlaySound("Sound\\Game_Win.ogg", 1);
+    ClearQuota();
+    FillStatistics();
+    SelectForm(gui, "Statistics");
+    ZeroBonusTimers();
+    skillBonus = 0;
+    shooter.currentColour = shooter.nextColour = 0;
+    gameFlow.state = GameState::WindowPending;
+}
+
+void PlayingBlock(PlayerRecord& player) {
+    gameFlow.levelStarting = false;
+    PlayAmbientSound();
+    if (ballField.trainCount == 0 && levelLost) {
+        LoseLife(player);
+        return;
+    }
+    if ((ballField.trainCount == 0 && levelProgress.complete && !levelLost) || frameState.developerWin) WinLevel(player);
+}
+
+// ---- the frame's pieces ----------------------------------------------------------------------
+
+void EaseFadeAndBrightness(float dt) {
+    GameFlow& f = gameFlow;
+    if (f.levelStarting) {
+        if (f.sceneFade > 0) {
+            f.sceneFade -= dt;
+            f.ballBrightness -= 0.6f * dt;
+            f.ballBrightnessTarget = f.ballBrightness;
+        }
+    } else if (f.sceneFade < 1) {
+        f.sceneFade += 0.5f * dt;
+        f.ballBrightness += 0.25f * dt;
+        f.ballBrightnessTarget = f.ballBrightness;
+    }
+    if (f.sceneFade > 1) {
+        f.sceneFade = f.ballBrightness = f.ballBrightnessTarget = 1;
+    } else if (f.sceneFade < 0) {
+        f.sceneFade = 0;
+        f.ballBrightness = f.ballBrightnessTarget = 0.4f;
+    }
+    if (std::fabs(f.ballBrightnessTarget - f.ballBrightness) > 0.01f)
+        f.ballBrightness += (f.ballBrightnessTarget > f.ballBrightness ? 0.3f : -0.3f) * dt;
+}
+
+void UpdateHudValues() {
+    GameLabels& l = frameApp->labels;
+    if (!gameFlow.gamePaused) {
+        gameFlow.levelTime += gameFlow.frameDt;
+        const std::int32_t seconds = static_cast<std::int32_t>(std::floor(gameFlow.levelTime));
+        if (seconds != gameFlow.levelSeconds || l.clock.text.empty()) {
+            gameFlow.levelSeconds = seconds;
+            char text[16];
+            FormatClock(text, sizeof text, seconds);
+            SetText(l.clock, text, 0.26f, false, 0xFFD1591F);
+        }
+    }
+    if (score != frameState.lastShownScore && !levelProgress.complete) {
+        frameState.lastShownScore = score;
+        char text[16];
+        std::snprintf(text, sizeof text, "%08d", score);
+        SetText(l.score, text, -0.01f, false, l.score.colour);
+        // Seam: the rank display follows the score (results module).
+    }
+}
+
+void UpdateCamera(float dt) {
+    Camera& c = camera;
+    if (gameFlow.state == GameState::WorldMap && !worldMap.covering) {
+        c.eye = kLevelEye;
+        c.target = kLevelTarget;
+    }
+    if (gameFlow.state != gameFlow.previousState) {
+        c.homeEye = kLevelEye;
+        c.homeTarget = kLevelTarget;
+        gameFlow.previousState = gameFlow.state;
+    }
+    Update(c, dt);
+    UpdateShooter(dt);
+    if (gameFlow.state == GameState::Playing) {
+        const float a = aimX / 3;
+        c.homeEye = {a, 282 + std::fabs(a) / 2, -520};
+        c.homeTarget = {a / 2, 0, 145};
+    }
+    if (renderDevice.device) Apply(c, *renderDevice.device);
+}
+
+Texture* CausticsTexture(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "noise%d%d.dds", frame / 10, frame % 10);
+    return GetTexture(name);
+}
+
+void LevelSlideStep(float dt) {
+    GameFlow& f = gameFlow;
+    if (!guiWindow.active) f.slideOffset -= 400 * dt;
+    if (f.slideOffset <= -kSlideWidth) {
+        frameState.current = std::move(frameState.incoming);
+        f.currentScene = frameState.current.get();
+        f.incomingScene = nullptr;
+        f.slideOffset = 0;
+        KeepFishForLevel(levelParams.Env);
+        ResetShooter();
+        f.autoResumeTimer = 8;
+        f.state = GameState::LevelIntro;
+        bonusState.whirlpoolShots = 0;
+        f.gamePaused = true;
+        f.autoResumeArmed = true;
+    }
+}
+
+void DrawPauseTexts(Device& device) {
+    const float phase = static_cast<float>(GetTickCount() % 2000) / 2000.0f;
+    const int alpha = static_cast<int>(std::floor(205 * (0.5 + 0.5 * std::sin(1.5 * kPi * phase))));
+    const Color colour = (static_cast<Color>(alpha < 0 ? 0 : alpha) << 24) | 0x00FFFFFF;
+    GameLabels& l = frameApp->labels;
+    for (TextObject* t : {&l.pause1, &l.pause2, &l.levelName}) {
+        if (t->colour != colour) SetText(*t, nullptr, -1, false, colour);
+        DrawText(device, *t, 0, 0, 0, false, false);
+    }
+}
+
+void DrawMenuOverlay(Device& device, const Camera& view, float dt) {
+    GameFlow& f = gameFlow;
+    static Model* logo = nullptr;
+    if (!logo) logo = GetModel("Models\\Common\\LogoDG");
+    if (f.menuOverlayAlpha > 0 && !guiWindow.frontEnd && logo) {
+        Mat4 inverse;
+        if (MatrixInverse(view.view, &inverse)) {
+            inverse.m[3][1] += 1;
+            device.SetRenderState(RenderState::ZEnable, 0);
+            device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+            device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+            device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+            Material m{};
+            m.diffuse = m.ambient = {0.1f, 0.25f, 0.5f, f.menuOverlayAlpha};
+            device.SetMaterial(m);
+            device.SetTexture(0, nullptr);
+            DrawModel(device, inverse, logo, 0, false);
+            device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+            device.SetRenderState(RenderState::ZEnable, 1);
+        }
+    }
+    if (!guiWindow.active || guiWindow.frontEnd) {
+        if (f.menuOverlayAlpha > 0) f.menuOverlayAlpha -= 0.25f * dt;
+    } else if (f.menuOverlayAlpha < 0.4f) {
+        f.menuOverlayAlpha += 0.25f * dt;
+    }
+}
+
+}  // namespace
+
+// ---- public ----------------------------------------------------------------------------------
+
+void ReleaseGame() {
+    CloseMusic();
+    ResetEffects();
+    ResetFrameState();
+    DestroyWorldMap();
+    worldMap.hooks = {};
+    DestroyLightRays(sceneLightRays);
+    ClearBallField(ballField);
+    ballField.shadowBuffer.reset();
+    ResetEmitterState();
+    ResetCrushers();
+    ResetGui(gui);
+    ResetGuiWindow();
+    ResetGuiPointer();
+    ResetMenuOptions();
+    guiHooks = GuiHooks{};
+    levelLoadingDisplay.draw = nullptr;
+    SetEmitterDevice(nullptr);
+    ClearFloatingTexts(playfieldTexts);
+    ReleaseFloatingTextObjects(floatingTextObjects);
+    levelLoadingHooks = {};
+    frameApp = nullptr;
+}
+
+void ResetFrameState() {
+    frameState = FrameState{};
+    gameFlow.currentScene = gameFlow.incomingScene = nullptr;
+}
+
+LevelScene& ReplaceCurrentScene() {
+    frameState.current = std::make_unique<LevelScene>();
+    InitLevelScene(*frameState.current);
+    gameFlow.currentScene = frameState.current.get();
+    return *frameState.current;
+}
+
+void SyncPlayerScore(PlayerRecord& player) {
+    if (player.score != frameState.syncedScore) score = player.score;  // a profile was loaded
+    player.score = score;
+    frameState.syncedScore = score;
+}
+
+void RunStateBlocks(PlayerRecord& player) {
+    if (!gameFlow.incomingScene && gameFlow.state == GameState::NextLevel) NextLevelBlock();
+    if (gameFlow.state == GameState::LoadLevel) LoadLevelBlock();
+    if (gameFlow.state == GameState::LevelIntro) LevelIntroBlock(player);
+    else if (gameFlow.state == GameState::WindowPending) {
+        if (WindowPendingBlock()) return;
+    } else if (gameFlow.state == GameState::Playing) {
+        PlayingBlock(player);
+    }
+}
+
+int GameFrame(CDemoApp& app) {
+    frameApp = &app;
+    Window& window = *app.window();
+    GameFlow& f = gameFlow;
+    if (!renderDevice.device) return kFailed;
+    // 1.–2.
+    if (app.firstFrame) {
+        app.previousTick = GetTickCount();
+        app.firstFrame = false;
+    }
+    renderDevice.device->SetTexture(0, nullptr);
+    renderDevice.device->SetTexture(1, nullptr);
+    // 4. A frame that ends here changes nothing of the game.
+    switch (DeviceUpkeep(window, &app.previousTick)) {
+        case Upkeep::EndFrame: return 0;
+        case Upkeep::EndFrameFailed: return kFailed;
+        case Upkeep::Continue: break;
+    }
+    Device& device = *renderDevice.device;
+    // 5.
+    const float dt = f.frameDt = app.MeasureFrameStep();
+    SyncPlayerScore(app.player);
+    // 6.
+    MusicInputs music{guiWindow.active, guiWindow.frontEnd, bonusState.slowTime, bonusState.stopTime,
+                      app.player.options.musicVol};
+    UpdateLevelMusic(music);
+    // 7.
+    RunStateBlocks(app.player);
+    // 8.
+    music.windowOpen = guiWindow.active;
+    music.frontEnd = guiWindow.frontEnd;
+    UpdateMusicStreams(music);
+    ReleaseFinishedSounds();
+    // 9.
+    PollInput(static_cast<float>(GetTickCount()) / 1000.0f);
+    int mouseX = 0, mouseY = 0;
+    window.CursorPosition(mouseX, mouseY);
+    // 11. (before the GUI, which tests its stick along this ray)
+    const Ray pick = PickRay(device, static_cast<float>(mouseX), static_cast<float>(mouseY));
+    const Vec3 direction = Normalize(pick.direction);
+    const PointerRay pointer{camera.eye, direction};
+    // 10.
+    frameState.clickTaken = false;
+    GuiPointerMove(gui, pointer);
+    if (LeftClick(0.2f)) frameState.clickTaken = GuiClick(gui, pointer);
+    SyncPlayerScore(app.player);  // a login loads the profile's score
+    // 12.
+    if (f.state == GameState::Playing && !frameState.clickTaken) {
+        AimShooter(pick.origin, direction);
+        ScareFish(levelFish, pick.origin, direction);
+        MaintainColours(ballField);
+        if (!f.gamePaused && LeftClick(0.4f)) FireShot(ballField);
+        if (!f.gamePaused && !shooter.bombArmed && RightClick(0.3f)) SwapColours();
+    }
+    // 13.
+    if ((f.gamePaused && f.state == GameState::Playing && !frameState.clickTaken && (LeftClick(0) || RightClick(0))) ||
+        (f.autoResumeArmed && f.autoResumeTimer < 0)) {
+        f.gamePaused = false;
+        f.autoResumeArmed = false;
+    }
+    f.autoResumeTimer -= dt;
+    // 14.
+    EaseFadeAndBrightness(dt);
+    // 15. Seam: the shadow pass of the ball field (ball field drawing).
+    // 16.
+    device.Clear(ClearFlags::ZBuffer, kLoadingBackground, 1);
+    device.BeginScene();
+    device.SetVertexFormat(Fvf::Model);
+    device.SetTransform(TransformState::World, Mat4::Identity());
+    ResetBallMaterial(&device);
+    // 17.
+    if (f.state == GameState::Playing) UpdateHudValues();
+    // 18.
+    UpdateCamera(dt);
+    // 19.
+    if (f.state == GameState::LevelSlide && f.incomingScene) {
+        LevelSlideStep(dt);
+        if (f.incomingScene) {
+            sceneOffsetMatrix = MatrixTranslation(f.slideOffset + kSlideWidth, 0, 0);
+            DrawLevelScene(*f.incomingScene, device, dt);
+        }
+        ResetBallMaterial(&device);
+    }
+    sceneOffsetMatrix = MatrixTranslation(f.slideOffset, 0, 0);
+    const bool mapCovers = worldMap.covering;
+    const bool mapHidesLevel = f.state == GameState::WorldMap && mapCovers;
+    // 20.
+    if (!mapHidesLevel) {
+        UpdateBonuses(dt);
+        UpdateCrusher(crusher1, dt);
+        UpdateCrusher(crusher2, dt);
+    }
+    // 21.
+    if (frameState.finalFrame > 0 && frameState.finalFrame < 62 && frameState.finalModel) {
+        frameState.finalFrame += 30 * dt;
+        device.SetTexture(0, GetTexture("E6_Icekill.dds"));
+        DrawModel(device, Mat4::Identity(), frameState.finalModel, static_cast<int>(frameState.finalFrame), false);
+    }
+    // 22.
+    if (!mapCovers && f.currentScene) DrawLevelScene(*f.currentScene, device, dt);
+    // 23. Seam: the fish's drawing is not built yet; they swim.
+    if (!mapHidesLevel)
+        for (Fish* fish = levelFish.head.next; fish; fish = fish->next) UpdateFish(*fish, dt);
+    // 24. Seam: the bonus tokens' drawing is not built yet.
+    // 25.
+    if ((f.state == GameState::Playing && !f.gamePaused) || f.state == GameState::LevelSlide) {
+        UpdateBallField(ballField, dt);
+        DrawBallField(ballField, device, dt);
+    }
+    // 26. Seam: the shooter's two emitters follow the state (shooter module).
+    if (!mapCovers) {
+        UpdateEmitters(emitterState.gameList, dt);
+        DrawEmitters(emitterState.gameList, device);
+        UpdateFloatingTexts(playfieldTexts, dt);
+        DrawFloatingTexts(device, playfieldTexts, floatingTextObjects);
+        UpdateLightRays(sceneLightRays, dt);
+        DrawLightRays(sceneLightRays, device, f.sceneFade);
+    }
+    // 27.
+    const bool inLevel = f.state == GameState::LevelIntro || f.state == GameState::Playing || f.state == GameState::WindowPending;
+    if (inLevel || f.state == GameState::LevelSlide) DrawShooter(shooter, device);
+    if (inLevel) {
+        // Seam: DrawHud (results display).
+        if (f.gamePaused) DrawPauseTexts(device);
+    }
+    // 28.
+    if (crusher1Shown) DrawCrusherFlames(crusher1, device);
+    if (crusher2Shown) DrawCrusherFlames(crusher2, device);
+    if (f.state == GameState::Playing && bonusState.whirlpoolShots > 0) DrawText(device, frameApp->labels.whirlpoolHint, 0, 0, 0, false, false);
+    // 29.
+    device.SetTransform(TransformState::World, Mat4::Identity());
+    DrawMenuOverlay(device, camera, dt);
+    // 30.
+    const bool menus = f.state == GameState::Window || f.state == GameState::WorldMap;
+    if (menus) {
+        ResetBallMaterial(&device);
+        UpdateGuiWindow(gui, dt);
+        if (!(f.state == GameState::WorldMap && worldMap.covering)) DrawGui(gui, device);
+    }
+    // 31.
+    if (worldMap.active) {
+        // Seam: startle the fish of the map's shoals that the pick ray touches (fish module).
+        UpdateMap(device, dt);
+    }
+    // 32.
+    if (f.state == GameState::Window || f.state == GameState::WorldMap) {
+        ResetBallMaterial(&device);
+        AnimateCursor(dt);
+    }
+    // 33.
+    device.EndScene();
+    device.Present();
+    return 0;
+}
+
+// ---- the glue --------------------------------------------------------------------------------
+
+namespace {
+
+void DrawLevelLoading(int progress) {
+    static ProgressBar bar;
+    static bool made = false;
+    if (!renderDevice.device || !gameFlow.currentScene) return;
+    if (!made) made = CreateProgressBar(bar, {0, 200, -200});
+    bar.progress = progress;
+    const int level = gameFlow.incomingScene ? gameFlow.incomingScene->level : gameFlow.currentLevel;
+    DrawLoadingScreen(*renderDevice.device, bar, level);
+}
+
+void MapShowWindow() { ShowWindow(gui); }
+void MapSelectWindow(std::string_view name) { SelectForm(gui, name); }
+bool FrontEnd() { return guiWindow.frontEnd; }
+bool LevelCompleted() { return frameState.levelCompleted; }
+void MapDollyCamera(float d) {
+    Camera& c = camera;
+    const Vec3 toward = Normalize(c.target - c.eye);
+    c.eye = c.eye - toward * d;
+    c.homeEye = c.eye;
+    if (renderDevice.device) ApplyView(renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
+}
+
+void MapSpawnText(std::string_view font, std::string_view text, Color colour, const Vec3& at, float rotationX, float size,
+                  float lifetime) {
+    SpawnFloatingText(playfieldTexts, font, text, colour, at.x, at.y, at.z, rotationX, size, lifetime);
+}
+void MapDrawText(const TextObject& object, Device& device) {
+    if (!object.vertexBuffer || object.triangleCount <= 0) return;
+    device.SetTexture(0, object.texture);
+    device.SetVertexFormat(Fvf::ColoredTextured);
+    device.SetStreamSource(object.vertexBuffer.get(), sizeof(TextVertex));
+    device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(object.triangleCount));
+}
+
+}  // namespace
+
+void ConnectModules(CDemoApp& app) {
+    frameApp = &app;
+    GuiHooks& g = guiHooks;
+    g.player = &app.player;
+    g.score = &score;
+    g.timeBonus = &frameState.timeBonus;
+    g.fishBonus = &fishBonus;
+    g.skillBonus = &frameState.tallySkillBonus;
+    CDemoApp* a = &app;
+    g.setCursorPosition = [a](int x, int y) {
+        if (a->window()) a->window()->SetCursorPosition(x, y);
+    };
+    g.openMapView = [] { OpenMap(); };
+    g.startMap = [](int profileLevel) {
+        worldMap.maxReached = profileLevel;
+        worldMap.tracerPos = static_cast<float>(profileLevel);
+        SelectWaypoint(profileLevel);
+    };
+    g.mapHover = [a](const Model& picker, const Mat4& world) { MapHover(picker, world, camera.view); };
+    g.mapClick = [a](const Model& picker, const Mat4& world) { return MapClick(picker, world, camera.view); };
+    g.levelCompleted = [] { return frameState.levelCompleted; };
+    g.markLevelCompleted = [] { frameState.levelCompleted = true; };
+    g.raiseLevelLost = [] { levelLost = true; };
+    g.rememberAppliedMode = [](int w, int h, bool full) {
+        renderDevice.appliedWidth = w;
+        renderDevice.appliedHeight = h;
+        renderDevice.appliedFullscreen = full;
+    };
+    g.requestModeChange = [a] {
+        renderDevice.settings = {a->player.options.width, a->player.options.height, a->player.options.fullscreen};
+        renderDevice.modeChangeRequested = true;
+    };
+    g.postQuit = [a](int code) {
+        if (a->window()) a->window()->PostQuit(code);
+    };
+    g.minimise = [a] {
+        gameFlow.gamePaused = true;
+        a->active = false;
+        if (a->window()) a->window()->Minimise();
+    };
+
+    WorldMapHooks& m = worldMap.hooks;
+    m.drawText = MapDrawText;
+    m.spawnFloatingText = MapSpawnText;
+    m.setCamera = SetCamera;
+    m.dollyCamera = MapDollyCamera;
+    m.showWindow = MapShowWindow;
+    m.selectWindow = MapSelectWindow;
+    m.frontEndMode = FrontEnd;
+    m.levelCompleted = LevelCompleted;
+    m.causticsTexture = CausticsTexture;
+    // Seam: the map's shoals (fish module).
+
+    if (!app.guiKey) app.guiKey = [](std::uint32_t key) { GuiKey(gui, key); };
+    if (!app.developerKeys.winLevel) app.developerKeys.winLevel = [] { frameState.developerWin = true; };
+    if (!app.developerKeys.unlockAll) app.developerKeys.unlockAll = [] { worldMap.maxReached = kMaxSelectable; };
+    levelLoadingDisplay.draw = DrawLevelLoading;
+    levelLoadingHooks.setUpProps = SetUpLevelProps;
+    levelLoadingHooks.createFish = [](const FishEntry& entry, int env) {
+        if (entry.inBubble) return;  // those ride in bubbles on the trains' balls
+        for (int i = 0; i < entry.count; ++i)
+            CreateFish(levelFish, entry.model, entry.texture, {99999, 0, 0}, entry.bounds, entry.scale1, entry.scale2, env);
+    };
+    SetEmitterDevice(renderDevice.device.get());
+}
+
+}  // namespace bw

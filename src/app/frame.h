@@ -1,0 +1,75 @@
+// The game's frame: once per pass of the message loop it keeps the device usable, measures the
+// step, runs the block of the current GameState (level start, slide, intro, play, life lost,
+// level won), reads the mouse into aiming and the GUI, then updates and draws every module in
+// one fixed order inside one scene and presents.
+//
+// Contents: the frame's own state (scenes it owns, labels, the stand-in shooter, the results of
+//           a won level) · the state blocks · the frame · the glue that connects the modules.
+//
+// Ownership: frameState owns the level scenes; gameFlow.currentScene and incomingScene point
+// into it. Labels own their buffers. Models and textures belong to the resource cache.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/game_flow.h"
+#include "game/level_scene.h"
+#include "platform/device.h"
+#include "resources/model.h"
+#include "resources/text.h"
+
+namespace bw {
+
+class CDemoApp;
+struct PlayerRecord;
+
+struct FrameState {
+    std::unique_ptr<LevelScene> current, incoming;  // gameFlow's two scene pointers
+    std::uint32_t shadowTick = 0;
+    std::uint32_t causticsTick = 0;
+    std::int32_t causticsFrame = 0;
+    std::int32_t lastShownScore = -1;
+    bool clickTaken = false;         // this frame's left click was used by the GUI
+    bool developerWin = false;       // the developer "win" key was used
+    bool levelCompleted = false;     // the won level's statistics have been counted
+    std::int32_t timeBonus = 0;      // the won level's bonuses, counted into the score by the tally
+    std::int32_t tallySkillBonus = 0;
+    Model* finalModel = nullptr;     // the defeated boss of the last level
+    float finalFrame = 0;
+    std::int32_t syncedScore = 0;    // the score as last exchanged with the player record
+};
+
+extern FrameState frameState;
+
+// Drops the scenes and labels and puts the frame's state back to program start (tests, exit).
+void ResetFrameState();
+
+// Makes a new empty scene the current one (the old one is destroyed) and returns it.
+LevelScene& ReplaceCurrentScene();
+
+// The state blocks of one frame, in their order (NextLevel, LoadLevel, LevelIntro,
+// WindowPending, Playing), with gameFlow.frameDt as the step. The blocks that build a scene
+// draw the level's loading screen on device when one is given.
+void RunStateBlocks(PlayerRecord& player);
+
+// The whole frame of the game for app. Returns 0 after a presented frame or a lost device, and
+// the failure value when the device reports an error or a reset fails.
+int GameFrame(CDemoApp& app);
+
+// Keeps the score of play and the player record's score one value: a profile loaded into the
+// record (login) gives its score to play; otherwise play's score goes into the record.
+void SyncPlayerScore(PlayerRecord& player);
+
+// Connects the GUI, the map, the level loading display and the emitters to each other and to
+// app (its player record, camera, window and device). Called once by Initialise.
+void ConnectModules(CDemoApp& app);
+
+// Frees what the game made during the run (scenes, labels, map, rays, emitters, GUI, ball field,
+// music and effects) and puts those modules back to program start; the game flow, the device, the resource
+// cache and the settings stay. Before the audio device closes and the device goes (program end,
+// tests).
+void ReleaseGame();
+
+
+}  // namespace bw

@@ -1,0 +1,156 @@
+// The state blocks of the frame on the generated level list: level start by rebuild and by
+// slide, the intro delay, the window delay, a lost life, a won level; and the frame step's clamp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/demo_app.h"
+#include "app/frame.h"
+#include "app/game_flow.h"
+#include "features/world_map.h"
+#include "game/ball_field.h"
+#include "game/level_list.h"
+#include "game/level_loading.h"
+#include "game/level_params.h"
+#include "game/score.h"
+#include "gui/gui_description.h"
+#include "gui/gui_window.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/null_device.h"
+#include "resources/resource_cache.h"
+#include "settings/settings.h"
+
+namespace bw {
+namespace {
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+        ASSERT_TRUE(std::filesystem::exists(data / "Data" / "levels.xml"));
+        SetDataFolder(data);
+        SetResourceDevice(&device);
+        ASSERT_TRUE(OpenLevelList());
+        ResetGameFlow();
+        ResetFrameState();
+        AddForm(gui, "LostLife");
+        AddForm(gui, "Statistics");
+        AddForm(gui, "IngameMenu");
+    }
+    void TearDown() override {
+        ReleaseGame();
+        CloseLevelList();
+        ReleaseResources();
+        SetResourceDevice(nullptr);
+        ResetGameFlow();
+    }
+    // Runs the blocks for `frames` frames of 20 ms.
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            clock.Advance(20);
+            gameFlow.frameDt = 0.02f;
+            RunStateBlocks(player);
+        }
+    }
+    ManualClock clock{5000};
+    ScopedClock scoped{clock};
+    NullDevice device{PresentParameters{}};
+    PlayerRecord player;
+};
+
+TEST_F(GameFlowTest, LoadLevelRebuildsAtOnceAndPlaysAfterTheIntro) {
+    gameFlow.currentLevel = 11;
+    gameFlow.state = GameState::LoadLevel;
+    gameFlow.transitionTimer = 30;
+    Run(1);
+    ASSERT_NE(gameFlow.currentScene, nullptr);
+    EXPECT_EQ(gameFlow.currentScene->level, 11);
+    EXPECT_EQ(gameFlow.state, GameState::LevelIntro) << "LoadLevel continues into the intro";
+    EXPECT_TRUE(gameFlow.gamePaused);
+    EXPECT_TRUE(gameFlow.autoResumeArmed);
+    EXPECT_FLOAT_EQ(gameFlow.autoResumeTimer, 5);
+    Run(29);  // 0.6 s of intro: 30 units at 50 per second
+    EXPECT_EQ(gameFlow.state, GameState::LevelIntro);
+    Run(2);
+    EXPECT_EQ(gameFlow.state, GameState::Playing);
+    EXPECT_EQ(gameFlow.transitionTimer, 0);
+}
+
+TEST_F(GameFlowTest, NextLevelBuildsTheIncomingSceneAndSlides) {
+    LoadLevelContent(ReplaceCurrentScene(), 11);
+    LevelScene* old = gameFlow.currentScene;
+    gameFlow.currentLevel = 12;
+    gameFlow.state = GameState::NextLevel;
+    Run(1);
+    EXPECT_EQ(gameFlow.state, GameState::LevelSlide);
+    ASSERT_NE(gameFlow.incomingScene, nullptr);
+    EXPECT_EQ(gameFlow.incomingScene->level, 12);
+    EXPECT_EQ(gameFlow.currentScene, old) << "the old scene stays until the slide ends";
+    EXPECT_TRUE(gameFlow.levelStarting);
+}
+
+TEST_F(GameFlowTest, WindowPendingOpensTheSelectedWindowAfterItsDelay) {
+    gameFlow.state = GameState::WindowPending;
+    gameFlow.transitionTimer = 0;
+    SelectForm(gui, "IngameMenu");
+    Run(30);
+    EXPECT_EQ(gameFlow.state, GameState::WindowPending);
+    Run(2);
+    EXPECT_EQ(gameFlow.state, GameState::Window);
+    EXPECT_EQ(gameFlow.windowReturnState, GameState::LevelIntro) << "closing it passes through the intro";
+}
+
+TEST_F(GameFlowTest, ALostLifeCountsDownToZeroAndNeverBelow) {
+    for (int lives : {2, 1, 0}) {
+        player.lives = lives;
+        gameFlow.state = GameState::Playing;
+        levelLost = true;
+        ballField.trainCount = 0;
+        levelProgress.needed = 10;
+        levelProgress.complete = true;  // a lost level is never won
+        const int failed = gameFlow.failedAttempts;
+        Run(1);
+        EXPECT_EQ(player.lives, lives > 0 ? lives - 1 : 0);
+        EXPECT_EQ(gameFlow.failedAttempts, failed + 1);
+        EXPECT_FALSE(levelLost);
+        EXPECT_FALSE(levelProgress.complete);
+        EXPECT_EQ(gameFlow.state, GameState::WindowPending);
+        EXPECT_EQ(gui.forms[static_cast<std::size_t>(gui.currentForm)].name, "LostLife");
+    }
+}
+
+TEST_F(GameFlowTest, AWonLevelRecordsProgressFillsTheStatisticsAndWaits) {
+    gameFlow.currentLevel = WaypointLevel(1);
+    LoadLevelContent(ReplaceCurrentScene(), gameFlow.currentLevel);
+    gameFlow.failedAttempts = 2;
+    gameFlow.levelSeconds = levelParams.NumNeeds - 3;  // three seconds under the ace time
+    worldMap.maxReached = 1;
+    skillBonus = 500;
+    gameFlow.state = GameState::Playing;
+    ballField.trainCount = 0;
+    levelProgress.complete = true;
+    Run(1);
+    EXPECT_EQ(gameFlow.state, GameState::WindowPending);
+    EXPECT_EQ(gameFlow.failedAttempts, 0);
+    EXPECT_EQ(frameState.timeBonus, 300);
+    EXPECT_EQ(frameState.tallySkillBonus, 500);
+    EXPECT_EQ(skillBonus, 0);
+    EXPECT_GT(worldMap.maxReached, 1) << "the next waypoint with a level is unlocked";
+    EXPECT_EQ(player.level, worldMap.maxReached);
+    EXPECT_EQ(gui.forms[static_cast<std::size_t>(gui.currentForm)].name, "Statistics");
+}
+
+TEST(FrameStep, ALongStallAdvancesTheGameBy50MsOnly) {
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    CDemoApp app;
+    EXPECT_FLOAT_EQ(app.MeasureFrameStep(), 0) << "the first frame takes the tick";
+    clock.Advance(16);
+    EXPECT_NEAR(app.MeasureFrameStep(), 0.016f, 1e-6f);
+    clock.Advance(5000);
+    EXPECT_FLOAT_EQ(app.MeasureFrameStep(), 0.05f);
+}
+
+}  // namespace
+}  // namespace bw

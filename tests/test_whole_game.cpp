@@ -1,0 +1,185 @@
+// The whole game on the generated data, the null device, a manual clock and scripted input: a
+// new player's first start, login, the map, a level played by the automated player until won
+// (a lost life on the way is answered with OK), the statistics and the map again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/entry.h"
+#include "app/frame.h"
+#include "app/game_flow.h"
+#include "features/world_map.h"
+#include "game/auto_player.h"
+#include "game/ball_field.h"
+#include "gui/gui_description.h"
+#include "gui/gui_window.h"
+#include "gui/menu_commands.h"
+#include "gui/pointer.h"
+#include "input/input.h"
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "render/camera.h"
+#include "render/render_device.h"
+#include "resources/resource_cache.h"
+#include "settings/settings.h"
+#include "temp_folder.h"
+
+namespace bw {
+namespace {
+
+std::string CurrentFormName() {
+    return gui.currentForm >= 0 && gui.currentForm < static_cast<int>(gui.forms.size())
+               ? gui.forms[static_cast<std::size_t>(gui.currentForm)].name
+               : std::string();
+}
+
+bool AtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The game with a script run before each frame: 20 ms of clock per frame.
+class ScriptedGame : public CDemoApp {
+public:
+    std::function<void(ScriptedGame&)> script;
+    ManualClock* clock = nullptr;
+    ScriptedWindow* scripted = nullptr;
+    int frames = 0;
+    int Frame() override {
+        clock->Advance(20);
+        ++frames;
+        if (script) script(*this);
+        return CDemoApp::Frame();
+    }
+};
+
+struct Progress {
+    bool typed = false, started = false, levelClicked = false, statisticsOk = false;
+    int livesLost = 0;
+    bool played = false;
+    bool backOnMap = false;
+    int loginFrame = -1;
+    std::string fileAfterLogin;
+};
+
+TEST(WholeGame, FirstStartLoginMapLevelStatisticsAndTheMapAgain) {
+    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "Data" / "GUI.xml")) << "the build generates the data";
+    TempFolder user;
+    const std::filesystem::path before = CurrentFolder();
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    ResetRenderDevice();
+    ResetInput();
+    ResetGameFlow();
+    ResetSettings();
+
+    ScriptedGame game;
+    game.clock = &clock;
+    game.sleepInFullscreen = false;
+    AutoPlayer autoPlayer;
+    Progress p;
+    const std::filesystem::path settingsFile = user.path() / "Settings.xml";
+
+    game.script = [&](ScriptedGame& g) {
+        ScriptedWindow& w = *g.scripted;
+        if (g.frames > 60 * 50 * 10) {  // ten minutes of game time: give up
+            w.PostQuit(3);
+            return;
+        }
+        if (!p.typed && gameFlow.state == GameState::Window && CurrentFormName() == "Login" && AtRest()) {
+            for (std::uint32_t key : {std::uint32_t{'A'}, std::uint32_t{'N'}, std::uint32_t{'N'}, std::uint32_t{'A'}, std::uint32_t{VirtualKey::Return}})
+                w.events.push_back({WindowEventType::KeyDown, key, false, 0});
+            p.typed = true;
+            return;
+        }
+        if (p.typed && !p.started && CurrentFormName() == "MainMenu" && AtRest()) {
+            p.loginFrame = g.frames;
+            p.fileAfterLogin = ReadAll(settingsFile);
+            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            EXPECT_EQ(gameFlow.state, GameState::WorldMap);
+            p.started = true;
+            return;
+        }
+        if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+            // Point the stick at the map's Start button the way the mouse would.
+            Mat4 viewInverse;
+            ASSERT_TRUE(MatrixInverse(camera.view, &viewInverse));
+            const Vec3 at = TransformCoord(worldMap.startPlacement.Row(3), viewInverse);
+            EXPECT_TRUE(GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the Start button";
+            EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(1));
+            p.levelClicked = true;
+            return;
+        }
+        if (p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.tutorialShown &&
+            worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0) {
+            // The tutorial picture of the first level: its OK button.
+            Mat4 viewInverse;
+            ASSERT_TRUE(MatrixInverse(camera.view, &viewInverse));
+            const Vec3 at = TransformCoord(TutorialOkPlacement().Row(3), viewInverse);
+            EXPECT_TRUE(GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the tutorial's OK";
+            return;
+        }
+        if (gameFlow.state == GameState::Playing) {
+            p.played = true;
+            gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
+            AutoPlayerStep(autoPlayer, ballField, 0.02f);
+        }
+        if (gameFlow.state == GameState::Window && CurrentFormName() == "LostLife" && AtRest()) {
+            ++p.livesLost;
+            RunButtonCommand(gui, nullptr, "OK", Mat4::Identity());
+        }
+        if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
+            RunButtonCommand(gui, nullptr, "OK", Mat4::Identity());
+            p.statisticsOk = true;
+        }
+        if (p.statisticsOk && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+            p.backOnMap = true;
+            w.PostQuit(0);
+        }
+    };
+
+    const int code = GameMain(
+        game,
+        [&](const WindowDesc& desc) {
+            auto w = std::make_unique<ScriptedWindow>(desc);
+            game.scripted = w.get();
+            w->events.push_back({WindowEventType::Activate, 0, false, 0});
+            return w;
+        },
+        {}, data, user.path());
+
+    EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " form "
+                       << CurrentFormName() << " tutorial " << worldMap.tutorialShown;
+    EXPECT_TRUE(p.typed);
+    EXPECT_TRUE(p.started);
+    EXPECT_NE(p.fileAfterLogin.find("ANNA"), std::string::npos) << "login created and saved the profile";
+    EXPECT_TRUE(p.levelClicked);
+    EXPECT_TRUE(p.played);
+    EXPECT_TRUE(p.statisticsOk) << "lives lost " << p.livesLost;
+    EXPECT_TRUE(p.backOnMap);
+    EXPECT_GE(worldMap.maxReached, 2) << "the next waypoint is unlocked";
+    EXPECT_TRUE(frameState.levelCompleted);
+    const std::string saved = ReadAll(settingsFile);
+    EXPECT_NE(saved.find("<Settings>ANNA"), std::string::npos);
+    EXPECT_NE(saved.find("Level=\"2\""), std::string::npos) << saved;
+    EXPECT_GE(game.player.lives, 0);
+
+    ReleaseGame();
+    ReleaseResources();
+    SetResourceDevice(nullptr);
+    ResetRenderDevice();
+    ResetInput();
+    ResetSettings();
+    ResetGameFlow();
+    SetCurrentFolder(before);
+}
+
+}  // namespace
+}  // namespace bw
