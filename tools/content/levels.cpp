@@ -205,16 +205,23 @@ std::vector<LevelDef> BuildLevels() {
         d.title = kTitles[wp];
         const float t = static_cast<float>(k) / static_cast<float>(n - 1);
         const int chapter = d.number / 10;
-        const int colours[6] = {3, 4, 4, 5, 5, 5};
-        d.numColors = colours[chapter] + ((chapter == 0 && k >= 3) || (chapter == 2 && k % 8 >= 5) || (chapter == 5 && d.number >= 53) ? 1 : 0);
+        const int colours[6] = {3, 4, 5, 5, 5, 6};
+        d.numColors = colours[chapter] + ((chapter == 0 && k >= 3) || (chapter == 4 && d.number >= 45) ? 1 : 0);
         d.ballsInTrain = static_cast<int>(std::lround(24 + 36 * t));
-        d.needs = static_cast<int>(std::lround(50 + 130 * t));
-        d.power = static_cast<int>(std::lround(30 + 38 * t));
-        d.throwSpeed = static_cast<int>(std::lround(950 - 200 * t));
-        d.tracks = Design(DesignFor(d.number));
+        d.needs = static_cast<int>(std::lround(50 + 150 * t));
+        // The pace rises slowly through the first chapters and steeply at the end: how long a
+        // train takes to reach its crusher unattended falls from about 5 minutes to under one.
+        d.power = static_cast<int>(std::lround(40 + 200 * t * t));
+        d.throwSpeed = static_cast<int>(std::lround(950 - 250 * t));
+        const DesignParams design = DesignFor(d.number);
+        d.tracks = Design(design);
         if (d.tracks.size() == 2) {  // two trains at once: each a little shorter
             d.ballsInTrain = d.ballsInTrain * 3 / 4;
         }
+        // Two meanders side by side line their balls up along the shots, so that only the
+        // nearest of a column can be hit: the hardest layout, played with one colour fewer to
+        // keep it in line with its neighbours (the balance run showed it as a dip).
+        if (design.design == Design::TwoTracks && design.count >= 3) --d.numColors;
         out.push_back(std::move(d));
     }
     LevelDef menu = out.front();

@@ -1,21 +1,60 @@
 // brinewick-content [--contact-sheet FILE.png] DIR: writes the game's data folder into DIR and,
 // on request, a contact sheet of its models and textures.
+// brinewick-content --balance DIR [--seeds N] [--jobs N]: plays every level of the data folder
+// DIR headless with the automated player, N seeds each, and prints its win rate and play time.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
+#include "balance.h"
 #include "generator.h"
+
+namespace {
+
+int Usage(const char* program) {
+    std::fprintf(stderr, "usage: %s [--contact-sheet FILE.png] DIR\n       %s --balance DIR [--seeds N] [--jobs N]\n",
+                 program, program);
+    return 2;
+}
+
+// A count from 1 to 1000, or 0 when text is not one.
+int Count(const char* text) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && n >= 1 && n <= 1000 ? static_cast<int>(n) : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* sheet = nullptr;
     const char* folder = nullptr;
+    bool balance = false;
+    int seeds = 4;
+    int jobs = static_cast<int>(std::thread::hardware_concurrency());
+    if (jobs < 1) jobs = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) sheet = argv[++i];
-        else if (!folder) folder = argv[i];
-        else folder = nullptr, i = argc;
+        else if (std::strcmp(argv[i], "--balance") == 0) balance = true;
+        else if (std::strcmp(argv[i], "--seeds") == 0 && i + 1 < argc) {
+            if ((seeds = Count(argv[++i])) == 0) return Usage(argv[0]);
+        } else if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) {
+            if ((jobs = Count(argv[++i])) == 0) return Usage(argv[0]);
+        } else if (!folder) folder = argv[i];
+        else return Usage(argv[0]);
     }
-    if (!folder) {
-        std::fprintf(stderr, "usage: %s [--contact-sheet FILE.png] DIR\n", argv[0]);
-        return 2;
+    if (!folder || (balance && sheet)) return Usage(argv[0]);
+    if (balance) {
+        const auto rows = bw::content::RunBalance(folder, seeds, jobs);
+        if (rows.empty()) {
+            std::fprintf(stderr, "%s: %s holds no readable Data\\levels.xml\n", argv[0], folder);
+            return 1;
+        }
+        bw::content::PrintBalance(rows, stdout);
+        for (const auto& row : rows)
+            if (!row.loaded) return 1;
+        return 0;
     }
     const bool ok = sheet ? bw::content::GenerateContent(folder, sheet) : bw::content::GenerateContent(folder);
     if (!ok) {

@@ -1,0 +1,63 @@
+// The balance check: every level of a generated data folder, loaded with the game's own code and
+// played headless by the automated player with several seeds, so that the difficulty curve can
+// be read off as win rates and play times.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace bw::content {
+
+// One headless play of one level.
+struct BalancePlay {
+    bool won = false;
+    bool lost = false;       // a ball reached a crusher; neither: given up at kBalanceMaxSeconds
+    float seconds = 0;       // game time until won, lost or given up
+    std::int32_t shots = 0;
+};
+
+// The longest a level is played before it counts as not won (game seconds).
+constexpr float kBalanceMaxSeconds = 900;
+
+// Loads level from the data folder that is set (the level list must be open and a resource
+// device installed; BalanceSession does both) and plays it once with the game's generator
+// seeded with seed, in frames of 1/60 s. False when the level does not load.
+bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play);
+
+// For the length of its life: the data folder, a null resource device, a manual clock and the
+// level list of folder; afterwards the previous data folder and clock, and no device or list.
+class BalanceSession {
+public:
+    explicit BalanceSession(const std::filesystem::path& folder);
+    ~BalanceSession();
+    BalanceSession(const BalanceSession&) = delete;
+    BalanceSession& operator=(const BalanceSession&) = delete;
+    // False when the folder has no readable level list.
+    bool ok() const { return ok_; }
+
+private:
+    struct State;
+    State* state_;
+    bool ok_ = false;
+};
+
+// What one level came to over its seeds.
+struct BalanceRow {
+    int level = 0;
+    bool loaded = false;
+    int plays = 0, wins = 0, givenUp = 0;  // givenUp: neither won nor lost in time
+    float meanSeconds = 0, meanShots = 0;
+};
+
+// Plays every level of the world map's waypoint table from the generated folder with seeds
+// 1…seeds, using up to jobs child processes where the platform has them (one level per child:
+// the game's state is global), and returns a row per level in map order. Empty when the folder
+// has no level list.
+std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs);
+
+// Prints rows as a table (level, title, win rate, mean time, mean shots, plays given up) to out.
+void PrintBalance(const std::vector<BalanceRow>& rows, std::FILE* out);
+
+}  // namespace bw::content
