@@ -9,7 +9,7 @@
 #include "features/rank.h"
 #include "game/auto_player.h"
 #include "game/ball_field.h"
-#include "game/flow_globals.h"
+#include "app/game_flow.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
@@ -40,11 +40,11 @@ NullDevice* sessionDevice = nullptr;
 void ResetPlayState() {
     score = comboCount = skillBonus = 0;
     comboTimer = 0;
-    failedAttempts = 0;
+    gameFlow.failedAttempts = 0;
     rankIndex = 0;
     levelLost = false;
-    gamePaused = false;
-    ballBrightnessTarget = 1;
+    gameFlow.gamePaused = false;
+    gameFlow.ballBrightnessTarget = 1;
     shooter = Shooter{};
     aimX = aimZ = whirlAimX = whirlAimZ = 0;  // the ship drifts toward the aim until the player first aims
     ballField.trackProgress = {kOffTrackProgress, kOffTrackProgress};
