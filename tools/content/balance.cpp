@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/game_flow.h"
 #include "features/bonus.h"
 #include "features/crusher.h"
 #include "features/fish.h"
@@ -9,7 +10,6 @@
 #include "features/rank.h"
 #include "game/auto_player.h"
 #include "game/ball_field.h"
-#include "app/game_flow.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
