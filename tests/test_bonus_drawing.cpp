@@ -83,3 +83,32 @@ TEST_F(BonusDrawingTest, WhirlpoolTokensComeLastAndTokensOnHiddenBallsStayUnseen
 
 }  // namespace
 }  // namespace bw
+
+#include "drawing_picture_support.h"
+
+namespace bw {
+namespace {
+
+class BonusPictures : public DrawingPictureTest {};
+
+TEST_F(BonusPictures, ATokenIsDrawnWhereItFlies) {
+    auto* t = new BonusToken;
+    t->kind = BonusKind::Stop;
+    t->attached = false;
+    t->texture = GetTexture("BonusStop.dds");
+    bonusTokens.head.next = t;
+    for (const Vec3 p : {Vec3{-120, 60, 0}, Vec3{90, 30, -120}}) {
+        t->position = p;
+        t->world = MatrixRotationY(0.4f) * MatrixTranslation(p);
+        Clear();
+        DrawBonuses(*gl_);
+        const Coverage c = Covered();
+        const Vec2 want = ScreenOf(p);
+        EXPECT_GT(c.count, 15) << p.x;
+        EXPECT_NEAR(c.x, want.x, 4) << p.x;
+        EXPECT_NEAR(c.y, want.y, 4) << p.x;
+    }
+}
+
+}  // namespace
+}  // namespace bw

@@ -186,3 +186,89 @@ TEST(ShadowColour, FadesToWhiteWhereOneSceneHandsOverToTheNext) {
 
 }  // namespace
 }  // namespace bw
+
+#include <cstring>
+
+#include "drawing_picture_support.h"
+#include "gl_scene_support.h"
+
+namespace bw {
+namespace {
+
+class ShadowPictures : public DrawingPictureTest {
+protected:
+    // A white ground "dno" square of half edge 1500 at height 0, facing up.
+    void AddGround() {
+        const ModelVertex v[] = {{{-1500, 0, -1500}, {0, 1, 0}, 0, 0}, {{1500, 0, -1500}, {0, 1, 0}, 1, 0},
+                                 {{1500, 0, 1500}, {0, 1, 0}, 1, 1}, {{-1500, 0, 1500}, {0, 1, 0}, 0, 1}};
+        const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+        ground = std::make_unique<Model>();
+        InitModel(*ground);
+        ground->frames = 1;
+        ground->vertsPerFrame = 4;
+        ground->triangles = 4;
+        ground->vertexBuffer = gl_->CreateVertexBuffer(sizeof v, 0, Fvf::Model, Pool::Managed);
+        ground->indexBuffer = gl_->CreateIndexBuffer(sizeof idx, 0, Pool::Managed);
+        std::memcpy(ground->vertexBuffer->Lock(), v, sizeof v);
+        ground->vertexBuffer->Unlock();
+        std::memcpy(ground->indexBuffer->Lock(), idx, sizeof idx);
+        ground->indexBuffer->Unlock();
+        white = gl_->CreateTexture(4, 4, 1, Format::A8R8G8B8);
+        LockedRect r = white->Lock(0);
+        std::memset(r.bits, 0xFF, 64);
+        white->Unlock(0);
+        auto o = std::make_unique<SceneObject>();
+        o->name = "dno";
+        o->model = ground.get();
+        o->texture = white.get();
+        scene.objects.push_back(std::move(o));
+        SetUpLevelProps(scene);
+    }
+    Rgb GroundAt(const Vec3& p) {
+        const Vec2 s = ScreenOf(p);
+        const auto pixels = gl_->ReadPixels();
+        const std::uint32_t c = pixels.at(static_cast<std::size_t>(static_cast<int>(s.y) * kSize + static_cast<int>(s.x)));
+        return {static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>(c & 0xff)};
+    }
+    void TearDown() override {
+        levelPropsState = LevelPropsState{};
+        if (gl_) ballField.shadowBuffer.reset();
+        scene.objects.clear();
+        DrawingPictureTest::TearDown();
+    }
+    LevelScene scene;
+    std::unique_ptr<Model> ground;
+    std::unique_ptr<Texture> white;
+};
+
+TEST_F(ShadowPictures, BallsDarkenTheGroundBelowThemUntilTheSlideHandsOver) {
+    AddGround();
+    Train& t = PlaceTrain(0.45f, {0, 1, 2, 3, 0, 1, 2, 3});
+    ASSERT_TRUE(CreateFieldDeviceObjects(ballField, *gl_));
+    auto target = gl_->CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+    ASSERT_TRUE(target);
+    // Where the light through a ball meets the ground, and bare ground well behind the train.
+    const Vec3 ball = BallAt(t, 3).worldPos;
+    const Vec3 toGround = scene.lightTarget - scene.lightPosition;
+    const Vec3 under = ball + toGround * (ball.y / -toGround.y);
+    const Vec3 bare{ball.x, 0, ball.z + 180};
+
+    auto frame = [&](float slideOffset) {
+        ShadowCasters casters;
+        casters.field = &ballField;
+        casters.slideOffset = slideOffset;
+        EXPECT_TRUE(ShadowPass(*gl_, scene, target.get(), casters));
+        Clear();
+        SetBallMaterial(*gl_, BallMaterialCode::Neutral, 1, 0);
+        DrawLevelScene(scene, *gl_, 0);
+    };
+    frame(0);
+    const Rgb shaded = GroundAt(under), lit = GroundAt(bare);
+    EXPECT_GT(lit.Sum(), 300) << "bare ground keeps its light";
+    EXPECT_LT(shaded.Sum(), lit.Sum() * 3 / 4) << "the ground under a ball is darker";
+    frame(-650);
+    EXPECT_NEAR(GroundAt(under).Sum(), lit.Sum(), lit.Sum() / 12) << "no shadow where one scene hands over to the next";
+}
+
+}  // namespace
+}  // namespace bw

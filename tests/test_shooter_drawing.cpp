@@ -133,3 +133,67 @@ TEST_F(ShooterDrawingTest, BeamAndRaysShowOnlyWhileTheirBonusRuns) {
 
 }  // namespace
 }  // namespace bw
+
+#include "drawing_picture_support.h"
+#include "platform/clock.h"
+
+namespace bw {
+namespace {
+
+class ShooterPictures : public DrawingPictureTest {
+protected:
+    // Aims at a point of the field, as the mouse does through the pick ray.
+    void AimAt(const Vec3& p) {
+        const Vec3 eye{0, 282, -520};
+        AimShooter(eye, Normalize(p - eye));
+        UpdateShooter(0);
+    }
+    std::vector<std::uint32_t> Picture() {
+        Clear();
+        DrawShooter(*gl_, ballField, true);
+        return gl_->ReadPixels();
+    }
+};
+
+TEST_F(ShooterPictures, TheShipShowsAtTheBottomAndMovesWithItsAim) {
+    LoadShooterModels();
+    ASSERT_TRUE(shooterDrawing.shipBody && shooter.ballModel);
+    shooter.currentColour = 1;
+    AimAt({-150, 40, 100});
+    Picture();
+    const Coverage left = Covered();
+    AimAt({150, 40, 100});
+    Picture();
+    const Coverage right = Covered();
+    EXPECT_GT(left.count, 60) << "the ship is seen";
+    EXPECT_GT(left.y, kSize * 0.6) << "in the lower part of the view";
+    EXPECT_GT(right.x - left.x, kSize / 8.0) << "it follows the aim sideways";
+    EXPECT_NEAR(right.count, left.count, left.count / 3) << "the same ship on either side";
+}
+
+TEST_F(ShooterPictures, AnArmedBombBlinksOncePerSecond) {
+    LoadShooterModels();
+    ASSERT_TRUE(shooterDrawing.bombBody && shooterDrawing.bombLed);
+    shooter.bombArmed = true;
+    shooter.bombArmedTime = 1;
+    UpdateShooter(0);
+    const Mat4 ball = CurrentBallMatrix();
+    const Vec3 at{ball.m[3][0], ball.m[3][1], ball.m[3][2]};
+    ApplyView(gl_, at + Vec3{0, 25, -45}, at, {0, 1, 0});
+    auto pictureAt = [&](std::uint32_t tick) {
+        clock.Set(tick);
+        return Picture();
+    };
+    const auto lit = pictureAt(10'020), dark = pictureAt(10'500), litAgain = pictureAt(11'020);
+    ASSERT_EQ(lit.size(), dark.size());
+    int changed = 0, changedAgain = 0;
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+        changed += lit[i] != dark[i];
+        changedAgain += lit[i] != litAgain[i];
+    }
+    EXPECT_GT(changed, 30) << "the lamp swells in the first sixteenth of each second";
+    EXPECT_LT(changedAgain, changed / 10) << "and looks the same a second later";
+}
+
+}  // namespace
+}  // namespace bw
