@@ -1,0 +1,172 @@
+// One frame of a busy level through the OpenGL device at 800 × 600: the shadow pass, the scene
+// in its passes, fish, a token in flight, two trains of about 150 balls in all, particles and
+// the shooter, finished with glFinish. Reports frames per second and triangles per frame.
+// Run with LP_NUM_THREADS=2 on llvmpipe to match the figures of the design notes. Needs the
+// generated data folder of the build (build/data).
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/game_flow.h"
+#include "features/bonus.h"
+#include "features/bonus_drawing.h"
+#include "features/fish.h"
+#include "features/fish_drawing.h"
+#include "features/level_props.h"
+#include "features/particle_emitter.h"
+#include "game/ball_field.h"
+#include "game/ball_material.h"
+#include "game/flow_globals.h"
+#include "game/level_list.h"
+#include "game/level_loading.h"
+#include "game/level_params.h"
+#include "game/shadow_pass.h"
+#include "game/shooter.h"
+#include "game/shooter_drawing.h"
+#include "game/track.h"
+#include "game/train.h"
+#include "platform/files.h"
+#include "platform/gl/gl_device.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/system.h"
+#include "render/render_device.h"
+#include "render/view.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+namespace {
+
+struct BusyLevel {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<Texture> target;
+    LevelScene scene;
+    int level = 0;
+    int balls = 0;
+    bool ready = false;
+};
+
+// Puts a train of n balls on track with its front ball at 0.97.
+void PlaceTrain(const Track& track, int n) {
+    levelParams.NumBallsInTrain = n;
+    SpawnTrain(ballField, track);
+    Train& t = *ballField.trains[static_cast<std::size_t>(ballField.trainCount - 1)];
+    t.pos = 0.97f - static_cast<float>(n) * 26 / track.totalLength;
+    ResolveChain(t, t);
+}
+
+BusyLevel Fail(BusyLevel& m, const char* why) {
+    std::fprintf(stderr, "busy level: %s\n", why);
+    return std::move(m);
+}
+
+BusyLevel& Level() {
+    static BusyLevel b = [] {
+        BusyLevel m;
+        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const std::filesystem::path data = (ExecutableFolder() / ".." / "data").lexically_normal();
+        if (!std::filesystem::exists(data / "Models")) return Fail(m, "no generated data beside the benchmark");
+        m.window = CreateSdlWindow({"bench", 0, 0, 800, 600, false});
+        if (!m.window) return Fail(m, "no window");
+        m.device = m.window->CreateDevice({800, 600, true, Format::X8R8G8B8, 0, true});
+        if (!m.device) return Fail(m, "no OpenGL 3.3 device");
+        Device& d = *m.device;
+        SetDataFolder(data);
+        SetResourceDevice(&d);
+        SetFixedStates(d);
+        m.target = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+        levelLoadingHooks.setUpProps = &SetUpLevelProps;
+        if (!OpenLevelList()) return Fail(m, "no level list");
+        // The first level with two tracks.
+        for (int level : {17, 27, 31, 35, 42, 46, 52, 54}) {
+            InitLevelScene(m.scene);
+            m.scene.objects.clear();
+            if (LoadLevelContent(m.scene, level) && pathsLoaded == 2) {
+                m.level = level;
+                break;
+            }
+        }
+        if (!m.level) return Fail(m, "no level with two tracks");
+        gameFlow.currentScene = &m.scene;
+        SpawnLevelFish();
+        CreateFieldDeviceObjects(ballField, d);
+        PlaceTrain(track1, 75);
+        PlaceTrain(track2, 75);
+        for (int i = 0; i < ballField.trainCount; ++i)
+            for (Ball* x = ballField.trains[static_cast<std::size_t>(i)]->next; x; x = x->next) m.balls += x->pos > 0 && x->pos < 1;
+        // A token in flight, the shooter, and the emitters of a busy moment.
+        LoadShooter();
+        LoadShooterModels();
+        ResetShooter();
+        if (ballField.trains[0]->next) {
+            CreateBonus(static_cast<int>(BonusKind::Stop), *ballField.trains[0]->next);
+            ReleaseBonuses(*ballField.trains[0]->next);
+        }
+        EmitterList& list = emitterState.gameList;
+        for (EmitterPreset p : {EmitterPreset::ShooterJet, EmitterPreset::SceneBubbles, EmitterPreset::TrainFire,
+                                EmitterPreset::BurstSpray, EmitterPreset::BurstFlash, EmitterPreset::TokenTrail})
+            CreatePresetEmitter(list, p, MatrixTranslation(0, 40, 100), d);
+        m.ready = true;
+        return m;
+    }();
+    return b;
+}
+
+void DrawFrame(BusyLevel& m, float dt, const FishView& fishView) {
+    Device& d = *m.device;
+    ShadowCasters casters;
+    casters.field = &ballField;
+    casters.shooter = casters.playing = true;
+    casters.fishView = &fishView;
+    ShadowPass(d, m.scene, m.target.get(), casters);
+    ApplyView(&d, {shooter.x / 3, 282, -520}, {shooter.x / 6, 0, 145}, {0, 1, 0});
+    SetProjection(d, kPi / 4, 10, 2000);
+    d.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);
+    d.BeginScene();
+    SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
+    DrawLevelScene(m.scene, d, dt);
+    for (Fish* f = levelFish.head.next; f; f = f->next) UpdateFish(*f, dt);
+    DrawFishList(d, levelFish, fishView);
+    UpdateBonuses(dt);
+    DrawBonuses(d);
+    DrawBallField(ballField, d, dt);
+    UpdateEmitters(emitterState.gameList, dt);
+    DrawEmitters(emitterState.gameList, d);
+    UpdateShooter(dt);
+    DrawShooter(d, ballField, true);
+    d.EndScene();
+    glFinish();
+}
+
+void BM_BusyLevelFrame(benchmark::State& state) {
+    BusyLevel& m = Level();
+    if (!m.ready) {
+        state.SkipWithError("no OpenGL context, generated data or two-track level");
+        return;
+    }
+    FishView fishView;
+    fishView.bubbleFishShown = true;
+    Device& d = *m.device;
+    DrawFrame(m, 1.0f / 60, fishView);  // first use of every shader variant
+    std::uint64_t primitives = 0, draws = 0;
+    for (auto _ : state) {
+        d.ResetStats();
+        DrawFrame(m, 1.0f / 60, fishView);
+        primitives += d.stats().primitives;
+        draws += d.stats().drawCalls;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["triangles"] = static_cast<double>(primitives) / n;
+    state.counters["drawCalls"] = static_cast<double>(draws) / n;
+    state.counters["balls"] = m.balls;
+    state.counters["level"] = m.level;
+}
+BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+}  // namespace bw

@@ -1,0 +1,85 @@
+#include "features/bonus_drawing.h"
+
+#include "features/bonus.h"
+#include "game/ball.h"
+#include "game/ball_material.h"
+#include "resources/model.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+BonusDrawing bonusDrawing;
+
+namespace {
+
+constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
+
+bool OnHiddenBall(const BonusToken& t) { return t.attached && t.ball && t.ball->hidden; }
+
+}  // namespace
+
+void ResetBonusDrawing() { bonusDrawing = BonusDrawing{}; }
+
+Model* BonusTokenModel() {
+    BonusDrawing& g = bonusDrawing;
+    if (!g.loaded) {
+        g.loaded = true;
+        g.model = GetModel("Models\\Common\\bonus");
+        g.shine = GetTexture("BonusEnv.dds");
+    }
+    return g.model;
+}
+
+void DrawBonusToken(Device& d, const BonusToken& token) {
+    if (OnHiddenBall(token)) return;
+    d.SetTexture(0, token.texture);
+    DrawModel(d, token.world, BonusTokenModel(), 0, false);
+}
+
+bool BonusTokenCastsShadow(const BonusToken& token) { return !OnHiddenBall(token) && token.position.y > 4; }
+
+void DrawBonuses(Device& d) {
+    if (!bonusTokens.head.next) return;
+    BonusTokenModel();
+    Material white;
+    white.diffuse = white.ambient = {1, 1, 1, 1};
+    white.specular = white.emissive = {0, 0, 0, 0};
+    d.SetMaterial(white);
+    d.SetVertexFormat(Fvf::Model);
+    d.SetStageState(0, StageState::ColorOp, U(TextureOp::Modulate));
+    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    d.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    // The coins are opaque: their alpha is the white material's.
+    const std::uint32_t alphaOp = d.GetStageState(0, StageState::AlphaOp), alphaArg = d.GetStageState(0, StageState::AlphaArg1);
+    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
+    // Stage 1 adds the shine, looked up by the camera-space normal (a sphere map).
+    Mat4 sphereMap = MatrixScaling(0.5f, 0.5f, 1);
+    sphereMap.m[3][0] = 0.5f;
+    sphereMap.m[3][1] = 0.5f;
+    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Add));
+    d.SetStageState(1, StageState::ColorArg1, TextureArg::Texture);
+    d.SetStageState(1, StageState::ColorArg2, TextureArg::Current);
+    d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
+    d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceNormal | 1);
+    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);
+    d.SetTransform(TransformState::Texture1, sphereMap);
+    d.SetTexture(1, bonusDrawing.shine);
+    d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::SrcAlpha));
+    d.SetRenderState(RenderState::DestBlend, U(BlendFactor::InvSrcAlpha));
+
+    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+        if (t->kind != BonusKind::Whirlpool) DrawBonusToken(d, *t);
+    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+        if (t->kind == BonusKind::Whirlpool) DrawBonusToken(d, *t);
+
+    SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
+    d.SetTexture(1, nullptr);
+    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));
+    d.SetStageState(1, StageState::TexCoordIndex, 1);
+    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Disable);
+    d.SetStageState(0, StageState::AlphaOp, alphaOp);
+    d.SetStageState(0, StageState::AlphaArg1, alphaArg);
+}
+
+}  // namespace bw

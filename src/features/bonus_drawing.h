@@ -1,0 +1,40 @@
+// Drawing the bonus tokens: spinning coins with their kind's icon and a sphere-mapped shine.
+// The rules of the tokens (features/bonus.h) never need a device.
+//
+// Frame order: UpdateBonuses, then DrawBonuses after the level scene and the fish, before the
+// ball field. The shadow pass draws the tokens' silhouettes with BonusTokenCastsShadow.
+#pragma once
+
+#include "platform/device.h"
+
+namespace bw {
+
+struct BonusToken;
+struct Model;
+
+// The coin model ("Models\Common\bonus") and its shine ("BonusEnv.dds"): the resource cache's,
+// looked up on first use; null when they cannot be loaded (tokens are then not drawn or not
+// shiny). Call ResetBonusDrawing after ReleaseResources.
+struct BonusDrawing {
+    bool loaded = false;
+    Model* model = nullptr;
+    Texture* shine = nullptr;
+};
+extern BonusDrawing bonusDrawing;
+void ResetBonusDrawing();
+
+// Draws every token of the list with device: the other kinds first, then the whirlpool tokens.
+// Leaves the neutral ball material, stage 1 off and the blend factors SrcAlpha / InvSrcAlpha.
+void DrawBonuses(Device& device);
+
+// Draws one token at its world matrix with its texture on stage 0 and the states the caller set.
+// Nothing for a token sitting on a hidden ball (off the visible part of its track).
+void DrawBonusToken(Device& device, const BonusToken& token);
+
+// Whether a token shows in the shadow pass: drawn at all, and higher than 4 units.
+bool BonusTokenCastsShadow(const BonusToken& token);
+
+// The coin model, looked up on first use (the shadow pass draws it too).
+Model* BonusTokenModel();
+
+}  // namespace bw

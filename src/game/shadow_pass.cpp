@@ -1,0 +1,200 @@
+#include "game/shadow_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "features/bonus.h"
+#include "features/bonus_drawing.h"
+#include "features/fish.h"
+#include "features/fish_drawing.h"
+#include "features/level_props.h"
+#include "game/ball_field.h"
+#include "game/level_scene.h"
+#include "game/shooter_drawing.h"
+#include "resources/model.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+namespace {
+
+constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
+constexpr int kFloatsPerVertex = 8;
+constexpr int kFloatsPerSquare = 6 * kFloatsPerVertex;
+
+// Puts back, when the pass ends, every state it changes.
+class SavedStates {
+public:
+    explicit SavedStates(Device& d) : d_(d) {
+        for (std::size_t i = 0; i < kRender.size(); ++i) render_[i] = d.GetRenderState(kRender[i]);
+        for (std::size_t i = 0; i < kStage.size(); ++i) stage_[i] = d.GetStageState(0, kStage[i]);
+        stage1Colour_ = d.GetStageState(1, StageState::ColorOp);
+        stage1Alpha_ = d.GetStageState(1, StageState::AlphaOp);
+        texture_ = d.GetTexture(0);
+        view_ = d.GetTransform(TransformState::View);
+        projection_ = d.GetTransform(TransformState::Projection);
+        world_ = d.GetTransform(TransformState::World);
+        fvf_ = d.GetVertexFormat();
+    }
+    ~SavedStates() {
+        for (std::size_t i = 0; i < kRender.size(); ++i) d_.SetRenderState(kRender[i], render_[i]);
+        for (std::size_t i = 0; i < kStage.size(); ++i) d_.SetStageState(0, kStage[i], stage_[i]);
+        d_.SetStageState(1, StageState::ColorOp, stage1Colour_);
+        d_.SetStageState(1, StageState::AlphaOp, stage1Alpha_);
+        d_.SetTexture(0, texture_);
+        d_.SetTransform(TransformState::View, view_);
+        d_.SetTransform(TransformState::Projection, projection_);
+        d_.SetTransform(TransformState::World, world_);
+        d_.SetVertexFormat(fvf_);
+    }
+    SavedStates(const SavedStates&) = delete;
+    SavedStates& operator=(const SavedStates&) = delete;
+
+private:
+    static constexpr std::array<RenderState, 10> kRender{
+        RenderState::ZEnable,   RenderState::ZWriteEnable,     RenderState::Lighting,        RenderState::CullMode,
+        RenderState::AlphaBlendEnable, RenderState::SrcBlend, RenderState::DestBlend, RenderState::AlphaTestEnable,
+        RenderState::TextureFactor, RenderState::FogEnable};
+    static constexpr std::array<StageState, 6> kStage{StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2,
+                                                      StageState::AlphaOp, StageState::AlphaArg1, StageState::AlphaArg2};
+    Device& d_;
+    std::array<std::uint32_t, kRender.size()> render_{};
+    std::array<std::uint32_t, kStage.size()> stage_{};
+    std::uint32_t stage1Colour_ = 0, stage1Alpha_ = 0;
+    Texture* texture_ = nullptr;
+    Mat4 view_, projection_, world_;
+    std::uint32_t fvf_ = 0;
+};
+
+void PutVertex(float*& out, const Vec3& p, const Vec3& n, float u, float v) {
+    *out++ = p.x;
+    *out++ = p.y;
+    *out++ = p.z;
+    *out++ = n.x;
+    *out++ = n.y;
+    *out++ = n.z;
+    *out++ = u;
+    *out++ = v;
+}
+
+// Scenery casts shadows except the backdrop and the ground itself; light flares are light.
+void DrawSceneSilhouettes(Device& d, const LevelScene& scene) {
+    if (!scene.props) return;
+    for (const auto* list : {&scene.props->solidObjects, &scene.props->blendedObjects}) {
+        for (const PropEntry& e : *list) {
+            if (e.traits & (PropTrait::Ground | PropTrait::Flare)) continue;
+            const SceneObject& o = *e.object;
+            if ((e.traits & PropTrait::FullAmbient) && o.name == "bg") continue;
+            DrawModel(d, SceneObjectWorld(o), o.model, static_cast<int>(o.frame), true);
+        }
+    }
+}
+
+}  // namespace
+
+Color ShadowColour(float slideOffset) {
+    float k = std::fabs(slideOffset + 650) / 650;
+    if (k > 1) k = 0.99f;
+    const auto c = static_cast<std::uint32_t>(0xCC + static_cast<int>(51 * (1 - k)));
+    return 0xFF000000u | c << 16 | c << 8 | c;
+}
+
+int WriteBallShadows(BallField& field, const Mat4& lightView, float* vertices, int max) {
+    // The light's camera axes in world space: a square spanned by them faces the light.
+    const Vec3 right{lightView.m[0][0], lightView.m[1][0], lightView.m[2][0]};
+    const Vec3 up{lightView.m[0][1], lightView.m[1][1], lightView.m[2][1]};
+    const Vec3 normal{-lightView.m[0][2], -lightView.m[1][2], -lightView.m[2][2]};
+    const Vec3 r = right * kShadowSquareHalf, u = up * kShadowSquareHalf;
+    int squares = 0;
+    float* out = vertices;
+    for (int i = 0; i < field.trainCount; ++i) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        for (Ball* b = &t; b; b = b->next) {
+            if (!(b->pos > 0 && b->pos < 1)) continue;
+            if (b->kind != BallKind::Flying) b->worldPos = PointAt(*t.track, b->pos);
+            if (squares >= max) continue;
+            const Vec3& c = b->worldPos;
+            const Vec3 a = c - r + u, bb = c + r + u, cc = c + r - u, dd = c - r - u;
+            PutVertex(out, a, normal, 0, 0);
+            PutVertex(out, bb, normal, 1, 0);
+            PutVertex(out, cc, normal, 1, 1);
+            PutVertex(out, a, normal, 0, 0);
+            PutVertex(out, cc, normal, 1, 1);
+            PutVertex(out, dd, normal, 0, 1);
+            ++squares;
+        }
+    }
+    return squares;
+}
+
+bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCasters& casters) {
+    levelPropsState.shadowTexture = nullptr;
+    if (!target) return false;
+    SavedStates saved(d);
+    const Mat4 lightView = MatrixLookAtLH(scene.lightPosition, scene.lightTarget, {0, 0, 1});
+    d.SetTransform(TransformState::View, lightView);
+    d.SetTransform(TransformState::Projection, MatrixOrthoLH(scene.lightWidth, scene.lightHeight, 1, 800));
+    if (!d.BeginRenderToTexture(target)) return false;
+    d.Clear(ClearFlags::Target, 0xFFFFFFFF, 1);
+
+    // Flat silhouettes: no depth (the target has none), no light, both faces.
+    d.SetVertexFormat(Fvf::Model);
+    d.SetRenderState(RenderState::ZEnable, 0);
+    d.SetRenderState(RenderState::ZWriteEnable, 0);
+    d.SetRenderState(RenderState::Lighting, 0);
+    d.SetRenderState(RenderState::FogEnable, 0);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    d.SetRenderState(RenderState::AlphaTestEnable, 0);
+    d.SetRenderState(RenderState::CullMode, U(CullMode::None));
+    d.SetRenderState(RenderState::TextureFactor, ShadowColour(casters.slideOffset));
+    d.SetStageState(0, StageState::ColorOp, U(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::ColorArg1, TextureArg::TFactor);
+    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::AlphaArg1, TextureArg::TFactor);
+    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));
+    d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
+    d.SetTexture(0, nullptr);
+
+    DrawSceneSilhouettes(d, scene);
+    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+        if (BonusTokenCastsShadow(*t)) DrawModel(d, t->world, BonusTokenModel(), 0, false);
+    if (casters.fishView) {
+        Mat4 world;
+        for (const Fish* f = levelFish.head.next; f; f = f->next)
+            if (FishWorld(*f, *casters.fishView, &world)) DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
+    }
+    if (casters.shooter) DrawShooterShadow(d, casters.playing);
+
+    // Ball spots: the texture's alpha, scaled by how dark the silhouettes are, darkens what is
+    // below (dest × (1 − src)), so the spots fade with the silhouettes during a slide.
+    BallField* field = casters.field;
+    if (field && field->shadowBuffer && field->shadowBuffer->size() >= kMaxShadowSquares * kFloatsPerSquare * sizeof(float)) {
+        int squares = 0;
+        if (void* bits = field->shadowBuffer->Lock()) {
+            squares = WriteBallShadows(*field, lightView, static_cast<float*>(bits), kMaxShadowSquares);
+            field->shadowBuffer->Unlock();
+        }
+        if (squares > 0) {
+            d.SetTexture(0, GetTexture("BallShadow.dds"));
+            d.SetStageState(0, StageState::ColorOp, U(TextureOp::Modulate4x));
+            d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture | TextureArg::AlphaReplicate);
+            d.SetStageState(0, StageState::ColorArg2, TextureArg::TFactor | TextureArg::Complement);
+            d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+            d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::Zero));
+            d.SetRenderState(RenderState::DestBlend, U(BlendFactor::InvSrcColor));
+            d.SetTransform(TransformState::World, Mat4::Identity());
+            d.SetStreamSource(field->shadowBuffer.get(), 8 * sizeof(float));
+            d.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(2 * squares));
+        }
+    } else if (field) {
+        // Without the buffer the places are still refreshed: bombs and jokers rely on it.
+        WriteBallShadows(*field, lightView, nullptr, 0);
+    }
+
+    d.EndRenderToTexture();
+    levelPropsState.shadowTexture = target;
+    return true;
+}
+
+}  // namespace bw

@@ -1,0 +1,202 @@
+#include "game/shooter_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "features/bonus.h"
+#include "features/emitter.h"
+#include "features/rank.h"
+#include "game/ball.h"
+#include "game/ball_material.h"
+#include "game/shooter.h"
+#include "platform/clock.h"
+#include "resources/model.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+
+ShooterDrawing shooterDrawing;
+
+namespace {
+
+constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
+
+Texture* OwnTexture(const Model* m) { return m ? GetTexture(m->textureName) : nullptr; }
+
+// The fly-in turn and the ship's place, without the mirror.
+Mat4 ShipPlacement() {
+    const Shooter& s = shooter;
+    const Mat4 place = MatrixTranslation(s.x, s.y, s.z);
+    return s.introActive ? MatrixRotationY(s.liftAngle) * place : place;
+}
+
+Mat4 Mirror() { return MatrixScaling(-1, 1, 1); }
+
+// The ball to fire: a bomb while one is armed, else the current colour's ball. Nothing while
+// whirlpool shots remain (the click fires the whirlpool instead).
+void DrawCurrentBall(Device& d, bool withMaterial) {
+    const Shooter& s = shooter;
+    const ShooterDrawing& g = shooterDrawing;
+    if (bonusState.whirlpoolShots > 0) return;
+    const Mat4 world = CurrentBallMatrix();
+    if (s.bombArmed) {
+        if (withMaterial) SetBallMaterial(d, BallColour::Bomb, 1, 0);
+        DrawModel(d, world, g.bombBody, std::min(10, static_cast<int>(20 * s.bombArmedTime)), false);
+        DrawModel(d, world, g.bombLed, static_cast<int>(GetTickCount() % 1000 / 64), false);
+        return;
+    }
+    if (withMaterial) SetBallMaterial(d, s.currentColour, 1, 0);
+    DrawModel(d, world, s.ballModel, 0, false);
+}
+
+void DrawWhirlpoolRays(Device& d) {
+    const Shooter& s = shooter;
+    const ShooterDrawing& g = shooterDrawing;
+    // The fans lie flat around the vertical axis and spin about it over the aim point, at the
+    // height of the balls the whirlpool takes.
+    const float k = s.whirlLevel;
+    const Mat4 world = MatrixRotationX(kPi / 2) * MatrixScaling(k, k, k) * MatrixRotationY(0.002f * s.raysAngle) *
+                       MatrixTranslation(whirlAimX, 40, whirlAimZ);
+    d.SetRenderState(RenderState::Lighting, 0);
+    d.SetRenderState(RenderState::ZWriteEnable, 0);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::SrcAlpha));
+    d.SetRenderState(RenderState::DestBlend, U(BlendFactor::One));
+    d.SetRenderState(RenderState::CullMode, U(CullMode::None));
+    d.SetStageState(0, StageState::ColorOp, U(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+    d.SetTexture(0, g.raysTexture);
+    DrawModel(d, world, g.megaRays, 0, false);
+    DrawModel(d, MatrixRotationY(-0.004f * s.raysAngle) * world, g.raysWhirp, 0, false);
+}
+
+void DrawAimBeam(Device& d, const BallField& field) {
+    const Shooter& s = shooter;
+    const ShooterDrawing& g = shooterDrawing;
+    // The beam model runs 600 units along +z from z = 30 of its own space; it is stretched so
+    // that it starts at the launcher's mouth and ends just short of the first ball in line.
+    const float length = 0.85f * AimBeamLength(field, s.x, 40, s.z + 30);
+    if (length <= 0) return;
+    const Mat4 world = MatrixTranslation(0, 0, -30) * MatrixScaling(1, 1, length / 600) * MatrixTranslation(s.x, 40, s.z + 30);
+    d.SetRenderState(RenderState::Lighting, 0);
+    d.SetRenderState(RenderState::ZWriteEnable, 0);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::SrcAlpha));
+    d.SetRenderState(RenderState::DestBlend, U(BlendFactor::One));
+    d.SetRenderState(RenderState::CullMode, U(CullMode::None));
+    d.SetStageState(0, StageState::ColorOp, U(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+    d.SetTexture(0, g.aimTexture);
+    DrawModel(d, world, g.bonusAim, 0, false);
+}
+
+// Lit, opaque, textured by stage 0 times the material.
+void SolidStates(Device& d) {
+    d.SetVertexFormat(Fvf::Model);
+    d.SetRenderState(RenderState::Lighting, 1);
+    d.SetRenderState(RenderState::ZEnable, 1);
+    d.SetRenderState(RenderState::ZWriteEnable, 1);
+    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    d.SetRenderState(RenderState::CullMode, U(CullMode::Clockwise));
+    d.SetStageState(0, StageState::ColorOp, U(TextureOp::Modulate));
+    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    d.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
+    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));
+    d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
+}
+
+}  // namespace
+
+void LoadShooterModels() {
+    ShooterDrawing& g = shooterDrawing;
+    g.loaded = true;
+    g.shipBody = GetModel("Models\\Common\\ShipBody");
+    g.shipManip = GetModel("Models\\Common\\ShipManip");
+    g.shipNext = GetModel("Models\\Common\\ShipNext");
+    g.shipTail = GetModel("Models\\Common\\ShipTail");
+    g.bonusAim = GetModel("Models\\Common\\BonusAim");
+    g.bombBody = GetModel("Models\\Common\\BombBody");
+    g.bombLed = GetModel("Models\\Common\\BombLed");
+    g.megaRays = GetModel("Models\\Common\\MegaRays");
+    g.raysWhirp = GetModel("Models\\Common\\RaysWhirp");
+    g.bodyTexture = OwnTexture(g.shipBody);
+    g.altBodyTexture = GetTexture("bite2.dds");
+    g.raysTexture = GetTexture("MegaRays.dds");
+    g.aimTexture = OwnTexture(g.bonusAim);
+    if (!shooter.ballModel) shooter.ballModel = GetModel("Models\\Common\\Ball");
+    if (g.shipManip && g.shipManip->frames > 0) shooter.throwFrameCount = static_cast<std::int32_t>(g.shipManip->frames);
+}
+
+void ResetShooterDrawing() { shooterDrawing = ShooterDrawing{}; }
+
+Mat4 ShipMatrix() { return Mirror() * ShipPlacement(); }
+
+Mat4 CurrentBallMatrix() {
+    const Shooter& s = shooter;
+    const float ahead = s.throwing ? 3 * s.throwFrame : 30;
+    return MatrixTranslation(0, -7, ahead) * ShipPlacement();
+}
+
+void DrawShooter(Device& d, const BallField& field, bool playing) {
+    if (!shooterDrawing.loaded) LoadShooterModels();
+    const Shooter& s = shooter;
+    const ShooterDrawing& g = shooterDrawing;
+
+    // 1. Whirlpool rays.
+    const bool whirl = s.whirlLevel > 0.03f;
+    SetEmitterActive(s.aimMarker, whirl);
+    if (whirl) DrawWhirlpoolRays(d);
+
+    // 2. The ship. The mirror turns the winding over, so its parts cull the other way.
+    SolidStates(d);
+    SetBallMaterial(d, BallMaterialCode::Neutral, 1, -1);
+    const Mat4 ship = ShipMatrix();
+    d.SetTexture(0, rankIndex >= 5 && g.altBodyTexture ? g.altBodyTexture : g.bodyTexture);
+    d.SetRenderState(RenderState::CullMode, U(CullMode::CounterClockwise));
+    DrawModel(d, ship, g.shipBody, 0, false);
+    DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame), false);
+    d.SetRenderState(RenderState::CullMode, U(CullMode::Clockwise));
+    DrawModel(d, MatrixRotationZ(s.tailAngle) * ShipPlacement(), g.shipTail, 0, false);
+    for (int id : s.introEmitters) {
+        SetEmitterActive(id, s.introActive);
+        if (s.introActive) SetEmitterMatrix(id, MatrixTranslation(0, -5, -30) * ShipPlacement());
+    }
+
+    // 3. AIM beam.
+    if (bonusState.aimTime > 0) {
+        DrawAimBeam(d, field);
+        SolidStates(d);
+    }
+
+    // 4. The next ball: its cradle in the ball's colours, and the ball itself seated in it, half
+    // size, bobbing up as the launcher throws.
+    const float lift = s.throwing ? std::sin(kPi * s.throwFrame / 10) : 0;
+    SetBallMaterial(d, s.nextColour, 1, 0);
+    d.SetRenderState(RenderState::CullMode, U(CullMode::CounterClockwise));
+    DrawModel(d, MatrixTranslation(0, lift, 0) * ship, g.shipNext, 0, false);
+    d.SetRenderState(RenderState::CullMode, U(CullMode::Clockwise));
+    DrawModel(d, MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixTranslation(0, 23 + lift, -12) * ShipPlacement(), s.ballModel, 0, false);
+
+    // 5. The ball to fire.
+    if (playing) DrawCurrentBall(d, true);
+
+    SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
+}
+
+void DrawShooterShadow(Device& d, bool playing) {
+    if (!shooterDrawing.loaded) LoadShooterModels();
+    const ShooterDrawing& g = shooterDrawing;
+    d.SetVertexFormat(Fvf::Model);
+    const Mat4 ship = ShipMatrix();
+    DrawModel(d, ship, g.shipBody, 0, false);
+    DrawModel(d, ship, g.shipManip, static_cast<int>(shooter.throwFrame), false);
+    if (playing) DrawCurrentBall(d, false);
+}
+
+}  // namespace bw

@@ -1,0 +1,55 @@
+// Drawing the shooter: the ship (body, launcher, propeller, next-ball cradle), the ball it is
+// about to fire or the armed bomb, the AIM beam and the whirlpool rays, and its silhouette for
+// the shadow pass. The rules of the shooter (game/shooter.h) never need a device; this module
+// holds the parts' models and textures, looked up once in the resource cache.
+//
+// Frame order: UpdateShooter, then (in the level states) DrawShooter after the ball field and
+// the emitters; DrawShooterShadow is called by the shadow pass, not by the frame.
+#pragma once
+
+#include "platform/device.h"
+
+namespace bw {
+
+struct BallField;
+struct Model;
+
+// The shooter's models and textures. Every pointer belongs to the resource cache (valid until
+// ReleaseResources; call ResetShooterDrawing then) and is null when its file did not load.
+struct ShooterDrawing {
+    bool loaded = false;  // LoadShooterModels has run
+    Model *shipBody = nullptr, *shipManip = nullptr, *shipNext = nullptr, *shipTail = nullptr;
+    Model *bonusAim = nullptr, *bombBody = nullptr, *bombLed = nullptr;
+    Model *megaRays = nullptr, *raysWhirp = nullptr;
+    Texture* bodyTexture = nullptr;     // ShipBody's own texture
+    Texture* altBodyTexture = nullptr;  // "bite2.dds", from rank 5
+    Texture* raysTexture = nullptr;     // "MegaRays.dds"
+    Texture* aimTexture = nullptr;      // the beam's own texture
+};
+extern ShooterDrawing shooterDrawing;
+
+// Looks the parts up ("Models\Common\ShipBody" …) and the textures, and gives the shooter the
+// launcher's frame count for its throwing animation. A part that cannot be loaded stays null and
+// is not drawn. DrawShooter calls it on first use when the frame has not.
+void LoadShooterModels();
+// Forgets the looked-up parts (after ReleaseResources; tests).
+void ResetShooterDrawing();
+
+// Draws the shooter with device: whirlpool rays at the aim point while the whirlpool is charged
+// (the aim marker shown, else hidden), the ship as it hovers and turns in the fly-in, the AIM
+// beam up to the first ball of field in the line of fire while the AIM timer runs, the next ball
+// in its cradle and, when playing and no whirlpool shot is left, the ball to fire (or the armed
+// bomb, its spikes growing and its lamp blinking). Moves the fly-in emitters with the ship.
+// Leaves z on, blending off, clockwise culling, stage 1 off and the neutral ball material.
+void DrawShooter(Device& device, const BallField& field, bool playing);
+
+// The shooter's silhouette for the shadow pass: body, launcher and, when playing and no
+// whirlpool shot is left, the ball to fire (or the bomb). Sets only the world transform and
+// vertex format; the shadow pass has set the flat colour.
+void DrawShooterShadow(Device& device, bool playing);
+
+// The world matrices DrawShooter uses (tests, and the shadow pass).
+Mat4 ShipMatrix();          // mirror (−1, 1, 1), the fly-in turn, the ship's place
+Mat4 CurrentBallMatrix();   // 7 down and 30 ahead of the ship (3 × throwFrame while throwing)
+
+}  // namespace bw

@@ -1,0 +1,274 @@
+// The rules of the shadow pass, on a recording device: which objects cast a silhouette, the
+// ball spots and their cap, and the fade of the shadow colour during a slide.
+#include <gtest/gtest.h>
+
+#include "features/bonus_drawing.h"
+#include "features/fish_drawing.h"
+#include "features/level_props.h"
+#include "field_fixture.h"
+#include "game/shadow_pass.h"
+#include "game/shooter_drawing.h"
+#include "recording_device.h"
+
+namespace bw {
+namespace {
+
+class ShadowPassTest : public testing::FieldTest {
+protected:
+    void SetUp() override {
+        FieldTest::SetUp();
+        levelPropsState = LevelPropsState{};
+        ResetShooterDrawing();
+        ResetBonusDrawing();
+        target = device.CreateRenderTarget(1024, 512, Format::R5G6B5);
+    }
+    void TearDown() override {
+        levelPropsState = LevelPropsState{};
+        ResetShooterDrawing();
+        ResetBonusDrawing();
+        FieldTest::TearDown();
+    }
+    Model* MakeModel(std::int32_t kind = 0) {
+        auto m = std::make_unique<Model>();
+        InitModel(*m);
+        m->kind = kind;
+        m->frames = 1;
+        m->vertsPerFrame = 3;
+        m->triangles = 1;
+        m->vertexBuffer = device.CreateVertexBuffer(96, 0, Fvf::Model, Pool::Managed);
+        m->indexBuffer = device.CreateIndexBuffer(6, 0, Pool::Managed);
+        models.push_back(std::move(m));
+        return models.back().get();
+    }
+    Model* AddObject(const std::string& name, std::int32_t kind = 0) {
+        auto o = std::make_unique<SceneObject>();
+        o->name = name;
+        o->model = MakeModel(kind);
+        scene.objects.push_back(std::move(o));
+        return scene.objects.back()->model;
+    }
+    BonusToken& AddToken(float height) {
+        auto* t = new BonusToken;
+        t->attached = false;
+        t->position = {0, height, 0};
+        t->world = MatrixTranslation(t->position);
+        BonusToken* last = &bonusTokens.head;
+        while (last->next) last = last->next;
+        last->next = t;
+        return *t;
+    }
+    bool Drawn(const Model* m) const { return !device.Of(m).empty(); }
+
+    RecordingDevice device;
+    std::unique_ptr<Texture> target;
+    std::vector<std::unique_ptr<Model>> models;
+    LevelScene scene;
+};
+
+TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
+    Model* bg = AddObject("bg");
+    Model* dno = AddObject("dno");
+    Model* rock = AddObject("Rock");
+    Model* jelly = AddObject("Jelly", 1);
+    Model* flare = AddObject("Flare1", ModelKind::FlareMark);
+    SetUpLevelProps(scene);
+
+    bonusDrawing.loaded = true;
+    bonusDrawing.model = MakeModel();
+    AddToken(20);
+    AddToken(3);
+    Train& t = PlaceTrain(-0.5f, {0});  // its ball lies before the track: hidden
+    BallAt(t, 0).hidden = true;
+    BonusToken& onHidden = AddToken(50);
+    onHidden.attached = true;
+    onHidden.ball = &BallAt(t, 0);
+
+    Fish* swimmer = CreateFish(levelFish, "Fish1", "", {0, 150, 200}, {-300, 100, 100, 300, 400, 300}, 1, 1, 1);
+    Fish* bubbled = PutFishIn(BallAt(t, 0));
+    swimmer->model = MakeModel();
+    bubbled->model = MakeModel();
+
+    shooterDrawing.loaded = true;
+    shooterDrawing.shipBody = MakeModel();
+    shooterDrawing.shipManip = MakeModel();
+    shooter.ballModel = MakeModel();
+
+    FishView view;
+    view.bubbleFishShown = true;
+    ShadowCasters casters{&ballField, true, true, 0, &view};
+    ASSERT_TRUE(ShadowPass(device, scene, target.get(), casters));
+    EXPECT_EQ(levelPropsState.shadowTexture, target.get());
+    EXPECT_FALSE(Drawn(bg) || Drawn(dno)) << "the backdrop and the ground receive, they do not cast";
+    EXPECT_FALSE(Drawn(flare)) << "a light flare casts no shadow";
+    EXPECT_TRUE(Drawn(rock) && Drawn(jelly));
+    EXPECT_EQ(device.Of(bonusDrawing.model).size(), 1u) << "only the token higher than 4 on no hidden ball";
+    EXPECT_TRUE(Drawn(swimmer->model));
+    EXPECT_FALSE(Drawn(bubbled->model)) << "its ball is hidden";
+    EXPECT_TRUE(Drawn(shooterDrawing.shipBody) && Drawn(shooterDrawing.shipManip) && Drawn(shooter.ballModel));
+    for (const RecordedDraw& d : device.draws) {
+        EXPECT_EQ(d.colorOp0, static_cast<std::uint32_t>(TextureOp::SelectArg1)) << "one flat colour";
+        EXPECT_EQ(d.zEnable, 0u);
+    }
+    EXPECT_EQ(device.GetRenderState(RenderState::ZEnable), 1u) << "states come back";
+    EXPECT_EQ(device.GetRenderState(RenderState::Lighting), 1u);
+
+    // Outside play and slide the shooter casts nothing; without the ball on show, no ball.
+    device.draws.clear();
+    casters.shooter = false;
+    ShadowPass(device, scene, target.get(), casters);
+    EXPECT_FALSE(Drawn(shooterDrawing.shipBody));
+    device.draws.clear();
+    casters.shooter = true;
+    casters.playing = false;
+    ShadowPass(device, scene, target.get(), casters);
+    EXPECT_TRUE(Drawn(shooterDrawing.shipBody));
+    EXPECT_FALSE(Drawn(shooter.ballModel));
+}
+
+TEST_F(ShadowPassTest, WithoutATargetTheGroundGetsNoShadowAndTheTransformsStay) {
+    const Mat4 view = MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0});
+    device.SetTransform(TransformState::View, view);
+    levelPropsState.shadowTexture = target.get();
+    EXPECT_FALSE(ShadowPass(device, scene, nullptr, {}));
+    EXPECT_EQ(levelPropsState.shadowTexture, nullptr);
+    ASSERT_TRUE(ShadowPass(device, scene, target.get(), {}));
+    EXPECT_EQ(device.GetTransform(TransformState::View).m[3][2], view.m[3][2]);
+}
+
+TEST_F(ShadowPassTest, EveryBallInViewGetsASpotUpToTwoHundred) {
+    // A long track: 250 balls fit between 0 and 1.
+    const Vec3 path[] = {{-5000, 40, 100}, {5000, 40, 100}};
+    ASSERT_TRUE(FillTrack(track1, path, 2, 1));
+    levelParams.NumBallsInTrain = 249;
+    SpawnTrain(ballField, track1);
+    Train& t = *ballField.trains[0];
+    int k = 0;
+    for (Ball* b = &t; b; b = b->next, ++k) b->pos = 0.1f + 0.003f * static_cast<float>(k);
+    Ball* last = &t;
+    while (last->next) last = last->next;
+    last->worldPos = {};
+
+    const LevelScene defaults;
+    const Mat4 lightView = MatrixLookAtLH(defaults.lightPosition, defaults.lightTarget, {0, 0, 1});
+    std::vector<float> vertices(kMaxShadowSquares * 48);
+    EXPECT_EQ(WriteBallShadows(ballField, lightView, vertices.data(), kMaxShadowSquares), kMaxShadowSquares);
+    EXPECT_NEAR(last->worldPos.x, PointAt(track1, last->pos).x, 1e-3) << "balls past the cap still get their places";
+
+    // The first square is centred on the pusher, 26 wide and facing the light.
+    const Vec3 centre = t.worldPos;
+    Vec3 sum{};
+    for (int v = 0; v < 6; ++v) sum += Vec3{vertices[v * 8u], vertices[v * 8u + 1], vertices[v * 8u + 2]};
+    const Vec3 a{vertices[0], vertices[1], vertices[2]}, b{vertices[8], vertices[9], vertices[10]}, c{vertices[16], vertices[17], vertices[18]};
+    const Vec3 toLight = Normalize(defaults.lightPosition - defaults.lightTarget);
+    EXPECT_NEAR(Length(sum * (1.0f / 6) - centre), 0, 1e-3);
+    EXPECT_NEAR(Length(b - a), 26, 1e-3);
+    EXPECT_NEAR(Length(c - b), 26, 1e-3);
+    EXPECT_NEAR(Dot(b - a, toLight), 0, 1e-3);
+    EXPECT_NEAR(Dot(c - b, toLight), 0, 1e-3);
+
+    // The pass writes them into the field's buffer and draws them in one call.
+    ASSERT_TRUE(CreateFieldDeviceObjects(ballField, device));
+    device.ResetStats();
+    ShadowCasters casters;
+    casters.field = &ballField;
+    ShadowPass(device, scene, target.get(), casters);
+    EXPECT_EQ(device.stats().drawCalls, 1u);
+    EXPECT_EQ(device.stats().primitives, 2u * kMaxShadowSquares);
+}
+
+TEST(ShadowColour, FadesToWhiteWhereOneSceneHandsOverToTheNext) {
+    struct Case {
+        float slideOffset;
+        Color colour;
+    } cases[] = {{0, 0xFFCCCCCC}, {-650, 0xFFFFFFFF}, {-325, 0xFFE5E5E5}, {-1300, 0xFFCCCCCC}, {-1626, 0xFFCCCCCC}, {-975, 0xFFE5E5E5}};
+    for (const Case& c : cases) EXPECT_EQ(ShadowColour(c.slideOffset), c.colour) << c.slideOffset;
+}
+
+}  // namespace
+}  // namespace bw
+
+#include <cstring>
+
+#include "drawing_picture_support.h"
+#include "gl_scene_support.h"
+
+namespace bw {
+namespace {
+
+class ShadowPictures : public DrawingPictureTest {
+protected:
+    // A white ground "dno" square of half edge 1500 at height 0, facing up.
+    void AddGround() {
+        const ModelVertex v[] = {{{-1500, 0, -1500}, {0, 1, 0}, 0, 0}, {{1500, 0, -1500}, {0, 1, 0}, 1, 0},
+                                 {{1500, 0, 1500}, {0, 1, 0}, 1, 1}, {{-1500, 0, 1500}, {0, 1, 0}, 0, 1}};
+        const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+        ground = std::make_unique<Model>();
+        InitModel(*ground);
+        ground->frames = 1;
+        ground->vertsPerFrame = 4;
+        ground->triangles = 4;
+        ground->vertexBuffer = gl_->CreateVertexBuffer(sizeof v, 0, Fvf::Model, Pool::Managed);
+        ground->indexBuffer = gl_->CreateIndexBuffer(sizeof idx, 0, Pool::Managed);
+        std::memcpy(ground->vertexBuffer->Lock(), v, sizeof v);
+        ground->vertexBuffer->Unlock();
+        std::memcpy(ground->indexBuffer->Lock(), idx, sizeof idx);
+        ground->indexBuffer->Unlock();
+        white = gl_->CreateTexture(4, 4, 1, Format::A8R8G8B8);
+        LockedRect r = white->Lock(0);
+        std::memset(r.bits, 0xFF, 64);
+        white->Unlock(0);
+        auto o = std::make_unique<SceneObject>();
+        o->name = "dno";
+        o->model = ground.get();
+        o->texture = white.get();
+        scene.objects.push_back(std::move(o));
+        SetUpLevelProps(scene);
+    }
+    Rgb GroundAt(const Vec3& p) {
+        const Vec2 s = ScreenOf(p);
+        const auto pixels = gl_->ReadPixels();
+        const std::uint32_t c = pixels.at(static_cast<std::size_t>(static_cast<int>(s.y) * kSize + static_cast<int>(s.x)));
+        return {static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>(c & 0xff)};
+    }
+    void TearDown() override {
+        levelPropsState = LevelPropsState{};
+        if (gl_) ballField.shadowBuffer.reset();
+        scene.objects.clear();
+        DrawingPictureTest::TearDown();
+    }
+    LevelScene scene;
+    std::unique_ptr<Model> ground;
+    std::unique_ptr<Texture> white;
+};
+
+TEST_F(ShadowPictures, BallsDarkenTheGroundBelowThemUntilTheSlideHandsOver) {
+    AddGround();
+    Train& t = PlaceTrain(0.45f, {0, 1, 2, 3, 0, 1, 2, 3});
+    ASSERT_TRUE(CreateFieldDeviceObjects(ballField, *gl_));
+    auto target = gl_->CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+    ASSERT_TRUE(target);
+    // Where the light through a ball meets the ground, and bare ground well behind the train.
+    const Vec3 ball = BallAt(t, 3).worldPos;
+    const Vec3 toGround = scene.lightTarget - scene.lightPosition;
+    const Vec3 under = ball + toGround * (ball.y / -toGround.y);
+    const Vec3 bare{ball.x, 0, ball.z + 180};
+
+    auto frame = [&](float slideOffset) {
+        ShadowCasters casters;
+        casters.field = &ballField;
+        casters.slideOffset = slideOffset;
+        EXPECT_TRUE(ShadowPass(*gl_, scene, target.get(), casters));
+        Clear();
+        SetBallMaterial(*gl_, BallMaterialCode::Neutral, 1, 0);
+        DrawLevelScene(scene, *gl_, 0);
+    };
+    frame(0);
+    const Rgb shaded = GroundAt(under), lit = GroundAt(bare);
+    EXPECT_GT(lit.Sum(), 300) << "bare ground keeps its light";
+    EXPECT_LT(shaded.Sum(), lit.Sum() * 3 / 4) << "the ground under a ball is darker";
+    frame(-650);
+    EXPECT_NEAR(GroundAt(under).Sum(), lit.Sum(), lit.Sum() / 12) << "no shadow where one scene hands over to the next";
+}
+
+}  // namespace
+}  // namespace bw
