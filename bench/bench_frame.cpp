@@ -20,7 +20,6 @@
 #include "features/particle_emitter.h"
 #include "game/ball_field.h"
 #include "game/ball_material.h"
-#include "game/flow_globals.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
