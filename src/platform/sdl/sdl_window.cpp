@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
 
 #include "platform/gl/gl_device.h"
@@ -131,11 +132,17 @@ public:
                 std::uint8_t code = DirectInputCode(static_cast<SDL_Scancode>(s));
                 if (code) keys[code] = 0x80;
             }
+        for (int k = 0; k < 256; ++k)
+            if (keysPressed_[static_cast<std::size_t>(k)]) keys[static_cast<std::size_t>(k)] = 0x80;
+        keysPressed_.fill(false);
         return true;
     }
     bool ReadMouse(MouseState& out) override {
         if (!mouseMade_ || !focus_ || !mouseAcquired_) return false;
         out = mouse_;
+        for (std::size_t b = 0; b < out.buttons.size(); ++b)
+            if (buttonsPressed_[b]) out.buttons[b] = 0x80;
+        buttonsPressed_.fill(false);
         return true;
     }
     bool AcquireKeyboard() override { return keyboardAcquired_ = keyboardMade_ && focus_; }
@@ -143,7 +150,11 @@ public:
 
     void SetFocus(bool on) {
         focus_ = on;
-        if (!on) keyboardAcquired_ = mouseAcquired_ = false;
+        if (!on) {
+            keyboardAcquired_ = mouseAcquired_ = false;
+            buttonsPressed_.fill(false);
+            keysPressed_.fill(false);
+        }
     }
     void OnEvent(const SDL_Event& e) {
         switch (e.type) {
@@ -156,9 +167,16 @@ public:
             case SDL_MOUSEBUTTONUP: {
                 int index = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                           : e.button.button == SDL_BUTTON_MIDDLE ? 2 : e.button.button + 0;
-                if (index >= 0 && index < 8) mouse_.buttons[static_cast<std::size_t>(index)] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+                if (index >= 0 && index < 8) {
+                    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                    mouse_.buttons[static_cast<std::size_t>(index)] = down ? 0x80 : 0;
+                    if (down) buttonsPressed_[static_cast<std::size_t>(index)] = true;
+                }
                 break;
             }
+            case SDL_KEYDOWN:
+                if (std::uint8_t code = DirectInputCode(e.key.keysym.scancode)) keysPressed_[code] = true;
+                break;
             default: break;
         }
     }
@@ -167,6 +185,10 @@ private:
     bool mouseMade_ = false, keyboardMade_ = false;
     bool focus_ = false, keyboardAcquired_ = false, mouseAcquired_ = false;
     MouseState mouse_{};
+    // Presses since the last read: a click or key tap that begins and ends between two frames
+    // still reads as down once, as a player expects of a click.
+    std::array<bool, 8> buttonsPressed_{};
+    std::array<bool, 256> keysPressed_{};
 };
 
 class SdlWindow final : public Window {
