@@ -102,6 +102,10 @@ TEST(WholeGame, FirstStartLoginMapLevelStatisticsAndTheMapAgain) {
         if (p.typed && !p.started && CurrentFormName() == "MainMenu" && AtRest()) {
             p.loginFrame = g.frames;
             p.fileAfterLogin = ReadAll(settingsFile);
+            // The login changed the video mode (a device reset): the menu keeps its own view.
+            EXPECT_NEAR(camera.eye.y, 400, 1);
+            EXPECT_NEAR(camera.eye.z, -400, 1);
+            EXPECT_NEAR(camera.target.z, 100, 1);
             ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
             EXPECT_EQ(gameFlow.state, GameState::WorldMap);
             p.started = true;

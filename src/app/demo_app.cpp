@@ -27,6 +27,12 @@
 
 namespace bw {
 
+namespace {
+// The front-end menu's view: the frame at rest sits a little below the centre.
+constexpr Vec3 kMenuEye{0.1f, 400, -400};
+constexpr Vec3 kMenuTarget{0, 0, 100};
+}  // namespace
+
 void CDemoApp::WindowProc(const WindowEvent& e) {
     switch (e.type) {
         case WindowEventType::Activate: active = true; break;
@@ -77,8 +83,15 @@ int CDemoApp::Initialise() {
     renderDevice.appliedHeight = renderDevice.settings.height;
     renderDevice.appliedFullscreen = renderDevice.settings.fullscreen;
     renderDevice.afterReset = [this](Device& d) {
-        camera.homeEye = camera.eye = {0, 282, -520};
-        camera.homeTarget = camera.target = {0, 0, 145};
+        // The login and the options change the video mode while the front-end menu is open:
+        // its frame rests in the menu view, which the reset keeps.
+        if (guiWindow.frontEnd && gameFlow.state == GameState::Window) {
+            camera.homeEye = camera.eye = kMenuEye;
+            camera.homeTarget = camera.target = kMenuTarget;
+        } else {
+            camera.homeEye = camera.eye = {0, 282, -520};
+            camera.homeTarget = camera.target = {0, 0, 145};
+        }
         camera.up = {0, 1, 0};
         SetProjection(d, kPi / 4, 10, 1650);
         bw::ApplyView(&d, camera.eye, camera.target, camera.up, &camera.view);
@@ -210,8 +223,8 @@ int CDemoApp::Initialise() {
         if (sleepInFullscreen) SleepMs(2000);
     }
     // 20. The menu view.
-    camera.eye = camera.homeEye = {0.1f, 400, -400};
-    camera.target = camera.homeTarget = {0, 0, 100};
+    camera.eye = camera.homeEye = kMenuEye;
+    camera.target = camera.homeTarget = kMenuTarget;
     camera.up = {0, 1, 0};
     SetProjection(device, kPi / 4, 10, 1650);
     bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
