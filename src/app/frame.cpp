@@ -504,7 +504,8 @@ int GameFrame(CDemoApp& app) {
     EaseFadeAndBrightness(dt);
     // 15. Seam: the shadow pass of the ball field (ball field drawing).
     // 16.
-    device.Clear(ClearFlags::ZBuffer, kLoadingBackground, 1);
+    // The colour too: the map view looks past the edge of the map, where nothing is drawn.
+    device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
     device.BeginScene();
     device.SetVertexFormat(Fvf::Model);
     device.SetTransform(TransformState::World, Mat4::Identity());
@@ -624,13 +625,8 @@ void MapSpawnText(std::string_view font, std::string_view text, Color colour, co
                   float lifetime) {
     SpawnFloatingText(playfieldTexts, font, text, colour, at.x, at.y, at.z, rotationX, size, lifetime);
 }
-void MapDrawText(const TextObject& object, Device& device) {
-    if (!object.vertexBuffer || object.triangleCount <= 0) return;
-    device.SetTexture(0, object.texture);
-    device.SetVertexFormat(Fvf::ColoredTextured);
-    device.SetStreamSource(object.vertexBuffer.get(), sizeof(TextVertex));
-    device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(object.triangleCount));
-}
+// The map sets each label's world transform itself.
+void MapDrawText(const TextObject& object, Device& device) { DrawText(device, object, 0, 0, 0, false, true); }
 
 }  // namespace
 

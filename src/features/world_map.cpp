@@ -617,8 +617,9 @@ void UpdateMap(Device& device, float dt) {
 
 // ---- the pointer ----------------------------------------------------------------------------
 
+// Centred under the picture's two lines of text, above the frame's lower edge.
 Mat4 TutorialOkPlacement() {
-    return MatrixTranslation(-6, -45, -30) * TutorialWindowPlacement();
+    return MatrixTranslation(0, -66, -30) * TutorialWindowPlacement();
 }
 
 bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {

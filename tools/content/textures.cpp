@@ -461,8 +461,10 @@ void AddTextures(ContentSet& set) {
     Put(set, "Ray1.dds", [] {
         Image im(32, 128);
         im.Paint([](float u, float v) {
+            // The rays add the texture's colour to the scene (their alpha comes from the
+            // material), so the shaft's shape lives in the colour: black beside it.
             const float a = std::sin(u * kPi) * std::pow(1 - v, 0.6f) * 0.6f;
-            return Colour{0.9f, 1, 1, a};
+            return Colour{0.9f * a * 0.45f, a * 0.45f, a * 0.45f, a};
         });
         return im;
     }());
