@@ -4,7 +4,9 @@
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "features/crusher.h"
+#include "features/bonus_drawing.h"
 #include "features/emitter.h"
+#include "features/hud.h"
 #include "features/light_rays.h"
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
@@ -13,6 +15,7 @@
 #include "game/level_loading.h"
 #include "game/score.h"
 #include "game/shooter.h"
+#include "game/shooter_drawing.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
 #include "gui/pointer.h"
@@ -21,6 +24,7 @@
 #include "platform/rand.h"
 #include "platform/system.h"
 #include "render/render_device.h"
+#include "render/text_drawing.h"
 #include "render/view.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
@@ -141,8 +145,7 @@ int CDemoApp::Initialise() {
     SetSoundVolume(player.options.soundVol);
     PlaySound("Sound\\Logo.ogg", 1);
     Step("audio", 20);
-    // 8. Seam: the results and rank display (results module).
-    Step("results display", 20);
+    // 8. The labels, then the playing-screen display that places and draws some of them.
     CreateText(labels.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK   to  continue...");
     CreateText(labels.pause2, "", "text_font.gfd", 0xFFFFFFFF, 0, 125, 0, 0, 1, "Press   SPACE   to  pause  again.");
     CreateText(labels.levelName, "", "text_font.gfd", 0xFFFFDECD, 0, 180, 0, 0, 1.25f, "Level 1-1");
@@ -150,6 +153,9 @@ int CDemoApp::Initialise() {
     CreateText(labels.score, "", "main_font.gfd", 0xFF074155, 100, 290, 100, 1.0472f, 0.24f, "0000000");
     CreateText(labels.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
     CreateText(labels.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");
+    hud.drawText = [](Device& d, const TextObject& object) { DrawText(d, object, 0, 0, 0, false, true); };
+    CreateHud(hud, levelProgress);
+    Step("results display", 20);
     LoadShooter();
     Step("labels and shooter", 20);
     // 10. The 3D cursor and pointer stick, the input devices.
@@ -290,6 +296,8 @@ void CDemoApp::Shutdown() {
                           &labels.quota, &startup.bar.label})
         FreeText(*t);
     ReleaseResources();
+    ResetShooterDrawing();
+    ResetBonusDrawing();
     SetResourceDevice(nullptr);
     CApplication::Shutdown();
 }

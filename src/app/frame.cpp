@@ -2,27 +2,34 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/demo_app.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "features/bonus.h"
+#include "features/bonus_drawing.h"
 #include "features/crusher.h"
 #include "features/emitter.h"
 #include "features/fish.h"
+#include "features/fish_drawing.h"
 #include "features/floating_text.h"
+#include "features/hud.h"
 #include "features/level_names.h"
 #include "features/level_props.h"
 #include "features/light_rays.h"
 #include "features/particle_emitter.h"
+#include "features/results.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
 #include "game/ball_material.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
 #include "game/score.h"
+#include "game/shadow_pass.h"
 #include "game/shooter.h"
+#include "game/shooter_drawing.h"
 #include "game/shot.h"
 #include "gui/gui_description.h"
 #include "gui/gui_hooks.h"
@@ -73,31 +80,15 @@ void FormatClock(char* out, std::size_t size, std::int32_t seconds) {
     std::snprintf(out, size, "%d%d:%d%d", minutes / 10, minutes % 10, rest / 10, rest % 10);
 }
 
-// ---- the ship's drawing ---------------------------------------------------------------------
-// Seam: the shooter's own drawing (ship, beam, whirlpool rays) is not built yet; until then the
-// current ball sits at the muzzle and the next one above it.
-
-void DrawShooter(const Shooter& s, Device& device) {
-    static Model* ball = nullptr;
-    if (!ball) ball = GetModel("Models\\Common\\Ball");
-    if (!ball) return;
-    SetBallMaterial(device, s.currentColour, 1, 0);
-    DrawModel(device, MatrixTranslation(s.x, 33, s.z + 30), ball, 0, false);
-    SetBallMaterial(device, s.nextColour, 1, 0);
-    DrawModel(device, MatrixTranslation(s.x, 48, s.z), ball, 0, false);
-    ResetBallMaterial(&device);
-}
-
 // ---- the state blocks ------------------------------------------------------------------------
 
 void ZeroBonusTimers() {
     bonusState.aimTime = bonusState.slowTime = bonusState.stopTime = bonusState.moveBackTime = 0;
 }
 
-void ClearQuota() {
-    levelProgress.shownPercent = 0;
-    levelProgress.complete = false;
-    levelProgress.count = 0;
+// The quota label then reads "0%" again.
+void ClearLevelQuota() {
+    ClearQuota(levelProgress);
     AddProgress(0);
 }
 
@@ -174,10 +165,9 @@ bool WindowPendingBlock() {
 }
 
 void LoseLife(PlayerRecord& player) {
-    ++gameFlow.failedAttempts;
+    CountLostLife(player.lives, gameFlow.failedAttempts);
     bonusState.whirlpoolShots = 0;
-    if (player.lives > 0) --player.lives;
-    ClearQuota();
+    ClearLevelQuota();
     levelLost = false;
     gameFlow.levelTime = 0;
     gameFlow.levelSeconds = 0;
@@ -194,7 +184,7 @@ void FillStatistics() {
     SetLabel("Statistics", "Time", text);
     FormatClock(text, sizeof text, ace);
     SetLabel("Statistics", "AceTime", text);
-    frameState.timeBonus = std::max(ace - gameFlow.levelSeconds, 0) * 100;
+    frameState.timeBonus = TimeBonus(ace, gameFlow.levelSeconds);
     std::snprintf(text, sizeof text, "%04d", frameState.timeBonus);
     SetLabel("Statistics", "TimeBonus", text);
     std::snprintf(text, sizeof text, "%d", fishSaved);
@@ -226,14 +216,14 @@ void WinLevel(PlayerRecord& player) {
     }
     // Seam: the particle bursts at the crushers come with the crusher drawing.
     bonusState.whirlpoolShots = 0;
-    gameFlow.failedAttempts = 0;
+    CountWonLevel(levelResults, levelParams.NumNeeds, gameFlow.levelSeconds, gameFlow.failedAttempts);
     RecordLevelCompletion(player);
     SyncPlayerScore(player);
     SaveProfile(FindProfile(Settings().currentProfile), player);
     WriteSettingsFile();
     frameState.developerWin = false;
     PlaySound("Sound\\Game_Win.ogg", 1);
-    ClearQuota();
+    ClearLevelQuota();
     FillStatistics();
     SelectForm(gui, "Statistics");
     ZeroBonusTimers();
@@ -294,7 +284,7 @@ void UpdateHudValues() {
         char text[16];
         std::snprintf(text, sizeof text, "%08d", score);
         SetText(l.score, text, -0.01f, false, l.score.colour);
-        // Seam: the rank display follows the score (results module).
+        UpdateRank(hud, score, false);
     }
 }
 
@@ -406,6 +396,7 @@ void ReleaseGame() {
     SetEmitterDevice(nullptr);
     ClearFloatingTexts(playfieldTexts);
     ReleaseFloatingTextObjects(floatingTextObjects);
+    ResetHud(hud);
     levelLoadingHooks = {};
     frameApp = nullptr;
 }
@@ -423,7 +414,10 @@ LevelScene& ReplaceCurrentScene() {
 }
 
 void SyncPlayerScore(PlayerRecord& player) {
-    if (player.score != frameState.syncedScore) score = player.score;  // a profile was loaded
+    if (player.score != frameState.syncedScore) {  // a profile was loaded
+        score = player.score;
+        UpdateRank(hud, score, true);
+    }
     player.score = score;
     frameState.syncedScore = score;
 }
@@ -502,7 +496,21 @@ int GameFrame(CDemoApp& app) {
     f.autoResumeTimer -= dt;
     // 14.
     EaseFadeAndBrightness(dt);
-    // 15. Seam: the shadow pass of the ball field (ball field drawing).
+    // 15.
+    const FishView fishView{f.state == GameState::Playing && !f.gamePaused, f.state == GameState::LevelSlide};
+    if (GetTickCount() - frameState.shadowTick > 10) {
+        LevelScene* shadowed = f.slideOffset > -650 ? f.currentScene : f.incomingScene;
+        if (shadowed) {
+            ShadowCasters casters;
+            casters.field = &ballField;
+            casters.shooter = f.state == GameState::Playing || f.state == GameState::LevelSlide;
+            casters.playing = f.state == GameState::Playing;
+            casters.slideOffset = f.slideOffset;
+            casters.fishView = &fishView;
+            ShadowPass(device, *shadowed, renderDevice.renderTarget.get(), casters);
+        }
+        frameState.shadowTick = GetTickCount();
+    }
     // 16.
     // The colour too: the map view looks past the edge of the map, where nothing is drawn.
     device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
@@ -540,10 +548,13 @@ int GameFrame(CDemoApp& app) {
     }
     // 22.
     if (!mapCovers && f.currentScene) DrawLevelScene(*f.currentScene, device, dt);
-    // 23. Seam: the fish's drawing is not built yet; they swim.
-    if (!mapHidesLevel)
+    // 23.
+    if (!mapHidesLevel) {
         for (Fish* fish = levelFish.head.next; fish; fish = fish->next) UpdateFish(*fish, dt);
-    // 24. Seam: the bonus tokens' drawing is not built yet.
+        DrawFishList(device, levelFish, fishView);
+    }
+    // 24.
+    DrawBonuses(device);
     // 25.
     if ((f.state == GameState::Playing && !f.gamePaused) || f.state == GameState::LevelSlide) {
         UpdateBallField(ballField, dt);
@@ -560,9 +571,15 @@ int GameFrame(CDemoApp& app) {
     }
     // 27.
     const bool inLevel = f.state == GameState::LevelIntro || f.state == GameState::Playing || f.state == GameState::WindowPending;
-    if (inLevel || f.state == GameState::LevelSlide) DrawShooter(shooter, device);
+    if (inLevel || f.state == GameState::LevelSlide) DrawShooter(device, ballField, f.state == GameState::Playing);
     if (inLevel) {
-        // Seam: DrawHud (results display).
+        GameLabels& l = frameApp->labels;
+        if (std::strcmp(frameState.shownQuota, levelProgress.label) != 0) {
+            std::snprintf(frameState.shownQuota, sizeof frameState.shownQuota, "%s", levelProgress.label);
+            SetText(l.quota, frameState.shownQuota, -0.01f, false, l.quota.colour);
+        }
+        device.SetTransform(TransformState::World, Mat4::Identity());
+        DrawHud(device, hud, levelProgress, f.transitionTimer, HudLabels{&l.quota, &l.score, &l.clock});
         if (f.gamePaused) DrawPauseTexts(device);
     }
     // 28.
