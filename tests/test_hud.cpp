@@ -10,12 +10,11 @@
 #include "features/hud.h"
 #include "features/rank.h"
 #include "game/score.h"
+#include "gl_picture.h"
 #include "gui/pointer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/gl/gl_device.h"
 #include "platform/null_device.h"
-#include "platform/sdl/sdl_window.h"
 #include "recording_device.h"
 #include "render/render_device.h"
 #include "resources/font.h"
@@ -270,21 +269,19 @@ TEST(HudWithoutData, MissingPanelFailsAndNothingIsDrawn) {
 
 constexpr int kWidth = 260, kHeight = 200;
 
-class HudPicture : public ::testing::Test {
+class HudPicture : public GlPictureTest<::testing::Test, kWidth, kHeight> {
 protected:
     void SetUp() override {
-        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window = CreateSdlWindow({"hud", 0, 0, kWidth, kHeight, false});
-        if (window) device = window->CreateDevice({kWidth, kHeight, true});
-        if (!device) GTEST_SKIP() << "no OpenGL 3.3 context";
-        SetFixedStates(*device);  // the culling and lights the game draws with
+        GlPictureTest::SetUp();
+        if (!gl_) return;
+        SetFixedStates(*gl_);  // the culling and lights the game draws with
         SetDataFolder(DataFolder());
-        SetResourceDevice(device.get());
+        SetResourceDevice(gl_);
         ResetGuiPointer();
         levelProgress = LevelProgress{};
         ASSERT_TRUE(CreateHud(hud, levelProgress));
-        device->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
-        device->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, 1.3f, 10, 5000));
+        gl_->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
+        gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, 1.3f, 10, 5000));
     }
     void TearDown() override {
         ResetHud(hud);
@@ -293,20 +290,15 @@ protected:
         ResetFonts();
         SetResourceDevice(nullptr);
         SetDataFolder({});
-        device.reset();
-        window.reset();
     }
     std::vector<std::uint32_t> Picture(float percent) {
         levelProgress.shownPercent = percent;
-        device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
-        device->BeginScene();
-        DrawHud(*device, hud, levelProgress, 0, {});
-        device->EndScene();
-        return static_cast<gl::GlDevice*>(device.get())->ReadPixels();
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+        gl_->BeginScene();
+        DrawHud(*gl_, hud, levelProgress, 0, {});
+        gl_->EndScene();
+        return gl_->ReadPixels();
     }
-
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Device> device;
 };
 
 // Pixels that differ clearly between a and b, and the rightmost column among them.
