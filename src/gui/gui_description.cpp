@@ -228,6 +228,11 @@ Form* FindForm(Gui& g, std::string_view name) {
     return nullptr;
 }
 
+Form* CurrentForm(Gui& g) {
+    if (g.currentForm < 0 || g.currentForm >= static_cast<int>(g.forms.size())) return nullptr;
+    return &g.forms[static_cast<std::size_t>(g.currentForm)];
+}
+
 void SelectForm(Gui& g, std::string_view name) {
     for (std::size_t i = 0; i < g.forms.size(); ++i)
         if (EqualsIgnoreCase(g.forms[i].name, name)) {
