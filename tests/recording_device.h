@@ -31,11 +31,8 @@ struct RecordedDraw {
     bool light2On = false;
 };
 
-class RecordingDevice final : public Device {
+class RecordingDevice final : public NullDevice {
 public:
-    RecordingDevice() : Device(PresentParameters{}) {}
-    std::uint32_t MaxAnisotropy() const override { return 1; }
-
     std::vector<RecordedDraw> draws;
     bool refuseLocks = false;  // every vertex buffer of this device refuses to lock while set
 
@@ -62,14 +59,6 @@ public:
     }
 
 protected:
-    void ApplyRenderState(RenderState, std::uint32_t) override {}
-    void ApplyStageState(int, StageState, std::uint32_t) override {}
-    void ApplyTransform(TransformState, const Mat4&) override {}
-    void ApplyLight(int, const Light&, bool) override {}
-    void ApplyMaterial(const Material&) override {}
-    void ApplyTexture(int, Texture*) override {}
-    void ApplyVertexFormat(std::uint32_t) override {}
-    void ApplyViewport(const ViewportRect&) override {}
     void ApplyStreamSource(VertexBuffer* buffer, std::uint32_t) override { stream_ = buffer; }
     void ApplyIndices(IndexBuffer* buffer, std::uint32_t baseVertex) override {
         indices_ = buffer;
@@ -106,30 +95,11 @@ protected:
         d.light2On = IsLightEnabled(2);
         draws.push_back(d);
     }
-    void DoDraw(PrimitiveType, std::uint32_t, std::uint32_t) override {}
-    void DoDrawUP(PrimitiveType, std::uint32_t, const void*, std::uint32_t) override {}
-    void DoClear(std::uint32_t, Color, float) override {}
-    bool DoBeginScene() override { return true; }
-    void DoEndScene() override {}
-    bool DoPresent() override { return true; }
-    bool DoBeginRenderToTexture(Texture*) override { return true; }
-    void DoEndRenderToTexture() override {}
     std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) override {
-        auto inner = null_.CreateVertexBuffer(bytes, usage, fvf, pool);
+        auto inner = NullDevice::DoCreateVertexBuffer(bytes, usage, fvf, pool);
         if (!inner) return nullptr;
         return std::make_unique<GatedVertexBuffer>(std::move(inner), refuseLocks);
     }
-    std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) override {
-        return null_.CreateIndexBuffer(bytes, usage, pool);
-    }
-    std::unique_ptr<Texture> DoCreateTexture(std::uint32_t w, std::uint32_t h, std::uint32_t levels, Format f) override {
-        return null_.CreateTexture(w, h, levels, f);
-    }
-    std::unique_ptr<Texture> DoCreateRenderTarget(std::uint32_t w, std::uint32_t h, Format f) override {
-        return null_.CreateRenderTarget(w, h, f);
-    }
-    DeviceStatus DoTestCooperativeLevel() override { return DeviceStatus::Ok; }
-    bool DoReset(const PresentParameters&) override { return true; }
 
 private:
     // A null-device buffer whose locks fail while its device's refuseLocks is set.
@@ -145,7 +115,6 @@ private:
         const bool& refuse_;
     };
 
-    NullDevice null_;
     const VertexBuffer* stream_ = nullptr;
     IndexBuffer* indices_ = nullptr;
     std::uint32_t baseVertex_ = 0;
