@@ -2,9 +2,13 @@
 // of 200 triangles, two directional lights, a second texture stage added with sphere-mapped
 // coordinates) drawn at 800 × 600 through the OpenGL device, and the same scene through a
 // minimal hand-written OpenGL program. Each iteration is one frame, finished with a read-back.
+// Both set every state that decides the work per pixel themselves (filtering above all: nearest
+// sampling costs llvmpipe about half of trilinear); "mismatch", the share of pixels where the
+// hand-written frame differs from the device's, shows that they drew the same picture.
 // Run with LP_NUM_THREADS=2 to match the figures of the design notes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -70,22 +74,63 @@ Context& Shared() {
     return c;
 }
 
+// A 64 × 64 checker with its whole mip chain filled (trilinear sampling reads the smaller
+// levels, so they must hold the picture too).
 std::unique_ptr<Texture> Checker(Device& d, std::uint32_t a, std::uint32_t b) {
     auto t = d.CreateTexture(64, 64, 0, Format::A8R8G8B8);
-    auto* p = static_cast<std::uint32_t*>(t->Lock(0).bits);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) p[y * 64 + x] = ((x / 8 + y / 8) & 1) ? a : b;
-    t->Unlock(0);
+    for (std::uint32_t level = 0; level < t->levels(); ++level) {
+        int size = 64 >> level, cell = 8 >> std::min<std::uint32_t>(level, 3);
+        auto* p = static_cast<std::uint32_t*>(t->Lock(level).bits);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                // Below the checker's cell size the levels hold its average.
+                std::uint32_t c = 0;
+                for (int k = 0; k < 32; k += 8) {
+                    std::uint32_t ca = (a >> k) & 0xff, cb = (b >> k) & 0xff;
+                    std::uint32_t mixed = level > 3 ? (ca + cb) / 2 : (((x / cell + y / cell) & 1) ? ca : cb);
+                    c |= mixed << k;
+                }
+                p[y * size + x] = c;
+            }
+        t->Unlock(level);
+    }
     return t;
 }
 
-// Share of the frame's pixels covered by the scene (a check that both draw the same picture).
-double Coverage() {
+// The first frame each benchmark drew, kept so that the hand-written frame can be compared with
+// the device's pixel by pixel.
+std::vector<std::uint32_t>& DeviceFrame() {
+    static std::vector<std::uint32_t> frame;
+    return frame;
+}
+
+std::vector<std::uint32_t> ReadFrame() {
     std::vector<std::uint32_t> px(800 * 600);
     glReadPixels(0, 0, 800, 600, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
+    return px;
+}
+
+// Share of the frame's pixels covered by the scene (a check that both draw the same picture).
+double Coverage(const std::vector<std::uint32_t>& px) {
     std::size_t covered = 0;
     for (std::uint32_t p : px) covered += (p & 0xFFFFFF) != 0x3C5064 ? 1 : 0;
     return static_cast<double>(covered) / static_cast<double>(px.size());
+}
+
+// Share of the pixels where the two frames differ by more than 2 in any channel (rounding);
+// near 0 when both do the same work per pixel.
+double Mismatch(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) return 1;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int k = 0; k < 24; k += 8) {
+            int d = static_cast<int>((a[i] >> k) & 0xff) - static_cast<int>((b[i] >> k) & 0xff);
+            if (d > 2 || d < -2) {
+                ++differ;
+                break;
+            }
+        }
+    return static_cast<double>(differ) / static_cast<double>(a.size());
 }
 
 void Finish(benchmark::State& state, int frames) {
@@ -140,7 +185,10 @@ void BM_DeviceScene(benchmark::State& state) {
         std::uint32_t pixel;
         glReadPixels(400, 300, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);  // waits for the frame
         benchmark::DoNotOptimize(pixel);
-        if (frames == 0) state.counters["coverage"] = Coverage();
+        if (frames == 0) {
+            DeviceFrame() = ReadFrame();
+            state.counters["coverage"] = Coverage(DeviceFrame());
+        }
         d.Present();
         ++frames;
     }
@@ -211,12 +259,33 @@ void BM_HandWrittenGl(benchmark::State& state) {
     glUniform3f(glGetUniformLocation(prog, "l1"), l1.x, l1.y, l1.z);
     glUniform1i(glGetUniformLocation(prog, "a"), 0);
     glUniform1i(glGetUniformLocation(prog, "b"), 1);
-    // The same textures on units 0 and 1, with the device's samplers (linear, mipmapped).
+    // The same textures on units 0 and 1 with samplers of its own, set as the device's scene
+    // sets them (linear, trilinear between mip levels, repeating): relying on the device's
+    // samplers would measure whatever filtering the device was last left with.
     c.device->SetTexture(0, t0.get());
     c.device->SetTexture(1, t1.get());
+    GLuint samplers[2];
+    GLint deviceSamplers[2];
+    glGenSamplers(2, samplers);
+    for (GLuint unit = 0; unit < 2; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_SAMPLER_BINDING, &deviceSamplers[unit]);
+        glSamplerParameteri(samplers[unit], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(samplers[unit], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(samplers[unit], GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(samplers[unit], GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindSampler(unit, samplers[unit]);
+    }
     GLint wv = glGetUniformLocation(prog, "wv");
+    // The device's fixed states: depth test less-or-equal with writes, no blending,
+    // clockwise triangles culled.
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     int frames = 0;
     for (auto _ : state) {
         glClearColor(0.235f, 0.314f, 0.392f, 1);
@@ -229,13 +298,19 @@ void BM_HandWrittenGl(benchmark::State& state) {
         std::uint32_t pixel;
         glReadPixels(400, 300, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
         benchmark::DoNotOptimize(pixel);
-        if (frames == 0) state.counters["coverage"] = Coverage();
+        if (frames == 0) {
+            std::vector<std::uint32_t> frame = ReadFrame();
+            state.counters["coverage"] = Coverage(frame);
+            if (!DeviceFrame().empty()) state.counters["mismatch"] = Mismatch(frame, DeviceFrame());
+        }
         c.device->Present();  // the same buffer swap (it touches no drawing state)
         ++frames;
     }
     Finish(state, frames);
     c.device->SetTexture(0, nullptr);
     c.device->SetTexture(1, nullptr);
+    for (GLuint unit = 0; unit < 2; ++unit) glBindSampler(unit, static_cast<GLuint>(deviceSamplers[unit]));
+    glDeleteSamplers(2, samplers);
     glDeleteProgram(prog);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);

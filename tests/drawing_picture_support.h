@@ -1,20 +1,18 @@
-// Picture tests of the game's drawing with the generated data: a clean field (FieldTest) plus
-// an offscreen OpenGL device and the build's data folder behind the resource cache. Skipped
-// when no OpenGL 3.3 context or no generated data exists.
+// Picture tests of the game's drawing with the generated data: a clean field (FieldTest) on the
+// offscreen OpenGL device of gl_picture.h, with the build's data folder behind the resource
+// cache and the play camera. Skipped when no OpenGL 3.3 context or no generated data exists.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "field_fixture.h"
 #include "game/ball_material.h"
 #include "game/shooter_drawing.h"
 #include "features/bonus_drawing.h"
+#include "gl_picture.h"
 #include "platform/files.h"
-#include "platform/gl/gl_device.h"
-#include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
 #include "render/render_device.h"
 #include "render/view.h"
@@ -22,27 +20,17 @@
 
 namespace bw {
 
-class DrawingPictureTest : public testing::FieldTest {
+class DrawingPictureTest : public GlPictureTest<testing::FieldTest, 128> {
 protected:
-    static constexpr int kSize = 128;
-    static void SetUpTestSuite() {
-        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window_ = CreateSdlWindow({"test", 0, 0, kSize, kSize, false}).release();
-        if (window_) device_ = window_->CreateDevice({kSize, kSize, true}).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        delete window_;
-        device_ = nullptr;
-        window_ = nullptr;
-    }
+    static constexpr int kSize = kWidth;
     void SetUp() override {
-        FieldTest::SetUp();
+        GlPictureTest::SetUp();
+        if (!gl_) return;
         const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 context";
-        if (!std::filesystem::exists(data / "Models")) GTEST_SKIP() << "no generated data";
-        gl_ = static_cast<gl::GlDevice*>(device_);
-        gl_->Reset({kSize, kSize, true});
+        if (!std::filesystem::exists(data / "Models")) {
+            gl_ = nullptr;  // nothing to undo in TearDown
+            GTEST_SKIP() << "no generated data";
+        }
         SetDataFolder(data);
         SetResourceDevice(gl_);
         SetFixedStates(*gl_);
@@ -86,11 +74,6 @@ protected:
     }
 
     static constexpr Color kBackground = 0xFF102030;
-    static Window* window_;
-    static Device* device_;
-    gl::GlDevice* gl_ = nullptr;
 };
-inline Window* DrawingPictureTest::window_ = nullptr;
-inline Device* DrawingPictureTest::device_ = nullptr;
 
 }  // namespace bw

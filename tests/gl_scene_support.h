@@ -1,45 +1,25 @@
-// Picture tests of the scene drawing: an offscreen OpenGL device (SDL's offscreen driver on
-// Mesa), meshes built in memory, and pixel read-back. Skipped when no OpenGL 3.3 context exists.
+// Picture tests of the scene drawing: the offscreen OpenGL device of gl_picture.h with a sun and
+// a camera looking down at the origin, and meshes built in memory.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/gl/gl_device.h"
-#include "platform/sdl/sdl_window.h"
+#include "gl_picture.h"
 #include "resources/model.h"
 #include "resources/model_file.h"
 
 namespace bw {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    int Sum() const { return r + g + b; }
-};
-inline int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
-
-class GlSceneTest : public ::testing::Test {
+class GlSceneTest : public GlPictureTest<::testing::Test, 96> {
 protected:
-    static constexpr int kSize = 96;
-    static void SetUpTestSuite() {
-        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window_ = CreateSdlWindow({"test", 0, 0, kSize, kSize, false}).release();
-        if (window_) device_ = window_->CreateDevice({kSize, kSize, true}).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        delete window_;
-        device_ = nullptr;
-        window_ = nullptr;
-    }
+    static constexpr int kSize = kWidth;
     void SetUp() override {
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 context";
-        gl_ = static_cast<gl::GlDevice*>(device_);
-        gl_->Reset({kSize, kSize, true});
+        GlPictureTest::SetUp();
+        if (!gl_) return;
         gl_->SetRenderState(RenderState::Lighting, 1);
         gl_->SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
         gl_->SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
@@ -109,32 +89,20 @@ protected:
         textures_.push_back(std::move(t));
         return textures_.back().get();
     }
-    Rgb At(int x, int y) {
-        const auto pixels = gl_->ReadPixels();
-        if (pixels.size() != static_cast<std::size_t>(kSize * kSize)) return {-1, -1, -1};
-        const std::uint32_t p = pixels[static_cast<std::size_t>(y * kSize + x)];
-        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-    }
     // Mean x of the pixels whose colour is near want; −1 when none.
     double CentroidX(Rgb want) {
         const auto pixels = gl_->ReadPixels();
         double sum = 0;
         int n = 0;
         for (int i = 0; i < kSize * kSize; ++i) {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(i)];
-            const Rgb c{static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+            const Rgb c = ToRgb(pixels[static_cast<std::size_t>(i)]);
             if (Distance(c, want) < 60) sum += i % kSize, ++n;
         }
         return n ? sum / n : -1;
     }
 
-    static Window* window_;
-    static Device* device_;
-    gl::GlDevice* gl_ = nullptr;
     std::vector<std::unique_ptr<Model>> models_;
     std::vector<std::unique_ptr<Texture>> textures_;
 };
-inline Window* GlSceneTest::window_ = nullptr;
-inline Device* GlSceneTest::device_ = nullptr;
 
 }  // namespace bw

@@ -1,5 +1,7 @@
 // A device for the drawing tests: accepts every call like the null device and records, for every
 // indexed draw, the state it was drawn with, so a test can tell which pass drew what and how.
+// Its buffers and textures are the null device's plain memory; vertex buffers can be told to
+// refuse their locks (refuseLocks) to stand for a lost buffer.
 #pragma once
 
 #include <string>
@@ -17,20 +19,25 @@ struct RecordedDraw {
     Texture* texture0 = nullptr;
     Texture* texture1 = nullptr;
     Material material;
+    const VertexBuffer* stream = nullptr;
     IndexBuffer* indices = nullptr;
     std::uint32_t baseVertex = 0;
+    std::uint32_t numVertices = 0;
     std::uint32_t primitives = 0;
     std::uint32_t cull = 0, alphaBlend = 0, srcBlend = 0, destBlend = 0, zEnable = 0, zWrite = 0, ambient = 0,
                   specular = 0, alphaTest = 0;
     std::uint32_t colorOp0 = 0, colorOp1 = 0, texCoord0 = 0, texCoord1 = 0, mipFilter0 = 0, address0 = 0;
+    ColorValue light2{};  // diffuse of light 2 at the draw
+    bool light2On = false;
 };
 
-class RecordingDevice final : public Device {
+class RecordingDevice final : public NullDevice {
 public:
-    RecordingDevice() : Device(PresentParameters{}) { SetDefaultStates(); }
-    std::uint32_t MaxAnisotropy() const override { return 1; }
-
     std::vector<RecordedDraw> draws;
+    bool refuseLocks = false;  // every vertex buffer of this device refuses to lock while set
+
+    // The vertex buffer bound now (nullptr when none).
+    const VertexBuffer* boundStream() const { return stream_; }
 
     // Draws made with model's index buffer (the model's own draws).
     std::vector<RecordedDraw> Of(const Model* model) const {
@@ -39,29 +46,34 @@ public:
             if (model && d.indices == model->indexBuffer.get()) out.push_back(d);
         return out;
     }
+    // The first draw made from model's vertex buffer; nullptr when it was not drawn.
+    const RecordedDraw* DrawOf(const Model* model) const {
+        for (const RecordedDraw& d : draws)
+            if (model && d.stream == model->vertexBuffer.get()) return &d;
+        return nullptr;
+    }
+    // The animation frame of model's first draw, or −1 when it was not drawn.
+    int FrameOf(const Model* model) const {
+        const RecordedDraw* d = DrawOf(model);
+        return d ? static_cast<int>(d->baseVertex / model->vertsPerFrame) : -1;
+    }
 
 protected:
-    void ApplyRenderState(RenderState, std::uint32_t) override {}
-    void ApplyStageState(int, StageState, std::uint32_t) override {}
-    void ApplyTransform(TransformState, const Mat4&) override {}
-    void ApplyLight(int, const Light&, bool) override {}
-    void ApplyMaterial(const Material&) override {}
-    void ApplyTexture(int, Texture*) override {}
-    void ApplyVertexFormat(std::uint32_t) override {}
-    void ApplyViewport(const ViewportRect&) override {}
-    void ApplyStreamSource(VertexBuffer*, std::uint32_t) override {}
+    void ApplyStreamSource(VertexBuffer* buffer, std::uint32_t) override { stream_ = buffer; }
     void ApplyIndices(IndexBuffer* buffer, std::uint32_t baseVertex) override {
         indices_ = buffer;
         baseVertex_ = baseVertex;
     }
-    void DoDrawIndexed(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t count) override {
+    void DoDrawIndexed(PrimitiveType, std::uint32_t, std::uint32_t numVertices, std::uint32_t, std::uint32_t count) override {
         RecordedDraw d;
         d.world = GetTransform(TransformState::World);
         d.texture0 = GetTexture(0);
         d.texture1 = GetStageState(1, StageState::ColorOp) == static_cast<std::uint32_t>(TextureOp::Disable) ? nullptr : GetTexture(1);
         d.material = GetMaterial();
+        d.stream = stream_;
         d.indices = indices_;
         d.baseVertex = baseVertex_;
+        d.numVertices = numVertices;
         d.primitives = count;
         auto rs = [&](RenderState s) { return GetRenderState(s); };
         d.cull = rs(RenderState::CullMode);
@@ -79,33 +91,31 @@ protected:
         d.texCoord1 = GetStageState(1, StageState::TexCoordIndex);
         d.mipFilter0 = GetStageState(0, StageState::MipFilter);
         d.address0 = GetStageState(0, StageState::AddressU);
+        d.light2 = GetLight(2).diffuse;
+        d.light2On = IsLightEnabled(2);
         draws.push_back(d);
     }
-    void DoDraw(PrimitiveType, std::uint32_t, std::uint32_t) override {}
-    void DoDrawUP(PrimitiveType, std::uint32_t, const void*, std::uint32_t) override {}
-    void DoClear(std::uint32_t, Color, float) override {}
-    bool DoBeginScene() override { return true; }
-    void DoEndScene() override {}
-    bool DoPresent() override { return true; }
-    bool DoBeginRenderToTexture(Texture*) override { return true; }
-    void DoEndRenderToTexture() override {}
     std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) override {
-        return null_.CreateVertexBuffer(bytes, usage, fvf, pool);
+        auto inner = NullDevice::DoCreateVertexBuffer(bytes, usage, fvf, pool);
+        if (!inner) return nullptr;
+        return std::make_unique<GatedVertexBuffer>(std::move(inner), refuseLocks);
     }
-    std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) override {
-        return null_.CreateIndexBuffer(bytes, usage, pool);
-    }
-    std::unique_ptr<Texture> DoCreateTexture(std::uint32_t w, std::uint32_t h, std::uint32_t levels, Format f) override {
-        return null_.CreateTexture(w, h, levels, f);
-    }
-    std::unique_ptr<Texture> DoCreateRenderTarget(std::uint32_t w, std::uint32_t h, Format f) override {
-        return null_.CreateRenderTarget(w, h, f);
-    }
-    DeviceStatus DoTestCooperativeLevel() override { return DeviceStatus::Ok; }
-    bool DoReset(const PresentParameters&) override { return true; }
 
 private:
-    NullDevice null_;
+    // A null-device buffer whose locks fail while its device's refuseLocks is set.
+    class GatedVertexBuffer final : public VertexBuffer {
+    public:
+        GatedVertexBuffer(std::unique_ptr<VertexBuffer> inner, const bool& refuse)
+            : VertexBuffer(inner->size(), inner->fvf(), inner->pool()), inner_(std::move(inner)), refuse_(refuse) {}
+        void* Lock() override { return refuse_ ? nullptr : inner_->Lock(); }
+        void Unlock() override { inner_->Unlock(); }
+
+    private:
+        std::unique_ptr<VertexBuffer> inner_;
+        const bool& refuse_;
+    };
+
+    const VertexBuffer* stream_ = nullptr;
     IndexBuffer* indices_ = nullptr;
     std::uint32_t baseVertex_ = 0;
 };

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gl/gl_device.h"
+#include "gl_picture.h"
 #include "platform/files.h"
-#include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
 #include "render/loading_screen.h"
 #include "render/render_device.h"
@@ -30,29 +29,11 @@ struct ModelVertex {
     float x, y, z, nx, ny, nz, u, v;
 };
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb ToRgb(std::uint32_t p) { return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)}; }
-
-class GlDeviceTest : public ::testing::Test {
+class GlDeviceTest : public GlPictureTest<::testing::Test, kSize> {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window_ = CreateSdlWindow({"test", 0, 0, kSize, kSize, false}).release();
-        if (!window_) return;
-        device_ = window_->CreateDevice({kSize, kSize, true}).release();
-    }
-    static void TearDownTestSuite() {
-        delete device_;
-        delete window_;
-        device_ = nullptr;
-        window_ = nullptr;
-    }
     void SetUp() override {
-        if (!device_) GTEST_SKIP() << "no OpenGL 3.3 context";
-        gl_ = static_cast<gl::GlDevice*>(device_);
-        gl_->Reset({kSize, kSize, true});  // every test starts from the default states
+        GlPictureTest::SetUp();  // every test starts from the default states
+        if (!gl_) return;
         gl_->SetRenderState(RenderState::Lighting, 0);
         gl_->SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
         gl_->SetRenderState(RenderState::ZEnable, 0);
@@ -83,19 +64,8 @@ protected:
         t->Unlock(0);
         return t;
     }
-    Rgb At(int x, int y) {
-        auto pixels = gl_->ReadPixels();
-        if (pixels.size() != static_cast<std::size_t>(kSize * kSize)) return {-1, -1, -1};
-        return ToRgb(pixels[static_cast<std::size_t>(y * kSize + x)]);
-    }
     Rgb Centre() { return At(kSize / 2, kSize / 2); }
-
-    static Window* window_;
-    static Device* device_;
-    gl::GlDevice* gl_ = nullptr;
 };
-Window* GlDeviceTest::window_ = nullptr;
-Device* GlDeviceTest::device_ = nullptr;
 
 void ExpectNear(Rgb got, Rgb want, int tolerance = 6) {
     EXPECT_NEAR(got.r, want.r, tolerance);

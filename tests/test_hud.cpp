@@ -10,12 +10,12 @@
 #include "features/hud.h"
 #include "features/rank.h"
 #include "game/score.h"
+#include "gl_picture.h"
 #include "gui/pointer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/gl/gl_device.h"
 #include "platform/null_device.h"
-#include "platform/sdl/sdl_window.h"
+#include "recording_device.h"
 #include "render/render_device.h"
 #include "resources/font.h"
 #include "resources/resource_cache.h"
@@ -25,72 +25,6 @@ namespace bw {
 namespace {
 
 const char* DataFolder() { return BRINEWICK_BINARY_DIR "/data"; }
-
-// ---- a device that remembers what each draw was made with ----------------------------------
-
-struct DrawRecord {
-    const VertexBuffer* stream;
-    std::uint32_t baseVertex;
-    ColorValue light2;  // diffuse of light 2 at the draw
-    bool light2On;
-};
-
-class RecordingDevice final : public Device {
-public:
-    RecordingDevice() : Device(PresentParameters{}) {}
-    std::uint32_t MaxAnisotropy() const override { return 1; }
-    std::vector<DrawRecord> draws;
-
-    // The frame of model's draw, or −1 when it was not drawn.
-    int FrameOf(const Model* model) const {
-        for (const DrawRecord& d : draws)
-            if (model && d.stream == model->vertexBuffer.get()) return static_cast<int>(d.baseVertex / model->vertsPerFrame);
-        return -1;
-    }
-    const DrawRecord* DrawOf(const Model* model) const {
-        for (const DrawRecord& d : draws)
-            if (model && d.stream == model->vertexBuffer.get()) return &d;
-        return nullptr;
-    }
-
-protected:
-    void ApplyRenderState(RenderState, std::uint32_t) override {}
-    void ApplyStageState(int, StageState, std::uint32_t) override {}
-    void ApplyTransform(TransformState, const Mat4&) override {}
-    void ApplyLight(int index, const Light& light, bool enabled) override {
-        if (index == 2) light2_ = light.diffuse, light2On_ = enabled;
-    }
-    void ApplyMaterial(const Material&) override {}
-    void ApplyTexture(int, Texture*) override {}
-    void ApplyVertexFormat(std::uint32_t) override {}
-    void ApplyViewport(const ViewportRect&) override {}
-    void ApplyStreamSource(VertexBuffer* buffer, std::uint32_t) override { stream_ = buffer; }
-    void ApplyIndices(IndexBuffer*, std::uint32_t baseVertex) override { baseVertex_ = baseVertex; }
-    void DoDrawIndexed(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
-        draws.push_back({stream_, baseVertex_, light2_, light2On_});
-    }
-    void DoDraw(PrimitiveType, std::uint32_t, std::uint32_t) override {}
-    void DoDrawUP(PrimitiveType, std::uint32_t, const void*, std::uint32_t) override {}
-    void DoClear(std::uint32_t, Color, float) override {}
-    bool DoBeginScene() override { return true; }
-    void DoEndScene() override {}
-    bool DoPresent() override { return true; }
-    bool DoBeginRenderToTexture(Texture*) override { return true; }
-    void DoEndRenderToTexture() override {}
-    // Nothing is created on it: the HUD's resources live on the null device.
-    std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t, std::uint32_t, std::uint32_t, Pool) override { return nullptr; }
-    std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t, std::uint32_t, Pool) override { return nullptr; }
-    std::unique_ptr<Texture> DoCreateTexture(std::uint32_t, std::uint32_t, std::uint32_t, Format) override { return nullptr; }
-    std::unique_ptr<Texture> DoCreateRenderTarget(std::uint32_t, std::uint32_t, Format) override { return nullptr; }
-    DeviceStatus DoTestCooperativeLevel() override { return DeviceStatus::Ok; }
-    bool DoReset(const PresentParameters&) override { return true; }
-
-private:
-    VertexBuffer* stream_ = nullptr;
-    std::uint32_t baseVertex_ = 0;
-    ColorValue light2_{};
-    bool light2On_ = false;
-};
 
 // Which labels the HUD drew in the last frame.
 std::vector<const TextObject*> drawnLabels;
@@ -282,10 +216,10 @@ TEST_F(HudTest, ButtonsAreDrawnInOrderAndTheHoveredOneGlowsRed) {
     for (const Model* b : buttons) ASSERT_NE(b, nullptr) << "the pointer has the HUD's buttons";
     guiPointer.interfaceHover[static_cast<std::size_t>(InterfaceButton::Close)] = true;
     Frame();
-    const DrawRecord* menu = device.DrawOf(buttons[0]);
-    const DrawRecord* close = device.DrawOf(buttons[1]);
-    const DrawRecord* minimise = device.DrawOf(buttons[2]);
-    const DrawRecord* windowMode = device.DrawOf(buttons[3]);
+    const RecordedDraw* menu = device.DrawOf(buttons[0]);
+    const RecordedDraw* close = device.DrawOf(buttons[1]);
+    const RecordedDraw* minimise = device.DrawOf(buttons[2]);
+    const RecordedDraw* windowMode = device.DrawOf(buttons[3]);
     ASSERT_TRUE(menu && close && minimise && windowMode);
     EXPECT_LT(menu, close);
     EXPECT_LT(close, windowMode);
@@ -335,21 +269,19 @@ TEST(HudWithoutData, MissingPanelFailsAndNothingIsDrawn) {
 
 constexpr int kWidth = 260, kHeight = 200;
 
-class HudPicture : public ::testing::Test {
+class HudPicture : public GlPictureTest<::testing::Test, kWidth, kHeight> {
 protected:
     void SetUp() override {
-        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window = CreateSdlWindow({"hud", 0, 0, kWidth, kHeight, false});
-        if (window) device = window->CreateDevice({kWidth, kHeight, true});
-        if (!device) GTEST_SKIP() << "no OpenGL 3.3 context";
-        SetFixedStates(*device);  // the culling and lights the game draws with
+        GlPictureTest::SetUp();
+        if (!gl_) return;
+        SetFixedStates(*gl_);  // the culling and lights the game draws with
         SetDataFolder(DataFolder());
-        SetResourceDevice(device.get());
+        SetResourceDevice(gl_);
         ResetGuiPointer();
         levelProgress = LevelProgress{};
         ASSERT_TRUE(CreateHud(hud, levelProgress));
-        device->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
-        device->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, 1.3f, 10, 5000));
+        gl_->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
+        gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, 1.3f, 10, 5000));
     }
     void TearDown() override {
         ResetHud(hud);
@@ -358,20 +290,15 @@ protected:
         ResetFonts();
         SetResourceDevice(nullptr);
         SetDataFolder({});
-        device.reset();
-        window.reset();
     }
     std::vector<std::uint32_t> Picture(float percent) {
         levelProgress.shownPercent = percent;
-        device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
-        device->BeginScene();
-        DrawHud(*device, hud, levelProgress, 0, {});
-        device->EndScene();
-        return static_cast<gl::GlDevice*>(device.get())->ReadPixels();
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+        gl_->BeginScene();
+        DrawHud(*gl_, hud, levelProgress, 0, {});
+        gl_->EndScene();
+        return gl_->ReadPixels();
     }
-
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Device> device;
 };
 
 // Pixels that differ clearly between a and b, and the rightmost column among them.

@@ -6,6 +6,7 @@
 #include "features/particle_emitter.h"
 #include "platform/null_device.h"
 #include "platform/rand.h"
+#include "recording_device.h"
 
 namespace bw {
 namespace {
@@ -299,73 +300,6 @@ TEST_F(EmitterTest, RefusedCreationReturnsMinusOneAndLeavesNothing) {
     EXPECT_EQ(indices[6 * e.visibleCount - 5], 4 * (kMaxParticlesPerEmitter - 1) + 2);
 }
 
-// Records what each draw call of the emitters saw.
-class RecordingDevice final : public Device {
-public:
-    struct DrawRecord {
-        VertexBuffer* buffer;
-        std::uint32_t srcBlend, destBlend, numVertices, primitives;
-    };
-    RecordingDevice() : Device(PresentParameters{}) {}
-    std::uint32_t MaxAnisotropy() const override { return 1; }
-    std::vector<DrawRecord> draws;
-    VertexBuffer* stream = nullptr;
-    bool refuseLocks = false;  // every vertex buffer of this device refuses to lock while set
-
-protected:
-    void ApplyRenderState(RenderState, std::uint32_t) override {}
-    void ApplyStageState(int, StageState, std::uint32_t) override {}
-    void ApplyTransform(TransformState, const Mat4&) override {}
-    void ApplyLight(int, const Light&, bool) override {}
-    void ApplyMaterial(const Material&) override {}
-    void ApplyTexture(int, Texture*) override {}
-    void ApplyVertexFormat(std::uint32_t) override {}
-    void ApplyViewport(const ViewportRect&) override {}
-    void ApplyStreamSource(VertexBuffer* buffer, std::uint32_t) override { stream = buffer; }
-    void ApplyIndices(IndexBuffer*, std::uint32_t) override {}
-    void DoDrawIndexed(PrimitiveType, std::uint32_t, std::uint32_t numVertices, std::uint32_t,
-                       std::uint32_t primitives) override {
-        draws.push_back({stream, GetRenderState(RenderState::SrcBlend), GetRenderState(RenderState::DestBlend),
-                         numVertices, primitives});
-    }
-    void DoDraw(PrimitiveType, std::uint32_t, std::uint32_t) override {}
-    void DoDrawUP(PrimitiveType, std::uint32_t, const void*, std::uint32_t) override {}
-    void DoClear(std::uint32_t, Color, float) override {}
-    bool DoBeginScene() override { return true; }
-    void DoEndScene() override {}
-    bool DoPresent() override { return true; }
-    bool DoBeginRenderToTexture(Texture*) override { return true; }
-    void DoEndRenderToTexture() override {}
-    std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf,
-                                                       Pool pool) override {
-        return std::make_unique<GatedVertexBuffer>(memory.CreateVertexBuffer(bytes, usage, fvf, pool), refuseLocks);
-    }
-    std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) override {
-        return memory.CreateIndexBuffer(bytes, usage, pool);
-    }
-    std::unique_ptr<Texture> DoCreateTexture(std::uint32_t, std::uint32_t, std::uint32_t, Format) override {
-        return nullptr;
-    }
-    std::unique_ptr<Texture> DoCreateRenderTarget(std::uint32_t, std::uint32_t, Format) override { return nullptr; }
-    DeviceStatus DoTestCooperativeLevel() override { return DeviceStatus::Ok; }
-    bool DoReset(const PresentParameters&) override { return true; }
-
-private:
-    class GatedVertexBuffer final : public VertexBuffer {
-    public:
-        GatedVertexBuffer(std::unique_ptr<VertexBuffer> inner, const bool& refuse)
-            : VertexBuffer(inner->size(), inner->fvf(), inner->pool()), inner_(std::move(inner)), refuse_(refuse) {}
-        void* Lock() override { return refuse_ ? nullptr : inner_->Lock(); }
-        void Unlock() override { inner_->Unlock(); }
-
-    private:
-        std::unique_ptr<VertexBuffer> inner_;
-        const bool& refuse_;
-    };
-
-    NullDevice memory;  // supplies plain-memory buffers
-};
-
 TEST(EmitterLocks, ARefusedLockFailsCreationOrEndsTheEmitter) {
     ResetEmitterState();
     RecordingDevice device;
@@ -409,7 +343,7 @@ TEST(EmitterDrawing, BlendedEmittersFirstThenAdditiveOnesAndStatesRestored) {
     for (int i = 0; i < 3; ++i) {
         const Emitter& e = *FindEmitter(list, order[i]);
         const auto& d = device.draws[static_cast<std::size_t>(i)];
-        EXPECT_EQ(d.buffer, e.vertexBuffer.get());
+        EXPECT_EQ(d.stream, e.vertexBuffer.get());
         EXPECT_EQ(d.srcBlend, srcAlpha);
         EXPECT_EQ(d.destBlend, e.additive ? one : inv);
         EXPECT_EQ(d.primitives, 2 * e.visibleCount);
@@ -420,7 +354,7 @@ TEST(EmitterDrawing, BlendedEmittersFirstThenAdditiveOnesAndStatesRestored) {
     EXPECT_EQ(device.GetRenderState(RenderState::AlphaBlendEnable), 0u);
     EXPECT_EQ(device.GetRenderState(RenderState::DiffuseMaterialSource),
               static_cast<std::uint32_t>(MaterialSource::Material));
-    EXPECT_EQ(device.stream, nullptr);  // nothing left bound that an update may free
+    EXPECT_EQ(device.boundStream(), nullptr);  // nothing left bound that an update may free
     DestroyEmitters(list);
     ResetEmitterState();
 }

@@ -227,8 +227,7 @@ protected:
     Rgb GroundAt(const Vec3& p) {
         const Vec2 s = ScreenOf(p);
         const auto pixels = gl_->ReadPixels();
-        const std::uint32_t c = pixels.at(static_cast<std::size_t>(static_cast<int>(s.y) * kSize + static_cast<int>(s.x)));
-        return {static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>(c & 0xff)};
+        return ToRgb(pixels.at(static_cast<std::size_t>(static_cast<int>(s.y) * kSize + static_cast<int>(s.x))));
     }
     void TearDown() override {
         levelPropsState = LevelPropsState{};

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/null_device.h"
 #include "platform/rand.h"
+#include "recording_device.h"
 #include "resources/model_file.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
@@ -20,58 +21,6 @@
 
 namespace bw {
 namespace {
-
-// ---- a device that remembers what each draw was made with ----------------------------------
-
-struct DrawRecord {
-    const VertexBuffer* stream;
-    Mat4 world;
-    Material material;
-};
-
-class RecordingDevice final : public Device {
-public:
-    RecordingDevice() : Device(PresentParameters{}) {}
-    std::uint32_t MaxAnisotropy() const override { return 1; }
-    std::vector<DrawRecord> draws;
-
-protected:
-    void ApplyRenderState(RenderState, std::uint32_t) override {}
-    void ApplyStageState(int, StageState, std::uint32_t) override {}
-    void ApplyTransform(TransformState which, const Mat4& m) override {
-        if (which == TransformState::World) world_ = m;
-    }
-    void ApplyLight(int, const Light&, bool) override {}
-    void ApplyMaterial(const Material& material) override { material_ = material; }
-    void ApplyTexture(int, Texture*) override {}
-    void ApplyVertexFormat(std::uint32_t) override {}
-    void ApplyViewport(const ViewportRect&) override {}
-    void ApplyStreamSource(VertexBuffer* buffer, std::uint32_t) override { stream_ = buffer; }
-    void ApplyIndices(IndexBuffer*, std::uint32_t) override {}
-    void DoDrawIndexed(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override {
-        draws.push_back({stream_, world_, material_});
-    }
-    void DoDraw(PrimitiveType, std::uint32_t, std::uint32_t) override {}
-    void DoDrawUP(PrimitiveType, std::uint32_t, const void*, std::uint32_t) override {}
-    void DoClear(std::uint32_t, Color, float) override {}
-    bool DoBeginScene() override { return true; }
-    void DoEndScene() override {}
-    bool DoPresent() override { return true; }
-    bool DoBeginRenderToTexture(Texture*) override { return true; }
-    void DoEndRenderToTexture() override {}
-    // Nothing is created on it: the map's resources live on the null device.
-    std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t, std::uint32_t, std::uint32_t, Pool) override { return nullptr; }
-    std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t, std::uint32_t, Pool) override { return nullptr; }
-    std::unique_ptr<Texture> DoCreateTexture(std::uint32_t, std::uint32_t, std::uint32_t, Format) override { return nullptr; }
-    std::unique_ptr<Texture> DoCreateRenderTarget(std::uint32_t, std::uint32_t, Format) override { return nullptr; }
-    DeviceStatus DoTestCooperativeLevel() override { return DeviceStatus::Ok; }
-    bool DoReset(const PresentParameters&) override { return true; }
-
-private:
-    Mat4 world_{};
-    Material material_{};
-    VertexBuffer* stream_ = nullptr;
-};
 
 // ---- what the map asked of the modules around it --------------------------------------------
 
@@ -255,7 +204,7 @@ TEST_F(WorldMapTest, WaypointColoursFollowTheProgress) {
 
     const VertexBuffer* checkPoint = worldMap.waypoints[0]->model->vertexBuffer.get();
     std::vector<std::pair<int, ColorValue>> drawn;
-    for (const DrawRecord& d : recorder.draws)
+    for (const RecordedDraw& d : recorder.draws)
         if (d.stream == checkPoint)
             drawn.emplace_back(static_cast<int>(std::lround(d.world.m[3][0] / 60)), d.material.diffuse);
     const ColorValue passed{0.4f, 0.6f, 0.7f, 0.99f}, open{0.66f, 0.66f, 0.66f, 0.99f}, locked{0.85f, 0.6f, 0.5f, 0.4f},
@@ -360,7 +309,7 @@ TEST_F(WorldMapTest, TheOkButtonIsHitWhereItIsDrawn) {
     UpdateMap(recorder, 0);
     const VertexBuffer* button = worldMap.buttonModel->vertexBuffer.get();
     std::vector<Mat4> drawnAt;
-    for (const DrawRecord& d : recorder.draws)
+    for (const RecordedDraw& d : recorder.draws)
         if (d.stream == button) drawnAt.push_back(d.world);
     ASSERT_EQ(drawnAt.size(), 1u);  // only OK: Start and Menu are hidden
 
@@ -521,6 +470,7 @@ TEST_F(WorldMapTest, TheTracerTravelsAndTheTrailFollowsIt) {
     // Pieces 0–1, 1–2 and half of 2–3; each is six vertices.
     EXPECT_EQ(worldMap.trailVertexCount, 18);
     auto* v = static_cast<ModelVertex*>(worldMap.trailBuffer->Lock());
+    ASSERT_NE(v, nullptr);
     const Vec3 end = v[16].position;  // B + s of the last piece
     worldMap.trailBuffer->Unlock();
     EXPECT_NEAR(end.x, 50, 0.5f);

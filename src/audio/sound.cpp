@@ -79,27 +79,27 @@ bool mrSound::Create(std::string_view file, bool loop, bool stream) {
     return false;
 }
 
-bool mrSound::OpenWav(std::string_view file) {
-    if (BufferId cached = FindWholeBuffer(file)) {
-        Audio().AttachBuffer(source, cached);
-        return true;
-    }
+bool mrSound::OpenDecoder(std::string_view file, SoundFileKind kind) {
     std::vector<std::uint8_t> bytes;
     if (ReadDataFile(file, bytes) != FileResult::Ok) return false;
-    decoder_ = Audio().OpenDecoder(SoundFileKind::Wav, std::move(bytes));
+    decoder_ = Audio().OpenDecoder(kind, std::move(bytes));
     if (!decoder_) return false;
     format_ = decoder_->Channels() == 1 ? SampleFormat::Mono16 : SampleFormat::Stereo16;
     rate_ = decoder_->Rate();
-    std::int64_t bytesNeeded = decoder_->TotalFrames() * decoder_->Channels() * 2;
+    return true;
+}
+
+bool mrSound::DecodeWhole(std::string_view file, std::int64_t bytesNeeded) {
     bool ok = bytesNeeded > 0 && bytesNeeded <= kMaxWholeBytes;
     if (ok) {
+        block_.resize(static_cast<std::size_t>(bytesNeeded));
         BufferId buffer = NewCachedBuffer(file, rate_, format_, false);
         std::size_t decoded = 0;
-        block_.resize(static_cast<std::size_t>(bytesNeeded));
         Fill(buffer, block_.size(), &decoded);
         if (decoded > 0) {
             Audio().AttachBuffer(source, buffer);
         } else {
+            // Nothing decodable: cache nothing, so the next request tries the file again.
             DropCachedBuffer(buffer);
             ok = false;
         }
@@ -110,6 +110,15 @@ bool mrSound::OpenWav(std::string_view file) {
     return ok;
 }
 
+bool mrSound::OpenWav(std::string_view file) {
+    if (BufferId cached = FindWholeBuffer(file)) {
+        Audio().AttachBuffer(source, cached);
+        return true;
+    }
+    if (!OpenDecoder(file, SoundFileKind::Wav)) return false;
+    return DecodeWhole(file, decoder_->TotalFrames() * decoder_->Channels() * 2);
+}
+
 bool mrSound::OpenOgg(std::string_view file, bool stream) {
     if (!stream) {
         if (BufferId cached = FindWholeBuffer(file)) {
@@ -117,34 +126,9 @@ bool mrSound::OpenOgg(std::string_view file, bool stream) {
             return true;
         }
     }
-    std::vector<std::uint8_t> bytes;
-    if (ReadDataFile(file, bytes) != FileResult::Ok) return false;
-    decoder_ = Audio().OpenDecoder(SoundFileKind::Ogg, std::move(bytes));
-    if (!decoder_) return false;
-    format_ = decoder_->Channels() == 1 ? SampleFormat::Mono16 : SampleFormat::Stereo16;
-    rate_ = decoder_->Rate();
-
-    if (!stream) {
-        // Room for 16-bit stereo; the fill stops where the data ends.
-        std::int64_t bytesNeeded = decoder_->TotalFrames() * 4;
-        bool ok = bytesNeeded > 0 && bytesNeeded <= kMaxWholeBytes;
-        if (ok) {
-            block_.resize(static_cast<std::size_t>(bytesNeeded));
-            BufferId buffer = NewCachedBuffer(file, rate_, format_, false);
-            std::size_t decoded = 0;
-            Fill(buffer, block_.size(), &decoded);
-            if (decoded > 0) {
-                Audio().AttachBuffer(source, buffer);
-            } else {
-                // Nothing decodable: cache nothing, so the next request tries the file again.
-                DropCachedBuffer(buffer);
-                ok = false;
-            }
-        }
-        decoder_.reset();
-        std::vector<char>().swap(block_);
-        return ok;
-    }
+    if (!OpenDecoder(file, SoundFileKind::Ogg)) return false;
+    // Room for 16-bit stereo; the fill stops where the data ends.
+    if (!stream) return DecodeWhole(file, decoder_->TotalFrames() * 4);
 
     // The stream loops by itself, so the source must not repeat its queue.
     Audio().SetLooping(source, false);

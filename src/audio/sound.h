@@ -56,6 +56,13 @@ public:
 private:
     bool OpenOgg(std::string_view file, bool stream);
     bool OpenWav(std::string_view file);
+    // Reads file and opens a decoder of kind on it, taking its format and rate; false when the
+    // file is missing or not of that kind.
+    bool OpenDecoder(std::string_view file, SoundFileKind kind);
+    // Decodes the whole file into one cached buffer of at most bytesNeeded bytes and attaches it;
+    // false, with nothing cached, when that is no size for a whole-file sound or nothing decodes.
+    // The decoder and its room are released either way.
+    bool DecodeWhole(std::string_view file, std::int64_t bytesNeeded);
     // Decodes up to bytes into the buffer; false when the data ended during this fill.
     bool Fill(BufferId buffer, std::size_t bytes, std::size_t* decoded);
 

@@ -2,12 +2,11 @@
 
 #include <tinyxml2.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "platform/files.h"
+#include "resources/xml_numbers.h"
 
 namespace bw {
 
@@ -17,23 +16,6 @@ struct LevelListState {
     std::unique_ptr<tinyxml2::XMLDocument> document;  // null when no list is loaded
 };
 LevelListState levelList;
-
-// A decimal integer at the start of text (after blanks), as "%d" reads it; false when there is
-// none or it does not fit an int32.
-bool ParseInt(const char* text, std::int32_t& value) {
-    if (!text) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-    value = static_cast<std::int32_t>(v);
-    return true;
-}
-
-void ReadIntAttribute(const tinyxml2::XMLElement& e, const char* name, std::int32_t& field) {
-    std::int32_t v;
-    if (ParseInt(e.Attribute(name), v)) field = v;
-}
 
 // Fills entry from a FISH element; false when the element cannot make a complete entry.
 bool ReadFish(const tinyxml2::XMLElement& e, FishEntry& entry) {
@@ -55,12 +37,9 @@ bool ReadFish(const tinyxml2::XMLElement& e, FishEntry& entry) {
         const char* bounds = e.Attribute("Bounds");
         if (!bounds) return false;
         for (float& b : entry.bounds) {
-            char* end = nullptr;
-            errno = 0;
-            const long v = std::strtol(bounds, &end, 10);
-            if (end == bounds || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+            std::int32_t v;
+            if (!ParseLeadingInt(bounds, v, &bounds)) return false;
             b = static_cast<float>(v);
-            bounds = end;
         }
     }
     return true;
@@ -108,7 +87,7 @@ bool ReadLevelParams(int level, LevelParams& record) {
         ReadIntAttribute(*e, "ThrowSpeed", record.ThrowSpeed);
         ReadIntAttribute(*e, "Env", record.Env);
         std::int32_t number;
-        if (!ParseInt(text, number) || number != level) continue;
+        if (!ParseLeadingInt(text, number) || number != level) continue;
 
         // A level that names no scene or asks for colours the game has no balls for cannot be
         // played: refused rather than started with another level's scene or no colour at all.

@@ -49,14 +49,8 @@ void DrawCurrentBall(Device& d, bool withMaterial) {
     DrawModel(d, world, s.ballModel, 0, false);
 }
 
-void DrawWhirlpoolRays(Device& d) {
-    const Shooter& s = shooter;
-    const ShooterDrawing& g = shooterDrawing;
-    // The fans lie flat around the vertical axis and spin about it over the aim point, at the
-    // height of the balls the whirlpool takes.
-    const float k = s.whirlLevel;
-    const Mat4 world = MatrixRotationX(kPi / 2) * MatrixScaling(k, k, k) * MatrixRotationY(0.002f * s.raysAngle) *
-                       MatrixTranslation(whirlAimX, 40, whirlAimZ);
+// Unlit, see-through glow: the texture alone, added to what is behind, both sides, no depth writes.
+void GlowStates(Device& d) {
     d.SetRenderState(RenderState::Lighting, 0);
     d.SetRenderState(RenderState::ZWriteEnable, 0);
     d.SetRenderState(RenderState::AlphaBlendEnable, 1);
@@ -67,6 +61,17 @@ void DrawWhirlpoolRays(Device& d) {
     d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
     d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
     d.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+}
+
+void DrawWhirlpoolRays(Device& d) {
+    const Shooter& s = shooter;
+    const ShooterDrawing& g = shooterDrawing;
+    // The fans lie flat around the vertical axis and spin about it over the aim point, at the
+    // height of the balls the whirlpool takes.
+    const float k = s.whirlLevel;
+    const Mat4 world = MatrixRotationX(kPi / 2) * MatrixScaling(k, k, k) * MatrixRotationY(0.002f * s.raysAngle) *
+                       MatrixTranslation(whirlAimX, 40, whirlAimZ);
+    GlowStates(d);
     d.SetTexture(0, g.raysTexture);
     DrawModel(d, world, g.megaRays, 0, false);
     DrawModel(d, MatrixRotationY(-0.004f * s.raysAngle) * world, g.raysWhirp, 0, false);
@@ -80,16 +85,7 @@ void DrawAimBeam(Device& d, const BallField& field) {
     const float length = 0.85f * AimBeamLength(field, s.x, 40, s.z + 30);
     if (length <= 0) return;
     const Mat4 world = MatrixTranslation(0, 0, -30) * MatrixScaling(1, 1, length / 600) * MatrixTranslation(s.x, 40, s.z + 30);
-    d.SetRenderState(RenderState::Lighting, 0);
-    d.SetRenderState(RenderState::ZWriteEnable, 0);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::SrcAlpha));
-    d.SetRenderState(RenderState::DestBlend, U(BlendFactor::One));
-    d.SetRenderState(RenderState::CullMode, U(CullMode::None));
-    d.SetStageState(0, StageState::ColorOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+    GlowStates(d);
     d.SetTexture(0, g.aimTexture);
     DrawModel(d, world, g.bonusAim, 0, false);
 }

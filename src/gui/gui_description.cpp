@@ -2,12 +2,12 @@
 
 #include <tinyxml2.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/files.h"
 #include "resources/resource_cache.h"
+#include "resources/xml_numbers.h"
 
 namespace bw {
 
@@ -16,17 +16,6 @@ Gui gui;
 namespace {
 
 bool FitsName(const char* s) { return s && std::string_view(s).size() <= kMaxGuiName; }
-
-bool ReadInt(const tinyxml2::XMLElement& e, const char* name, std::int32_t& value) {
-    const char* text = e.Attribute(name);
-    if (!text) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-    value = static_cast<std::int32_t>(v);
-    return true;
-}
 
 // The element's own name text: its first child when that is text.
 const char* NameText(const tinyxml2::XMLElement& e) {
@@ -132,7 +121,7 @@ bool ParseGuiDescription(const std::uint8_t* data, std::size_t size, GuiDescript
             const char* caption = l->Attribute("Caption");
             const char* font = l->Attribute("Font");
             if (!FitsName(labelName) || !caption || !FitsName(font)) continue;
-            if (!ReadInt(*l, "Left", label.left) || !ReadInt(*l, "Top", label.top)) continue;
+            if (!ReadIntAttribute(*l, "Left", label.left) || !ReadIntAttribute(*l, "Top", label.top)) continue;
             label.name = labelName;
             label.caption = caption;
             label.font = font;
@@ -145,7 +134,7 @@ bool ParseGuiDescription(const std::uint8_t* data, std::size_t size, GuiDescript
             const char* model = b->Attribute("ModelName");
             const char* onClick = b->Attribute("OnClick");
             if (!FitsName(buttonName) || !FitsName(model) || (onClick && !FitsName(onClick))) continue;
-            if (!ReadInt(*b, "Left", button.left) || !ReadInt(*b, "Top", button.top)) continue;
+            if (!ReadIntAttribute(*b, "Left", button.left) || !ReadIntAttribute(*b, "Top", button.top)) continue;
             button.name = buttonName;
             button.modelName = model;
             if (onClick) button.onClick = onClick;
@@ -237,6 +226,11 @@ Form* FindForm(Gui& g, std::string_view name) {
     for (Form& form : g.forms)
         if (EqualsIgnoreCase(form.name, name)) return &form;
     return nullptr;
+}
+
+Form* CurrentForm(Gui& g) {
+    if (g.currentForm < 0 || g.currentForm >= static_cast<int>(g.forms.size())) return nullptr;
+    return &g.forms[static_cast<std::size_t>(g.currentForm)];
 }
 
 void SelectForm(Gui& g, std::string_view name) {

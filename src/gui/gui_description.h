@@ -128,5 +128,7 @@ void SetLabelText(Gui& g, std::string_view formName, std::string_view labelName,
 TextObject* FindLoginEditLabel(Gui& g);
 // The first form named name (ignoring case), or nullptr.
 Form* FindForm(Gui& g, std::string_view name);
+// The form on show; nullptr when currentForm names none. Valid while g.forms is unchanged.
+Form* CurrentForm(Gui& g);
 
 }  // namespace bw

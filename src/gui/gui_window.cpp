@@ -1,6 +1,5 @@
 #include "gui/gui_window.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "features/particle_emitter.h"
 #include "gui/gui_hooks.h"
 #include "gui/menu_commands.h"
+#include "platform/files.h"
 #include "platform/window.h"
 #include "resources/resource_cache.h"
 
@@ -21,18 +21,6 @@ namespace {
 
 constexpr float kTwoPi = 2 * kPi;
 constexpr std::size_t kMaxNameLength = 13;  // a key is ignored once the name has more than 12
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-Form* CurrentForm(Gui& g) {
-    if (g.currentForm < 0 || g.currentForm >= static_cast<int>(g.forms.size())) return nullptr;
-    return &g.forms[static_cast<std::size_t>(g.currentForm)];
-}
 
 void SetBubbles(bool on) {
     if (guiWindow.bubbleEmitter >= 0) SetEmitterActive(emitterState.gameList, guiWindow.bubbleEmitter, on);

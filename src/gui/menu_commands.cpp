@@ -1,6 +1,5 @@
 #include "gui/menu_commands.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -10,6 +9,7 @@
 #include "audio/music.h"
 #include "gui/gui_hooks.h"
 #include "gui/gui_window.h"
+#include "platform/files.h"
 #include "resources/collision_tree.h"
 #include "settings/settings.h"
 
@@ -23,18 +23,6 @@ namespace {
 PlayerRecord unwiredPlayer;
 
 PlayerRecord& Player() { return guiHooks.player ? *guiHooks.player : unwiredPlayer; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-Form* CurrentForm(Gui& g) {
-    if (g.currentForm < 0 || g.currentForm >= static_cast<int>(g.forms.size())) return nullptr;
-    return &g.forms[static_cast<std::size_t>(g.currentForm)];
-}
 
 TextObject* FindLabel(Form* form, std::string_view name) {
     if (!form) return nullptr;

@@ -27,11 +27,6 @@ bool StickTouches(const Model& picker, const Mat4& pointerWorld, const Button& b
     return TreeOverlap(*picker.collision, *button.model->collision, pointerWorld * inverse, button.world);
 }
 
-Form* CurrentForm(Gui& g) {
-    if (g.currentForm < 0 || g.currentForm >= static_cast<int>(g.forms.size())) return nullptr;
-    return &g.forms[static_cast<std::size_t>(g.currentForm)];
-}
-
 }  // namespace
 
 void ResetGuiPointer() { guiPointer = GuiPointer{}; }

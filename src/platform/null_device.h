@@ -1,6 +1,7 @@
 // The null render device: accepts every call and draws nothing. Buffers and textures are plain
 // memory, so what the game writes into them (and the size and format of every texture it loads)
 // can be inspected by tests. The whole frame, drawing passes included, runs on it headless.
+// Tests may derive from it to watch some of the hooks.
 #pragma once
 
 #include <vector>
@@ -9,7 +10,7 @@
 
 namespace bw {
 
-class NullDevice final : public Device {
+class NullDevice : public Device {
 public:
     explicit NullDevice(const PresentParameters& params = {});
 
