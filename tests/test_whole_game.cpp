@@ -131,6 +131,7 @@ TEST(WholeGame, FirstStartLoginMapLevelStatisticsAndTheMapAgain) {
             return;
         }
         if (gameFlow.state == GameState::Playing) {
+            EXPECT_FALSE(guiWindow.active) << "the main menu left with the map";
             p.played = true;
             gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
             AutoPlayerStep(autoPlayer, ballField, 0.02f);

@@ -461,6 +461,12 @@ int GameFrame(CDemoApp& app) {
     UpdateLevelMusic(music);
     // 7.
     RunStateBlocks(app.player);
+    // The main menu gives way to the map without leaving; once a level takes over it is gone,
+    // or pausing, the developer keys and the level slide would wait for it.
+    if (f.state != GameState::Window && f.state != GameState::WorldMap && guiWindow.active) {
+        guiWindow.active = false;
+        guiWindow.phase = WindowPhase::AtRest;
+    }
     // 8.
     music.windowOpen = guiWindow.active;
     music.frontEnd = guiWindow.frontEnd;

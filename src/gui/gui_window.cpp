@@ -202,6 +202,8 @@ void DrawGui(Gui& g, Device& device) {
     device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     if (Form* form = CurrentForm(g); form && !w.switching) {
         for (Button& b : form->buttons) DrawButton(b, w.windowPos, device);
+        // Text is blended over the frame whichever kind of frame it is.
+        device.SetRenderState(RenderState::AlphaBlendEnable, 1);
         for (const TextObject& label : form->labels) DrawLabel(label, w.windowPos, device);
     }
     device.SetRenderState(RenderState::AlphaBlendEnable, 0);
