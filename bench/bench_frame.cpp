@@ -80,8 +80,18 @@ BusyLevel& Level() {
         m.target = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
         levelLoadingHooks.setUpProps = &SetUpLevelProps;
         if (!OpenLevelList()) return Fail(m, "no level list");
-        // The first level with two tracks.
-        for (int level : {17, 27, 31, 35, 42, 46, 52, 54}) {
+        // The generated two-track levels hold about 50 balls per track, so the busy field borrows
+        // the paths of two long one-track levels for the scenery of a two-track level: two trains
+        // of 75 balls, all on their tracks.
+        static Track longTracks[2];
+        const int longLevels[2] = {23, 13};
+        for (int k = 0; k < 2; ++k) {
+            InitLevelScene(m.scene);
+            m.scene.objects.clear();
+            if (!LoadLevelContent(m.scene, longLevels[k])) return Fail(m, "no long one-track level");
+            longTracks[k] = track1;
+        }
+        for (int level : {27, 35, 46, 52, 17}) {
             InitLevelScene(m.scene);
             m.scene.objects.clear();
             if (LoadLevelContent(m.scene, level) && pathsLoaded == 2) {
@@ -90,6 +100,11 @@ BusyLevel& Level() {
             }
         }
         if (!m.level) return Fail(m, "no level with two tracks");
+        const int crushers[2] = {track1.crusher, track2.crusher};
+        track1 = longTracks[0];
+        track2 = longTracks[1];
+        track1.crusher = crushers[0];
+        track2.crusher = crushers[1];
         gameFlow.currentScene = &m.scene;
         SpawnLevelFish();
         CreateFieldDeviceObjects(ballField, d);

@@ -70,6 +70,8 @@ TEST_F(ModelFileTest, MeshRoundTripsFieldForField) {
     EXPECT_EQ(std::memcmp(model.indexBuffer->Lock(), mesh.indices.data(), 300), 0);
     EXPECT_FALSE(model.collision);
     EXPECT_EQ(model.centre, (Vec3{49.5f, 0, 0}));
+    // The bounding sphere holds the later frames too: frame 2's last vertex is (99, 2, 198).
+    EXPECT_NEAR(model.radius, Length(Vec3{49.5f, 2, 198}), 1e-3);
 }
 
 TEST_F(ModelFileTest, WritersRefuseWhatTheFormatCannotHold) {

@@ -125,6 +125,41 @@ TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
     EXPECT_FALSE(Drawn(shooter.ballModel));
 }
 
+TEST_F(ShadowPassTest, SceneryBeyondTheLightsViewIsSkipped) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float radius;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"near", {0, 0, 0}, 10, true},
+        {"far", {3000, 0, 0}, 10, false},
+        {"reaching", {3000, 0, 0}, 2600, true},  // centre outside, sphere inside
+        {"unbounded", {3000, 0, 0}, 0, true},    // no bounds known: always drawn
+        {"below", {0, -2000, 0}, 10, false},     // past the far end of the light's depth
+    };
+    std::vector<Model*> made;
+    for (const Case& c : cases) {
+        Model* m = AddObject(c.name);
+        m->radius = c.radius;
+        scene.objects.back()->pose = MatrixTranslation(c.at);
+        made.push_back(m);
+    }
+    SetUpLevelProps(scene);
+    ASSERT_TRUE(ShadowPass(device, scene, target.get(), {}));
+    for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(Drawn(made[i]), cases[i].drawn) << cases[i].name;
+
+    // The scale of the placement widens the sphere, and the slide carries the scene.
+    device.draws.clear();
+    scene.objects[1]->pose = MatrixScaling(300, 300, 300) * MatrixTranslation(cases[1].at);
+    sceneOffsetMatrix = MatrixTranslation(-3000, 0, 0);
+    ShadowPass(device, scene, target.get(), {});
+    sceneOffsetMatrix = Mat4::Identity();
+    EXPECT_FALSE(Drawn(made[0])) << "slid out of the light's view";
+    EXPECT_TRUE(Drawn(made[1])) << "scaled into it";
+}
+
 TEST_F(ShadowPassTest, WithoutATargetTheGroundGetsNoShadowAndTheTransformsStay) {
     const Mat4 view = MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0});
     device.SetTransform(TransformState::View, view);

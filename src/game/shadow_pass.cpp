@@ -78,15 +78,39 @@ void PutVertex(float*& out, const Vec3& p, const Vec3& n, float u, float v) {
     *out++ = v;
 }
 
+constexpr float kLightNear = 1, kLightFar = 800;
+
+// The box the light's orthographic projection sees, in the light's view space.
+struct LightVolume {
+    Mat4 view;
+    float halfWidth = 0, halfHeight = 0;
+
+    // Whether model, placed by world, may reach the box: its bounding sphere against the box.
+    // A model without bounds (radius 0) always may.
+    bool Reaches(const Model* model, const Mat4& world) const {
+        if (!model || model->radius <= 0) return true;
+        float scale = 0;
+        for (int r = 0; r < 3; ++r)
+            scale = std::max(scale, LengthSq({world.m[r][0], world.m[r][1], world.m[r][2]}));
+        const float radius = model->radius * std::sqrt(scale);
+        const Vec3 c = TransformCoord(TransformCoord(model->centre, world), view);
+        return std::fabs(c.x) <= halfWidth + radius && std::fabs(c.y) <= halfHeight + radius &&
+               c.z >= kLightNear - radius && c.z <= kLightFar + radius;
+    }
+};
+
 // Scenery casts shadows except the backdrop and the ground itself; light flares are light.
-void DrawSceneSilhouettes(Device& d, const LevelScene& scene) {
+// What lies outside the light's view would land outside the texture and is skipped.
+void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume& light) {
     if (!scene.props) return;
     for (const auto* list : {&scene.props->solidObjects, &scene.props->blendedObjects}) {
         for (const PropEntry& e : *list) {
             if (e.traits & (PropTrait::Ground | PropTrait::Flare)) continue;
             const SceneObject& o = *e.object;
             if ((e.traits & PropTrait::FullAmbient) && o.name == "bg") continue;
-            DrawModel(d, SceneObjectWorld(o), o.model, static_cast<int>(o.frame), true);
+            const Mat4 world = SceneObjectWorld(o);
+            if (!light.Reaches(o.model, world * sceneOffsetMatrix)) continue;
+            DrawModel(d, world, o.model, static_cast<int>(o.frame), true);
         }
     }
 }
@@ -133,8 +157,9 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
     if (!target) return false;
     SavedStates saved(d);
     const Mat4 lightView = MatrixLookAtLH(scene.lightPosition, scene.lightTarget, {0, 0, 1});
+    const LightVolume light{lightView, scene.lightWidth / 2, scene.lightHeight / 2};
     d.SetTransform(TransformState::View, lightView);
-    d.SetTransform(TransformState::Projection, MatrixOrthoLH(scene.lightWidth, scene.lightHeight, 1, 800));
+    d.SetTransform(TransformState::Projection, MatrixOrthoLH(scene.lightWidth, scene.lightHeight, kLightNear, kLightFar));
     if (!d.BeginRenderToTexture(target)) return false;
     d.Clear(ClearFlags::Target, 0xFFFFFFFF, 1);
 
@@ -156,13 +181,13 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
     d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
     d.SetTexture(0, nullptr);
 
-    DrawSceneSilhouettes(d, scene);
+    DrawSceneSilhouettes(d, scene, light);
     for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
         if (BonusTokenCastsShadow(*t)) DrawModel(d, t->world, BonusTokenModel(), 0, false);
     if (casters.fishView) {
         Mat4 world;
         for (const Fish* f = levelFish.head.next; f; f = f->next)
-            if (FishWorld(*f, *casters.fishView, &world)) DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
+            if (FishWorld(*f, *casters.fishView, &world) && light.Reaches(f->model, world)) DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
     }
     if (casters.shooter) DrawShooterShadow(d, casters.playing);
 

@@ -50,6 +50,7 @@ struct Model {
     Mat4 placementMatrix{};   // identity until a level scene sets it
     Mat4 placementInverse{};
     Vec3 centre{};            // centre of frame 0's bounding box (depth sorting of scene objects)
+    float radius = 0;         // every vertex of every frame lies within radius of centre (culling)
 };
 
 // Puts model into the empty state: no buffers, empty names, zero counts, identity placement.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "game/track.h"
@@ -186,6 +187,12 @@ bool ReadModelFile(const std::uint8_t* data, std::size_t size, std::string_view 
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
         model.centre = (lo + hi) * 0.5f;
+        // The bounding sphere around that centre holds every frame, so an animated model stays
+        // inside it whatever frame it shows.
+        float farthest = 0;
+        for (std::size_t i = 0; i < std::size_t{view.frames} * view.vertsPerFrame; ++i)
+            farthest = std::max(farthest, LengthSq(ReadVec3(view.vertices + 32 * i) - model.centre));
+        model.radius = std::sqrt(farthest);
     }
 
     if (NeedsCollisionTree(path)) {

@@ -43,8 +43,10 @@ void PlanarUv(Shape& s, float x0, float y0, float x1, float y1, float u0, float 
 // ---- balls -----------------------------------------------------------------------------------
 
 void Balls(ContentSet& set) {
-    // 14 × 8 sphere: 196 triangles, glossy under the ball material; its uv wraps the decal.
-    Put(set, "Ball", MakeMesh(Sphere(13, 14, 8), "Decal01.dds"));
+    // 12 × 7 sphere: 144 triangles, glossy under the ball material; its uv wraps the decal. A
+    // frame holds 150 balls or more, so every triangle here counts many times over; the smooth
+    // normals keep the outline round at the ball's size on screen.
+    Put(set, "Ball", MakeMesh(Sphere(13, 12, 7), "Decal01.dds"));
 
     // Bursts: the sphere breaks into shards that fly out, spin and shrink.
     auto burst = [](int frames, int shards, float reach) {
