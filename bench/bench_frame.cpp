@@ -1,6 +1,7 @@
 // One frame of a busy level through the OpenGL device at 800 × 600: the shadow pass, the scene
 // in its passes, fish, a token in flight, two trains of about 150 balls in all, particles and
-// the shooter, finished with glFinish. Reports frames per second and triangles per frame.
+// the shooter, finished with glFinish. Reports frames per second, triangles and draw calls per
+// frame, and the CPU time per frame of all the process's threads.
 // Run with LP_NUM_THREADS=2 on llvmpipe to match the figures of the design notes. Needs the
 // generated data folder of the build (build/data).
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "app/game_flow.h"
@@ -167,6 +169,9 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     Device& d = *m.device;
     DrawFrame(m, 1.0f / 60, fishView);  // first use of every shader variant
     std::uint64_t primitives = 0, draws = 0;
+    // CPU time of the whole process, the renderer's threads included: on a shared machine a
+    // steadier measure of the frame's work than the wall time.
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         d.ResetStats();
         DrawFrame(m, 1.0f / 60, fishView);
@@ -174,6 +179,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
         draws += d.stats().drawCalls;
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["processCpuMs"] = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / n;
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["triangles"] = static_cast<double>(primitives) / n;
     state.counters["drawCalls"] = static_cast<double>(draws) / n;
