@@ -373,16 +373,19 @@ Shape JellyShape(float t) {
     return s;
 }
 
-// Background: a wide curved wall far behind the play area with the episode's water gradient.
+// Background: a curved wall round the play camera (eye (0, 282, −520)), near enough to stay
+// inside its far plane (1650) across the whole view and wide enough to cover the view while a
+// level slides in from the side; the ground's far banks stand in front of its foot.
 Shape BackdropShape() {
     Shape s;
-    const int n = 16;
+    const int n = 24;
+    const float radius = 1540, eyeZ = -520;
     for (int i = 0; i <= n; ++i) {
-        const float a = kPi * (0.1f + 0.8f * static_cast<float>(i) / n);
-        const float x = std::cos(a) * 1500, z = 250 + std::sin(a) * 1100;
+        const float a = kPi * (0.5f - 0.38f * (1 - 2 * static_cast<float>(i) / n));  // right to left
+        const float x = std::cos(a) * radius, z = eyeZ + std::sin(a) * radius;
         const Vec3 nrm = Normalize(Vec3{-std::cos(a), 0, -std::sin(a)});
-        s.Add({{x, -60, z}, nrm, static_cast<float>(i) / 4, 1});
-        s.Add({{x, 1100, z}, nrm, static_cast<float>(i) / 4, 0});
+        s.Add({{x, -60, z}, nrm, static_cast<float>(i) / 6, 1});
+        s.Add({{x, 760, z}, nrm, static_cast<float>(i) / 6, 0});
     }
     for (int i = 0; i < n; ++i) {
         const auto a = static_cast<std::uint32_t>(2 * i);
