@@ -10,8 +10,8 @@ namespace bw::content {
 EpisodeStyle StyleOf(int e) {
     switch (e) {
         case 1: return {Rgb(0x2E8FA8), Rgb(0x9FE3EE), Rgb(0xC0A674), Rgb(0x9A8052), Rgb(0xF07A4A), Rgb(0x9C8F7A)};
-        case 2: return {Rgb(0x1C7A9A), Rgb(0x6FC7DC), Rgb(0xAE9A7E), Rgb(0x8A7260), Rgb(0xE8507A), Rgb(0x8E7B86)};
-        case 3: return {Rgb(0x1B5D70), Rgb(0x4C9AAB), Rgb(0x7A6E5A), Rgb(0x5A5042), Rgb(0xC8A040), Rgb(0x5F5A52)};
+        case 2: return {Rgb(0x1C7A9A), Rgb(0x6FC7DC), Rgb(0xC0AC98), Rgb(0x9A8276), Rgb(0xE8507A), Rgb(0x8E7B86)};
+        case 3: return {Rgb(0x1B5D70), Rgb(0x4C9AAB), Rgb(0x6C6A54), Rgb(0x4C4A3A), Rgb(0xC8A040), Rgb(0x5F5A52)};
         case 4: return {Rgb(0x17505C), Rgb(0x3E8590), Rgb(0x8A7C60), Rgb(0x675A43), Rgb(0x5FB89A), Rgb(0xA89A7C)};
         case 5: return {Rgb(0x14263C), Rgb(0x2E4C6A), Rgb(0x3C3844), Rgb(0x2A2630), Rgb(0xC8402C), Rgb(0x4C4A58)};
         default: return {Rgb(0x1D3F63), Rgb(0x6B9FD0), Rgb(0xA4BED4), Rgb(0x7898B6), Rgb(0x7FE0FF), Rgb(0xA6C4DC)};
