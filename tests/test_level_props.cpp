@@ -400,3 +400,71 @@ TEST_F(ScenePictures, AFlareSwellsAndRests) {
 
 }  // namespace
 }  // namespace bw
+
+#include <cstdio>
+#include <filesystem>
+
+#include "game/ball_material.h"
+#include "game/level_list.h"
+#include "game/level_scene.h"
+#include "platform/files.h"
+#include "render/render_device.h"
+#include "render/view.h"
+#include "resources/resource_cache.h"
+
+namespace bw {
+namespace {
+
+// Not a check: renders the generated first level of every chapter and the menu scene from the
+// play camera into BRINEWICK_PICTURES (PPM files), for looking at the scenery by eye. Run with
+// --gtest_also_run_disabled_tests --gtest_filter=*GeneratedScenes*.
+class GeneratedScenePictures : public GlPictureTest<::testing::Test, 520, 400> {};
+
+TEST_F(GeneratedScenePictures, DISABLED_GeneratedScenes) {
+    if (!gl_) return;
+    const char* out = std::getenv("BRINEWICK_PICTURES");
+    ASSERT_NE(out, nullptr);
+    SetDataFolder(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data");
+    SetResourceDevice(gl_);
+    ASSERT_TRUE(OpenLevelList());
+    ManualClock clock{5000};
+    ScopedClock scoped{clock};
+    for (int level : {1, 11, 21, 31, 41, 51, 81}) {
+        ResetGameFlow();
+        gl_->Reset({kWidth, kHeight, true});
+        SetFixedStates(*gl_);
+        LevelParams params;
+        ASSERT_TRUE(ReadLevelParams(level, params));
+        LevelScene scene;
+        InitLevelScene(scene);
+        ASSERT_TRUE(LoadLevelScene(scene, "Levels\\" + params.Filename, level));
+        SetUpLevelProps(scene);
+        gl_->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
+        SetProjection(*gl_, std::numbers::pi_v<float> / 4, 10, 1650);
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);
+        gl_->BeginScene();
+        SetBallMaterial(*gl_, BallMaterialCode::Neutral, 1, 0);
+        clock.Advance(60);
+        DrawLevelScene(scene, *gl_, 0.02f);
+        gl_->EndScene();
+        const auto pixels = gl_->ReadPixels();
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
+        const std::string name = std::string(out) + "/level" + std::to_string(level) + ".ppm";
+        FILE* f = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "P6 %d %d 255\n", kWidth, kHeight);
+        for (std::uint32_t p : pixels) {
+            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                          static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+        std::fclose(f);
+    }
+    CloseLevelList();
+    ReleaseResources();
+    SetResourceDevice(nullptr);
+    SetDataFolder({});
+}
+
+}  // namespace
+}  // namespace bw

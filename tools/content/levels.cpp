@@ -373,16 +373,18 @@ Shape JellyShape(float t) {
     return s;
 }
 
-// Background: a wide curved wall far behind the play area with the episode's water gradient.
-Shape BackdropShape() {
+// Background: a curved wall of the given radius round an eye at (eyeX, eyeZ), from bottom to
+// top, facing the eye, spanning ±0.38π about +z (right to left).
+Shape BackdropShape(float radius, float eyeX, float eyeZ, float bottom, float top, float uRepeat) {
     Shape s;
-    const int n = 16;
+    const int n = 24;
     for (int i = 0; i <= n; ++i) {
-        const float a = kPi * (0.1f + 0.8f * static_cast<float>(i) / n);
-        const float x = std::cos(a) * 1500, z = 250 + std::sin(a) * 1100;
+        const float a = kPi * (0.5f - 0.38f * (1 - 2 * static_cast<float>(i) / n));
+        const float x = eyeX + std::cos(a) * radius, z = eyeZ + std::sin(a) * radius;
         const Vec3 nrm = Normalize(Vec3{-std::cos(a), 0, -std::sin(a)});
-        s.Add({{x, -60, z}, nrm, static_cast<float>(i) / 4, 1});
-        s.Add({{x, 1100, z}, nrm, static_cast<float>(i) / 4, 0});
+        const float u = uRepeat * static_cast<float>(i) / n;
+        s.Add({{x, bottom, z}, nrm, u, 1});
+        s.Add({{x, top, z}, nrm, u, 0});
     }
     for (int i = 0; i < n; ++i) {
         const auto a = static_cast<std::uint32_t>(2 * i);
@@ -406,7 +408,10 @@ void EpisodeModels(ContentSet& set, int e) {
     Mesh ground = MakeMesh(Grid(2200, 1600, 40, 30, [e](float x, float z) { return GroundHeight(x, z + 250, e); }, 1.0f / 180), ep + "Ground.dds");
     for (auto& f : ground.frames) for (auto& v : f) v.position.z += 250;
     set.models["Levels\\" + ep + "\\" + ep + "Ground"] = std::move(ground);
-    set.models["Levels\\" + ep + "\\" + ep + "Back"] = MakeMesh(BackdropShape(), ep + "Back.dds");
+    set.models["Levels\\" + ep + "\\" + ep + "Back"] = MakeMesh(
+        // Round the play camera's eye (0, 282, −520), inside its far plane (1650) across the whole
+        // view and wide enough to cover it while a level slides in; the far banks hide its foot.
+        BackdropShape(1540, 0, -520, -60, 760, 4), ep + "Back.dds");
 
     for (int i = 0; i < 3; ++i)
         set.models[models + ep + "Rock" + std::to_string(i + 1)] =
@@ -707,6 +712,19 @@ void AddWorldMap(ContentSet& set) {
     for (auto& v : floor.vertices) { v.u = v.position.x / 330 + 0.5f; v.v = 0.5f - v.position.z / 260; }
     floor.Append(Shape{});
     set.models["Models\\Common\\MiniMap"] = MakeMesh(floor, "MiniMap.dds");
+    // Deep water round the back and the sides of the map, where the map camera (eye
+    // (−69.6, 377, −510.3), the map drawn at scale 3 raised by 10) looks past the floor's edge.
+    set.models["Models\\Common\\MapBack"] = MakeMesh(BackdropShape(380, -23, -170, -20, 140, 1), "MapBack.dds");
+    Image back(128, 128);
+    back.Paint([](float u, float v) {
+        // The left end (u 1) stands by the sunlit shallows, the right end by the dark and the ice.
+        Colour c = Mix(Mix(StyleOf(6).water, StyleOf(1).water, u), Mix(StyleOf(5).waterTop, StyleOf(1).waterTop, u),
+                       Smoothstep(1.0f, 0.1f, v) * 0.6f);
+        c = c + Colour{0.06f, 0.08f, 0.08f, 0} * std::pow(std::fabs(std::sin(u * 9 * kPi)), 8.0f) * (1 - v);
+        c.a = 1;
+        return c;
+    });
+    set.textures["MapBack.dds"] = std::move(back);
     Image chart(256, 256);
     chart.Paint([](float u, float v) {
         const float depth = Clamp01(u * 0.6f + (1 - v) * 0.6f - 0.1f);
@@ -723,6 +741,7 @@ void AddWorldMap(ContentSet& set) {
 
     Scene scene;
     scene.objects.push_back(Entry("MiniMap", "MiniMap", "MiniMap.dds", Key({0, 0, 0})));
+    scene.objects.push_back(Entry("MapBack", "MapBack", "MapBack.dds", Key({0, 0, 0})));
     for (int i = 0; i <= 50; ++i) {
         const Vec3 p = RoutePoint(i);
         char name[32];

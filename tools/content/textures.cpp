@@ -9,12 +9,12 @@ namespace bw::content {
 
 EpisodeStyle StyleOf(int e) {
     switch (e) {
-        case 1: return {Rgb(0x2E8FA8), Rgb(0x9FE3EE), Rgb(0xE2CC98), Rgb(0xC9AE76), Rgb(0xF07A4A), Rgb(0x9C8F7A)};
-        case 2: return {Rgb(0x1C7A9A), Rgb(0x6FC7DC), Rgb(0xD8C4A0), Rgb(0xB89C7E), Rgb(0xE8507A), Rgb(0x8E7B86)};
-        case 3: return {Rgb(0x1B5D70), Rgb(0x4C9AAB), Rgb(0x8F8068), Rgb(0x6E624F), Rgb(0xC8A040), Rgb(0x5F5A52)};
-        case 4: return {Rgb(0x17505C), Rgb(0x3E8590), Rgb(0xB6A27C), Rgb(0x8C7A58), Rgb(0x5FB89A), Rgb(0xA89A7C)};
-        case 5: return {Rgb(0x14263C), Rgb(0x2E4C6A), Rgb(0x4A4650), Rgb(0x36323C), Rgb(0xC8402C), Rgb(0x4C4A58)};
-        default: return {Rgb(0x1D3F63), Rgb(0x6B9FD0), Rgb(0xCFE2F0), Rgb(0x9CC0DC), Rgb(0x7FE0FF), Rgb(0xA6C4DC)};
+        case 1: return {Rgb(0x2E8FA8), Rgb(0x9FE3EE), Rgb(0xC0A674), Rgb(0x9A8052), Rgb(0xF07A4A), Rgb(0x9C8F7A)};
+        case 2: return {Rgb(0x1C7A9A), Rgb(0x6FC7DC), Rgb(0xC0AC98), Rgb(0x9A8276), Rgb(0xE8507A), Rgb(0x8E7B86)};
+        case 3: return {Rgb(0x1B5D70), Rgb(0x4C9AAB), Rgb(0x6C6A54), Rgb(0x4C4A3A), Rgb(0xC8A040), Rgb(0x5F5A52)};
+        case 4: return {Rgb(0x17505C), Rgb(0x3E8590), Rgb(0x8A7C60), Rgb(0x675A43), Rgb(0x5FB89A), Rgb(0xA89A7C)};
+        case 5: return {Rgb(0x14263C), Rgb(0x2E4C6A), Rgb(0x3C3844), Rgb(0x2A2630), Rgb(0xC8402C), Rgb(0x4C4A58)};
+        default: return {Rgb(0x1D3F63), Rgb(0x6B9FD0), Rgb(0xA4BED4), Rgb(0x7898B6), Rgb(0x7FE0FF), Rgb(0xA6C4DC)};
     }
 }
 
@@ -169,8 +169,11 @@ Image Caustics(int frame) {
             const float n = TileFbm(u * 5 + ox, v * 5 + oy, 5, 3, 11 + static_cast<std::uint32_t>(layer), 0.45f);
             sum += std::pow(1 - std::fabs(2 * n - 1), 7.0f);
         }
+        // The scene adds this to ground that is drawn at full light, so it stays a faint sheen:
+        // black between the lines, about a third of full light on them.
         const float g = Clamp01(sum * 0.55f);
-        return Colour{g * 0.75f, g * 0.9f, g, 1};
+        const float k = 0.34f * g * g;
+        return Colour{k * 0.8f, k * 0.92f, k, 1};
     });
     return im;
 }
@@ -341,7 +344,7 @@ void EpisodeTextures(ContentSet& set, int e) {
         Colour c = Mix(st.groundAlt, st.ground, ridge * 0.6f + patch * 0.4f);
         const float peb = TileCells(u * 24, v * 24, 24, seed + 2);
         c = c * (0.9f + 0.1f * Smoothstep(0.1f, 0.3f, peb));
-        if (e == 6) c = Mix(c, Colour{1, 1, 1, 1}, Smoothstep(0.6f, 0.8f, patch) * 0.5f);
+        if (e == 6) c = Mix(c, Rgb(0xD4E6F4), Smoothstep(0.6f, 0.8f, patch) * 0.4f);
         if (e == 5) c = c * (0.8f + 0.3f * std::pow(TileNoise(u * 32, v * 32, 32, seed + 9), 4.0f));
         c.a = 1;
         return c;
