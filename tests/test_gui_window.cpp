@@ -109,7 +109,7 @@ TEST_F(GuiWindowTest, FormChangeTurnsTheFrameByHalfARevolutionHidingTheWidgets) 
     EXPECT_GT(restCalls, 2u + Current().buttons.size() - 1);
 }
 
-TEST_F(GuiWindowTest, TheFrameWritesNoDepthSoTheFormShowsAtEitherRestingAngle) {
+TEST_F(GuiWindowTest, TurnedAwayTheFrameWritesNoDepthSoTheFormShowsAtEitherRestingAngle) {
     OpenAtRest("MainMenu");
     for (float angle : {0.0f, kPi}) {
         guiWindow.flipAngle = angle;
@@ -117,7 +117,7 @@ TEST_F(GuiWindowTest, TheFrameWritesNoDepthSoTheFormShowsAtEitherRestingAngle) {
         DrawGui(gui, recording);
         const auto frame = recording.Of(guiWindow.windowModel);
         ASSERT_FALSE(frame.empty());
-        EXPECT_EQ(frame[0].zWrite, 0u) << angle;
+        EXPECT_EQ(frame[0].zWrite, angle > 1 ? 0u : 1u) << angle;
         const auto button = recording.Of(Current().buttons[0].model);
         ASSERT_FALSE(button.empty());
         EXPECT_EQ(button[0].zEnable, 1u);
