@@ -7,12 +7,14 @@
 #include "app/demo_app.h"
 #include "app/frame.h"
 #include "app/game_flow.h"
+#include "features/emitter.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
 #include "game/score.h"
+#include "game/shooter.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
 #include "platform/clock.h"
@@ -139,6 +141,26 @@ TEST_F(GameFlowTest, AWonLevelRecordsProgressFillsTheStatisticsAndWaits) {
     EXPECT_GT(worldMap.maxReached, 1) << "the next waypoint with a level is unlocked";
     EXPECT_EQ(player.level, worldMap.maxReached);
     EXPECT_EQ(gui.forms[static_cast<std::size_t>(gui.currentForm)].name, "Statistics");
+}
+
+TEST_F(GameFlowTest, TheShootersEnginesRunWhilePlayingOnly) {
+    SetEmitterDevice(&device);
+    shooter.engineLeft = CreatePresetEmitter(EmitterPreset::ShooterJet, {});
+    shooter.engineRight = CreatePresetEmitter(EmitterPreset::ShooterJet, {});
+    ASSERT_NE(FindEmitter(emitterState.gameList, shooter.engineLeft), nullptr);
+    ASSERT_NE(FindEmitter(emitterState.gameList, shooter.engineRight), nullptr);
+    const struct {
+        GameState state;
+        bool on;
+    } cases[] = {{GameState::Playing, true},      {GameState::Window, false},   {GameState::Playing, true},
+                 {GameState::WindowPending, false}, {GameState::LevelIntro, false}, {GameState::LevelSlide, false},
+                 {GameState::WorldMap, false},     {GameState::NextLevel, false}, {GameState::LoadLevel, false}};
+    for (const auto& c : cases) {
+        FollowShooterEmitters(c.state);
+        for (int id : {shooter.engineLeft, shooter.engineRight})
+            EXPECT_EQ(FindEmitter(emitterState.gameList, id)->active != 0, c.on) << static_cast<int>(c.state);
+    }
+    shooter.engineLeft = shooter.engineRight = -1;
 }
 
 TEST(FrameStep, ALongStallAdvancesTheGameBy50MsOnly) {

@@ -1,4 +1,5 @@
 #include "gui_fixture.h"
+#include "recording_device.h"
 
 #include "platform/window.h"
 
@@ -106,6 +107,22 @@ TEST_F(GuiWindowTest, FormChangeTurnsTheFrameByHalfARevolutionHidingTheWidgets) 
     DrawGui(gui, device);
     EXPECT_EQ(device.stats().drawCalls, restCalls);
     EXPECT_GT(restCalls, 2u + Current().buttons.size() - 1);
+}
+
+TEST_F(GuiWindowTest, TurnedAwayTheFrameWritesNoDepthSoTheFormShowsAtEitherRestingAngle) {
+    OpenAtRest("MainMenu");
+    for (float angle : {0.0f, kPi}) {
+        guiWindow.flipAngle = angle;
+        RecordingDevice recording;
+        DrawGui(gui, recording);
+        const auto frame = recording.Of(guiWindow.windowModel);
+        ASSERT_FALSE(frame.empty());
+        EXPECT_EQ(frame[0].zWrite, angle > 1 ? 0u : 1u) << angle;
+        const auto button = recording.Of(Current().buttons[0].model);
+        ASSERT_FALSE(button.empty());
+        EXPECT_EQ(button[0].zEnable, 1u);
+        EXPECT_EQ(recording.GetRenderState(RenderState::ZWriteEnable), 1u) << "depth writes back on for what follows";
+    }
 }
 
 TEST_F(GuiWindowTest, DrawingEasesButtonsTowardTheirTargetScale) {

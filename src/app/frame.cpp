@@ -422,6 +422,12 @@ void SyncPlayerScore(PlayerRecord& player) {
     frameState.syncedScore = score;
 }
 
+void FollowShooterEmitters(GameState state) {
+    const bool playing = state == GameState::Playing;
+    SetEmitterActive(shooter.engineLeft, playing);
+    SetEmitterActive(shooter.engineRight, playing);
+}
+
 void RunStateBlocks(PlayerRecord& player) {
     if (!gameFlow.incomingScene && gameFlow.state == GameState::NextLevel) NextLevelBlock();
     if (gameFlow.state == GameState::LoadLevel) LoadLevelBlock();
@@ -566,7 +572,8 @@ int GameFrame(CDemoApp& app) {
         UpdateBallField(ballField, dt);
         DrawBallField(ballField, device, dt);
     }
-    // 26. Seam: the shooter's two emitters follow the state (shooter module).
+    // 26.
+    FollowShooterEmitters(f.state);
     if (!mapCovers) {
         UpdateEmitters(emitterState.gameList, dt);
         DrawEmitters(emitterState.gameList, device);

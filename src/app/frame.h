@@ -54,6 +54,10 @@ LevelScene& ReplaceCurrentScene();
 // draw the level's loading screen on device when one is given.
 void RunStateBlocks(PlayerRecord& player);
 
+// Lets the shooter's two engine emitters respawn while state is Playing only; elsewhere their
+// bubbles die out. Emitters that do not exist (no device) are passed over.
+void FollowShooterEmitters(GameState state);
+
 // The whole frame of the game for app. Returns 0 after a presented frame or a lost device, and
 // the failure value when the device reports an error or a reset fails.
 int GameFrame(CDemoApp& app);

@@ -189,6 +189,10 @@ void DrawGui(Gui& g, Device& device) {
     device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
     device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    // After a turn the frame may rest half way round, its plate then in front of the widgets:
+    // turned away, the frame writes no depth, so the form drawn after it still shows.
+    const bool turnedAway = std::cos(w.flipAngle) < 0;
+    if (turnedAway) device.SetRenderState(RenderState::ZWriteEnable, 0);
     if (!IsInfoForm(g)) {
         DrawModel(device, MatrixRotationY(w.flipAngle) * MatrixTranslation(w.windowPos), w.windowModel, 0, false);
         device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
@@ -199,6 +203,7 @@ void DrawGui(Gui& g, Device& device) {
                   w.rotorsModel, 0, false);
         DrawModel(device, MatrixTranslation(w.windowPos), w.infoModel, 0, false);
     }
+    device.SetRenderState(RenderState::ZWriteEnable, 1);
     device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     if (Form* form = CurrentForm(g); form && !w.switching) {
         for (Button& b : form->buttons) DrawButton(b, w.windowPos, device);

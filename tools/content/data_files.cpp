@@ -65,30 +65,32 @@ std::string GuiXml() {
     g.Button("Player", 0, -40, "MenuButton", "Login", "Change player");
     g.Button("Quit", 0, -70, "MenuButton", "Quit", "Quit");
 
+    // Options and the in-game menu also open over a level, whose camera sees the frame from
+    // lower down: its top 15 units lie above the screen there, so their titles stay below 65.
     g.Form("Options");
-    g.Label("Title", 0, 75, "Options", "Title");
-    g.Label("SoundLabel", 0, 45, "Sound 100%", "Main");
-    g.Label("MusicLabel", 0, 17, "Music 100%", "Main");
-    g.Label("ResLabel", 0, -11, "800x600", "Main");
-    g.Label("FSLabel", 0, -39, "Windowed", "Main");
-    g.Button("SoundLeft", -90, 50, "LeftButton", "", "<");
-    g.Button("SoundRight", 90, 50, "RightButton", "", ">");
-    g.Button("MusicLeft", -90, 22, "LeftButton", "", "<");
-    g.Button("MusicRight", 90, 22, "RightButton", "", ">");
-    g.Button("ResLeft", -90, -6, "LeftButton", "", "<");
-    g.Button("ResRight", 90, -6, "RightButton", "", ">");
-    g.Button("FSLeft", -90, -34, "LeftButton", "", "<");
-    g.Button("FSRight", 90, -34, "RightButton", "", ">");
-    g.Button("OK", -45, -72, "SmallButton", "", "OK");
-    g.Button("Cancel", 45, -72, "SmallButton", "", "Cancel");
+    g.Label("Title", 0, 62, "Options", "Title");
+    g.Label("SoundLabel", 0, 36, "Sound 100%", "Main");
+    g.Label("MusicLabel", 0, 10, "Music 100%", "Main");
+    g.Label("ResLabel", 0, -16, "800x600", "Main");
+    g.Label("FSLabel", 0, -42, "Windowed", "Main");
+    g.Button("SoundLeft", -90, 41, "LeftButton", "", "<");
+    g.Button("SoundRight", 90, 41, "RightButton", "", ">");
+    g.Button("MusicLeft", -90, 15, "LeftButton", "", "<");
+    g.Button("MusicRight", 90, 15, "RightButton", "", ">");
+    g.Button("ResLeft", -90, -11, "LeftButton", "", "<");
+    g.Button("ResRight", 90, -11, "RightButton", "", ">");
+    g.Button("FSLeft", -90, -37, "LeftButton", "", "<");
+    g.Button("FSRight", 90, -37, "RightButton", "", ">");
+    g.Button("OK", -45, -74, "SmallButton", "", "OK");
+    g.Button("Cancel", 45, -74, "SmallButton", "", "Cancel");
 
     g.Form("IngameMenu");
-    g.Label("Title", 0, 75, "Paused", "Title");
-    g.Button("Continue", 0, 45, "MenuButton", "", "Continue");
-    g.Button("Restart", 0, 17, "MenuButton", "", "Restart level");
-    g.Button("Map", 0, -11, "MenuButton", "", "World map");
-    g.Button("Options", 0, -39, "MenuButton", "Options", "Options");
-    g.Button("Quit", 0, -67, "MenuButton", "Quit", "Quit");
+    g.Label("Title", 0, 62, "Paused", "Title");
+    g.Button("Continue", 0, 34, "MenuButton", "", "Continue");
+    g.Button("Restart", 0, 8, "MenuButton", "", "Restart level");
+    g.Button("Map", 0, -18, "MenuButton", "", "World map");
+    g.Button("Options", 0, -44, "MenuButton", "Options", "Options");
+    g.Button("Quit", 0, -70, "MenuButton", "Quit", "Quit");
 
     g.Form("Quit");
     g.Label("Title", 0, 50, "Leave the sea?", "Title");
