@@ -27,6 +27,7 @@ struct RecordedDraw {
     std::uint32_t cull = 0, alphaBlend = 0, srcBlend = 0, destBlend = 0, zEnable = 0, zWrite = 0, ambient = 0,
                   specular = 0, alphaTest = 0;
     std::uint32_t colorOp0 = 0, colorOp1 = 0, texCoord0 = 0, texCoord1 = 0, mipFilter0 = 0, address0 = 0;
+    std::uint32_t fvf = 0;
     ColorValue light2{};  // diffuse of light 2 at the draw
     bool light2On = false;
 };
@@ -34,6 +35,7 @@ struct RecordedDraw {
 class RecordingDevice final : public NullDevice {
 public:
     std::vector<RecordedDraw> draws;
+    std::vector<RecordedDraw> plainDraws;  // the non-indexed draws (texts, sprites), recorded alike
     bool refuseLocks = false;  // every vertex buffer of this device refuses to lock while set
 
     // The vertex buffer bound now (nullptr when none).
@@ -65,6 +67,10 @@ protected:
         baseVertex_ = baseVertex;
     }
     void DoDrawIndexed(PrimitiveType, std::uint32_t, std::uint32_t numVertices, std::uint32_t, std::uint32_t count) override {
+        draws.push_back(Record(numVertices, count));
+    }
+    void DoDraw(PrimitiveType, std::uint32_t, std::uint32_t count) override { plainDraws.push_back(Record(0, count)); }
+    RecordedDraw Record(std::uint32_t numVertices, std::uint32_t count) const {
         RecordedDraw d;
         d.world = GetTransform(TransformState::World);
         d.texture0 = GetTexture(0);
@@ -93,7 +99,8 @@ protected:
         d.address0 = GetStageState(0, StageState::AddressU);
         d.light2 = GetLight(2).diffuse;
         d.light2On = IsLightEnabled(2);
-        draws.push_back(d);
+        d.fvf = GetVertexFormat();
+        return d;
     }
     std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) override {
         auto inner = NullDevice::DoCreateVertexBuffer(bytes, usage, fvf, pool);

@@ -125,6 +125,31 @@ TEST_F(GuiWindowTest, TurnedAwayTheFrameWritesNoDepthSoTheFormShowsAtEitherResti
     }
 }
 
+TEST_F(GuiWindowTest, FrameAndButtonsAreReadAsModelsAndCaptionsShowInTheirColours) {
+    OpenAtRest("MainMenu");
+    RecordingDevice recording;
+    // Particles and texts drawn before the menu leave their own vertex format behind.
+    recording.SetVertexFormat(Fvf::ColoredTextured);
+    DrawGui(gui, recording);
+    ASSERT_FALSE(recording.Of(guiWindow.windowModel).empty());
+    EXPECT_EQ(recording.Of(guiWindow.windowModel)[0].fvf, Fvf::Model);
+    for (const Button& b : Current().buttons) {
+        ASSERT_FALSE(recording.Of(b.model).empty()) << b.name;
+        EXPECT_EQ(recording.Of(b.model)[0].fvf, Fvf::Model) << b.name;
+    }
+    // Every caption is tinted by its own colour and drawn over its button, not inside it.
+    ASSERT_EQ(recording.plainDraws.size(), Current().labels.size());
+    for (const RecordedDraw& d : recording.plainDraws) {
+        EXPECT_EQ(d.fvf, Fvf::ColoredTextured);
+        EXPECT_EQ(d.colorOp0, static_cast<std::uint32_t>(TextureOp::Modulate));
+        EXPECT_EQ(d.zEnable, 0u);
+        EXPECT_EQ(d.alphaBlend, 1u);
+    }
+    EXPECT_EQ(recording.GetVertexFormat(), Fvf::Model);
+    EXPECT_EQ(recording.GetRenderState(RenderState::ZEnable), 1u);
+    EXPECT_EQ(recording.GetRenderState(RenderState::AlphaBlendEnable), 0u);
+}
+
 TEST_F(GuiWindowTest, DrawingEasesButtonsTowardTheirTargetScale) {
     OpenAtRest("MainMenu");
     Button& b = Current().buttons[0];

@@ -10,6 +10,7 @@
 #include "gui/menu_commands.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "render/text_drawing.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -74,20 +75,6 @@ void Slide(bool info, float dt) {
             }
         }
     }
-}
-
-// Draws a label's laid-out quads at its place, offset by origin (the text drawing of the font
-// module's labels: untransformed by the frame's turn, blended as the frame is).
-void DrawLabel(const TextObject& label, const Vec3& origin, Device& device) {
-    if (!label.vertexBuffer || label.triangleCount <= 0) return;
-    const Mat4 world = MatrixRotationX(label.rotationX) *
-                       MatrixTranslation(label.x + origin.x, label.y + origin.y, label.z + origin.z);
-    device.SetTransform(TransformState::World, world);
-    device.SetTexture(0, label.texture);
-    device.SetVertexFormat(Fvf::ColoredTextured);
-    device.SetStreamSource(label.vertexBuffer.get(), sizeof(TextVertex));
-    device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(label.triangleCount));
-    device.SetVertexFormat(Fvf::Model);
 }
 
 }  // namespace
@@ -181,6 +168,9 @@ void DrawGui(Gui& g, Device& device) {
     GuiWindow& w = guiWindow;
     device.SetTexture(0, w.windowTexture);
     if (!w.windowModel) return;
+    // The particles and texts drawn before leave their own vertex format set; read with it, the
+    // models would lose their texture coordinates and show one flat texel.
+    device.SetVertexFormat(Fvf::Model);
     device.SetRenderState(RenderState::AlphaBlendEnable, 1);
     device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
     device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
@@ -207,9 +197,11 @@ void DrawGui(Gui& g, Device& device) {
     device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     if (Form* form = CurrentForm(g); form && !w.switching) {
         for (Button& b : form->buttons) DrawButton(b, w.windowPos, device);
-        // Text is blended over the frame whichever kind of frame it is.
-        device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-        for (const TextObject& label : form->labels) DrawLabel(label, w.windowPos, device);
+        // Captions are drawn in their own colours over their buttons: the text drawing tints the
+        // glyphs and does not test depth, so a caption is never hidden inside its button.
+        for (const TextObject& label : form->labels)
+            DrawText(device, label, w.windowPos.x, w.windowPos.y, w.windowPos.z, false, false);
+        device.SetVertexFormat(Fvf::Model);
     }
     device.SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
