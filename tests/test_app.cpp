@@ -245,6 +245,49 @@ TEST(RenderDeviceUpkeep, FailedResetsRestoreTheLastModeAtTheSecondAndCount) {
     ResetRenderDevice();
 }
 
+TEST(RenderDeviceUpkeep, TheModeIsReadFromTheSettingsWhenApplied) {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    ResetRenderDevice();
+    ScriptedWindow window({"", 112, 84, 800, 600, false});
+    window.screenWidth = 1024;
+    window.screenHeight = 768;
+    ASSERT_EQ(CreateRenderDevice(window), DeviceCreation::Ok);
+    // The options raise the request first and store the new mode afterwards.
+    VideoMode stored{800, 600, false};
+    VideoMode restored{};
+    int restores = 0;
+    renderDevice.readSettings = [&] { return stored; };
+    renderDevice.restoreSettings = [&](const VideoMode& m) {
+        restored = m;
+        ++restores;
+    };
+    renderDevice.modeChangeRequested = true;
+    stored = {1024, 768, false};
+    std::uint32_t tick = 0;
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue);
+    EXPECT_EQ(window.desc.width, 1024);
+    EXPECT_EQ(window.desc.height, 768);
+    EXPECT_EQ(window.desc.x, 0) << "re-centred";
+    EXPECT_EQ(renderDevice.params.width, 1024u) << "the back buffer takes the new client size";
+    EXPECT_EQ(renderDevice.appliedWidth, 1024);
+
+    // A mode that keeps failing: the second failure hands the last working mode back.
+    stored = {1280, 960, true};
+    renderDevice.modeChangeRequested = true;
+    renderDevice.device->faults().failResets = 2;
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(restores, 0) << "the first failure keeps the requested mode";
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(restored.width, 1024);
+    EXPECT_EQ(restored.height, 768);
+    EXPECT_FALSE(restored.fullscreen);
+    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue);
+    EXPECT_EQ(renderDevice.appliedWidth, 1024);
+    ResetRenderDevice();
+}
+
 TEST(RenderDeviceUpkeep, PresentParametersFollowTheSettings) {
     ScriptedWindow window({"", 0, 0, 1024, 768, false});
     PresentParameters windowed = BuildPresentParameters({800, 600, false}, window);

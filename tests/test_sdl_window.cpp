@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "platform/device.h"
 #include "platform/input_devices.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -77,6 +79,36 @@ TEST_F(SdlInputTest, AKeyTapBetweenTwoReadsReadsDownOnce) {
     EXPECT_EQ(keys[Key::Space] & 0x80, 0x80);
     ASSERT_TRUE(in.ReadKeyboard(keys));
     EXPECT_EQ(keys[Key::Space], 0);
+}
+
+// Leaving full screen for a new windowed mode: the placement holds, not the size from before
+// full screen. Only a real window system remembers that size, so this runs on the display.
+TEST(SdlWindow, APlacementAfterFullScreenTakesTheNewSize) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = driver ? driver : "";
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    {
+        std::unique_ptr<Window> window = CreateSdlWindow({"placement", 0, 0, 64, 64, false});
+        PresentParameters full;
+        full.width = 320;
+        full.height = 240;
+        full.windowed = false;
+        std::unique_ptr<Device> device = window ? window->CreateDevice(full) : nullptr;
+        if (device) {
+            window->SetPlacement(10, 20, 200, 150);
+            PresentParameters windowed;
+            windowed.width = 200;
+            windowed.height = 150;
+            EXPECT_TRUE(device->Reset(windowed));
+            int w = 0, h = 0;
+            window->ClientSize(w, h);
+            EXPECT_EQ(w, 200);
+            EXPECT_EQ(h, 150);
+        }
+    }
+    if (driver) ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else ::unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

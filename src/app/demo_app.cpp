@@ -86,6 +86,14 @@ int CDemoApp::Initialise() {
     renderDevice.appliedWidth = renderDevice.settings.width;
     renderDevice.appliedHeight = renderDevice.settings.height;
     renderDevice.appliedFullscreen = renderDevice.settings.fullscreen;
+    renderDevice.readSettings = [this] {
+        return VideoMode{player.options.width, player.options.height, player.options.fullscreen};
+    };
+    renderDevice.restoreSettings = [this](const VideoMode& m) {
+        player.options.width = m.width;
+        player.options.height = m.height;
+        player.options.fullscreen = m.fullscreen;
+    };
     renderDevice.afterReset = [this](Device& d) {
         // The login and the options change the video mode while the front-end menu is open:
         // its frame rests in the menu view, which the reset keeps.

@@ -688,10 +688,9 @@ void ConnectModules(CDemoApp& app) {
         renderDevice.appliedHeight = h;
         renderDevice.appliedFullscreen = full;
     };
-    g.requestModeChange = [a] {
-        renderDevice.settings = {a->player.options.width, a->player.options.height, a->player.options.fullscreen};
-        renderDevice.modeChangeRequested = true;
-    };
+    // The mode is read from the settings when the next frame applies it: the options store the
+    // new mode only after raising the request.
+    g.requestModeChange = [] { renderDevice.modeChangeRequested = true; };
     g.postQuit = [a](int code) {
         if (a->window()) a->window()->PostQuit(code);
     };

@@ -77,6 +77,7 @@ Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick) {
     if (r.modeChangeRequested) {
         // The reset fails while the default-pool objects live; the device then asks for a reset
         // and the path below completes the change.
+        if (r.readSettings) r.settings = r.readSettings();
         r.params = BuildPresentParameters(r.settings, window);
         r.modeChangeRequested = false;
         r.resetPending = true;
@@ -109,6 +110,7 @@ Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick) {
         if (r.resetFailures == 2) {
             // The requested mode does not work: go back to the last one that did.
             r.settings = {r.appliedWidth, r.appliedHeight, r.appliedFullscreen};
+            if (r.restoreSettings) r.restoreSettings(r.settings);
             r.params = BuildPresentParameters(r.settings, window);
         }
         return Upkeep::EndFrameFailed;

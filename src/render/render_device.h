@@ -42,6 +42,12 @@ struct RenderDeviceState {
     bool appliedFullscreen = false;
     int resetFailures = 0;
     std::vector<DeviceObjectHooks> deviceObjects;
+    // The player's video settings, read when a requested mode change is applied (the options
+    // store the new mode only after they raise the request); unset, `settings` stands as set.
+    std::function<VideoMode()> readSettings;
+    // Told the mode the settings fall back to when the requested one keeps failing, so that the
+    // settings file saved after the reset holds the mode that works.
+    std::function<void(const VideoMode&)> restoreSettings;
     // Runs after a successful reset, before the device objects come back: the camera's standard
     // view and saving the settings file.
     std::function<void(Device&)> afterReset;

@@ -193,8 +193,7 @@ private:
 
 class SdlWindow final : public Window {
 public:
-    SdlWindow(SDL_Window* window, SDL_GLContext context, bool fullscreen)
-        : window_(window), context_(context), fullscreen_(fullscreen) {}
+    SdlWindow(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
     ~SdlWindow() override {
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
@@ -224,6 +223,9 @@ public:
     }
     void Minimise() override { SDL_MinimizeWindow(window_); }
     void SetPlacement(int x, int y, int width, int height) override {
+        // A placement is for a window on the desktop: leaving full screen afterwards would put
+        // back the size and position from before full screen.
+        if (FullScreen()) SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, width, height);
         SDL_SetWindowPosition(window_, x, y);
         SDL_RestoreWindow(window_);
@@ -240,13 +242,12 @@ public:
         }
     }
     void CursorPosition(int& x, int& y) const override {
-        if (fullscreen_) SDL_GetGlobalMouseState(&x, &y);
+        if (FullScreen()) SDL_GetGlobalMouseState(&x, &y);
         else SDL_GetMouseState(&x, &y);
     }
     void SetCursorPosition(int x, int y) override { SDL_WarpMouseInWindow(window_, x, y); }
     std::unique_ptr<Device> CreateDevice(const PresentParameters& params) override {
-        fullscreen_ = !params.windowed;
-        if (fullscreen_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
+        if (!params.windowed) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
         SDL_GL_SetSwapInterval(params.presentImmediate ? 0 : 1);  // fails under Xvfb: not an error
         return gl::GlDevice::Create(window_, params);
     }
@@ -254,6 +255,8 @@ public:
 
 private:
     void Activate(bool on) { input_.SetFocus(on); }
+    // Asked of the window itself: the device's resets switch full screen on and off.
+    bool FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
     bool Translate(const SDL_Event& e, WindowEvent& out) {
         switch (e.type) {
@@ -279,7 +282,6 @@ private:
 
     SDL_Window* window_;
     SDL_GLContext context_;
-    bool fullscreen_;
     SdlInputDevices input_;
     std::deque<WindowEvent> pending_;
 };
@@ -309,7 +311,7 @@ std::unique_ptr<Window> CreateSdlWindow(const WindowDesc& desc) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<SdlWindow>(window, context, desc.fullscreen);
+    return std::make_unique<SdlWindow>(window, context);
 }
 
 }  // namespace bw
