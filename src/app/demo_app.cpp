@@ -31,12 +31,6 @@
 
 namespace bw {
 
-namespace {
-// The front-end menu's view: the frame at rest sits a little below the centre.
-constexpr Vec3 kMenuEye{0.1f, 400, -400};
-constexpr Vec3 kMenuTarget{0, 0, 100};
-}  // namespace
-
 void CDemoApp::WindowProc(const WindowEvent& e) {
     switch (e.type) {
         case WindowEventType::Activate: active = true; break;
@@ -101,8 +95,8 @@ int CDemoApp::Initialise() {
             camera.homeEye = camera.eye = kMenuEye;
             camera.homeTarget = camera.target = kMenuTarget;
         } else {
-            camera.homeEye = camera.eye = {0, 282, -520};
-            camera.homeTarget = camera.target = {0, 0, 145};
+            camera.homeEye = camera.eye = kLevelEye;
+            camera.homeTarget = camera.target = kLevelTarget;
         }
         camera.up = {0, 1, 0};
         SetProjection(d, kPi / 4, 10, 1650);
