@@ -242,7 +242,10 @@ int CDemoApp::Initialise() {
 }
 
 void CDemoApp::PreFrame() {
-    if (!guiWindow.active) {
+    // The main menu stays open behind the map it gave way to; unlocking the map's waypoints is
+    // for the map all the same.
+    const bool onMap = gameFlow.state == GameState::WorldMap;
+    if (!guiWindow.active || onMap) {
         if (KeyPressed(Key::RightShift, 0)) {
             auto run = [](const std::function<void()>& f) {
                 if (f) f();
@@ -256,7 +259,8 @@ void CDemoApp::PreFrame() {
             if (KeyPressed(Key::F9, 0)) run(developerKeys.unlockAll);
             if (KeyPressed(Key::F7, 0.2f)) run(developerKeys.winLevel);
         }
-        if (KeyPressed(Key::P, 0) || KeyPressed(Key::Pause, 0) || KeyPressed(Key::Space, 0)) gameFlow.gamePaused = true;
+        if (!guiWindow.active && (KeyPressed(Key::P, 0) || KeyPressed(Key::Pause, 0) || KeyPressed(Key::Space, 0)))
+            gameFlow.gamePaused = true;
     }
 }
 
