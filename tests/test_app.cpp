@@ -198,6 +198,27 @@ TEST_F(AppTest, PauseAndDeveloperKeys) {
     guiWindow.active = false;
     app.PreFrame();
     EXPECT_TRUE(gameFlow.gamePaused);
+
+    // On the map the main menu it gave way to is still open: F9 unlocks all the same.
+    int unlocks = 0;
+    app.developerKeys.unlockAll = [&] { ++unlocks; };
+    gameFlow.gamePaused = false;
+    devices.keys = {};
+    devices.keys[Key::RightShift] = 0x80;
+    devices.keys[Key::F9] = 0x80;
+    devices.keys[Key::P] = 0x80;
+    PollInput(1.4f);
+    guiWindow.active = true;
+    gameFlow.state = GameState::WorldMap;
+    app.PreFrame();
+    EXPECT_EQ(unlocks, 1);
+    EXPECT_FALSE(gameFlow.gamePaused) << "no pause behind a window";
+    gameFlow.state = GameState::Window;
+    PollInput(1.5f);
+    app.PreFrame();
+    EXPECT_EQ(unlocks, 1) << "not in the menu itself";
+    guiWindow.active = false;
+    ResetGameFlow();
 }
 
 TEST(RenderDeviceUpkeep, FailedResetsRestoreTheLastModeAtTheSecondAndCount) {

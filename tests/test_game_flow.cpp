@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
+#include "render/camera.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
 
@@ -161,6 +162,38 @@ TEST_F(GameFlowTest, TheShootersEnginesRunWhilePlayingOnly) {
             EXPECT_EQ(FindEmitter(emitterState.gameList, id)->active != 0, c.on) << static_cast<int>(c.state);
     }
     shooter.engineLeft = shooter.engineRight = -1;
+}
+
+// The map looks from off to one side; the window it opens on closing rests in its own view.
+TEST_F(GameFlowTest, AWindowOpenedFromTheMapTakesTheViewOfItsKind) {
+    CDemoApp app;
+    ConnectModules(app);
+    ASSERT_TRUE(worldMap.hooks.showWindow);
+    for (bool frontEnd : {true, false}) {
+        camera.eye = camera.homeEye = {-69.6f, 377, -510.3f};
+        camera.target = camera.homeTarget = {9.5f, -25.5f, 81.4f};
+        guiWindow.frontEnd = frontEnd;
+        worldMap.hooks.showWindow();
+        const Vec3 eye = frontEnd ? kMenuEye : kLevelEye, target = frontEnd ? kMenuTarget : kLevelTarget;
+        for (const Vec3* v : {&camera.eye, &camera.homeEye})
+            EXPECT_TRUE(v->x == eye.x && v->y == eye.y && v->z == eye.z) << frontEnd;
+        for (const Vec3* v : {&camera.target, &camera.homeTarget})
+            EXPECT_TRUE(v->x == target.x && v->y == target.y && v->z == target.z) << frontEnd;
+        EXPECT_TRUE(guiWindow.active);
+    }
+    // The home a state change springs to: only the front-end menu has its own.
+    const struct {
+        GameState state;
+        bool frontEnd, menu;
+    } homes[] = {{GameState::Window, true, true},      {GameState::Window, false, false},
+                 {GameState::WorldMap, true, false},   {GameState::LevelIntro, false, false}};
+    for (const auto& h : homes) {
+        SetHomeForState(h.state, h.frontEnd);
+        EXPECT_EQ(camera.homeEye.y, h.menu ? kMenuEye.y : kLevelEye.y) << static_cast<int>(h.state);
+        EXPECT_EQ(camera.homeTarget.z, h.menu ? kMenuTarget.z : kLevelTarget.z) << static_cast<int>(h.state);
+    }
+    ResetGuiWindow();
+    worldMap.hooks = {};
 }
 
 TEST(FrameStep, ALongStallAdvancesTheGameBy50MsOnly) {

@@ -31,12 +31,6 @@
 
 namespace bw {
 
-namespace {
-// The front-end menu's view: the frame at rest sits a little below the centre.
-constexpr Vec3 kMenuEye{0.1f, 400, -400};
-constexpr Vec3 kMenuTarget{0, 0, 100};
-}  // namespace
-
 void CDemoApp::WindowProc(const WindowEvent& e) {
     switch (e.type) {
         case WindowEventType::Activate: active = true; break;
@@ -101,8 +95,8 @@ int CDemoApp::Initialise() {
             camera.homeEye = camera.eye = kMenuEye;
             camera.homeTarget = camera.target = kMenuTarget;
         } else {
-            camera.homeEye = camera.eye = {0, 282, -520};
-            camera.homeTarget = camera.target = {0, 0, 145};
+            camera.homeEye = camera.eye = kLevelEye;
+            camera.homeTarget = camera.target = kLevelTarget;
         }
         camera.up = {0, 1, 0};
         SetProjection(d, kPi / 4, 10, 1650);
@@ -248,7 +242,10 @@ int CDemoApp::Initialise() {
 }
 
 void CDemoApp::PreFrame() {
-    if (!guiWindow.active) {
+    // The main menu stays open behind the map it gave way to; unlocking the map's waypoints is
+    // for the map all the same.
+    const bool onMap = gameFlow.state == GameState::WorldMap;
+    if (!guiWindow.active || onMap) {
         if (KeyPressed(Key::RightShift, 0)) {
             auto run = [](const std::function<void()>& f) {
                 if (f) f();
@@ -262,7 +259,8 @@ void CDemoApp::PreFrame() {
             if (KeyPressed(Key::F9, 0)) run(developerKeys.unlockAll);
             if (KeyPressed(Key::F7, 0.2f)) run(developerKeys.winLevel);
         }
-        if (KeyPressed(Key::P, 0) || KeyPressed(Key::Pause, 0) || KeyPressed(Key::Space, 0)) gameFlow.gamePaused = true;
+        if (!guiWindow.active && (KeyPressed(Key::P, 0) || KeyPressed(Key::Pause, 0) || KeyPressed(Key::Space, 0)))
+            gameFlow.gamePaused = true;
     }
 }
 

@@ -53,8 +53,6 @@ FrameState frameState;
 
 namespace {
 
-constexpr Vec3 kLevelEye{0, 282, -520};
-constexpr Vec3 kLevelTarget{0, 0, 145};
 constexpr float kSlideWidth = 1626;
 
 // The application whose frame is running (its camera is what the map and the state blocks move).
@@ -295,8 +293,7 @@ void UpdateCamera(float dt) {
         c.target = kLevelTarget;
     }
     if (gameFlow.state != gameFlow.previousState) {
-        c.homeEye = kLevelEye;
-        c.homeTarget = kLevelTarget;
+        SetHomeForState(gameFlow.state, guiWindow.frontEnd);
         gameFlow.previousState = gameFlow.state;
     }
     Update(c, dt);
@@ -420,6 +417,17 @@ void SyncPlayerScore(PlayerRecord& player) {
     }
     player.score = score;
     frameState.syncedScore = score;
+}
+
+void SetHomeForState(GameState state, bool frontEnd) {
+    const bool menu = state == GameState::Window && frontEnd;
+    camera.homeEye = menu ? kMenuEye : kLevelEye;
+    camera.homeTarget = menu ? kMenuTarget : kLevelTarget;
+}
+
+void SetWindowView(bool frontEnd) {
+    if (frontEnd) SetCamera(kMenuEye, kMenuTarget);
+    else SetCamera(kLevelEye, kLevelTarget);
 }
 
 void FollowShooterEmitters(GameState state) {
@@ -639,7 +647,10 @@ void DrawLevelLoading(int progress) {
     DrawLoadingScreen(*renderDevice.device, bar, level);
 }
 
-void MapShowWindow() { ShowWindow(gui); }
+void MapShowWindow() {
+    SetWindowView(guiWindow.frontEnd);
+    ShowWindow(gui);
+}
 void MapSelectWindow(std::string_view name) { SelectForm(gui, name); }
 bool FrontEnd() { return guiWindow.frontEnd; }
 bool LevelCompleted() { return frameState.levelCompleted; }

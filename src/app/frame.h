@@ -54,6 +54,15 @@ LevelScene& ReplaceCurrentScene();
 // draw the level's loading screen on device when one is given.
 void RunStateBlocks(PlayerRecord& player);
 
+// Where the camera springs to once the game enters state: the menu view for the front-end
+// menu (back from the map), the level view for everything else.
+void SetHomeForState(GameState state, bool frontEnd);
+
+// Puts the camera, eye and target at home, in the view a window rests in: the menu view for the
+// front end, the level view over a level. The map's own view is off to one side, so a window
+// opened from the map takes this first.
+void SetWindowView(bool frontEnd);
+
 // Lets the shooter's two engine emitters respawn while state is Playing only; elsewhere their
 // bubbles die out. Emitters that do not exist (no device) are passed over.
 void FollowShooterEmitters(GameState state);

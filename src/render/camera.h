@@ -23,6 +23,13 @@ struct Camera {
 // The camera of the game view.
 extern Camera camera;
 
+// The standard views: the front-end menu's (its window frame rests a little below the centre)
+// and the one of levels, which a window over a level and the view after a device reset share.
+constexpr Vec3 kMenuEye{0.1f, 400, -400};
+constexpr Vec3 kMenuTarget{0, 0, 100};
+constexpr Vec3 kLevelEye{0, 282, -520};
+constexpr Vec3 kLevelTarget{0, 0, 145};
+
 // Puts the eye and its home at (x, y, z).
 void SetEyeAndHome(Camera& camera, float x, float y, float z);
 // Starts a shake: segments at amplitude units per second for duration seconds.
