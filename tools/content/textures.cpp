@@ -465,8 +465,10 @@ void AddTextures(ContentSet& set) {
         Image im(32, 128);
         im.Paint([](float u, float v) {
             // The rays add the texture's colour to the scene (their alpha comes from the
-            // material), so the shaft's shape lives in the colour: black beside it.
-            const float a = std::sin(u * kPi) * std::pow(1 - v, 0.6f) * 0.6f;
+            // material), so the shaft's shape lives in the colour: black beside it. Neighbouring
+            // shafts overlap by half their width or more, so each is a narrow core that dies
+            // out well before its lower end: added up they stay light shafts, not a milky sheet.
+            const float a = std::pow(std::sin(u * kPi), 6.0f) * std::pow(1 - v, 2.0f) * 0.7f;
             return Colour{0.9f * a * 0.45f, a * 0.45f, a * 0.45f, a};
         });
         return im;
