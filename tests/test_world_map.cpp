@@ -199,14 +199,18 @@ TEST_F(WorldMapTest, WaypointColoursFollowTheProgress) {
     worldMap.selected = 3;
     worldMap.zoom = 1;
     worldMap.active = true;
+    // The labels, drawn just before the waypoints, leave the text vertex format set.
+    worldMap.hooks.drawText = [](const TextObject&, Device& d) { d.SetVertexFormat(Fvf::ColoredTextured); };
     RecordingDevice recorder;
     UpdateMap(recorder, 0.01f);
 
     const VertexBuffer* checkPoint = worldMap.waypoints[0]->model->vertexBuffer.get();
     std::vector<std::pair<int, ColorValue>> drawn;
     for (const RecordedDraw& d : recorder.draws)
-        if (d.stream == checkPoint)
+        if (d.stream == checkPoint) {
             drawn.emplace_back(static_cast<int>(std::lround(d.world.m[3][0] / 60)), d.material.diffuse);
+            EXPECT_EQ(d.fvf, Fvf::Model) << "waypoints are read as models, normals and all";
+        }
     const ColorValue passed{0.4f, 0.6f, 0.7f, 0.99f}, open{0.66f, 0.66f, 0.66f, 0.99f}, locked{0.85f, 0.6f, 0.5f, 0.4f},
         chosen{0.97f, 0.7f, 0.3f, 1};
     // Waypoint 0 has no level and is not selected: not drawn. The selected one is drawn again.

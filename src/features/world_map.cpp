@@ -280,6 +280,9 @@ void DrawButtonsAndLabels(Device& device, const Mat4& viewInverse) {
 }
 
 void DrawWaypoints(Device& device, std::uint32_t tick) {
+    // The labels drawn just before leave the text vertex format set; read with it, the buoys
+    // would lose their normals and show as flat, faint shapes.
+    device.SetVertexFormat(Fvf::Model);
     device.SetTexture(0, nullptr);
     SetBlend(device, true);
     device.SetRenderState(RenderState::SpecularEnable, 1);
@@ -386,6 +389,7 @@ void DrawVeil(Device& device) {
     const float alpha = VeilAlpha(worldMap.zoom);
     if (alpha < 0 || !worldMap.veilModel) return;
     const Mat4 world = Translated(Inverse(device.GetTransform(TransformState::View)), {0, 0, 18});
+    device.SetVertexFormat(Fvf::Model);  // the emitters drawn before leave theirs set
     device.SetRenderState(RenderState::ZEnable, 0);
     device.EnableLight(0, false);
     device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));

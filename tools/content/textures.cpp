@@ -263,7 +263,7 @@ void Tutorials(ContentSet& set) {
 
 // The GUI atlas: brass and glass pieces the menu, HUD and map models map into (regions by v:
 // 0…0.18 panel strip, 0.20…0.24 bar fill, 0.26…0.32 HUD buttons, 0.36…0.75 window plates and
-// buttons, 0.76…0.94 map window, 0.80…0.86 loading bar).
+// buttons with the name field at 0.48…0.53, 0.76…0.94 map window, 0.80…0.86 loading bar).
 Image GuiAtlas() {
     Image im(512, 512);
     im.Paint([&](float u, float v) {
@@ -292,6 +292,11 @@ Image GuiAtlas() {
                 const float b = TileCells(u * 20, v * 20, 20, 5);
                 if (edge > 0.08f) c = c + Colour{0.2f, 0.25f, 0.3f, 0} * Smoothstep(0.12f, 0.05f, b) * 0.5f;
                 c.a = edge > 0.08f ? 0.82f : 1.0f;
+            } else if (v >= 0.48f && v < 0.53f && u >= 0.5f && u < 0.9f) {
+                // The name field: a dark glass inset in a brass lip, so the gold name reads on it.
+                const float lip = std::fmin(std::fmin(u - 0.5f, 0.9f - u) / 0.4f, std::fmin(v - 0.48f, 0.53f - v) / 0.05f);
+                c = Mix(brass, glass * 0.45f, Smoothstep(0.04f, 0.1f, lip));
+                c.a = 1;
             } else {  // buttons: rounded brass capsules with a light top
                 const float cv = std::fmod((v - 0.36f) * 16, 1.0f);
                 c = Mix(Rgb(0xF2D28A), Rgb(0x9A6A2A), cv) * (0.9f + 0.2f * n);
@@ -465,8 +470,10 @@ void AddTextures(ContentSet& set) {
         Image im(32, 128);
         im.Paint([](float u, float v) {
             // The rays add the texture's colour to the scene (their alpha comes from the
-            // material), so the shaft's shape lives in the colour: black beside it.
-            const float a = std::sin(u * kPi) * std::pow(1 - v, 0.6f) * 0.6f;
+            // material), so the shaft's shape lives in the colour: black beside it. Neighbouring
+            // shafts overlap by half their width or more, so each is a narrow core that dies
+            // out well before its lower end: added up they stay light shafts, not a milky sheet.
+            const float a = std::pow(std::sin(u * kPi), 6.0f) * std::pow(1 - v, 2.0f) * 0.7f;
             return Colour{0.9f * a * 0.45f, a * 0.45f, a * 0.45f, a};
         });
         return im;
