@@ -38,6 +38,7 @@ TEST(WindowPlacement, CentredAndClamped) {
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetGameFlow();  // the flow is global: start from program-start values whatever ran before
         ResetRenderDevice();
         ResetInput();
     }
