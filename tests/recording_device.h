@@ -4,6 +4,7 @@
 // refuse their locks (refuseLocks) to stand for a lost buffer.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,20 @@ private:
 };
 
 // The bytes of a one-triangle model file with frames frames, texture textureName.
+// A one-triangle model of kind `kind` with its buffers on device (enough for every draw call).
+inline std::unique_ptr<Model> MakeTriangleModel(Device& device, std::int32_t kind = 0, const std::string& name = "") {
+    auto m = std::make_unique<Model>();
+    InitModel(*m);
+    m->name = name;
+    m->kind = kind;
+    m->frames = 1;
+    m->vertsPerFrame = 3;
+    m->triangles = 1;
+    m->vertexBuffer = device.CreateVertexBuffer(96, 0, Fvf::Model, Pool::Managed);
+    m->indexBuffer = device.CreateIndexBuffer(6, 0, Pool::Managed);
+    return m;
+}
+
 inline std::string TriangleModelFile(std::uint32_t frames = 1, const std::string& textureName = "", std::int32_t kind = 0,
                                      Vec3 offset = {}) {
     MeshFile mesh;

@@ -28,16 +28,7 @@ protected:
         levelPropsState = LevelPropsState{};
     }
     Model* MakeModel(std::int32_t kind, const std::string& name = "Rock") {
-        auto m = std::make_unique<Model>();
-        InitModel(*m);
-        m->name = name;
-        m->kind = kind;
-        m->frames = 1;
-        m->vertsPerFrame = 3;
-        m->triangles = 1;
-        m->vertexBuffer = device.CreateVertexBuffer(96, 0, Fvf::Model, Pool::Managed);
-        m->indexBuffer = device.CreateIndexBuffer(6, 0, Pool::Managed);
-        models.push_back(std::move(m));
+        models.push_back(MakeTriangleModel(device, kind, name));
         return models.back().get();
     }
     Texture* MakeTexture() {

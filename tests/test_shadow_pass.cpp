@@ -29,15 +29,7 @@ protected:
         FieldTest::TearDown();
     }
     Model* MakeModel(std::int32_t kind = 0) {
-        auto m = std::make_unique<Model>();
-        InitModel(*m);
-        m->kind = kind;
-        m->frames = 1;
-        m->vertsPerFrame = 3;
-        m->triangles = 1;
-        m->vertexBuffer = device.CreateVertexBuffer(96, 0, Fvf::Model, Pool::Managed);
-        m->indexBuffer = device.CreateIndexBuffer(6, 0, Pool::Managed);
-        models.push_back(std::move(m));
+        models.push_back(MakeTriangleModel(device, kind));
         return models.back().get();
     }
     Model* AddObject(const std::string& name, std::int32_t kind = 0) {
