@@ -14,6 +14,7 @@
 #include "game/level_loading.h"
 #include "game/level_params.h"
 #include "game/score.h"
+#include "game/track.h"
 #include "game/shooter.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
@@ -91,6 +92,30 @@ TEST_F(GameFlowTest, NextLevelBuildsTheIncomingSceneAndSlides) {
     EXPECT_EQ(gameFlow.incomingScene->level, 12);
     EXPECT_EQ(gameFlow.currentScene, old) << "the old scene stays until the slide ends";
     EXPECT_TRUE(gameFlow.levelStarting);
+}
+
+TEST_F(GameFlowTest, ALevelThatCannotBeLoadedKeepsTheLevelInPlayAndReopensTheMap) {
+    for (GameState start : {GameState::LoadLevel, GameState::NextLevel}) {
+        SCOPED_TRACE(static_cast<int>(start));
+        ASSERT_TRUE(LoadLevelContent(ReplaceCurrentScene(), 11));
+        LevelScene* old = gameFlow.currentScene;
+        const int oldPoints = track1.pointCount;
+        const int oldColours = levelParams.NumColors;
+        worldMap.zoom = 0.4f;
+        worldMap.zoomSpeed = -0.5f;
+        gameFlow.currentLevel = 99;  // no such level in the list
+        gameFlow.state = start;
+        Run(1);
+        EXPECT_EQ(gameFlow.state, GameState::WorldMap);
+        EXPECT_GT(worldMap.zoomSpeed, 0) << "the map opens again";
+        EXPECT_TRUE(worldMap.active);
+        EXPECT_EQ(gameFlow.currentScene, old);
+        EXPECT_EQ(gameFlow.incomingScene, nullptr);
+        EXPECT_EQ(gameFlow.currentLevel, 11) << "the level in play is still the one won or lost";
+        EXPECT_EQ(track1.pointCount, oldPoints);
+        EXPECT_EQ(levelParams.NumColors, oldColours);
+        EXPECT_EQ(pathsLoaded, 1);
+    }
 }
 
 TEST_F(GameFlowTest, WindowPendingOpensTheSelectedWindowAfterItsDelay) {

@@ -43,7 +43,10 @@ protected:
         LevelListEntry escaping = level;
         escaping.number = 13;
         escaping.params.Filename = "..\\..\\Data\\levels.xml";
-        const std::string list = WriteLevelList({level, escaping});
+        LevelListEntry damaged = level;
+        damaged.number = 15;
+        damaged.params.Filename = "E2\\L15.lvl";
+        const std::string list = WriteLevelList({level, escaping, damaged});
         ASSERT_TRUE(OpenLevelList(reinterpret_cast<const std::uint8_t*>(list.data()), list.size()));
 
         MeshFile mesh;
@@ -116,6 +119,35 @@ TEST_F(LevelLoadingTest, LevelsThatCannotBeBuiltAreRefused) {
     EXPECT_TRUE(scene.objects.empty());
     EXPECT_TRUE(calls.fish.empty());
     EXPECT_EQ(calls.props, 0);
+}
+
+TEST_F(LevelLoadingTest, ARefusedLevelLeavesTheLevelInPlayAsItWas) {
+    LevelScene first;
+    InitLevelScene(first);
+    ASSERT_TRUE(LoadLevelContent(first, 12));
+    const LevelParams before = levelParams;
+    gameFlow.levelTime = 33;
+    // The same level once more, but its scene now holds no track: no train could ever roll.
+    SceneObjectRecord r1{"Rock1", "", "Rock", "rock.dds", {}, {}};
+    const auto pathless = WriteLevelScene({r1});
+    folder.Write("Levels/E2/L12.lvl", std::string(pathless.begin(), pathless.end()));
+    folder.Write("Levels/E2/L15.lvl", "not a scene");
+    for (int level : {12, 15}) {
+        SCOPED_TRACE(level);
+        LevelScene second;
+        InitLevelScene(second);
+        calls = {};
+        EXPECT_FALSE(LoadLevelContent(second, level));
+        EXPECT_TRUE(second.objects.empty());
+        EXPECT_EQ(pathsLoaded, 2);
+        EXPECT_EQ(track1.pointCount, 7);
+        EXPECT_EQ(track2.pointCount, 6);
+        EXPECT_EQ(levelParams.id, before.id);
+        EXPECT_EQ(levelParams.Filename, before.Filename);
+        EXPECT_EQ(gameFlow.levelTime, 33);
+        EXPECT_EQ(calls.props, 0);
+        EXPECT_TRUE(calls.fish.empty());
+    }
 }
 
 TEST(LevelLoadingNames, ContainedNames) {

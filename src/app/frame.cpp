@@ -92,15 +92,27 @@ void ClearLevelQuota() {
 
 void SetLabel(const char* form, const char* label, const char* text) { SetLabelText(gui, form, label, text, false); }
 
+// A level whose files cannot be played is refused as a whole: the scene on screen, the level in
+// play and its tracks stay as they were, and the map opens again over them with a note.
+void RefuseLevel() {
+    std::fprintf(stderr, "level %d cannot be loaded; its files are missing or damaged\n", gameFlow.currentLevel);
+    gameFlow.currentLevel = gameFlow.currentScene ? gameFlow.currentScene->level : 0;
+    ReopenMapForRefusedLevel();
+}
+
 void NextLevelBlock() {
+    auto incoming = std::make_unique<LevelScene>();
+    InitLevelScene(*incoming);
+    AgeFish();
+    if (!LoadLevelContent(*incoming, gameFlow.currentLevel)) {
+        RefuseLevel();
+        return;
+    }
     SetCamera(kLevelEye, kLevelTarget);
     gameFlow.gamePaused = true;
     guiWindow.frontEnd = false;
     bonusState.whirlpoolShots = 0;
-    AgeFish();
-    frameState.incoming = std::make_unique<LevelScene>();
-    InitLevelScene(*frameState.incoming);
-    LoadLevelContent(*frameState.incoming, gameFlow.currentLevel);
+    frameState.incoming = std::move(incoming);
     gameFlow.incomingScene = frameState.incoming.get();
     ResetProgress(ballField);
     PlaySound("Sound\\Level_Next.ogg", 1);
@@ -114,6 +126,15 @@ void NextLevelBlock() {
 }
 
 void LoadLevelBlock() {
+    auto loaded = std::make_unique<LevelScene>();
+    InitLevelScene(*loaded);
+    KeepFishForLevel(-1);
+    if (!LoadLevelContent(*loaded, gameFlow.currentLevel)) {
+        RefuseLevel();
+        return;
+    }
+    frameState.current = std::move(loaded);
+    gameFlow.currentScene = frameState.current.get();
     gameFlow.endSequenceTimer = 0;
     guiWindow.frontEnd = false;
     gameFlow.gamePaused = true;
@@ -122,8 +143,6 @@ void LoadLevelBlock() {
     bonusState.whirlpoolShots = 0;
     SetCamera(kLevelEye, kLevelTarget);
     shooter.whirlTarget = 0;
-    KeepFishForLevel(-1);
-    LoadLevelContent(ReplaceCurrentScene(), gameFlow.currentLevel);
     KeepFishForLevel(levelParams.Env);
     ResetProgress(ballField);
     ResetShooter();

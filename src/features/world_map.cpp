@@ -489,6 +489,14 @@ void OpenMap() {
     gameFlow.state = GameState::WorldMap;
 }
 
+void ReopenMapForRefusedLevel() {
+    OpenMap();
+    const int i = worldMap.selected;
+    const SceneObject* at = i >= 0 && i < kMaxWaypoints ? worldMap.waypoints[static_cast<std::size_t>(i)] : nullptr;
+    if (at && worldMap.hooks.spawnFloatingText)
+        worldMap.hooks.spawnFloatingText("text_font.gfd", "Cannot be loaded", 0xFFFF6666, WaypointWorld(*at).Row(3), 0, 0.86f, 3);
+}
+
 void SelectWaypoint(int i) {
     if (i > worldMap.maxReached) return;
     worldMap.selected = std::min(i, kMaxSelectable);

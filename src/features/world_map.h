@@ -163,6 +163,9 @@ bool RecreateMapBuffers(Device& device);
 
 // Starts opening the map and enters GameState::WorldMap.
 void OpenMap();
+// Opens the map again because the level of the selected waypoint could not be loaded, with a
+// note rising over that waypoint; the player can pick another level.
+void ReopenMapForRefusedLevel();
 // Selects waypoint i and sends the tracer toward it, when i is unlocked; otherwise nothing.
 void SelectWaypoint(int i);
 // Records that gameFlow.currentLevel has been won: the tracer is set on its waypoint and will

@@ -5,6 +5,7 @@
 #include "game/ball_field.h"
 #include "game/level_list.h"
 #include "game/score.h"
+#include "game/track.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -23,16 +24,46 @@ bool IsContainedName(std::string_view name) {
     return true;
 }
 
+namespace {
+
+// What a refused level must leave as it was: the parameters and tracks of the level in play.
+struct LoadedLevelState {
+    LevelParams params = levelParams;
+    Track first = track1;
+    Track second = track2;
+    std::int32_t paths = pathsLoaded;
+    void Restore() const {
+        levelParams = params;
+        track1 = first;
+        track2 = second;
+        pathsLoaded = paths;
+    }
+};
+
+}  // namespace
+
 bool LoadLevelContent(LevelScene& scene, int level) {
     if (level == 0) return false;
-    if (!ReadLevelParams(level, levelParams)) return false;
+    const LoadedLevelState before;
+    // Every refusal below puts the level in play back as it was, so a player who picks a damaged
+    // level keeps the one on screen.
+    const auto refuse = [&before] {
+        before.Restore();
+        return false;
+    };
+    if (!ReadLevelParams(level, levelParams)) return refuse();
     // The list names the scene file relative to Levels\; a name that climbs out of it is refused
     // so that a level list cannot make the game open files elsewhere.
-    if (!IsContainedName(levelParams.Filename)) return false;
+    if (!IsContainedName(levelParams.Filename)) return refuse();
+    if (!LoadLevelScene(scene, "Levels\\" + levelParams.Filename, level)) return refuse();
+    // Without a track no train can roll: the level could never be won or lost.
+    if (pathsLoaded == 0) {
+        scene.objects.clear();
+        return refuse();
+    }
     gameFlow.levelTime = 0;
     fishSaved = 0;
     fishBonus = 0;
-    if (!LoadLevelScene(scene, "Levels\\" + levelParams.Filename, level)) return false;
     if (levelLoadingHooks.setUpProps) levelLoadingHooks.setUpProps(scene);
     scene.particleTexture = GetTexture("particle.dds");
     scene.particleExplodeTexture = GetTexture("ParticleExplode.dds");

@@ -20,7 +20,8 @@ extern LevelLoadingHooks levelLoadingHooks;
 // textures and the fish, stores the level number, and then starts the quota and colours of the
 // level (ResetProgress) on an emptied ball field (ClearBallField).
 // False when level is 0, the level is not in the list or cannot be played, its Filename leaves
-// the Levels folder, or the scene file is missing or damaged.
+// the Levels folder, the scene file is missing or damaged, or it holds no track; levelParams,
+// the tracks and the level counters then keep the values of the level in play.
 bool LoadLevelContent(LevelScene& scene, int level);
 
 // Whether a data name stays inside the folder it is relative to (no absolute path, drive or "..").
