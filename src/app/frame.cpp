@@ -681,10 +681,17 @@ void MapDollyCamera(float d) {
     if (renderDevice.device) ApplyView(renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
 }
 
+// The map's own texts ("Locked!", "Level …"): the playfield's pool is not drawn while the map
+// covers the screen.
+FloatingTextPool mapTexts;
+
 void MapSpawnText(std::string_view font, std::string_view text, Color colour, const Vec3& at, float rotationX, float size,
                   float lifetime) {
-    SpawnFloatingText(playfieldTexts, font, text, colour, at.x, at.y, at.z, rotationX, size, lifetime);
+    SpawnFloatingText(mapTexts, font, text, colour, at.x, at.y, at.z, rotationX, size, lifetime);
 }
+void MapUpdateTexts(float dt) { UpdateFloatingTexts(mapTexts, dt); }
+void MapDrawTexts(Device& device) { DrawFloatingTexts(device, mapTexts, floatingTextObjects); }
+void MapClearTexts() { ClearFloatingTexts(mapTexts); }
 // The map sets each label's world transform itself.
 void MapDrawText(const TextObject& object, Device& device) { DrawText(device, object, 0, 0, 0, false, true); }
 
@@ -733,6 +740,9 @@ void ConnectModules(CDemoApp& app) {
     WorldMapHooks& m = worldMap.hooks;
     m.drawText = MapDrawText;
     m.spawnFloatingText = MapSpawnText;
+    m.updateFloatingTexts = MapUpdateTexts;
+    m.drawFloatingTexts = MapDrawTexts;
+    m.clearFloatingTexts = MapClearTexts;
     m.setCamera = SetCamera;
     m.dollyCamera = MapDollyCamera;
     m.showWindow = MapShowWindow;
