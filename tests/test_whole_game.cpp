@@ -1,6 +1,7 @@
 // The whole game on the generated data, the null device, a manual clock and scripted input: a
 // new player's first start, login, the map, a level played by the automated player until won
-// (a lost life on the way is answered with OK), the statistics and the map again.
+// (a lost life on the way is answered with OK), the statistics, the tracer and the next level
+// sliding in, Escape and the in-game menu, Restart, Options and Quit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,11 +65,16 @@ struct Progress {
     int livesLost = 0;
     bool played = false;
     bool backOnMap = false;
+    float tracerOnArrival = -1;
+    bool secondClicked = false, slid = false, escaped = false, restarted = false, escapedAgain = false;
+    bool optionsSaved = false, quitChosen = false;
+    int secondLevelFrames = 0, livesBeforeRestart = -1, lostBeforeRestart = 0;
+    std::string fileAfterOptions;
     int loginFrame = -1;
     std::string fileAfterLogin;
 };
 
-TEST(WholeGame, FirstStartLoginMapLevelStatisticsAndTheMapAgain) {
+TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
     const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
     ASSERT_TRUE(std::filesystem::exists(data / "Data" / "GUI.xml")) << "the build generates the data";
     TempFolder user;
@@ -144,9 +150,57 @@ TEST(WholeGame, FirstStartLoginMapLevelStatisticsAndTheMapAgain) {
             RunButtonCommand(gui, nullptr, "OK", Mat4::Identity());
             p.statisticsOk = true;
         }
-        if (p.statisticsOk && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+        // Back on the map: the tracer runs on to waypoint 2, and Start plays its level, which
+        // slides in beside the won one (the same chapter).
+        if (p.statisticsOk && !p.backOnMap && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
             p.backOnMap = true;
-            w.PostQuit(0);
+            p.tracerOnArrival = worldMap.tracerPos;
+        }
+        if (p.backOnMap && !p.secondClicked && gameFlow.state == GameState::WorldMap && worldMap.tracerPos >= 2) {
+            Mat4 viewInverse;
+            ASSERT_TRUE(MatrixInverse(camera.view, &viewInverse));
+            const Vec3 at = TransformCoord(worldMap.startPlacement.Row(3), viewInverse);
+            EXPECT_TRUE(GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the Start button again";
+            EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(2));
+            p.secondClicked = true;
+            return;
+        }
+        if (p.secondClicked && gameFlow.state == GameState::LevelSlide) p.slid = true;
+        // In the second level: Escape, the in-game menu, Restart (a life lost), then Options
+        // changed and saved, and Quit.
+        if (p.slid && gameFlow.state == GameState::Playing && !p.escaped && ++p.secondLevelFrames > 100) {
+            w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
+            p.escaped = true;
+            return;
+        }
+        if (p.escaped && gameFlow.state == GameState::Window && CurrentFormName() == "IngameMenu" && AtRest()) {
+            if (!p.restarted) {
+                p.livesBeforeRestart = g.player.lives;
+                p.lostBeforeRestart = p.livesLost;
+                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Restart", Mat4::Identity()));
+                p.restarted = true;
+            } else if (!p.optionsSaved) {
+                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+            } else {
+                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+            }
+            return;
+        }
+        if (p.restarted && !p.escapedAgain && gameFlow.state == GameState::Playing && p.livesLost > p.lostBeforeRestart) {
+            w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
+            p.escapedAgain = true;
+            return;
+        }
+        if (!p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Options" && AtRest()) {
+            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "MusicLeft", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
+            p.optionsSaved = true;
+            p.fileAfterOptions = ReadAll(settingsFile);
+            return;
+        }
+        if (p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Quit" && AtRest()) {
+            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+            p.quitChosen = true;
         }
     };
 
@@ -169,12 +223,22 @@ TEST(WholeGame, FirstStartLoginMapLevelStatisticsAndTheMapAgain) {
     EXPECT_TRUE(p.played);
     EXPECT_TRUE(p.statisticsOk) << "lives lost " << p.livesLost;
     EXPECT_TRUE(p.backOnMap);
+    EXPECT_LT(p.tracerOnArrival, 2) << "the tracer starts on the won level's waypoint";
+    EXPECT_TRUE(p.secondClicked) << "the tracer reached waypoint 2";
+    EXPECT_TRUE(p.slid) << "the second level of the chapter slides in";
+    EXPECT_TRUE(p.restarted);
+    EXPECT_GT(p.livesLost, p.lostBeforeRestart) << "Restart costs a life and says so";
+    EXPECT_TRUE(p.optionsSaved);
+    EXPECT_TRUE(p.quitChosen);
     EXPECT_GE(worldMap.maxReached, 2) << "the next waypoint is unlocked";
-    EXPECT_TRUE(frameState.levelCompleted);
     const std::string saved = ReadAll(settingsFile);
+    EXPECT_EQ(saved, p.fileAfterOptions) << "nothing is written after the last save";
     EXPECT_NE(saved.find("<Settings>ANNA"), std::string::npos);
     EXPECT_NE(saved.find("Level=\"2\""), std::string::npos) << saved;
-    EXPECT_GE(game.player.lives, 0);
+    EXPECT_NE(saved.find("MusicVol=\"60\""), std::string::npos) << "the option changed in the game is saved";
+    if (p.livesBeforeRestart > 0) {
+        EXPECT_NE(saved.find("Lifes=\"" + std::to_string(p.livesBeforeRestart - 1) + "\""), std::string::npos) << saved;
+    }
 
     ReleaseGame();
     ReleaseResources();
