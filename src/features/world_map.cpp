@@ -23,8 +23,6 @@ constexpr std::string_view kMapFile = "Levels\\Mini.a";
 constexpr std::string_view kModelFolder = "Models\\Common\\";
 constexpr float kClosingSpeed = -0.5f;
 constexpr float kHoverScale = 1.15f;
-constexpr Vec3 kMapEye{-69.6f, 377, -510.3f};
-constexpr Vec3 kMapTarget{9.5f, -25.5f, 81.4f};
 
 float Random01() { return static_cast<float>(bw::rand()) / 32768.0f; }
 

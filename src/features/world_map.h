@@ -87,6 +87,9 @@ constexpr int kMaxSelectable = 50;       // `selected` never exceeds this
 constexpr int kShoalCount = 6;
 constexpr std::uint32_t kTrailVertices = 606;  // 101 pieces of six vertices
 constexpr Color kMapHighlight = kHighlightColour;
+// The view of the open map, set when the veil is thickest.
+constexpr Vec3 kMapEye{-69.6f, 377, -510.3f};
+constexpr Vec3 kMapTarget{9.5f, -25.5f, 81.4f};
 
 // The map's texts, by index into WorldMap::labels: title, the two button captions, the two hint
 // lines and the tutorial's "OK".
