@@ -317,7 +317,7 @@ TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHint
     EXPECT_EQ(plates.size(), 6u);
 }
 
-TEST_F(WorldMapOnScreen, TheMapWindowHoldsItsButtonsWithTheirCaptionsOnThem) {
+TEST_F(WorldMapOnScreen, ButtonsCarryTheirCaptionsInTheWindowAndOnTheTutorial) {
     const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), worldMap.windowPlacement);
     const std::vector<Vec3> button = Points("MapButton");
     const ScreenRect start = camera.OfCameraSpace(button, worldMap.startPlacement);
@@ -341,6 +341,26 @@ TEST_F(WorldMapOnScreen, TheMapWindowHoldsItsButtonsWithTheirCaptionsOnThem) {
         EXPECT_TRUE(caption.Grown(2).Inside(c.button)) << caption << c.button;
         EXPECT_GT(c.button.Width() / c.button.Height(), 2.5f);
     }
+    // The tutorial's OK button, the window slid fully in: centred below the picture on the
+    // frame's lower bar, its caption on it, and hit where it is drawn.
+    worldMap.tutorialShown = true;
+    worldMap.tutorialOffset = 0;
+    const ScreenRect frame = camera.OfCameraSpace(Points("TutorWin"), worldMap.tutorialMatrix);
+    const ScreenRect ok = camera.OfCameraSpace(button, TutorialOkPlacement());
+    const ScreenRect okCaption = camera.OfCameraSpace(LabelBox(worldMap.labels[MapLabel::Ok]), TutorialOkCaptionPlacement());
+    EXPECT_TRUE(ok.Inside(kScreen.Grown(-8))) << ok;
+    EXPECT_NEAR(ok.CentreX(), frame.CentreX(), 1.5f) << ok << frame;
+    EXPECT_LT(ok.top, frame.bottom) << ok << frame;
+    EXPECT_GT(ok.bottom, frame.bottom) << ok << frame;
+    EXPECT_NEAR(okCaption.CentreX(), ok.CentreX(), 1.5f) << okCaption << ok;
+    EXPECT_NEAR(okCaption.CentreY(), ok.CentreY(), 1.5f) << okCaption << ok;
+    EXPECT_TRUE(okCaption.Grown(2).Inside(ok)) << okCaption << ok;
+    const Model* picker = GetModel("Models\\Common\\Picker");
+    ASSERT_NE(picker, nullptr);
+    const Vec3 okMiddle = TransformCoord(worldMap.buttonModel->centre, TutorialOkPlacement() * Inverse(camera.view));
+    worldMap.active = true;
+    EXPECT_TRUE(MapClick(*picker, PointerMatrix(PointerRay{kMapEye, Normalize(okMiddle - kMapEye)}), camera.view));
+    EXPECT_EQ(worldMap.tutorialOffset, 2200) << "OK sends the picture away";
 }
 
 TEST_F(WorldMapOnScreen, EveryWaypointCanBeClickedAndStartedWithTheMouse) {

@@ -134,6 +134,7 @@ struct WorldMap {
     // Camera-space placements (drawn with placement × V⁻¹, so they stay fixed on screen).
     Mat4 windowPlacement{}, startPlacement{}, menuPlacement{};
     std::array<Mat4, MapLabel::Count> labelPlacements{};  // the OK caption's is recomputed when drawn
+    Vec3 okCaptionOffset{};  // from the OK button's middle to the left end of its caption's baseline
     std::array<TextObject, MapLabel::Count> labels{};
     float startScaleTarget = 1, startScale = 0, menuScaleTarget = 1, menuScale = 0;
     std::array<int, kShoalCount> shoalSizes{};  // fish made per shoal
@@ -187,8 +188,11 @@ float VeilAlpha(float zoom);
 // ---- the pointer ----------------------------------------------------------------------------
 
 // The camera-space placement of the tutorial window's OK button at the current slide offset,
-// used both to draw the button and to test the pointer against it.
+// used both to draw the button and to test the pointer against it: centred on the window, over
+// the lower bar of its frame as the camera sees it.
 Mat4 TutorialOkPlacement();
+// The camera-space placement of the "OK" caption: centred on the OK button.
+Mat4 TutorialOkCaptionPlacement();
 // Highlights the button under the pointer (pointerModel placed by pointerWorld, world space);
 // view is the frame's view matrix. Always false.
 bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
