@@ -567,7 +567,7 @@ void MapModels(ContentSet& set) {
     window.Append(rim, T(0, 0, 1.6f));
     Put(set, "MapWindow", MakeMesh(window, "gui_1024.dds"));
 
-    // A brass capsule like the menus' buttons, 36 × 14, its middle 0.53 left of and 0.46 below
+    // A brass capsule like the menus' buttons, 36 × 14, its middle 0.5 left of and 0.46 below
     // the placement in camera space: the middle of the "Start" and "Menu" captions.
     Shape button = Slab(36, 14, 6, 2.5f);
     PlanarUv(button, -18, -7, 18, 7, 0.5f, 0.36f, 0.75f, 0.41f);
