@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 
+#include "app/game_flow.h"
 #include "content_set.h"
+#include "features/world_map.h"
+#include "gui/pointer.h"
 #include "fonts.h"
 #include "game/level_list.h"
 #include "game/level_scene.h"
@@ -19,10 +23,12 @@
 #include "names.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
+#include "render/view.h"
 #include "resources/dds.h"
 #include "resources/font.h"
 #include "resources/model_file.h"
 #include "resources/resource_cache.h"
+#include "resources/text.h"
 #include "temp_folder.h"
 #include "textures.h"
 #include "track_designer.h"
@@ -184,6 +190,203 @@ TEST_F(ContentFolder, TheWorldMapHoldsWaypointsZeroToFiftyAndItsFloor) {
     ASSERT_EQ(indices.size(), 51u);
     EXPECT_EQ(*indices.begin(), 0);
     EXPECT_EQ(*indices.rbegin(), 50);
+}
+
+// ---- the world map as the map camera shows it ---------------------------------------------
+
+// A pixel rectangle on the 800 × 600 screen of the open map.
+struct ScreenRect {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    void Add(float x, float y) {
+        left = std::fmin(left, x), right = std::fmax(right, x);
+        top = std::fmin(top, y), bottom = std::fmax(bottom, y);
+    }
+    ScreenRect Grown(float by) const { return {left - by, top - by, right + by, bottom + by}; }
+    bool Inside(const ScreenRect& o) const { return left >= o.left && right <= o.right && top >= o.top && bottom <= o.bottom; }
+    bool Overlaps(const ScreenRect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    float CentreX() const { return (left + right) / 2; }
+    float CentreY() const { return (top + bottom) / 2; }
+    float Width() const { return right - left; }
+    float Height() const { return bottom - top; }
+};
+std::ostream& operator<<(std::ostream& out, const ScreenRect& r) {
+    return out << "(" << r.left << ", " << r.top << ")–(" << r.right << ", " << r.bottom << ")";
+}
+
+constexpr ScreenRect kScreen{0, 0, 800, 600};
+
+// Projects through the map camera (its view and the game's projection) onto the screen.
+struct MapCamera {
+    Mat4 view = MatrixLookAtLH(kMapEye, kMapTarget, {0, 1, 0});
+    Mat4 projection = MatrixPerspectiveFovLH(kPi / 4, kProjectionAspect, 10, 1650);
+    // The rectangle covering points placed in camera space by placement.
+    ScreenRect OfCameraSpace(const std::vector<Vec3>& points, const Mat4& placement) const {
+        ScreenRect r;
+        for (const Vec3& p : points) {
+            const Vec3 c = TransformCoord(p, placement * projection);
+            r.Add((c.x + 1) / 2 * kScreen.right, (1 - c.y) / 2 * kScreen.bottom);
+        }
+        return r;
+    }
+    ScreenRect OfWorld(const std::vector<Vec3>& points, const Mat4& world) const {
+        return OfCameraSpace(points, world * view);
+    }
+};
+
+// The box a map label covers, in its own space: glyphs stand on the baseline from its left end.
+std::vector<Vec3> LabelBox(const TextObject& label) {
+    if (!label.font) return {};
+    float height = 0;
+    for (char c : label.text) {
+        const int g = label.font->glyphOf[static_cast<unsigned char>(c)];
+        if (g >= 0) height = std::fmax(height, static_cast<float>(label.font->glyphHeight[static_cast<std::size_t>(g)]) * label.size);
+    }
+    const float width = TextWidth(*label.font, label.text, label.size) + kGlyphOverlap;
+    return {{0, 0, 0}, {width, 0, 0}, {0, height, 0}, {width, height, 0}};
+}
+
+class WorldMapOnScreen : public ContentFolder {
+protected:
+    void SetUp() override {
+        ContentFolder::SetUp();
+        ASSERT_TRUE(CreateWorldMap(device));
+    }
+    void TearDown() override {
+        DestroyWorldMap();
+        ContentFolder::TearDown();
+    }
+    // Frame 0's vertex positions of the common model name.
+    std::vector<Vec3> Points(const std::string& name) {
+        const auto bytes = Data("Models\\Common\\" + name + ".mdl");
+        ModelFileView file;
+        std::vector<Vec3> points;
+        if (!ParseModelFile(bytes.data(), bytes.size(), name, file)) return points;
+        for (std::uint32_t i = 0; i < file.vertsPerFrame; ++i) {
+            Vec3 p;
+            std::memcpy(&p, file.vertices + i * sizeof(ModelVertex), sizeof p);
+            points.push_back(p);
+        }
+        return points;
+    }
+    ScreenRect Label(int label) const {
+        return camera.OfCameraSpace(LabelBox(worldMap.labels[static_cast<std::size_t>(label)]),
+                                    worldMap.labelPlacements[static_cast<std::size_t>(label)]);
+    }
+    MapCamera camera;
+};
+
+TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHints) {
+    const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), worldMap.windowPlacement);
+    const ScreenRect hints[] = {Label(MapLabel::Hint1), Label(MapLabel::Hint2)};
+    const ScreenRect inner = kScreen.Grown(-16);
+    auto clear = [&](const ScreenRect& r) {
+        EXPECT_TRUE(r.Inside(inner)) << r << " leaves the screen";
+        EXPECT_FALSE(r.Overlaps(window.Grown(6))) << r << " covers the map window " << window;
+        for (const ScreenRect& hint : hints) EXPECT_FALSE(r.Overlaps(hint.Grown(6))) << r << " covers a hint " << hint;
+    };
+    // Waypoints, the start point included (it is drawn while selected).
+    const std::vector<Vec3> buoy = Points("CheckPoint");
+    std::vector<ScreenRect> waypoints;
+    ASSERT_EQ(worldMap.waypointCount, 51);
+    for (int i = 0; i < worldMap.waypointCount; ++i) {
+        SCOPED_TRACE("waypoint " + std::to_string(i));
+        ASSERT_NE(worldMap.waypoints[static_cast<std::size_t>(i)], nullptr);
+        waypoints.push_back(camera.OfWorld(buoy, worldMap.waypoints[static_cast<std::size_t>(i)]->pose * worldMap.mapMatrix));
+        clear(waypoints.back());
+    }
+    // Neighbours along the route stand apart, so the route reads and each one can be clicked.
+    for (std::size_t i = 1; i < waypoints.size(); ++i) {
+        const float gap = std::hypot(waypoints[i].CentreX() - waypoints[i - 1].CentreX(),
+                                     waypoints[i].CentreY() - waypoints[i - 1].CentreY());
+        EXPECT_GT(gap, 1.1f * std::fmax(waypoints[i].Width(), waypoints[i - 1].Width())) << "waypoints " << i - 1 << " and " << i;
+    }
+    // Caption plates, over the whole of their bobbing (3 units up and down).
+    std::vector<ScreenRect> plates;
+    for (const auto& object : worldMap.sceneObjects) {
+        if (object->modelName.find("aption") == std::string::npos) continue;
+        SCOPED_TRACE(object->name);
+        const std::vector<Vec3> points = Points(object->modelName);
+        ScreenRect r = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, 3, 0));
+        const ScreenRect low = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, -3, 0));
+        r.Add(low.left, low.top), r.Add(low.right, low.bottom);
+        clear(r);
+        for (const ScreenRect& other : plates) EXPECT_FALSE(r.Overlaps(other.Grown(4))) << r << " covers the plate " << other;
+        for (std::size_t i = 0; i < waypoints.size(); ++i) EXPECT_FALSE(r.Overlaps(waypoints[i])) << r << " hides waypoint " << i;
+        plates.push_back(r);
+    }
+    EXPECT_EQ(plates.size(), 6u);
+}
+
+TEST_F(WorldMapOnScreen, ButtonsCarryTheirCaptionsInTheWindowAndOnTheTutorial) {
+    const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), worldMap.windowPlacement);
+    const std::vector<Vec3> button = Points("MapButton");
+    const ScreenRect start = camera.OfCameraSpace(button, worldMap.startPlacement);
+    const ScreenRect menu = camera.OfCameraSpace(button, worldMap.menuPlacement);
+    const ScreenRect title = Label(MapLabel::Title);
+    EXPECT_TRUE(window.Inside(kScreen.Grown(-8))) << window;
+    EXPECT_TRUE(title.Inside(window)) << title;
+    EXPECT_FALSE(title.Overlaps(start)) << title << start;
+    EXPECT_FALSE(start.Overlaps(menu)) << start << menu;
+    struct Case {
+        int caption;
+        ScreenRect button;
+    };
+    for (const Case& c : {Case{MapLabel::Start, start}, Case{MapLabel::Menu, menu}}) {
+        SCOPED_TRACE(worldMap.labels[static_cast<std::size_t>(c.caption)].text);
+        const ScreenRect caption = Label(c.caption);
+        EXPECT_TRUE(c.button.Grown(2).Inside(window)) << c.button;
+        // Centred on its button, with room round it like the menus' brass buttons.
+        EXPECT_NEAR(caption.CentreX(), c.button.CentreX(), 1.5f) << caption << c.button;
+        EXPECT_NEAR(caption.CentreY(), c.button.CentreY(), 1.5f) << caption << c.button;
+        EXPECT_TRUE(caption.Grown(2).Inside(c.button)) << caption << c.button;
+        EXPECT_GT(c.button.Width() / c.button.Height(), 2.5f);
+    }
+    // The tutorial's OK button, the window slid fully in: centred below the picture on the
+    // frame's lower bar, its caption on it, and hit where it is drawn.
+    worldMap.tutorialShown = true;
+    worldMap.tutorialOffset = 0;
+    const ScreenRect frame = camera.OfCameraSpace(Points("TutorWin"), worldMap.tutorialMatrix);
+    const ScreenRect ok = camera.OfCameraSpace(button, TutorialOkPlacement());
+    const ScreenRect okCaption = camera.OfCameraSpace(LabelBox(worldMap.labels[MapLabel::Ok]), TutorialOkCaptionPlacement());
+    EXPECT_TRUE(ok.Inside(kScreen.Grown(-8))) << ok;
+    EXPECT_NEAR(ok.CentreX(), frame.CentreX(), 1.5f) << ok << frame;
+    EXPECT_LT(ok.top, frame.bottom) << ok << frame;
+    EXPECT_GT(ok.bottom, frame.bottom) << ok << frame;
+    EXPECT_NEAR(okCaption.CentreX(), ok.CentreX(), 1.5f) << okCaption << ok;
+    EXPECT_NEAR(okCaption.CentreY(), ok.CentreY(), 1.5f) << okCaption << ok;
+    EXPECT_TRUE(okCaption.Grown(2).Inside(ok)) << okCaption << ok;
+    const Model* picker = GetModel("Models\\Common\\Picker");
+    ASSERT_NE(picker, nullptr);
+    const Vec3 okMiddle = TransformCoord(worldMap.buttonModel->centre, TutorialOkPlacement() * Inverse(camera.view));
+    worldMap.active = true;
+    EXPECT_TRUE(MapClick(*picker, PointerMatrix(PointerRay{kMapEye, Normalize(okMiddle - kMapEye)}), camera.view));
+    EXPECT_EQ(worldMap.tutorialOffset, 2200) << "OK sends the picture away";
+}
+
+TEST_F(WorldMapOnScreen, EveryWaypointCanBeClickedAndStartedWithTheMouse) {
+    // The stick of the pointer, from the map's eye through the middle of what the mouse is on.
+    const Model* picker = GetModel("Models\\Common\\Picker");
+    ASSERT_NE(picker, nullptr);
+    auto pointAt = [&](const Vec3& world) {
+        return PointerMatrix(PointerRay{kMapEye, Normalize(world - kMapEye)});
+    };
+    const Mat4 viewInverse = Inverse(camera.view);
+    const Mat4 onStart = pointAt(TransformCoord(worldMap.buttonModel->centre, worldMap.startPlacement * viewInverse));
+    worldMap.maxReached = kMaxSelectable;  // everything unlocked
+    worldMap.active = true;
+    gameFlow.currentScene = nullptr;
+    for (int i = 1; i <= kMaxSelectable; ++i) {
+        if (WaypointLevel(i) == 0) continue;
+        SCOPED_TRACE("waypoint " + std::to_string(i));
+        const SceneObject& waypoint = *worldMap.waypoints[static_cast<std::size_t>(i)];
+        const Mat4 world = waypoint.pose * worldMap.mapMatrix;
+        ASSERT_TRUE(MapClick(*picker, pointAt(TransformCoord(waypoint.model->centre, world)), camera.view));
+        EXPECT_EQ(worldMap.selected, i);
+        worldMap.zoomSpeed = 0.5f;
+        ASSERT_TRUE(MapClick(*picker, onStart, camera.view)) << "the Start button";
+        EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(i));
+        EXPECT_EQ(worldMap.zoomSpeed, -0.5f) << "the map closes for the level";
+    }
 }
 
 TEST_F(ContentFolder, TheMenusHoldWhatTheCommandsNameAndTheirButtonsLoad) {

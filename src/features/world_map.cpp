@@ -23,8 +23,12 @@ constexpr std::string_view kMapFile = "Levels\\Mini.a";
 constexpr std::string_view kModelFolder = "Models\\Common\\";
 constexpr float kClosingSpeed = -0.5f;
 constexpr float kHoverScale = 1.15f;
-constexpr Vec3 kMapEye{-69.6f, 377, -510.3f};
-constexpr Vec3 kMapTarget{9.5f, -25.5f, 81.4f};
+// The tutorial's OK button: three quarters of the map's button, its middle given from the
+// tutorial window's placement. It stands 30 units in front of the picture (240 from the eye) and
+// sits, as the eye sees it, on the frame's lower bar: 86 below the picture's middle, which is
+// 10 above the view's axis and 270 away.
+constexpr float kOkScale = 0.75f;
+constexpr Vec3 kOkMiddle{0, (10 - 86) * 240.0f / 270 - 10, -30};
 
 float Random01() { return static_cast<float>(bw::rand()) / 32768.0f; }
 
@@ -161,6 +165,18 @@ void CreateLabels() {
         label.colour = label.baseColour = specs[i].colour;
         worldMap.labelPlacements[static_cast<std::size_t>(i)] = MatrixTranslation(specs[i].at);
     }
+    // "OK" is centred on its button: half its laid-out width to the left, half its glyphs' height
+    // down, at the depth of the button's middle (texts are drawn over what is there, so the
+    // caption needs no depth of its own, and at one depth its middle is the button's on screen).
+    const TextObject& ok = worldMap.labels[MapLabel::Ok];
+    if (ok.font) {
+        float height = 0;
+        for (char c : ok.text) {
+            const int g = ok.font->glyphOf[static_cast<unsigned char>(c)];
+            if (g >= 0) height = std::max(height, static_cast<float>(ok.font->glyphHeight[static_cast<std::size_t>(g)]) * ok.size);
+        }
+        worldMap.okCaptionOffset = {-(TextWidth(*ok.font, ok.text, ok.size) + kGlyphOverlap) / 2, -height / 2, 0};
+    }
 }
 
 // Reads Levels\Mini.a into the scene objects and finds the waypoints; false when the file is
@@ -242,9 +258,6 @@ void DrawLabel(Device& device, int label, const Mat4& placement, const Mat4& vie
     worldMap.hooks.drawText(worldMap.labels[static_cast<std::size_t>(label)], device);
 }
 
-// The caption sits a little left of, below and in front of the button it names.
-Mat4 OkCaptionPlacement() { return MatrixTranslation(-6, -3, -3) * TutorialOkPlacement(); }
-
 // The tutorial window slides sideways in camera space, so it moves straight across the screen.
 Mat4 TutorialWindowPlacement() { return MatrixTranslation(worldMap.tutorialOffset, 0, 0) * worldMap.tutorialMatrix; }
 
@@ -259,7 +272,7 @@ void DrawWindowLayer(Device& device, const Mat4& viewInverse) {
         device.SetTexture(0, worldMap.guiTexture);
         DrawModel(device, window, worldMap.tutorWinModel, 0, false);
         DrawModel(device, TutorialOkPlacement() * viewInverse, worldMap.buttonModel, 0, false);
-        DrawLabel(device, MapLabel::Ok, OkCaptionPlacement(), viewInverse);
+        DrawLabel(device, MapLabel::Ok, TutorialOkCaptionPlacement(), viewInverse);
     } else {
         device.SetTexture(0, worldMap.guiTexture);
         DrawModel(device, worldMap.windowPlacement * viewInverse, worldMap.windowModel, 0, false);
@@ -629,9 +642,13 @@ void UpdateMap(Device& device, float dt) {
 
 // ---- the pointer ----------------------------------------------------------------------------
 
-// Centred under the picture's two lines of text, above the frame's lower edge.
 Mat4 TutorialOkPlacement() {
-    return MatrixTranslation(0, -66, -30) * TutorialWindowPlacement();
+    const Vec3 middle = worldMap.buttonModel ? worldMap.buttonModel->centre * kOkScale : Vec3{};
+    return MatrixScaling(kOkScale, kOkScale, kOkScale) * MatrixTranslation(kOkMiddle - middle) * TutorialWindowPlacement();
+}
+
+Mat4 TutorialOkCaptionPlacement() {
+    return MatrixTranslation(kOkMiddle + worldMap.okCaptionOffset) * TutorialWindowPlacement();
 }
 
 bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {

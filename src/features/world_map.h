@@ -87,6 +87,9 @@ constexpr int kMaxSelectable = 50;       // `selected` never exceeds this
 constexpr int kShoalCount = 6;
 constexpr std::uint32_t kTrailVertices = 606;  // 101 pieces of six vertices
 constexpr Color kMapHighlight = kHighlightColour;
+// The view of the open map, set when the veil is thickest.
+constexpr Vec3 kMapEye{-69.6f, 377, -510.3f};
+constexpr Vec3 kMapTarget{9.5f, -25.5f, 81.4f};
 
 // The map's texts, by index into WorldMap::labels: title, the two button captions, the two hint
 // lines and the tutorial's "OK".
@@ -131,6 +134,7 @@ struct WorldMap {
     // Camera-space placements (drawn with placement × V⁻¹, so they stay fixed on screen).
     Mat4 windowPlacement{}, startPlacement{}, menuPlacement{};
     std::array<Mat4, MapLabel::Count> labelPlacements{};  // the OK caption's is recomputed when drawn
+    Vec3 okCaptionOffset{};  // from the OK button's middle to the left end of its caption's baseline
     std::array<TextObject, MapLabel::Count> labels{};
     float startScaleTarget = 1, startScale = 0, menuScaleTarget = 1, menuScale = 0;
     std::array<int, kShoalCount> shoalSizes{};  // fish made per shoal
@@ -187,8 +191,11 @@ float VeilAlpha(float zoom);
 // ---- the pointer ----------------------------------------------------------------------------
 
 // The camera-space placement of the tutorial window's OK button at the current slide offset,
-// used both to draw the button and to test the pointer against it.
+// used both to draw the button and to test the pointer against it: centred on the window, over
+// the lower bar of its frame as the camera sees it.
 Mat4 TutorialOkPlacement();
+// The camera-space placement of the "OK" caption: centred on the OK button.
+Mat4 TutorialOkCaptionPlacement();
 // Highlights the button under the pointer (pointerModel placed by pointerWorld, world space);
 // view is the frame's view matrix. Always false.
 bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);

@@ -6,8 +6,10 @@
 #include <functional>
 #include <stdexcept>
 
+#include "features/world_map.h"
 #include "game/level_list.h"
 #include "models_common.h"
+#include "render/view.h"
 #include "text_raster.h"
 #include "textures.h"
 #include "track_designer.h"
@@ -692,33 +694,123 @@ void AddLevels(ContentSet& set) {
 
 namespace {
 
-// The route in map space (the map is drawn at three times this size): it starts at the sunlit
-// shallows at the front left and winds back and to the right into the deep, chapter by chapter.
-Vec3 RoutePoint(int i) {
-    const float t = static_cast<float>(i) / 50.0f;
-    const float a = t * kPi * 3.1f;
-    const float x = -105 + 210 * t + std::sin(a) * 28;
-    const float z = -55 + std::cos(a * 1.3f) * 28 + 150 * t - 40 * t * t;
-    return {x, 0, z};
-}
+// The open map as the player sees it: the map camera over the map drawn three times its size and
+// raised by 10, on a screen of 800 × 600 pixels. The route and the plates are designed on that
+// screen and laid onto the map from there, so that they fit the view whatever the floor's relief.
+constexpr float kMapScale = 3, kMapRaise = 10;
 
 float MapHeight(float x, float z) { return 2 + 4 * Noise3(x * 0.03f, z * 0.03f, 1, 77) - 1.5f; }
+
+// The map point at height y (map units) seen at pixel (px, py).
+Vec3 MapPointSeenAt(float px, float py, float y) {
+    static const Mat4 fromScreen =
+        Inverse(MatrixLookAtLH(kMapEye, kMapTarget, {0, 1, 0}) * MatrixPerspectiveFovLH(kPi / 4, kProjectionAspect, 10, 1650));
+    const float nx = px / 400 - 1, ny = 1 - py / 300;
+    const Vec3 a = TransformCoord({nx, ny, 0}, fromScreen), b = TransformCoord({nx, ny, 1}, fromScreen);
+    const float t = (y * kMapScale + kMapRaise - a.y) / (b.y - a.y);
+    const Vec3 w = a + (b - a) * t;
+    return {w.x / kMapScale, y, w.z / kMapScale};
+}
+
+// The floor point seen at pixel (px, py), raised by lift above the relief.
+Vec3 FloorPointSeenAt(float px, float py, float lift) {
+    Vec3 p = MapPointSeenAt(px, py, 2.5f);
+    for (int k = 0; k < 3; ++k) p = MapPointSeenAt(px, py, MapHeight(p.x, p.z) + lift);
+    return p;
+}
+
+// The route reads like lines of text from the front up: chapters 1 and 2 run right along the
+// front (clear of the map window at the bottom left), turn up at the right, chapters 3 and 4 run
+// back to the left through the middle, and chapters 5 and 6 cross the back to the ice at the
+// right. Each row waves gently; the waypoints of a row are evenly spaced on screen.
+struct RouteRow {
+    int first, last;   // waypoint indices
+    float x0, x1, y;   // pixels: from x0 to x1 around the height y
+    float wave, period, phase;  // sideways wave: pixels, waypoints per wave, radians
+};
+constexpr RouteRow kRouteRows[] = {
+    {0, 12, 250, 745, 510, 20, 6, 0},
+    {15, 31, 735, 45, 330, 15, 5, kPi},
+    {32, 50, 50, 760, 200, 13, 6, 0},
+};
+// The two route points of the turn from the front row into the middle one.
+constexpr Vec2 kTurnPoints[2] = {{762, 445}, {758, 385}};
+
+std::array<Vec2, 51> RouteOnScreen() {
+    std::array<Vec2, 51> at{};
+    for (const RouteRow& row : kRouteRows) {
+        const int n = row.last - row.first;
+        for (int k = 0; k <= n; ++k) {
+            const float f = static_cast<float>(k) / static_cast<float>(n);
+            at[static_cast<std::size_t>(row.first + k)] = {row.x0 + (row.x1 - row.x0) * f,
+                                                           row.y + row.wave * std::sin(row.phase + static_cast<float>(k) * 2 * kPi / row.period)};
+        }
+    }
+    at[13] = kTurnPoints[0];
+    at[14] = kTurnPoints[1];
+    return at;
+}
+
+// One plate per chapter, floating over the row of its chapter, a little behind it on screen.
+constexpr Vec2 kPlatesOnScreen[6] = {{360, 420}, {625, 420}, {585, 258}, {190, 258}, {190, 128}, {665, 128}};
+constexpr float kPlateHeight = 12;  // map units above the floor's mean
+
+struct MapSeed {
+    Vec3 at;
+    int chapter;
+};
+
+// The chapter (0…5) of the floor at (x, z): the chapter of the nearest waypoint or plate, the
+// boundary wandering with noise; border is 1 on the boundary and falls to 0 a few units away.
+int ChapterOfFloor(const std::vector<MapSeed>& seeds, float x, float z, float* border) {
+    const float wx = x + 9 * (Noise3(x * 0.05f, z * 0.05f, 3, 511) - 0.5f);
+    const float wz = z + 9 * (Noise3(x * 0.05f, z * 0.05f, 7, 512) - 0.5f);
+    float best = 1e9f, second = 1e9f;
+    int chapter = 0;
+    for (const MapSeed& s : seeds) {
+        const float d = std::hypot(s.at.x - wx, (s.at.z - wz) * 1.4f);
+        if (d < best) {
+            if (s.chapter != chapter) second = best;
+            best = d;
+            chapter = s.chapter;
+        } else if (d < second && s.chapter != chapter) {
+            second = d;
+        }
+    }
+    if (border) *border = 1 - Smoothstep(0.0f, 3.0f, second - best);
+    return chapter;
+}
 
 }  // namespace
 
 void AddWorldMap(ContentSet& set) {
-    // The sea floor of the map: sand front left turning to dark rock and ice at the back right.
-    Shape floor = Grid(330, 260, 36, 28, [](float x, float z) { return MapHeight(x, z); }, 1.0f / 330);
-    for (auto& v : floor.vertices) { v.u = v.position.x / 330 + 0.5f; v.v = 0.5f - v.position.z / 260; }
-    floor.Append(Shape{});
+    std::array<Vec3, 51> route{};
+    const std::array<Vec2, 51> onScreen = RouteOnScreen();
+    std::vector<MapSeed> seeds;
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        route[i] = FloorPointSeenAt(onScreen[i].x, onScreen[i].y, 0.5f);
+        if (kWaypointLevels[i] != 0) seeds.push_back({route[i], kWaypointLevels[i] / 10});
+    }
+    seeds.push_back({route[0], 0});
+    std::array<Vec3, 6> plates{};
+    for (int c = 0; c < 6; ++c) {
+        plates[static_cast<std::size_t>(c)] = MapPointSeenAt(kPlatesOnScreen[c].x, kPlatesOnScreen[c].y, kPlateHeight);
+        seeds.push_back({plates[static_cast<std::size_t>(c)], c});
+    }
+
+    // The sea floor of the map, one region per chapter along the route.
+    // It reaches past the screen's sides and bottom and just behind the back row.
+    constexpr float kFloorWidth = 400, kFloorDepth = 280;
+    Shape floor = Grid(kFloorWidth, kFloorDepth, 44, 30, [](float x, float z) { return MapHeight(x, z); }, 1.0f / kFloorWidth);
+    for (auto& v : floor.vertices) { v.u = v.position.x / kFloorWidth + 0.5f; v.v = 0.5f - v.position.z / kFloorDepth; }
     set.models["Models\\Common\\MiniMap"] = MakeMesh(floor, "MiniMap.dds");
-    // Deep water round the back and the sides of the map, where the map camera (eye
-    // (−69.6, 377, −510.3), the map drawn at scale 3 raised by 10) looks past the floor's edge.
+    // Deep water round the back and the sides of the map, where the map camera looks past the
+    // floor's edge.
     set.models["Models\\Common\\MapBack"] = MakeMesh(BackdropShape(380, -23, -170, -20, 140, 1), "MapBack.dds");
     Image back(128, 128);
     back.Paint([](float u, float v) {
-        // The left end (u 1) stands by the sunlit shallows, the right end by the dark and the ice.
-        Colour c = Mix(Mix(StyleOf(6).water, StyleOf(1).water, u), Mix(StyleOf(5).waterTop, StyleOf(1).waterTop, u),
+        // The left end (u 1) stands behind the dark castle, the right end behind the ice.
+        Colour c = Mix(Mix(StyleOf(6).water, StyleOf(5).water, u), Mix(StyleOf(6).waterTop, StyleOf(5).waterTop, u),
                        Smoothstep(1.0f, 0.1f, v) * 0.6f);
         c = c + Colour{0.06f, 0.08f, 0.08f, 0} * std::pow(std::fabs(std::sin(u * 9 * kPi)), 8.0f) * (1 - v);
         c.a = 1;
@@ -726,14 +818,15 @@ void AddWorldMap(ContentSet& set) {
     });
     set.textures["MapBack.dds"] = std::move(back);
     Image chart(256, 256);
-    chart.Paint([](float u, float v) {
-        const float depth = Clamp01(u * 0.6f + (1 - v) * 0.6f - 0.1f);
-        const int chapter = std::min(5, static_cast<int>(depth * 6));
+    chart.Paint([&seeds](float u, float v) {
+        float border = 0;
+        const int chapter = ChapterOfFloor(seeds, (u - 0.5f) * kFloorWidth, (0.5f - v) * kFloorDepth, &border);
         const EpisodeStyle st = StyleOf(chapter + 1);
         const float n = TileFbm(u * 6, v * 6, 6, 4, 301);
         Colour c = Mix(st.ground, st.groundAlt, n) * (0.8f + 0.3f * n);
         const float contour = std::fabs(std::sin(n * 40));
         c = c * (0.9f + 0.1f * Smoothstep(0.0f, 0.2f, contour));
+        c = Mix(c, c * 0.55f, border * 0.8f);
         c.a = 1;
         return c;
     });
@@ -742,42 +835,46 @@ void AddWorldMap(ContentSet& set) {
     Scene scene;
     scene.objects.push_back(Entry("MiniMap", "MiniMap", "MiniMap.dds", Key({0, 0, 0})));
     scene.objects.push_back(Entry("MapBack", "MapBack", "MapBack.dds", Key({0, 0, 0})));
-    for (int i = 0; i <= 50; ++i) {
-        const Vec3 p = RoutePoint(i);
+    for (std::size_t i = 0; i < route.size(); ++i) {
         char name[32];
-        std::snprintf(name, sizeof name, "CheckPoint_%02d", i);
-        scene.objects.push_back(Entry(name, "CheckPoint", "gui_1024.dds", Key({p.x, MapHeight(p.x, p.z) + 0.5f, p.z})));
+        std::snprintf(name, sizeof name, "CheckPoint_%02d", static_cast<int>(i));
+        scene.objects.push_back(Entry(name, "CheckPoint", "gui_1024.dds", Key(route[i])));
     }
-    // Caption plates: one per chapter, floating above its part of the route.
-    const int firstWaypoint[6] = {1, 6, 15, 24, 32, 45};
+    // Caption plates: one per chapter, a brass plate with the chapter's name, tilted to face the
+    // map camera. Its origin is the middle of its lower edge.
     const char* chapterNames[6] = {"Shallows", "Coral Reef", "Sunken Harbour", "Ancient Ruins", "Dark Castle", "Ice Realm"};
     for (int c = 0; c < 6; ++c) {
         const std::string model = "Caption" + std::to_string(c + 1);
-        Image plate(128, 32);
+        Image plate(256, 64);
         plate.Paint([](float u, float v) {
             const float e = std::fmin(std::fmin(u, 1 - u) * 4, std::fmin(v, 1 - v));
             Colour c2 = Mix(Rgb(0x8A6428), Rgb(0xE8C47A), 1 - v);
-            c2.a = Smoothstep(0.0f, 0.08f, e);
+            c2 = Mix(c2, Rgb(0x5A3E14), 1 - Smoothstep(0.03f, 0.07f, e));  // a darker rim
+            c2.a = Smoothstep(0.0f, 0.03f, e);
             return c2;
         });
         const std::string label = std::to_string(c + 1) + ". " + chapterNames[c];
-        const int w = TextWidth(label, 15);
-        DrawTextLine(plate, label, 64 - w / 2, 22, 15, Rgb(0x2A1A08));
+        int px = 30;
+        while (px > 12 && TextWidth(label, px) > 228) --px;
+        DrawTextLine(plate, label, 128 - TextWidth(label, px) / 2, 32 + px * 7 / 20, px, Rgb(0x2A1A08));
         set.textures[model + ".dds"] = std::move(plate);
-        Shape q = PanelQuad(-18, 0, 18, 9, 0);
         Shape tilted;
-        tilted.Append(q, MatrixRotationX(0.6f));
+        tilted.Append(PanelQuad(-15, 0, 15, 7.5f, 0), MatrixRotationX(0.6f));
         Mesh m = MakeMesh(tilted, model + ".dds");
         m.kind = 1;
         set.models["Models\\Common\\" + model] = std::move(m);
-        const Vec3 p = RoutePoint(firstWaypoint[c]);
-        scene.objects.push_back(Entry(model, model, model + ".dds", Key({p.x - 6, 12, p.z + 10})));
+        // Plates further back are larger, so that every name reads at about the same size.
+        const Vec3 at = plates[static_cast<std::size_t>(c)];
+        const float depth = Dot(Vec3{at.x * kMapScale, at.y * kMapScale + kMapRaise, at.z * kMapScale} - kMapEye,
+                                Normalize(kMapTarget - kMapEye));
+        scene.objects.push_back(Entry(model, model, model + ".dds", Key(at, 0, depth / 560)));
     }
-    // A few rocks along the way.
+    // A few rocks beside the way, clear of the route and the plates.
     for (std::uint32_t i = 0; i < 14; ++i) {
         const float x = (Hash01(i, 401) - 0.5f) * 300, z = (Hash01(i, 402) - 0.5f) * 230;
         bool clear = true;
-        for (int k = 0; k <= 50; ++k) if (Length(RoutePoint(k) - Vec3{x, 0, z}) < 16) clear = false;
+        for (const Vec3& p : route) if (std::hypot(p.x - x, p.z - z) < 16) clear = false;
+        for (const Vec3& p : plates) if (std::hypot(p.x - x, p.z - z) < 20) clear = false;
         if (!clear) continue;
         scene.objects.push_back(Entry("MapRock" + std::to_string(i), "Rock", "rock.dds", Key({x, MapHeight(x, z), z}, Hash01(i, 403) * 6, 0.25f + 0.2f * Hash01(i, 404))));
     }

@@ -533,8 +533,9 @@ void MenuModels(ContentSet& set) {
         return out;
     }, "gui_1024.dds"));
 
-    // Picker: the stick along +x (diamond section, no horizontal face), 0 … 140 units; scaled
-    // by three it reaches 420 units from the eye.
+    // Picker: the stick along +x (diamond section, no horizontal face), 0 … 360 units; scaled
+    // by three it reaches 1080 units from the eye: past the menus (283 away) and the back row
+    // of the world map's waypoints (about 900 from the map camera).
     Shape stick;
     const Vec3 ring[4] = {{0, 1.2f, 0}, {0, 0, 1.2f}, {0, -1.2f, 0}, {0, 0, -1.2f}};
     for (int i = 0; i < 4; ++i) {
@@ -542,8 +543,8 @@ void MenuModels(ContentSet& set) {
         const Vec3 n = Normalize(a + b);
         const auto p0 = stick.Add({a + Vec3{2, 0, 0}, n, 0, 0});
         const auto p1 = stick.Add({b + Vec3{2, 0, 0}, n, 0, 1});
-        const auto p2 = stick.Add({b + Vec3{140, 0, 0}, n, 1, 1});
-        const auto p3 = stick.Add({a + Vec3{140, 0, 0}, n, 1, 0});
+        const auto p2 = stick.Add({b + Vec3{360, 0, 0}, n, 1, 1});
+        const auto p3 = stick.Add({a + Vec3{360, 0, 0}, n, 1, 0});
         stick.Quad(p0, p1, p2, p3);
     }
     Put(set, "Picker", MakeMesh(stick, "gui_1024.dds"));
@@ -551,25 +552,36 @@ void MenuModels(ContentSet& set) {
 
 // The world map's pieces.
 void MapModels(ContentSet& set) {
-    Shape win = Slab(100, 60, 2, 6);
-    PlanarUv(win, -50, -30, 50, 30, 0.0f, 0.76f, 0.3f, 0.94f);
-    Shape winPlaced;
-    winPlaced.Append(win, T(0, 0, 1));
-    Put(set, "MapWindow", MakeMesh(winPlaced, "gui_1024.dds"));
+    // The map's window and buttons are drawn fixed to the camera at scale 0.3: the window at
+    // (−40, −28, 100), the Start and Menu buttons at (−39, −29, 99) and (−39, −34, 99), their
+    // captions laid from (−42.8, −31, 99) and (−43.5, −36, 99). At depth 100 the view is only
+    // ±54 × ±41, so the window reaches no further than 41 units (12 in view) to either side.
+    // The window: a glass plate in a brass border with a rim, like the menus' windows, from above
+    // the title "[Map]" down past the Menu button.
+    Shape window;
+    Shape plate = Slab(82, 66, 3, 1.4f);
+    PlanarUv(plate, -41, -33, 41, 33, 0.0f, 0.36f, 0.45f, 0.75f);
+    window.Append(plate, T(0, -3.8f, 2));
+    Shape rim = Tube({{-41, -36.8f, 0}, {-41, 29.2f, 0}, {41, 29.2f, 0}, {41, -36.8f, 0}}, 1.4f, 6, true);
+    for (auto& v : rim.vertices) { v.u = 0.47f; v.v = 0.4f; }
+    window.Append(rim, T(0, 0, 1.6f));
+    Put(set, "MapWindow", MakeMesh(window, "gui_1024.dds"));
 
-    Shape but = Slab(40, 12, 4, 3);
-    PlanarUv(but, -20, -6, 20, 6, 0.5f, 0.36f, 0.75f, 0.41f);
-    Shape butPlaced;
-    butPlaced.Append(but, T(10, -3, -1));
-    Put(set, "MapButton", MakeMesh(butPlaced, "gui_1024.dds"));
+    // A brass capsule like the menus' buttons, 36 × 14, its middle 0.5 left of and 0.46 below
+    // the placement in camera space: the middle of the "Start" and "Menu" captions.
+    Shape button = Slab(36, 14, 6, 2.5f);
+    PlanarUv(button, -18, -7, 18, 7, 0.5f, 0.36f, 0.75f, 0.41f);
+    Shape buttonPlaced;
+    buttonPlaced.Append(button, T(-1.68f, -1.53f, 0));
+    Put(set, "MapButton", MakeMesh(buttonPlaced, "gui_1024.dds"));
 
     // The ripple ring laid flat around a selected waypoint.
-    Shape ring = Grid(24, 24, 2, 2, [](float, float) { return 0.4f; }, 1.0f / 24);
+    Shape ring = Grid(15, 15, 2, 2, [](float, float) { return 0.4f; }, 1.0f / 15);
     for (auto& v : ring.vertices) { v.u += 0.5f; v.v += 0.5f; }
     Put(set, "MapSelEffect", MakeMesh(ring, "RippleM.dds"));
 
     // Waypoint: a small buoy with a ring, upright faces so the stick finds it.
-    Shape cp = Lathe({{0.1f, 0}, {3.2f, 0.5f}, {3.6f, 2.5f}, {2.4f, 4.5f}, {1.0f, 7}, {0.1f, 7.5f}}, 10);
+    Shape cp = Lathe({{0.1f, 0}, {2.9f, 0.5f}, {3.2f, 2.5f}, {2.2f, 4.5f}, {0.9f, 6.8f}, {0.1f, 7.3f}}, 10);
     Put(set, "CheckPoint", MakeMesh(cp, "gui_1024.dds"));
 
     // Tutorial: the picture card and its frame, 240 × 180 facing −z.
