@@ -480,9 +480,15 @@ void Screens(ContentSet& set) {
 // interface keys at the right end, clear of every text.
 namespace hud {
 constexpr float kTiltCos = 0.95106f, kTiltSin = 0.30902f;  // the panel leans back by 0.31416
-// Places a piece so that its origin shows at (x, y) of camera space relative to the anchor, z
-// units behind the panel's plane (the panel's lean turns it about x).
-Mat4 At(float x, float y, float z) { return T(x, (y - kTiltSin * z) / kTiltCos, z); }
+constexpr float kAnchorY = 85.5f, kAnchorZ = 220, kTextZ = 215;
+// Places a piece z units behind the panel's plane so that it shows where a text at (x, y) of the
+// texts' plane shows, relative to the anchor: scaled up with its depth (it lies a little behind
+// the texts) and turned against the panel's lean about x.
+Mat4 At(float x, float y, float z) {
+    const float k = (kAnchorZ + z) / kTextZ;
+    const float cameraY = (kAnchorY + y) * k - kAnchorY;
+    return S(k, k, 1) * T(x * k, (cameraY - kTiltSin * z) / kTiltCos, z);
+}
 struct Rect { float x0, y0, x1, y1; };
 constexpr Rect kClockInset{-116, -10, -86, 3.5f};
 constexpr Rect kQuotaTrough{-114, -15.5f, -50, -11};
