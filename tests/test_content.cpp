@@ -7,10 +7,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <ostream>
 #include <set>
 
 #include "app/game_flow.h"
 #include "content_set.h"
+#include "features/rank.h"
 #include "features/world_map.h"
 #include "gui/pointer.h"
 #include "fonts.h"
@@ -23,6 +26,7 @@
 #include "names.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
+#include "render/camera.h"
 #include "render/view.h"
 #include "resources/dds.h"
 #include "resources/font.h"
@@ -204,6 +208,11 @@ struct ScreenRect {
     ScreenRect Grown(float by) const { return {left - by, top - by, right + by, bottom + by}; }
     bool Inside(const ScreenRect& o) const { return left >= o.left && right <= o.right && top >= o.top && bottom <= o.bottom; }
     bool Overlaps(const ScreenRect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    void Add(const Vec3& p) { Add(p.x, p.y); }
+    // Overlapping or closer than gap.
+    bool Overlaps(const ScreenRect& o, float gap) const { return Grown(gap).Overlaps(o); }
+    // Inside o with margin to spare on every side.
+    bool Inside(const ScreenRect& o, float margin) const { return Inside(o.Grown(-margin)); }
     float CentreX() const { return (left + right) / 2; }
     float CentreY() const { return (top + bottom) / 2; }
     float Width() const { return right - left; }
@@ -435,6 +444,195 @@ TEST_F(ContentFolder, TheMenusHoldWhatTheCommandsNameAndTheirButtonsLoad) {
     const auto settings = Data("Data\\Settings.xml");
     const std::string text(settings.begin(), settings.end());
     EXPECT_NE(text.find("<Profile>default"), std::string::npos);
+}
+
+// ---- how the menus and the HUD read on screen ---------------------------------------------
+// Laid out from the generated files and projected with the game's own cameras, so that what is
+// checked is what a player sees: no two buttons of a form run into each other, every caption
+// sits on its button, and no text runs over a button, another text or out of its frame.
+
+struct Box3 {
+    Vec3 mn{1e9f, 1e9f, 1e9f}, mx{-1e9f, -1e9f, -1e9f};
+};
+
+struct Projector {
+    Mat4 view, proj = MatrixPerspectiveFovLH(kPi / 4, kProjectionAspect, 10, 1650);
+    Viewport viewport{};
+    ScreenRect Box(const Box3& b, const Mat4& world) const {
+        ScreenRect r;
+        for (int i = 0; i < 8; ++i)
+            r.Add(Project({i & 1 ? b.mx.x : b.mn.x, i & 2 ? b.mx.y : b.mn.y, i & 4 ? b.mx.z : b.mn.z}, viewport, proj, view, world));
+        return r;
+    }
+    // A text's glyph cells: left end x, baseline y, width w, cell height h, in the plane z.
+    ScreenRect Text(float x, float y, float z, float w, float h, const Mat4& world) const {
+        Box3 b;
+        b.mn = {x, y, z};
+        b.mx = {x + w, y + h, z};
+        return Box(b, world);
+    }
+};
+
+class ContentLayout : public ContentFolder {
+protected:
+    Box3 Bounds(const std::string& model, std::uint32_t frame = 0) {
+        const auto bytes = Data("Models\\Common\\" + model + ".mdl");
+        ModelFileView view;
+        Box3 b;
+        if (!ParseModelFile(bytes.data(), bytes.size(), model, view)) {
+            ADD_FAILURE() << model;
+            return b;
+        }
+        const std::uint8_t* v = view.vertices + static_cast<std::size_t>(std::min(frame, view.frames - 1)) * view.vertsPerFrame * 32;
+        for (std::uint32_t i = 0; i < view.vertsPerFrame; ++i) {
+            float p[3];
+            std::memcpy(p, v + static_cast<std::size_t>(i) * 32, sizeof p);
+            b.mn = {std::fmin(b.mn.x, p[0]), std::fmin(b.mn.y, p[1]), std::fmin(b.mn.z, p[2])};
+            b.mx = {std::fmax(b.mx.x, p[0]), std::fmax(b.mx.y, p[1]), std::fmax(b.mx.z, p[2])};
+        }
+        return b;
+    }
+    float Width(const std::string& font, const std::string& text, float size) {
+        const FontRecord* f = FindFont(font);
+        if (!f) ADD_FAILURE() << font;
+        return f ? TextWidth(*f, text, size) : 0;
+    }
+    float CellHeight(const std::string& font, float size) {
+        const FontRecord* f = FindFont(font);
+        return f ? static_cast<float>(f->glyphHeight[static_cast<std::size_t>(f->glyphOf['A'])]) * size : 0;
+    }
+    void TearDown() override {
+        ResetFonts();
+        ContentFolder::TearDown();
+    }
+};
+
+TEST_F(ContentLayout, MenuButtonsStayApartAndTextsStayOnTheirButtonsAndInTheirFrames) {
+    const auto bytes = Data("Data\\GUI.xml");
+    GuiDescription d;
+    ASSERT_TRUE(ParseGuiDescription(bytes.data(), bytes.size(), d));
+    // The widest text a label shows: the commands and the game flow change these after start-up.
+    // A label set without centring keeps its left end and grows to the right.
+    struct Longest { const char* form; const char* label; const char* text; bool keepsLeftEnd; };
+    const Longest longest[] = {
+        {"Login", "Edit", "WWWWWWWWWWWWW", true},      {"MainMenu", "Player", "[WWWWWWWWWWWWW]", false},
+        {"Options", "SoundLabel", "Sound 100%", false}, {"Options", "MusicLabel", "Music 100%", false},
+        {"Options", "ResLabel", "1280x960", false},      {"Options", "FSLabel", "Full Screen", false},
+        {"Statistics", "Time", "99:59", true},           {"Statistics", "AceTime", "99:59", true},
+        {"Statistics", "TimeBonus", "30000", true},      {"Statistics", "Fishes", "99", true},
+        {"Statistics", "FishesBonus", "90000", true},    {"Statistics", "Combos", "999", true},
+        {"Statistics", "SkillBonus", "150000", true},    {"Statistics", "TotalBonus", "4500000", true}};
+    std::map<std::string, GuiFontStyleEntry> styles;
+    for (const auto& s : d.fonts) styles[s.name] = s;
+    struct View { const char* name; Vec3 eye, target; std::set<std::string> forms; };
+    // The front end's windows under its camera, the in-game ones under a level's.
+    const View views[] = {{"menu camera", kMenuEye, kMenuTarget, {"Login", "MainMenu", "Options", "Quit"}},
+                          {"level camera", kLevelEye, kLevelTarget, {"IngameMenu", "Options", "Quit", "Statistics", "LostLife"}}};
+    const ScreenRect screen{0, 0, 800, 600};
+    for (const View& v : views) {
+        Projector p;
+        p.view = MatrixLookAtLH(v.eye, v.target, {0, 1, 0});
+        for (const GuiFormEntry& form : d.forms) {
+            if (!v.forms.count(form.name)) continue;
+            SCOPED_TRACE(std::string(v.name) + ", form " + form.name);
+            const bool info = form.modelName != "window";
+            const Vec3 at = info ? Vec3{0, 180, -200} : Vec3{0, 200, -200};
+            Box3 inner = Bounds(info ? "Info" : "Window");
+            // The frame's glass, inside its rim.
+            inner.mn = inner.mn + Vec3{10, 10, 0};
+            inner.mx = inner.mx - Vec3{10, 10, 0};
+            inner.mn.z = inner.mx.z = 0;
+            const ScreenRect frame = p.Box(inner, MatrixTranslation(at));
+            struct Item { std::string what; ScreenRect rect; bool onButton; };
+            std::vector<ScreenRect> buttons;
+            std::vector<Item> texts;
+            for (const GuiButtonEntry& b : form.buttons) {
+                const Mat4 world = MatrixScaling(0.9f, 0.9f, 0.9f) *
+                                   MatrixTranslation(static_cast<float>(b.left) + at.x, static_cast<float>(b.top) + at.y, at.z);
+                const ScreenRect r = p.Box(Bounds(b.modelName), world);
+                for (std::size_t i = 0; i < buttons.size(); ++i)
+                    EXPECT_FALSE(r.Overlaps(buttons[i], 3)) << b.name << " " << r << " runs into " << form.buttons[i].name << " " << buttons[i];
+                EXPECT_TRUE(r.Inside(frame, 0)) << b.name << " " << r << " outside the frame " << frame;
+                EXPECT_TRUE(r.Inside(screen, 0)) << b.name << " " << r;
+                buttons.push_back(r);
+                if (b.caption.empty()) continue;
+                const GuiFontStyleEntry& s = styles[b.font];
+                const auto size = static_cast<float>(s.size);
+                const float w = Width(s.family, b.caption, size);
+                const ScreenRect c = p.Text(static_cast<float>(b.left) - w / 2, static_cast<float>(b.top) - 5, -5, w,
+                                            CellHeight(s.family, size), MatrixTranslation(at));
+                EXPECT_TRUE(c.Inside(r, 2)) << b.name << ": caption " << c << " off its button " << r;
+                // Centred on it, not sitting on its lower lip.
+                EXPECT_NEAR((c.top + c.bottom) / 2, (r.top + r.bottom) / 2, (r.bottom - r.top) * 0.12f) << b.name << " " << c << " on " << r;
+                texts.push_back({"caption of " + b.name, c, true});
+            }
+            for (const GuiLabelEntry& l : form.labels) {
+                const GuiFontStyleEntry& s = styles[l.font];
+                const auto size = static_cast<float>(s.size);
+                std::string text = l.caption;
+                bool keepsLeft = false;
+                for (const Longest& x : longest)
+                    if (form.name == x.form && l.name == x.label) text = x.text, keepsLeft = x.keepsLeftEnd;
+                const float created = Width(s.family, l.caption, size), w = Width(s.family, text, size);
+                const float left = static_cast<float>(l.left) - (keepsLeft ? created : w) / 2;
+                const ScreenRect r = p.Text(left, static_cast<float>(l.top), 0, w, CellHeight(s.family, size), MatrixTranslation(at));
+                EXPECT_TRUE(r.Inside(frame, 0)) << l.name << " \"" << text << "\" " << r << " outside the frame " << frame;
+                EXPECT_TRUE(r.Inside(screen, 0)) << l.name << " " << r;
+                // A label may only lie on a button that has no caption of its own (the name field).
+                for (std::size_t i = 0; i < buttons.size(); ++i) {
+                    if (!r.Overlaps(buttons[i], 0)) continue;
+                    EXPECT_TRUE(form.buttons[i].caption.empty() && r.Inside(buttons[i], 2))
+                        << l.name << " \"" << text << "\" " << r << " runs into button " << form.buttons[i].name << " " << buttons[i];
+                }
+                texts.push_back({l.name, r, false});
+            }
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                for (std::size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(texts[i].rect.Overlaps(texts[j].rect, 1))
+                        << texts[i].what << " " << texts[i].rect << " runs into " << texts[j].what << " " << texts[j].rect;
+        }
+    }
+}
+
+TEST_F(ContentLayout, TheHudKeepsItsTextsClearOfItsButtonsAndBarsAndOnScreen) {
+    // The panel hangs from the anchor (0, 85.5, 220) of camera space, leaning back; its texts
+    // stand upright at depth 215, left ends (or centres) where the display puts them.
+    Projector p;
+    p.view = Mat4::Identity();
+    const Mat4 panel = MatrixRotationX(-0.31416f) * MatrixTranslation(0, 85.5f, 220);
+    const Mat4 texts = MatrixTranslation(0, 85.5f, 215);
+    const ScreenRect screen{0, 0, 800, 600};
+    std::string rankName, bonusText;
+    float rankW = 0, bonusW = 0;
+    for (const RankRow& r : kRanks) {
+        if (const float w = Width("main_font.gfd", r.name, 0.17f); w > rankW) rankW = w, rankName = r.name;
+        if (const float w = Width("main_font.gfd", r.bonusText, 0.2f); w > bonusW) bonusW = w, bonusText = r.bonusText;
+    }
+    struct Label { const char* what; float x, y, size; std::string text; bool centred; };
+    const Label labels[] = {{"quota", -70, -5.5f, 0.22f, "100%", false},
+                            {"score", 45, -6, 0.24f, "00000000", false},
+                            {"clock", -112, -7, 0.26f, "99:59", false},
+                            {"rank", 39, -12.3f, 0.17f, rankName, false},
+                            {"bonus caption", -2, -6, 0.25f, "New rank bonus:", true},
+                            {"bonus text", -2, -12.5f, 0.2f, bonusText, true}};
+    const ScreenRect strip = p.Box(Bounds("UI"), panel);
+    std::vector<std::pair<std::string, ScreenRect>> parts;
+    for (const char* m : {"UIMenuBut", "UICloseBut", "UIMinBut", "UIWinBut", "UIProgress", "UIProgressExp"}) {
+        const ScreenRect r = p.Box(Bounds(m, 100), panel);
+        EXPECT_TRUE(r.Inside(screen, 0)) << m << " " << r;
+        for (const auto& [name, other] : parts) EXPECT_FALSE(r.Overlaps(other, 2)) << m << " " << r << " runs into " << name << " " << other;
+        parts.emplace_back(m, r);
+    }
+    std::vector<std::pair<std::string, ScreenRect>> shown;
+    for (const Label& l : labels) {
+        const float w = Width("main_font.gfd", l.text, l.size);
+        const ScreenRect r = p.Text(l.centred ? l.x - w / 2 : l.x, l.y, 0, w, CellHeight("main_font.gfd", l.size), texts);
+        EXPECT_TRUE(r.Inside(screen, 0)) << l.what << " " << r;
+        EXPECT_TRUE(r.left >= strip.left && r.right <= strip.right && r.bottom <= strip.bottom) << l.what << " " << r << " off the panel " << strip;
+        for (const auto& [name, other] : parts) EXPECT_FALSE(r.Overlaps(other, 1)) << l.what << " " << r << " runs into " << name << " " << other;
+        for (const auto& [name, other] : shown) EXPECT_FALSE(r.Overlaps(other, 1)) << l.what << " " << r << " runs into " << name << " " << other;
+        shown.emplace_back(l.what, r);
+    }
 }
 
 TEST_F(ContentFolder, TheSameGeneratorWritesTheSameBytes) {

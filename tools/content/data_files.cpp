@@ -38,8 +38,11 @@ struct Gui {
     std::string Text() const { return WriteGuiDescription(d); }
 };
 
-// Window forms are ±115 × ±100 units; rows 30 apart read well from the menu camera, which sees
-// the frame at 45° (heights look 0.7 as tall as widths).
+// Window forms are ±115 × ±100 units (glass ±105 × ±90), information panels ±130 wide from
+// 75 down to −90. Buttons are 20 high (18 as drawn); a caption sits on its button's middle
+// (the models hang below their origin to put it there), and the arrow keys of a value stand level
+// with its text, 8 above its baseline. The menu camera sees the frame from 39° above, so heights
+// there look 0.78 as tall as widths.
 std::string GuiXml() {
     Gui g;
     g.Font("Title", "main_font.gfd", 0.42, 0xFFFFE9A8);
@@ -49,71 +52,67 @@ std::string GuiXml() {
     g.Font("Small", "text_font.gfd", 0.26, 0xFFD8F4FF);
 
     g.Form("Login");
-    g.Label("Title", 0, 68, "Who is playing?", "Title");
+    g.Label("Title", 0, 66, "Who is playing?", "Title");
     g.Label("Hint", 0, 8, "Type your name, then OK", "Small");
     g.Button("EditBox", 0, 35, "EditboxButton", "");
-    g.Label("Edit", -60, 30, "/", "Value");
-    g.Button("ProfileLeft", -98, 35, "LeftButton", "", "<", "Button");
-    g.Button("ProfileRight", 98, 35, "RightButton", "", ">", "Button");
+    g.Label("Edit", -58, 30, "/", "Value");
+    g.Button("ProfileLeft", -94, 43, "LeftButton", "", "<", "Button");
+    g.Button("ProfileRight", 94, 43, "RightButton", "", ">", "Button");
     g.Button("OK", 0, -45, "MenuButton", "", "OK");
 
     g.Form("MainMenu");
-    g.Label("Title", 0, 72, "Brinewick", "Title");
-    g.Label("Player", 0, 50, "[default]", "Value");
-    g.Button("Start", 0, 20, "MenuButton", "", "Play");
-    g.Button("Options", 0, -10, "MenuButton", "Options", "Options");
-    g.Button("Player", 0, -40, "MenuButton", "Login", "Change player");
-    g.Button("Quit", 0, -70, "MenuButton", "Quit", "Quit");
+    g.Label("Title", 0, 68, "Brinewick", "Title");
+    g.Label("Player", 0, 46, "[default]", "Value");
+    g.Button("Start", 0, 26, "MenuButton", "", "Play");
+    g.Button("Options", 0, -4, "MenuButton", "Options", "Options");
+    g.Button("Player", 0, -34, "MenuButton", "Login", "Change player");
+    g.Button("Quit", 0, -64, "MenuButton", "Quit", "Quit");
 
     // Options and the in-game menu also open over a level, whose camera sees the frame from
     // lower down: its top 15 units lie above the screen there, so their titles stay below 65.
     g.Form("Options");
-    g.Label("Title", 0, 62, "Options", "Title");
-    g.Label("SoundLabel", 0, 36, "Sound 100%", "Main");
-    g.Label("MusicLabel", 0, 10, "Music 100%", "Main");
-    g.Label("ResLabel", 0, -16, "800x600", "Main");
-    g.Label("FSLabel", 0, -42, "Windowed", "Main");
-    g.Button("SoundLeft", -90, 41, "LeftButton", "", "<");
-    g.Button("SoundRight", 90, 41, "RightButton", "", ">");
-    g.Button("MusicLeft", -90, 15, "LeftButton", "", "<");
-    g.Button("MusicRight", 90, 15, "RightButton", "", ">");
-    g.Button("ResLeft", -90, -11, "LeftButton", "", "<");
-    g.Button("ResRight", 90, -11, "RightButton", "", ">");
-    g.Button("FSLeft", -90, -37, "LeftButton", "", "<");
-    g.Button("FSRight", 90, -37, "RightButton", "", ">");
-    g.Button("OK", -45, -74, "SmallButton", "", "OK");
-    g.Button("Cancel", 45, -74, "SmallButton", "", "Cancel");
+    g.Label("Title", 0, 60, "Options", "Title");
+    const char* values[][3] = {{"Sound", "SoundLabel", "Sound 100%"}, {"Music", "MusicLabel", "Music 100%"},
+                               {"Res", "ResLabel", "800x600"}, {"FS", "FSLabel", "Windowed"}};
+    for (int i = 0; i < 4; ++i) {
+        const int top = 32 - 26 * i;
+        g.Label(values[i][1], 0, top, values[i][2], "Main");
+        g.Button((std::string(values[i][0]) + "Left").c_str(), -62, top + 8, "LeftButton", "", "<");
+        g.Button((std::string(values[i][0]) + "Right").c_str(), 62, top + 8, "RightButton", "", ">");
+    }
+    g.Button("OK", -45, -70, "SmallButton", "", "OK");
+    g.Button("Cancel", 45, -70, "SmallButton", "", "Cancel");
 
     g.Form("IngameMenu");
-    g.Label("Title", 0, 62, "Paused", "Title");
-    g.Button("Continue", 0, 34, "MenuButton", "", "Continue");
-    g.Button("Restart", 0, 8, "MenuButton", "", "Restart level");
-    g.Button("Map", 0, -18, "MenuButton", "", "World map");
-    g.Button("Options", 0, -44, "MenuButton", "Options", "Options");
-    g.Button("Quit", 0, -70, "MenuButton", "Quit", "Quit");
+    g.Label("Title", 0, 60, "Paused", "Title");
+    g.Button("Continue", 0, 38, "MenuButton", "", "Continue");
+    g.Button("Restart", 0, 12, "MenuButton", "", "Restart level");
+    g.Button("Map", 0, -14, "MenuButton", "", "World map");
+    g.Button("Options", 0, -40, "MenuButton", "Options", "Options");
+    g.Button("Quit", 0, -66, "MenuButton", "Quit", "Quit");
 
     g.Form("Quit");
-    g.Label("Title", 0, 50, "Leave the sea?", "Title");
-    g.Label("Hint", 0, 20, "Your progress is saved.", "Small");
-    g.Button("Quit", -45, -30, "SmallButton", "", "Quit");
-    g.Button("Cancel", 45, -30, "SmallButton", "", "Stay");
+    g.Label("Title", 0, 46, "Leave the sea?", "Title");
+    g.Label("Hint", 0, 16, "Your progress is saved.", "Small");
+    g.Button("Quit", -45, -26, "SmallButton", "", "Quit");
+    g.Button("Cancel", 45, -26, "SmallButton", "", "Stay");
 
     g.Form("Statistics", "info");
-    g.Label("Title", 0, 52, "Level complete!", "Title");
+    g.Label("Title", 0, 48, "Level complete!", "Title");
     const char* rows[][3] = {{"Time", "AceTime", "Time / ace time"}, {"Fishes", "FishesBonus", "Fish saved"},
                              {"Combos", "SkillBonus", "Combos"}};
     for (int i = 0; i < 3; ++i) {
-        const int top = 28 - 22 * i;
+        const int top = 26 - 17 * i;
         g.Label(std::string(rows[i][0]) + "Caption", -75, top, rows[i][2], "Small");
         g.Label(rows[i][0], 10, top, "0", "Main");
         g.Label(rows[i][1], 80, top, "0000", "Value");
     }
-    g.Label("TimeBonusCaption", -75, -38, "Time bonus", "Small");
-    g.Label("TimeBonus", 80, -38, "0000", "Value");
-    g.Label("TotalCaption", -75, -58, "Score", "Small");
-    g.Label("TotalBonus", 60, -58, "0000", "Title");
-    g.Button("OK", 70, -88, "SmallButton", "", "Continue");
-    g.Button("Menu", -70, -88, "SmallButton", "", "Menu");
+    g.Label("TimeBonusCaption", -75, -25, "Time bonus", "Small");
+    g.Label("TimeBonus", 80, -25, "0000", "Value");
+    g.Label("TotalCaption", -75, -43, "Score", "Small");
+    g.Label("TotalBonus", 60, -43, "0000", "Title");
+    g.Button("OK", 60, -62, "SmallButton", "", "Continue");
+    g.Button("Menu", -60, -62, "SmallButton", "", "Menu");
 
     g.Form("LostLife", "info");
     g.Label("Title", 0, 35, "A ball reached the crusher!", "Main");

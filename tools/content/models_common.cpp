@@ -32,6 +32,42 @@ Shape Slab(float w, float h, float d, float bevel) {
     return s;
 }
 
+// A rounded key facing −z, w × h × d centred on the origin: a flat front, a chamfer all round, straight
+// sides back to a flat back, corners of radius r (at least the chamfer). Unlike stacked boxes it
+// has no step in front of its face that would hide part of a caption.
+Shape Key(float w, float h, float d, float r, float chamfer) {
+    std::vector<Vec2> ring, normal;  // the outline, counter-clockwise seen from the front
+    const float cx[4] = {w / 2 - r, -(w / 2 - r), -(w / 2 - r), w / 2 - r};
+    const float cy[4] = {h / 2 - r, h / 2 - r, -(h / 2 - r), -(h / 2 - r)};
+    constexpr int kCornerSteps = 3;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= kCornerSteps; ++i) {
+            const float a = (static_cast<float>(k) + static_cast<float>(i) / kCornerSteps) * kPi / 2;
+            normal.push_back({std::cos(a), std::sin(a)});
+            ring.push_back({cx[k] + r * normal.back().x, cy[k] + r * normal.back().y});
+        }
+    const auto n = static_cast<std::uint32_t>(ring.size());
+    const float front = -d / 2, back = d / 2, edge = front + chamfer;
+    Shape s;
+    auto at = [&](std::uint32_t i, float inset, float z, Vec3 nrm) {
+        return s.Add({{ring[i].x - normal[i].x * inset, ring[i].y - normal[i].y * inset, z}, nrm, 0, 0});
+    };
+    const auto frontCentre = s.Add({{0, 0, front}, {0, 0, -1}, 0, 0});
+    const auto backCentre = s.Add({{0, 0, back}, {0, 0, 1}, 0, 0});
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t j = (i + 1) % n;
+        s.Triangle(frontCentre, at(j, chamfer, front, {0, 0, -1}), at(i, chamfer, front, {0, 0, -1}));
+        s.Triangle(backCentre, at(i, 0, back, {0, 0, 1}), at(j, 0, back, {0, 0, 1}));
+        const Vec3 bi = Normalize(Vec3{normal[i].x, normal[i].y, -1}), bj = Normalize(Vec3{normal[j].x, normal[j].y, -1});
+        const auto a0 = at(i, chamfer, front, bi), a1 = at(j, chamfer, front, bj);
+        s.Quad(at(i, 0, edge, bi), a0, a1, at(j, 0, edge, bj));
+        const Vec3 si{normal[i].x, normal[i].y, 0}, sj{normal[j].x, normal[j].y, 0};
+        const auto b0 = at(i, 0, edge, si), b1 = at(j, 0, edge, sj);
+        s.Quad(at(i, 0, back, si), b0, b1, at(j, 0, back, sj));
+    }
+    return s;
+}
+
 // Sets uv from the xy position (a planar projection onto a texture region).
 void PlanarUv(Shape& s, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
     for (auto& v : s.vertices) {
@@ -436,37 +472,75 @@ void Screens(ContentSet& set) {
     }, "gui_1024.dds"));
 }
 
-// The panel of the playing screen hangs from the top edge of the view (camera space, origin at
-// the anchor): a brass strip with the score, clock and quota windows.
+// The panel of the playing screen hangs from the top edge of the view. Its texts stand upright
+// at fixed places of camera space around the anchor (0, 85.5, 220) — the clock's left end at
+// x −112, the quota at −70, the score at 45, the rank name at 39 below it, the rank bonus
+// announcement centred on −2 — and the pieces are laid out around them: dark glass insets under
+// the light texts, the quota bar under the clock, the rank bar under the rank name, and the four
+// interface keys at the right end, clear of every text.
+namespace hud {
+constexpr float kTiltCos = 0.95106f, kTiltSin = 0.30902f;  // the panel leans back by 0.31416
+constexpr float kAnchorY = 85.5f, kAnchorZ = 220, kTextZ = 215;
+// Places a piece z units behind the panel's plane so that it shows where a text at (x, y) of the
+// texts' plane shows, relative to the anchor: scaled up with its depth (it lies a little behind
+// the texts) and turned against the panel's lean about x.
+Mat4 At(float x, float y, float z) {
+    const float k = (kAnchorZ + z) / kTextZ;
+    const float cameraY = (kAnchorY + y) * k - kAnchorY;
+    return S(k, k, 1) * T(x * k, (cameraY - kTiltSin * z) / kTiltCos, z);
+}
+struct Rect { float x0, y0, x1, y1; };
+constexpr Rect kClockInset{-116, -10, -86, 3.5f};
+constexpr Rect kQuotaTrough{-114, -15.5f, -50, -11};
+constexpr Rect kQuotaBar{-112, -14.3f, -52, -12.2f};
+constexpr Rect kAnnounceInset{-36, -15, 32, 3.5f};
+constexpr Rect kRankInset{36, -20.5f, 87, -5};
+constexpr Rect kRankBar{39, -18.4f, 84, -16.4f};
+}  // namespace hud
+
 void Hud(ContentSet& set) {
+    using hud::At;
+    using hud::Rect;
     Shape panel;
-    Shape strip = Slab(236, 22, 3, 2);
-    panel.Append(strip, T(0, -8, 4));
-    PlanarUv(panel, -118, -19, 118, 3, 0, 0, 1, 0.18f);
+    Shape strip = Key(238, 28, 3, 3, 0.8f);
+    PlanarUv(strip, -119, -14, 119, 14, 0, 0, 1, 0.18f);
+    panel.Append(strip, At(0, -8, 2.5f));
+    // Insets: the name field's dark glass in its brass lip.
+    for (const Rect& r : {hud::kClockInset, hud::kQuotaTrough, hud::kAnnounceInset, hud::kRankInset}) {
+        const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+        Shape inset = Key(w, h, 1, std::fmin(1.5f, h / 2), 0.4f);
+        PlanarUv(inset, -w / 2, -h / 2, w / 2, h / 2, 0.5f, 0.48f, 0.9f, 0.53f);
+        panel.Append(inset, At((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, 0.8f));
+    }
     Put(set, "UI", MakeMesh(panel, "gui_1024.dds"));
 
-    auto bar = [](float x0, float x1, float y) {
+    auto bar = [](const Rect& r, float v0, float v1) {
         return MakeAnimatedMesh(101, [=](float, int f) {
-            const float w = (x1 - x0) * std::fmax(0.01f, static_cast<float>(f) / 100.0f);
-            Shape s = Box({x0, y - 1.6f, 1.5f}, {x0 + w, y + 1.6f, 2.5f}, 0);
-            PlanarUv(s, x0, y - 1.6f, x1, y + 1.6f, 0.0f, 0.20f, 1.0f, 0.24f);
-            return s;
+            const float w = (r.x1 - r.x0) * std::fmax(0.01f, static_cast<float>(f) / 100.0f), h = r.y1 - r.y0;
+            Shape s = Box({0, -h / 2, -0.5f}, {w, h / 2, 0.5f}, 0);
+            PlanarUv(s, 0, -h / 2, r.x1 - r.x0, h / 2, 0.5f, v0, 1.0f, v1);
+            Shape placed;
+            placed.Append(s, At(r.x0, (r.y0 + r.y1) / 2, -0.2f));
+            return placed;
         }, "gui_1024.dds");
     };
-    Put(set, "UIProgress", bar(-100, -40, -13));
-    Put(set, "UIProgressExp", bar(40, 100, -17));
+    Put(set, "UIProgress", bar(hud::kQuotaBar, 0.20f, 0.24f));
+    Put(set, "UIProgressExp", bar(hud::kRankBar, 0.80f, 0.86f));
 
-    const char* names[] = {"UIMenuBut", "UICloseBut", "UIMinBut", "UIWinBut"};
-    const float xs[] = {-96, 112, 100, 106};
-    const float ys[] = {-3, -3, -3, -3};
-    for (int i = 0; i < 4; ++i) {
-        Shape b = Slab(i == 0 ? 18 : 5.5f, 5.5f, 2.5f, 0.8f);
-        const float u0 = 0.25f * static_cast<float>(i);
-        PlanarUv(b, -(i == 0 ? 9 : 2.75f), -2.75f, i == 0 ? 9 : 2.75f, 2.75f, u0, 0.26f, u0 + 0.25f, 0.32f);
+    // The interface keys, each with its sign in its cell of the atlas: the menu key under the
+    // three window keys (minimise, window mode, close).
+    struct KeyPlace { const char* name; int cell; float x, y, w; };
+    const KeyPlace keys[] = {{"UIMenuBut", 0, 102, -11.5f, 24}, {"UICloseBut", 1, 110, -1.5f, 6},
+                             {"UIMinBut", 2, 92, -1.5f, 6}, {"UIWinBut", 3, 101, -1.5f, 6}};
+    for (const KeyPlace& k : keys) {
+        const float h = 6;
+        Shape b = Key(k.w, h, 2.5f, 1.2f, 0.5f);
+        // The sign's pixels keep the key's proportions: 31 pixels of the atlas per 6 units.
+        const float uc = 0.25f * static_cast<float>(k.cell) + 0.125f, du = k.w / h * 31.0f / 512.0f / 2;
+        PlanarUv(b, -k.w / 2, -h / 2, k.w / 2, h / 2, uc - du, 0.26f, uc + du, 0.32f);
         Shape placed;
-        const float x = i == 0 ? xs[0] : xs[i] - (i == 2 ? 12 : (i == 3 ? 6 : 0));
-        placed.Append(b, T(x, ys[i], 1));
-        Put(set, names[i], MakeMesh(placed, "gui_1024.dds"));
+        placed.Append(b, At(k.x, k.y, -0.6f));
+        Put(set, k.name, MakeMesh(placed, "gui_1024.dds"));
     }
 }
 
@@ -494,9 +568,11 @@ void MenuModels(ContentSet& set) {
     Put(set, "Rotor", MakeMesh(rotor, "gui_1024.dds"));
 
     Shape info;
-    Shape infoPlate = Slab(260, 150, 5, 8);
-    PlanarUv(infoPlate, -130, -75, 130, 75, 0.0f, 0.36f, 0.45f, 0.75f);
-    info.Append(infoPlate, T(0, 0, 6));
+    // The plate hangs from the propeller bar 81 units above the panel's origin and reaches
+    // further down than up, where the statistics put their buttons.
+    Shape infoPlate = Slab(260, 165, 5, 8);
+    PlanarUv(infoPlate, -130, -82.5f, 130, 82.5f, 0.0f, 0.36f, 0.45f, 0.75f);
+    info.Append(infoPlate, T(0, -7.5f, 6));
     Put(set, "Info", MakeMesh(info, "gui_1024.dds"));
 
     Shape rotors;
@@ -512,18 +588,24 @@ void MenuModels(ContentSet& set) {
     rotors.Append(axle, RY(kPi / 2) * T(0, 0, 6));
     Put(set, "Rotors", MakeMesh(rotors, "gui_1024.dds"));
 
-    // Buttons (their names carry the collision mark): capsule slabs and arrow keys, with faces
-    // toward the camera and bevels all round.
-    auto button = [&](const std::string& name, float w, float h, float u0, float v0, float u1, float v1) {
-        Shape b = Slab(w, h, 6, std::fmin(w, h) * 0.25f);
+    // Buttons (their names carry the collision mark): rounded keys with a chamfer all round. A
+    // caption is written 5 units below and 5 in front of its button's origin; a key with a
+    // caption is centred on the caption's middle, in its plane, so that every camera sees the
+    // caption on the middle of the key whatever its angle (the text is drawn over the key).
+    // The name field's text lies in the form's plane, 5 above the label's baseline.
+    auto button = [&](const std::string& name, float w, float h, Vec3 centre, float u0, float v0, float u1, float v1) {
+        Shape b = Key(w, h, 4, std::fmin(w, h) * 0.3f, 1.2f);
         PlanarUv(b, -w / 2, -h / 2, w / 2, h / 2, u0, v0, u1, v1);
-        Put(set, name, MakeMesh(b, "gui_1024.dds"));
+        Shape placed;
+        placed.Append(b, T(centre.x, centre.y, centre.z));
+        Put(set, name, MakeMesh(placed, "gui_1024.dds"));
     };
-    button("MenuButton", 120, 22, 0.5f, 0.36f, 0.75f, 0.41f);
-    button("SmallButton", 70, 20, 0.5f, 0.42f, 0.65f, 0.47f);
-    button("LeftButton", 20, 20, 0.75f, 0.36f, 0.8125f, 0.4225f);
-    button("RightButton", 20, 20, 0.8125f, 0.36f, 0.875f, 0.4225f);
-    button("EditboxButton", 150, 22, 0.5f, 0.48f, 0.9f, 0.53f);
+    const Vec3 kCaptionMiddle{0, 0, -5};
+    button("MenuButton", 124, 20, kCaptionMiddle, 0.5f, 0.36f, 0.75f, 0.41f);
+    button("SmallButton", 72, 20, kCaptionMiddle, 0.5f, 0.42f, 0.65f, 0.47f);
+    button("LeftButton", 20, 20, kCaptionMiddle, 0.75f, 0.36f, 0.8125f, 0.4225f);
+    button("RightButton", 20, 20, kCaptionMiddle, 0.8125f, 0.36f, 0.875f, 0.4225f);
+    button("EditboxButton", 150, 22, {0, 0.25f, 0}, 0.5f, 0.48f, 0.9f, 0.53f);
 
     // Cursor: not drawn; its 12 frames lock clicks for 0.2 s.
     Put(set, "Cursor", MakeAnimatedMesh(12, [](float t, int) {

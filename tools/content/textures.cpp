@@ -1,5 +1,6 @@
 #include "textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -272,17 +273,28 @@ Image GuiAtlas() {
         Colour glass = Mix(Rgb(0x2F7FA0), Rgb(0x164A66), v);
         Colour c;
         if (v < 0.18f) {
+            // The HUD's brass strip: light along the top, shaded toward the lower edge, with a
+            // row of rivets; its glass insets are pieces of their own.
             const float e = std::fmin(v, 0.18f - v) / 0.18f;
-            c = Mix(brass * 0.7f, brass * 1.15f, Smoothstep(0, 0.3f, e));
-            if (u > 0.08f && u < 0.92f && v > 0.04f && v < 0.14f) c = Mix(glass * 0.7f, glass, (v - 0.04f) / 0.1f);
-            c.a = 0.95f;
+            c = Mix(brass * 0.7f, brass * 1.15f, Smoothstep(0, 0.3f, e)) * (1.05f - 0.25f * v / 0.18f);
+            const float rx = std::fmod(u * 24, 1.0f) - 0.5f, ry = (v - 0.163f) * 512 / 21.3f;
+            if (rx * rx + ry * ry < 0.04f) c = Rgb(0xF0D9A0) * (1.0f - ry);
+            c.a = 1;
         } else if (v < 0.25f) {
             c = Mix(Rgb(0x7FFFC0), Rgb(0x20A070), (v - 0.2f) / 0.05f);
             c.a = 1;
         } else if (v < 0.34f) {
-            const float cell = u * 4 - std::floor(u * 4);
-            c = Mix(Rgb(0xE0B060), Rgb(0x805020), (v - 0.26f) / 0.06f);
-            if (std::fabs(cell - 0.5f) < 0.1f) c = Rgb(0xFFF4D0);
+            // The HUD's interface keys, one cell each: menu (its word is written later), close,
+            // minimise, window mode; the square signs fill 31 × 31 pixels in the middle of a cell.
+            const int cell = std::min(3, static_cast<int>(u * 4));
+            const float sy = (v - 0.26f) / 0.06f, sx = (u - 0.25f * static_cast<float>(cell) - 0.125f) / 0.0606f + 0.5f;
+            c = Mix(Rgb(0xF4D48C), Rgb(0xA07030), std::fmin(1.0f, std::fmax(0.0f, sy))) * (0.95f + 0.1f * n);
+            const bool inSign = sx > 0.25f && sx < 0.75f && sy > 0.25f && sy < 0.75f;
+            bool sign = false;
+            if (cell == 1) sign = inSign && (std::fabs(sx - sy) < 0.09f || std::fabs(sx + sy - 1) < 0.09f);
+            if (cell == 2) sign = sx > 0.25f && sx < 0.75f && sy > 0.6f && sy < 0.74f;
+            if (cell == 3) sign = inSign && (sx < 0.35f || sx > 0.65f || sy < 0.4f || sy > 0.65f);
+            if (sign) c = Rgb(0x3A2410);
             c.a = 1;
         } else if (v < 0.76f) {
             if (u < 0.45f) {  // window plate: glass with a brass border and bubbles
@@ -309,6 +321,8 @@ Image GuiAtlas() {
         }
         return c;
     });
+    const int menuWidth = TextWidth("MENU", 20);
+    DrawTextLine(im, "MENU", 64 - menuWidth / 2, 155, 20, Rgb(0x3A2410));
     return im;
 }
 
