@@ -19,6 +19,7 @@ struct RecordedDraw {
     Mat4 world;
     Texture* texture0 = nullptr;
     Texture* texture1 = nullptr;
+    Texture* texture2 = nullptr;  // nullptr unless stages 1 and 2 are both on
     Material material;
     const VertexBuffer* stream = nullptr;
     IndexBuffer* indices = nullptr;
@@ -28,6 +29,7 @@ struct RecordedDraw {
     std::uint32_t cull = 0, alphaBlend = 0, srcBlend = 0, destBlend = 0, zEnable = 0, zWrite = 0, ambient = 0,
                   specular = 0, alphaTest = 0;
     std::uint32_t colorOp0 = 0, colorOp1 = 0, texCoord0 = 0, texCoord1 = 0, mipFilter0 = 0, address0 = 0;
+    std::uint32_t colorOp2 = 0, texCoord2 = 0, address1 = 0, address2 = 0;
     std::uint32_t fvf = 0;
     ColorValue light2{};  // diffuse of light 2 at the draw
     bool light2On = false;
@@ -76,6 +78,7 @@ protected:
         d.world = GetTransform(TransformState::World);
         d.texture0 = GetTexture(0);
         d.texture1 = GetStageState(1, StageState::ColorOp) == static_cast<std::uint32_t>(TextureOp::Disable) ? nullptr : GetTexture(1);
+        d.texture2 = d.texture1 && GetStageState(2, StageState::ColorOp) != static_cast<std::uint32_t>(TextureOp::Disable) ? GetTexture(2) : nullptr;
         d.material = GetMaterial();
         d.stream = stream_;
         d.indices = indices_;
@@ -98,6 +101,10 @@ protected:
         d.texCoord1 = GetStageState(1, StageState::TexCoordIndex);
         d.mipFilter0 = GetStageState(0, StageState::MipFilter);
         d.address0 = GetStageState(0, StageState::AddressU);
+        d.colorOp2 = GetStageState(2, StageState::ColorOp);
+        d.texCoord2 = GetStageState(2, StageState::TexCoordIndex);
+        d.address1 = GetStageState(1, StageState::AddressU);
+        d.address2 = GetStageState(2, StageState::AddressU);
         d.light2 = GetLight(2).diffuse;
         d.light2On = IsLightEnabled(2);
         d.fvf = GetVertexFormat();

@@ -96,7 +96,7 @@ TEST_F(LevelPropsTest, NamesAndMarksGiveTheirTreatments) {
     const Case cases[] = {
         {"Rock", "ENV", "Rock", 0, Env},
         {"DNO", "", "Sand", 0, FullAmbient | Ground},
-        {"bg", "", "Sky", 0, FullAmbient},
+        {"BG", "", "Sky", 0, FullAmbient | Backdrop},
         {"Weed", "", "E2LongGrass", ModelKind::LongGrassMark, FullAmbient},
         {"Water", "", "canal", 0, Canal},
         {"crusher_1", "", "Crusher", 0, Crusher1 | CrusherModel},
@@ -172,13 +172,18 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
     EXPECT_EQ(crusher1.placement.m[3][2], 400) << "placed from its object";
 
     auto of = [&](SceneObject& o) { return device.Of(o.model); };
-    ASSERT_EQ(of(dno).size(), 2u) << "solid, then again in the shadow pass";
+    // The ground is filled once: its texture, then the shadow multiplied on the next stage.
+    ASSERT_EQ(of(dno).size(), 1u) << "the shadow rides on the ground's own draw";
     EXPECT_EQ(of(dno)[0].ambient, 0xFFFFFFFFu);
-    EXPECT_EQ(of(dno)[1].texture0, shadow);
-    EXPECT_EQ(of(dno)[1].srcBlend, static_cast<std::uint32_t>(BlendFactor::Zero));
-    EXPECT_EQ(of(dno)[1].destBlend, static_cast<std::uint32_t>(BlendFactor::SrcColor));
-    EXPECT_EQ(of(dno)[1].address0, static_cast<std::uint32_t>(TextureAddress::Border));
-    EXPECT_EQ(of(dno)[1].texCoord0, TexCoordSource::CameraSpacePosition);
+    EXPECT_EQ(of(dno)[0].texture0, sand);
+    EXPECT_EQ(of(dno)[0].texture1, shadow);
+    EXPECT_EQ(of(dno)[0].colorOp1, static_cast<std::uint32_t>(TextureOp::Modulate));
+    EXPECT_EQ(of(dno)[0].alphaBlend, 0u) << "no second, blended pass";
+    EXPECT_EQ(of(dno)[0].address1, static_cast<std::uint32_t>(TextureAddress::Border));
+    EXPECT_EQ(of(dno)[0].texCoord1 & TexCoordSource::GeneratedMask, TexCoordSource::CameraSpacePosition);
+    EXPECT_EQ(of(env).at(0).texture2, nullptr) << "the shadow falls on the ground only";
+    EXPECT_EQ(device.GetStageState(1, StageState::ColorOp), static_cast<std::uint32_t>(TextureOp::Disable));
+    EXPECT_EQ(device.GetStageState(1, StageState::AddressU), static_cast<std::uint32_t>(TextureAddress::Wrap));
     EXPECT_EQ(of(plain).at(0).ambient, 0xFFAAAAAAu) << "after a full-ambient object";
 
     EXPECT_EQ(of(env).at(0).texture1, scene.props->caustics[static_cast<std::size_t>(frameAtStart + 1)]);
@@ -205,15 +210,16 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
     EXPECT_EQ(of(glass).at(0).destBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
     EXPECT_EQ(of(glass).at(0).alphaTest, 1u);
 
-    // Draw order: solid, shadow, gems, then the blended far to near (glass before jelly).
+    // Draw order: the other solids, the ground, gems, then the blended far to near (glass
+    // before jelly).
     auto indexOf = [&](SceneObject& o, int n = 0) {
         int k = -1;
         for (std::size_t i = 0; i < device.draws.size(); ++i)
             if (device.draws[i].indices == o.model->indexBuffer.get() && k++ == n - 1) return static_cast<int>(i);
         return -1;
     };
-    EXPECT_LT(indexOf(boss), indexOf(dno, 1));
-    EXPECT_LT(indexOf(dno, 1), indexOf(gem1));
+    EXPECT_LT(indexOf(boss), indexOf(dno));
+    EXPECT_LT(indexOf(dno), indexOf(gem1));
     EXPECT_LT(indexOf(gem2, 1), indexOf(glass));
     EXPECT_LT(indexOf(glass), indexOf(jelly));
 
@@ -339,6 +345,10 @@ TEST_F(ScenePictures, ShadowsDarkenTheGroundAndCausticsMove) {
     const Rgb shaded = At(kSize / 2, kSize / 2);
     EXPECT_LT(shaded.Sum(), nextFrame.Sum() * 6 / 10) << "the shadow multiplies the ground";
     EXPECT_GT(shaded.Sum(), 30);
+    clock.Advance(60);
+    Clear();
+    DrawLevelScene(scene, *gl_, 0.02f);
+    EXPECT_GT(Distance(shaded, At(kSize / 2, kSize / 2)), 30) << "the caustics still move in the shade";
 }
 
 TEST_F(ScenePictures, TheSceneSlidesAsOne) {

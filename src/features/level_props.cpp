@@ -79,6 +79,91 @@ void Draw(Device& d, SceneObject& o, float dt) {
     DrawModel(d, SceneObjectWorld(o), o.model, static_cast<int>(o.frame), true);
 }
 
+// The projected shadow on `stage`: multiplies what the stages before it made, so the ground,
+// its caustics and the shadow are filled in one pass.
+void SetShadowStage(Device& d, int stage, Texture* shadow, const Mat4& matrix) {
+    SetStage(d, stage, TextureOp::Modulate, TextureArg::Current, TextureArg::Texture);
+    SetStageAlpha(d, stage, TextureOp::SelectArg1, TextureArg::Current);
+    d.SetStageState(stage, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | static_cast<std::uint32_t>(stage));
+    d.SetStageState(stage, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
+    d.SetStageState(stage, StageState::AddressU, U(TextureAddress::Border));
+    d.SetStageState(stage, StageState::AddressV, U(TextureAddress::Border));
+    d.SetStageState(stage, StageState::BorderColor, 0xFFFFFFFF);
+    // The shadow texture has one level: bilinear, as it always had.
+    d.SetStageState(stage, StageState::MagFilter, U(TextureFilter::Linear));
+    d.SetStageState(stage, StageState::MinFilter, U(TextureFilter::Linear));
+    d.SetStageState(stage, StageState::MipFilter, U(TextureFilter::None));
+    d.SetTransform(stage == 1 ? TransformState::Texture1 : TransformState::Texture2, matrix);
+    d.SetTexture(stage, shadow);
+}
+
+// Switches `stage` off again, with wrapping addresses (what the other users of the stage expect)
+// and the filters it had before the shadow.
+void ShadowStageOff(Device& d, int stage, const std::uint32_t filters[3]) {
+    d.SetStageState(stage, StageState::ColorOp, U(TextureOp::Disable));
+    d.SetStageState(stage, StageState::AlphaOp, U(TextureOp::Disable));
+    d.SetStageState(stage, StageState::TexCoordIndex, static_cast<std::uint32_t>(stage));
+    d.SetStageState(stage, StageState::TextureTransformFlags, TextureTransform::Disable);
+    d.SetStageState(stage, StageState::AddressU, U(TextureAddress::Wrap));
+    d.SetStageState(stage, StageState::AddressV, U(TextureAddress::Wrap));
+    d.SetStageState(stage, StageState::MagFilter, filters[0]);
+    d.SetStageState(stage, StageState::MinFilter, filters[1]);
+    d.SetStageState(stage, StageState::MipFilter, filters[2]);
+    d.SetTexture(stage, nullptr);
+}
+
+// One object of the solid pass with its treatments.
+void DrawSolidObject(Device& d, LevelScene& scene, const PropEntry& e, float dt, bool celebrating) {
+    ScenePropData& p = *scene.props;
+    SceneObject& o = *e.object;
+    const std::uint32_t t = e.traits;
+    if (celebrating && (t & PropTrait::Icekill)) return;
+    const Mat4& view = d.GetTransform(TransformState::View);
+    d.SetTexture(0, o.texture);
+    if (t & PropTrait::Env) {
+        SetStage(d, 1, TextureOp::Add, TextureArg::Current, TextureArg::Texture);
+        d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | 1);
+        d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
+        d.SetStageState(1, StageState::AddressU, U(TextureAddress::Wrap));
+        d.SetStageState(1, StageState::AddressV, U(TextureAddress::Wrap));
+        d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
+        d.SetTexture(1, p.caustics[static_cast<std::size_t>(p.causticsFrame)]);
+    }
+    // The ground takes the shadow on the stage after its caustics (or after its texture).
+    const bool shaded = (t & PropTrait::Ground) && levelPropsState.shadowTexture;
+    const int shadowStage = (t & PropTrait::Env) ? 2 : 1;
+    std::uint32_t filters[3] = {};
+    if (shaded) {
+        filters[0] = d.GetStageState(shadowStage, StageState::MagFilter);
+        filters[1] = d.GetStageState(shadowStage, StageState::MinFilter);
+        filters[2] = d.GetStageState(shadowStage, StageState::MipFilter);
+        SetShadowStage(d, shadowStage, levelPropsState.shadowTexture, ShadowTextureMatrix(view, scene));
+    }
+    if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFFFFFFF);
+    if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::None));
+    if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
+        Crusher& c = (t & PropTrait::Crusher1) ? crusher1 : crusher2;
+        if (!o.texture) d.SetTexture(0, c.bodyTexture);
+        PlaceCrusher(c, &o.startPose);
+        DrawCrusherBody(c, d);
+        ((t & PropTrait::Crusher1) ? crusher1Shown : crusher2Shown) = true;
+    }
+    if (!(t & PropTrait::Gem)) {
+        if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 1);
+        if (!(t & PropTrait::CrusherModel)) Draw(d, o, dt);
+        if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 0);
+    }
+    if (shaded) {
+        // The ground used to be drawn (and animated) a second time for its shadow: its
+        // animation keeps that pace.
+        AnimateSceneObject(o, dt);
+        ShadowStageOff(d, shadowStage, filters);
+    }
+    if (t & PropTrait::Env) StageOneOff(d);
+    if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::Linear));
+    if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
+}
+
 }  // namespace
 
 std::uint32_t PropTraitsOf(const SceneObject& o) {
@@ -89,6 +174,7 @@ std::uint32_t PropTraitsOf(const SceneObject& o) {
     if (EqualsIgnoreCase(name, "bg") || EqualsIgnoreCase(name, "dno") || (o.model->kind & ModelKind::LongGrassMark))
         t |= PropTrait::FullAmbient;
     if (EqualsIgnoreCase(name, "dno")) t |= PropTrait::Ground;
+    if (EqualsIgnoreCase(name, "bg")) t |= PropTrait::Backdrop;
     if (EqualsIgnoreCase(o.modelName, "Canal")) t |= PropTrait::Canal;
     if (EqualsIgnoreCase(name, "Crusher_1")) t |= PropTrait::Crusher1;
     if (EqualsIgnoreCase(name, "Crusher_2")) t |= PropTrait::Crusher2;
@@ -204,59 +290,13 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
         d.SetStageState(0, StageState::MaxAnisotropy, 2);
     }
 
-    // 2. Solid pass.
-    for (const PropEntry& e : p.solidObjects) {
-        SceneObject& o = *e.object;
-        const std::uint32_t t = e.traits;
-        if (celebrating && (t & PropTrait::Icekill)) continue;
-        d.SetTexture(0, o.texture);
-        if (t & PropTrait::Env) {
-            SetStage(d, 1, TextureOp::Add, TextureArg::Current, TextureArg::Texture);
-            d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | 1);
-            d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
-            d.SetStageState(1, StageState::AddressU, U(TextureAddress::Wrap));
-            d.SetStageState(1, StageState::AddressV, U(TextureAddress::Wrap));
-            d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
-            d.SetTexture(1, p.caustics[static_cast<std::size_t>(p.causticsFrame)]);
-        }
-        if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFFFFFFF);
-        if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::None));
-        if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
-            Crusher& c = (t & PropTrait::Crusher1) ? crusher1 : crusher2;
-            if (!o.texture) d.SetTexture(0, c.bodyTexture);
-            PlaceCrusher(c, &o.startPose);
-            DrawCrusherBody(c, d);
-            ((t & PropTrait::Crusher1) ? crusher1Shown : crusher2Shown) = true;
-        }
-        if (!(t & PropTrait::Gem)) {
-            if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 1);
-            if (!(t & PropTrait::CrusherModel)) Draw(d, o, dt);
-            if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 0);
-        }
-        if (t & PropTrait::Env) StageOneOff(d);
-        if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::Linear));
-        if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
-    }
-
-    // 3. Shadow pass: the frame under the ground is multiplied by the shadow texture.
-    if (levelPropsState.shadowTexture) {
-        d.SetTexture(0, levelPropsState.shadowTexture);
-        d.SetStageState(0, StageState::AddressU, U(TextureAddress::Border));
-        d.SetStageState(0, StageState::AddressV, U(TextureAddress::Border));
-        d.SetStageState(0, StageState::BorderColor, 0xFFFFFFFF);
-        d.SetStageState(0, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition);
-        d.SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
-        d.SetTransform(TransformState::Texture0, ShadowTextureMatrix(view, scene));
-        SetStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
-        SetBlend(d, BlendFactor::Zero, BlendFactor::SrcColor);
-        d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    // 2. Solid pass. The ground and the backdrop fill most of the screen but lie behind the
+    // scenery: drawn after it, their hidden pixels fail the depth test before they are shaded.
+    // The solid pass has no blending, so the order changes nothing on screen.
+    constexpr std::uint32_t kLate = PropTrait::Ground | PropTrait::Backdrop;
+    for (const std::uint32_t round : {0u, PropTrait::Ground, PropTrait::Backdrop})
         for (const PropEntry& e : p.solidObjects)
-            if (e.traits & PropTrait::Ground) Draw(d, *e.object, dt);
-        d.SetStageState(0, StageState::AddressU, U(TextureAddress::Wrap));
-        d.SetStageState(0, StageState::AddressV, U(TextureAddress::Wrap));
-        d.SetStageState(0, StageState::TexCoordIndex, 0);
-        d.SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Disable);
-    }
+            if ((e.traits & kLate) == round) DrawSolidObject(d, scene, e, dt, celebrating);
 
     // 4. Gem pass: every gem shares the first gem's texture and the reflection map.
     SetWhiteMaterial(d, 0.5f);

@@ -4,8 +4,10 @@
 //
 //   solid     opaque objects grouped by texture; "Env" objects get moving caustics on stage 1,
 //             "bg" / "dno" and marked models full ambient, "Sphere" / "Fontain" specular, and
-//             "Crusher_1" / "Crusher_2" place and draw the crushers
-//   shadow    the ground ("dno") again, multiplied by the projected shadow texture
+//             "Crusher_1" / "Crusher_2" place and draw the crushers. The ground ("dno") and the
+//             backdrop ("bg") come last, so that the depth test skips what the scenery covers,
+//             and the ground is multiplied by the projected shadow texture on its next free
+//             stage in the same draw (ground × caustics × shadow, filled once)
 //   gems      "Gem" objects, half transparent, two-sided, with a reflection map
 //   blended   translucent objects from far to near; "Jelly" additive, "E6Ice" reflective
 //   flares    "Flare" models swell, turn and rest at random
@@ -39,6 +41,7 @@ constexpr std::uint32_t Icekill = 1u << 9;       // hidden during the final-leve
 constexpr std::uint32_t Jelly = 1u << 10;        // additive, two-sided
 constexpr std::uint32_t Ice = 1u << 11;          // name begins with "E6Ice": reflective, two-sided
 constexpr std::uint32_t Flare = 1u << 12;        // model with the 0x20 mark
+constexpr std::uint32_t Backdrop = 1u << 13;     // "bg": drawn after the ground, behind everything
 }  // namespace PropTrait
 
 // One entry of a draw list: an object of the scene (owned by the scene) and its treatments.

@@ -189,6 +189,19 @@ void Device::SetMaterial(const Material& material) {
     ApplyMaterial(material);
 }
 
+void Device::Forget(const Texture* texture) {
+    for (Texture*& t : textures_)
+        if (t == texture) t = nullptr;
+}
+
+void Device::Forget(const VertexBuffer* buffer) {
+    if (stream_ == buffer) stream_ = nullptr;
+}
+
+void Device::Forget(const IndexBuffer* buffer) {
+    if (indices_ == buffer) indices_ = nullptr;
+}
+
 void Device::SetTexture(int stage, Texture* texture) {
     if (stage < 0 || stage >= kStageCount || textures_[stage] == texture) return;
     textures_[stage] = texture;

@@ -1,7 +1,7 @@
 // The render device: the one interface through which the game draws.
 //
 // It keeps the model of a fixed-function pipeline that the drawing code is written for: render
-// states, two texture stages, transforms (world, view, projection, texture 0/1), lights,
+// states, three texture stages, transforms (world, view, projection, texture 0/1/2), lights,
 // a material, vertex and index buffers, textures and one render-target texture. Matrices follow
 // platform/math.h (row vectors, left-handed, depth 0…1); only the OpenGL backend converts them.
 //
@@ -143,9 +143,11 @@ enum class StageState : std::uint8_t {
     MaxAnisotropy,                  // 1…16
     Count
 };
-constexpr int kStageCount = 2;
+// Three stages: the scene's ground puts its texture, the moving caustics and the projected
+// shadow on one pass.
+constexpr int kStageCount = 3;
 
-enum class TransformState : std::uint8_t { World, View, Projection, Texture0, Texture1, Count };
+enum class TransformState : std::uint8_t { World, View, Projection, Texture0, Texture1, Texture2, Count };
 
 enum class LightType : std::uint32_t { Point = 1, Spot = 2, Directional = 3 };
 
@@ -397,6 +399,12 @@ protected:
 
     // Sends the whole cached state to the backend (after creation or a reset).
     void ApplyAllStates();
+    // Drop a resource that is being destroyed from wherever the cache holds it, without telling
+    // the backend (destroying unbinds it there): the cache then never uses a destroyed resource,
+    // nor mistakes a new one made at the same address for it.
+    void Forget(const Texture* texture);
+    void Forget(const VertexBuffer* buffer);
+    void Forget(const IndexBuffer* buffer);
 
 private:
     template <typename E>

@@ -79,10 +79,11 @@ void PlanarUv(Shape& s, float x0, float y0, float x1, float y1, float u0, float 
 // ---- balls -----------------------------------------------------------------------------------
 
 void Balls(ContentSet& set) {
-    // 12 × 7 sphere: 144 triangles, glossy under the ball material; its uv wraps the decal. A
-    // frame holds 150 balls or more, so every triangle here counts many times over; the smooth
-    // normals keep the outline round at the ball's size on screen.
-    Put(set, "Ball", MakeMesh(Sphere(13, 12, 7), "Decal01.dds"));
+    // 10 × 6 sphere: 100 triangles, glossy under the ball material; its uv wraps the decal. A
+    // frame holds 150 balls or more, so every triangle here counts many times over (a software
+    // renderer shades each small triangle's whole pixel blocks); the smooth normals keep the
+    // outline round at the ball's size on screen.
+    Put(set, "Ball", MakeMesh(Sphere(13, 10, 6), "Decal01.dds"));
 
     // Bursts: the sphere breaks into shards that fly out, spin and shrink.
     auto burst = [](int frames, int shards, float reach) {

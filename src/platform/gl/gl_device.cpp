@@ -10,6 +10,8 @@
 
 namespace bw::gl {
 
+static_assert(kShaderStages == kStageCount, "one shader stage per device stage");
+
 namespace {
 
 // ---- conversions ----------------------------------------------------------------------------
@@ -120,13 +122,16 @@ GlFormat GlFormatOf(Format f) {
 // written, as the game's code expects) and Unlock sends it to the driver in one call.
 class GlVertexBuffer final : public VertexBuffer {
 public:
-    GlVertexBuffer(std::uint32_t bytes, std::uint32_t fvf, Pool pool, bool dynamic)
-        : VertexBuffer(bytes, fvf, pool), data_(bytes), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
+    GlVertexBuffer(GlDevice& device, std::uint32_t bytes, std::uint32_t fvf, Pool pool, bool dynamic)
+        : VertexBuffer(bytes, fvf, pool), device_(device), data_(bytes), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
         glGenBuffers(1, &id_);
         glBindBuffer(GL_ARRAY_BUFFER, id_);
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, usage_);
     }
-    ~GlVertexBuffer() override { glDeleteBuffers(1, &id_); }
+    ~GlVertexBuffer() override {
+        device_.Destroyed(this, id_);
+        glDeleteBuffers(1, &id_);
+    }
     void* Lock() override { return data_.data(); }
     void Unlock() override {
         glBindBuffer(GL_ARRAY_BUFFER, id_);
@@ -135,6 +140,7 @@ public:
     GLuint id() const { return id_; }
 
 private:
+    GlDevice& device_;  // outlives its resources
     std::vector<std::uint8_t> data_;
     GLenum usage_;
     GLuint id_ = 0;
@@ -142,11 +148,14 @@ private:
 
 class GlIndexBuffer final : public IndexBuffer {
 public:
-    GlIndexBuffer(std::uint32_t bytes, bool dynamic)
-        : IndexBuffer(bytes), data_((bytes + 1) / 2), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
+    GlIndexBuffer(GlDevice& device, std::uint32_t bytes, bool dynamic)
+        : IndexBuffer(bytes), device_(device), data_((bytes + 1) / 2), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
         glGenBuffers(1, &id_);
     }
-    ~GlIndexBuffer() override { glDeleteBuffers(1, &id_); }
+    ~GlIndexBuffer() override {
+        device_.Destroyed(this, id_);
+        glDeleteBuffers(1, &id_);
+    }
     std::uint16_t* Lock() override { return data_.data(); }
     void Unlock() override {
         // The element binding belongs to the vertex array; the device re-binds before drawing.
@@ -156,6 +165,7 @@ public:
     GLuint id() const { return id_; }
 
 private:
+    GlDevice& device_;  // outlives its resources
     std::vector<std::uint16_t> data_;
     GLenum usage_;
     GLuint id_ = 0;
@@ -163,8 +173,8 @@ private:
 
 class GlTexture final : public Texture {
 public:
-    GlTexture(std::uint32_t w, std::uint32_t h, std::uint32_t levels, Format f, bool target, bool s3tc)
-        : Texture(w, h, levels, f, target), gl_(GlFormatOf(f)), s3tc_(s3tc && IsCompressed(f)) {
+    GlTexture(GlDevice& device, std::uint32_t w, std::uint32_t h, std::uint32_t levels, Format f, bool target, bool s3tc)
+        : Texture(w, h, levels, f, target), device_(device), gl_(GlFormatOf(f)), s3tc_(s3tc && IsCompressed(f)) {
         glGenTextures(1, &id_);
         glBindTexture(GL_TEXTURE_2D, id_);
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, gl_.swizzle);
@@ -178,7 +188,10 @@ public:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         }
     }
-    ~GlTexture() override { glDeleteTextures(1, &id_); }
+    ~GlTexture() override {
+        device_.Destroyed(this);
+        glDeleteTextures(1, &id_);
+    }
 
     LockedRect Lock(std::uint32_t level) override {
         if (isRenderTarget() || level >= levels()) return {};
@@ -222,6 +235,7 @@ private:
     std::uint32_t LevelWidth(std::uint32_t l) const { return std::max(1u, width() >> l); }
     std::uint32_t LevelHeight(std::uint32_t l) const { return std::max(1u, height() >> l); }
 
+    GlDevice& device_;  // outlives its resources
     GlFormat gl_;
     bool s3tc_;
     GLuint id_ = 0;
@@ -562,6 +576,7 @@ GlDevice::Program* GlDevice::ProgramFor(const FixedFunctionKey& key) {
             glUseProgram(program);
             glUniform1i(glGetUniformLocation(program, "tex0"), 0);
             glUniform1i(glGetUniformLocation(program, "tex1"), 1);
+            glUniform1i(glGetUniformLocation(program, "tex2"), 2);
             made.worldView = glGetUniformLocation(program, "worldView");
             made.normalMatrix = glGetUniformLocation(program, "normalMatrix");
             currentProgram_ = program;
@@ -578,6 +593,7 @@ void GlDevice::UpdateMatrices() {
     StoreMatrix(uniforms_.projection, ToGlClip(GetTransform(TransformState::Projection), flipY_));
     StoreMatrix(uniforms_.texMatrix[0], GetTransform(TransformState::Texture0));
     StoreMatrix(uniforms_.texMatrix[1], GetTransform(TransformState::Texture1));
+    StoreMatrix(uniforms_.texMatrix[2], GetTransform(TransformState::Texture2));
     // Pre-transformed vertices: pixel centres at integer positions, y down, depth 0…1.
     const ViewportRect& v = GetViewport();
     float vw = static_cast<float>(std::max(1u, v.width)), vh = static_cast<float>(std::max(1u, v.height));
@@ -803,16 +819,28 @@ std::vector<std::uint32_t> GlDevice::ReadPixels() {
 
 std::unique_ptr<VertexBuffer> GlDevice::DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) {
     attribBuffer_ = 0;  // creating binds GL_ARRAY_BUFFER; the next draw specifies again
-    return std::make_unique<GlVertexBuffer>(bytes, fvf, pool, (usage & Usage::Dynamic) != 0);
+    return std::make_unique<GlVertexBuffer>(*this, bytes, fvf, pool, (usage & Usage::Dynamic) != 0);
+}
+
+// Deleting a buffer unbinds it, so the names the device remembers go with it.
+void GlDevice::Destroyed(const VertexBuffer* buffer, GLuint id) {
+    Forget(buffer);
+    if (streamVbo_ == id) streamVbo_ = 0;
+    if (attribBuffer_ == id) attribBuffer_ = 0;
+}
+
+void GlDevice::Destroyed(const IndexBuffer* buffer, GLuint id) {
+    Forget(buffer);
+    if (boundIndexBuffer_ == id) boundIndexBuffer_ = 0;
 }
 
 std::unique_ptr<IndexBuffer> GlDevice::DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool) {
-    return std::make_unique<GlIndexBuffer>(bytes, (usage & Usage::Dynamic) != 0);
+    return std::make_unique<GlIndexBuffer>(*this, bytes, (usage & Usage::Dynamic) != 0);
 }
 
 std::unique_ptr<Texture> GlDevice::DoCreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format) {
     glActiveTexture(GL_TEXTURE0);
-    auto texture = std::make_unique<GlTexture>(width, height, std::min(levels, 16u), format, false, s3tc_);
+    auto texture = std::make_unique<GlTexture>(*this, width, height, std::min(levels, 16u), format, false, s3tc_);
     ApplyTexture(0, GetTexture(0));  // creation bound the new one to unit 0
     return texture;
 }
@@ -820,7 +848,7 @@ std::unique_ptr<Texture> GlDevice::DoCreateTexture(std::uint32_t width, std::uin
 std::unique_ptr<Texture> GlDevice::DoCreateRenderTarget(std::uint32_t width, std::uint32_t height, Format format) {
     if (format != Format::R5G6B5 && format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return nullptr;
     glActiveTexture(GL_TEXTURE0);
-    auto texture = std::make_unique<GlTexture>(width, height, 1, format, true, false);
+    auto texture = std::make_unique<GlTexture>(*this, width, height, 1, format, true, false);
     ApplyTexture(0, GetTexture(0));
     return texture;
 }

@@ -42,6 +42,10 @@ public:
     std::vector<std::uint32_t> ReadPixels();
     // The OpenGL renderer string.
     const char* renderer() const;
+    // Called by a resource of this device (OpenGL name id) as it is destroyed: nothing keeps it.
+    void Destroyed(const Texture* texture) { Forget(texture); }
+    void Destroyed(const VertexBuffer* buffer, GLuint id);
+    void Destroyed(const IndexBuffer* buffer, GLuint id);
 
     // Converts a row-vector, depth 0…1 projection (or any clip-space matrix) to OpenGL clip
     // space, flipping y when drawing into a render-target texture.

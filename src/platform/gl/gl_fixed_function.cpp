@@ -11,7 +11,7 @@ struct Light { vec4 diffuse; vec4 specular; vec4 ambient; vec4 position; vec4 di
 layout(std140) uniform FixedState {
     mat4 projection;
     mat4 screenToClip;
-    mat4 texMatrix[2];
+    mat4 texMatrix[3];
     vec4 matDiffuse, matAmbient, matSpecular, matEmissive;
     vec4 ambient;
     vec4 params;
@@ -85,7 +85,7 @@ bool StageUsed(const FixedFunctionKey& k, int s) {
 
 bool UsesSpecular(const FixedFunctionKey& k) {
     if (k.specularEnable) return true;
-    for (int st = 0; st < 2 && StageUsed(k, st); ++st) {
+    for (int st = 0; st < kShaderStages && StageUsed(k, st); ++st) {
         const StageKey& sk = k.stage[st];
         for (std::uint8_t a : {sk.colorArg1, sk.colorArg2, sk.alphaArg1, sk.alphaArg2})
             if ((a & TextureArg::SourceMask) == TextureArg::Specular) return true;
@@ -102,7 +102,7 @@ std::string Varyings(const FixedFunctionKey& k, const char* dir) {
     const char* interp = k.flat ? "flat " : "";
     std::string s = std::string(interp) + dir + " vec4 vDiffuse;\n";
     if (UsesSpecular(k)) s += std::string(interp) + dir + " vec4 vSpecular;\n";
-    for (int st = 0; st < 2; ++st)
+    for (int st = 0; st < kShaderStages; ++st)
         if (Sampled(k, st)) s += std::string(dir) + (Divided(k, st) ? " vec3 vTex" : " vec2 vTex") + std::to_string(st) + ";\n";
     if (k.fog) s += std::string(dir) + " float vFog;\n";
     return s;
@@ -136,8 +136,9 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
     bool needNormal = k.hasNormal && !k.rhw;
     if (needNormal) {
         s += "    vec3 N = normalMatrix * inNormal;\n";
-        if (k.normalize || k.stage[0].texGen == 1 || k.stage[1].texGen == 1 || k.stage[0].texGen == 3 || k.stage[1].texGen == 3)
-            s += "    N = normalize(N);\n";
+        bool unit = k.normalize;
+        for (const StageKey& sk : k.stage) unit = unit || sk.texGen == 1 || sk.texGen == 3;
+        if (unit) s += "    N = normalize(N);\n";
     } else {
         s += "    vec3 N = vec3(0.0);\n";
     }
@@ -173,7 +174,7 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
         s += k.hasDiffuse ? "    vDiffuse = inColor0;\n" : "    vDiffuse = vec4(1.0);\n";
         if (UsesSpecular(k)) s += k.hasSpecular ? "    vSpecular = inColor1;\n" : "    vSpecular = vec4(0.0);\n";
     }
-    for (int st = 0; st < 2; ++st) {
+    for (int st = 0; st < kShaderStages; ++st) {
         const StageKey& sk = k.stage[st];
         std::string out = "vTex" + std::to_string(st);
         if (!Sampled(k, st)) continue;
@@ -206,9 +207,9 @@ std::string FragmentShaderSource(const FixedFunctionKey& k) {
     std::string s = "#version 330 core\n";
     s += kBlock;
     s += Varyings(k, "in");
-    s += "uniform sampler2D tex0;\nuniform sampler2D tex1;\nout vec4 fragColor;\n";
+    s += "uniform sampler2D tex0;\nuniform sampler2D tex1;\nuniform sampler2D tex2;\nout vec4 fragColor;\n";
     s += "void main() {\n    vec4 current = vDiffuse;\n";
-    for (int st = 0; st < 2; ++st) {
+    for (int st = 0; st < kShaderStages; ++st) {
         const StageKey& sk = k.stage[st];
         if (!StageUsed(k, st)) break;
         std::string t = "t" + std::to_string(st);

@@ -13,6 +13,7 @@
 namespace bw::gl {
 
 constexpr int kShaderLights = 8;
+constexpr int kShaderStages = 3;
 
 // One byte per field so that the key has no padding and compares and hashes as plain bytes.
 struct StageKey {
@@ -32,11 +33,11 @@ struct FixedFunctionKey {
     std::uint8_t lightMask = 0, pointLightMask = 0;
     std::uint8_t alphaTest = 0, alphaFunc = 0;
     std::uint8_t fog = 0, flat = 0;
-    StageKey stage[2];
+    StageKey stage[kShaderStages];
 
     bool operator==(const FixedFunctionKey& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
 };
-static_assert(sizeof(FixedFunctionKey) == 19 + 2 * sizeof(StageKey), "the key must have no padding");
+static_assert(sizeof(FixedFunctionKey) == 19 + kShaderStages * sizeof(StageKey), "the key must have no padding");
 
 struct FixedFunctionKeyHash {
     std::size_t operator()(const FixedFunctionKey& key) const {
@@ -60,7 +61,7 @@ struct ShaderLight {
 struct FixedState {
     float projection[16];    // already in GL clip space
     float screenToClip[16];  // pre-transformed vertices: pixels → GL clip space
-    float texMatrix[2][16];
+    float texMatrix[kShaderStages][16];
     float matDiffuse[4], matAmbient[4], matSpecular[4], matEmissive[4];
     float ambient[4];
     float params[4];  // power, fog start, fog end, alpha reference (0…255)
