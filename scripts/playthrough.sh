@@ -64,54 +64,76 @@ sleep 8
 alive
 shot 01-login
 xdotool type --delay 90 Mira
-click 400 461                                   # OK
+click 400 464                                   # OK
 sleep 3
 shot 02-main-menu
-click 400 346                                   # Play
+click 400 338                                   # Play
 sleep 4.5
 shot 03-world-map
-click 128 516                                   # Start (waypoint 1 is selected)
+click 103 515                                   # Start (waypoint 1 is selected)
 sleep 3
 shot 04-tutorial
-click 431 478                                   # the tutorial's OK
+click 400 503                                   # the tutorial's OK
 sleep 5
 shot 05-level-intro
 click 400 500                                   # the click that starts play
 
-# Play: sweep the aim over the band of the screen the track runs through and fire into the trains, swapping now and then,
-# until the statistics window says the level is won.
+# Play: look at the screen, aim at the ball of the loaded colour that makes the largest group,
+# swap when the next ball fits better, and fire, until the level is won. A lost life is
+# answered with Enter (the LostLife window's OK) and play goes on.
 won=0
-for round in $(seq 1 900); do
+lives_lost=0
+for round in $(seq 1 1500); do
   alive
-  x=$(( 100 + (round * 53) % 600 ))
-  y=$(( 200 + (round * 37) % 150 ))
-  point "$x" "$y"
-  sleep 0.15
-  if (( round % 7 == 0 )); then xdotool click 3; else xdotool click 1; fi
-  sleep 0.3
-  if (( round == 40 )); then shot 06-playing; fi
-  if (( round % 100 == 0 )); then shot progress-$round; fi
   # A won level is saved at once: the profile's Level moves on to the next waypoint.
   if grep -qs 'Level="2"' "$settings"; then
     won=1
     break
   fi
+  read -r action x y < <(import -window root -crop "800x600+$wx+$wy" +repage -depth 8 ppm:- | python3 "$root/scripts/playthrough_eye.py")
+  case "$action" in
+    fire)
+      point "$x" "$y"
+      sleep 0.1
+      xdotool click 1
+      sleep 0.4
+      ;;
+    swap)
+      xdotool click 3
+      sleep 0.2
+      ;;
+    window)
+      sleep 1
+      grep -qs 'Level="2"' "$settings" && continue
+      lives_lost=$((lives_lost + 1))
+      shot "lost-life-$lives_lost"
+      xdotool key Return
+      sleep 3
+      click 400 300                             # the click that resumes play
+      ;;
+    *)
+      click 400 300
+      sleep 0.3
+      ;;
+  esac
+  if (( round == 60 )); then shot 06-playing; fi
+  if (( round % 150 == 0 )); then shot "progress-$round"; fi
 done
 [ "$won" = 1 ] || { shot 99-not-won; echo "level 1 was not won" >&2; exit 1; }
-sleep 1
+sleep 4                                         # the statistics window slides in and rests
 shot 07-statistics
-click 543 402                                   # Continue: the count-up
-sleep 4
+click 525 357                                   # Continue: the bonuses count into the score
+sleep 1.2
 shot 08-count-up
-sleep 5
+sleep 9                                         # the tally ends and the map opens; the tracer runs on
 shot 09-map-tracer
-click 128 516                                   # Start: the next waypoint is selected
+click 103 515                                   # Start: the next waypoint is selected
 sleep 3
 shot 10-tutorial-2
-click 431 478
+click 400 503
 sleep 2.5
 shot 11-next-level-slide
-sleep 5
+sleep 6
 shot 12-next-level
 xdotool key Escape
 sleep 3
