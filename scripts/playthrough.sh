@@ -2,8 +2,9 @@
 # Plays the game the way a new player would, on a virtual screen, and keeps a screenshot of each
 # screen: first start and login, the main menu, the world map, the tutorial picture, level 1
 # played with the mouse until it is won, the statistics and their count-up, the map with the
-# tracer on the next waypoint, and the next level sliding in; then Escape, the in-game menu and
-# the quit question. Every input is a mouse move, click or key press sent with xdotool.
+# tracer on the next waypoint, and the next level sliding in; then Escape, the in-game menu, the
+# quit question and the game's exit with code 0. Every input is a mouse move, click or key press
+# sent with xdotool.
 #
 #   scripts/playthrough.sh [OUTDIR]      (default: build/playthrough)
 #
@@ -123,7 +124,7 @@ done
 sleep 4                                         # the statistics window slides in and rests
 shot 07-statistics
 click 525 357                                   # Continue: the bonuses count into the score
-sleep 1.2
+sleep 0.5
 shot 08-count-up
 sleep 9                                         # the tally ends and the map opens; the tracer runs on
 shot 09-map-tracer
@@ -138,4 +139,13 @@ shot 12-next-level
 xdotool key Escape
 sleep 3
 shot 13-ingame-menu
-echo "played through"
+click 402 330                                   # Quit
+sleep 3
+shot 14-quit-question
+click 300 253                                   # "Quit": leave the sea
+for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+code=0
+wait "$pid" || code=$?
+[ "$code" = 0 ] || { echo "the game ended with exit code $code" >&2; exit 1; }
+grep -q 'Level="2"' "$settings" || { echo "the won level is not in the saved profile" >&2; exit 1; }
+echo "played through: level 1 won, lives lost on the way: $lives_lost, exit code 0"
