@@ -8,6 +8,7 @@
 #include "app/frame.h"
 #include "app/game_flow.h"
 #include "features/emitter.h"
+#include "features/fish.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
 #include "game/level_list.h"
@@ -167,6 +168,39 @@ TEST_F(GameFlowTest, AWonLevelRecordsProgressFillsTheStatisticsAndWaits) {
     EXPECT_GT(worldMap.maxReached, 1) << "the next waypoint with a level is unlocked";
     EXPECT_EQ(player.level, worldMap.maxReached);
     EXPECT_EQ(gui.forms[static_cast<std::size_t>(gui.currentForm)].name, "Statistics");
+}
+
+TEST_F(GameFlowTest, TheLastLevelCelebratesForTwentySecondsBeforeItsStatistics) {
+    CDemoApp app;
+    ConnectModules(app);
+    EmitterLog log;
+    SetEmitterLog(&log);
+    gameFlow.currentLevel = 54;
+    ASSERT_TRUE(LoadLevelContent(ReplaceCurrentScene(), 54));
+    const int fishBefore = levelFish.Count();
+    gameFlow.state = GameState::Playing;
+    ballField.trainCount = 0;
+    levelProgress.complete = true;
+    Run(1);
+    EXPECT_EQ(levelFish.Count() - fishBefore, 4 + 4 + 4 + 9 + 4 + 300) << "the celebration shoal";
+    EXPECT_EQ(log.Created(EmitterPreset::WinFountain), 2 * 5) << "two fountains at the first crusher";
+    EXPECT_EQ(gameFlow.state, GameState::Playing);
+    Run(980);  // 19.6 s
+    EXPECT_EQ(gameFlow.state, GameState::Playing) << "still celebrating";
+    Run(20);
+    EXPECT_TRUE(gameFlow.state == GameState::WindowPending || gameFlow.state == GameState::Window);
+    EXPECT_EQ(gui.forms[static_cast<std::size_t>(gui.currentForm)].name, "Statistics");
+    EXPECT_EQ(log.Created(EmitterPreset::WinFountain), (2 + pathsLoaded) * 5) << "and one at each crusher when it ends";
+    SetEmitterLog(nullptr);
+}
+
+TEST_F(GameFlowTest, TheMapsShoalsSwimOverTheMap) {
+    CDemoApp app;
+    ConnectModules(app);
+    ASSERT_TRUE(CreateWorldMap(device));
+    EXPECT_EQ(worldMap.shoalSizes[0], 15 + 20 + 5);
+    for (int s = 1; s < kShoalCount; ++s) EXPECT_GE(worldMap.shoalSizes[static_cast<std::size_t>(s)], 100) << s;
+    DestroyWorldMap();
 }
 
 TEST_F(GameFlowTest, TheShootersEnginesRunWhilePlayingOnly) {

@@ -107,8 +107,9 @@ int CDemoApp::Initialise() {
     startupSteps.emplace_back("device");
 
     // 4. The ball field's shadow buffer and burst models, the world map, the light rays; all
-    // default-pool buffers are given back and made again around a device reset. Seam: the
-    // crushers' models come with the crusher drawing.
+    // default-pool buffers are given back and made again around a device reset. The modules are
+    // connected first: the map makes its shoals through the fish module as it is built.
+    ConnectModules(*this);
     SetEmitterDevice(&device);
     CreateFieldDeviceObjects(ballField, device);
     CreateWorldMap(device);
@@ -123,7 +124,6 @@ int CDemoApp::Initialise() {
                                               ok = RecreateMapBuffers(d) && ok;
                                               return RecreateLightRaysBuffer(sceneLightRays, d) && ok;
                                           }});
-    ConnectModules(*this);
     startupSteps.emplace_back("game objects");
 
     // 5. The loading screen's view, logo and bar.

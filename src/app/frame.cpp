@@ -1,5 +1,6 @@
 #include "app/frame.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,7 @@
 #include "game/shooter.h"
 #include "game/shooter_drawing.h"
 #include "game/shot.h"
+#include "game/track.h"
 #include "gui/gui_description.h"
 #include "gui/gui_hooks.h"
 #include "gui/gui_window.h"
@@ -58,6 +60,8 @@ constexpr float kSlideWidth = 1626;
 // The application whose frame is running (its camera is what the map and the state blocks move).
 CDemoApp* frameApp = nullptr;
 FloatingTextObjects floatingTextObjects;
+// The map's six shoals of fish.
+std::array<FishList, kShoalCount> mapShoals;
 
 void SetCamera(const Vec3& eye, const Vec3& target) {
     Camera& c = camera;
@@ -217,21 +221,39 @@ void FillStatistics() {
     SetLabel("Statistics", "TotalBonus", text);
 }
 
+// The last level's celebration: every kind of fish of the sea comes to swim over the scene.
+void AddCelebrationShoal() {
+    const std::array<float, 6> area{-500, 100, -400, 500, 270, 400};
+    const auto add = [&area](int count, const char* model, const char* texture) {
+        for (int i = 0; i < count; ++i)
+            CreateFish(levelFish, model, texture, {-50, 100, 100}, area, 0.27f,
+                       0.9f + 0.1f * static_cast<float>(rand()) / 32768.0f, levelParams.Env);
+    };
+    add(4, "FishButterflyOrange", "FishButterflyBlue.dds");
+    add(4, "FishButterflyOrange", "FishButterflyOrange.dds");
+    add(4, "FishOrangeGreen", "");
+    add(9, "Krivetka", "");
+    add(4, "FishWhiteBlue", "");
+    for (const char* texture : {"FishSmall2.dds", "FishSmall4.dds", "FishSmall1.dds"}) add(100, "FishSmall", texture);
+}
+
 void WinLevel(PlayerRecord& player) {
     LevelScene* scene = gameFlow.currentScene;
     if (scene && scene->level == 54 && gameFlow.endSequenceTimer == 0) {
-        // Seam: the celebration shoal (fish module).
+        AddCelebrationShoal();
         frameState.finalModel = GetModel("Models\\Common\\E6IcekillKilled");
         frameState.finalFrame = 1;
         PlaySound("Sound\\Game_End.ogg", 1);
         gameFlow.endSequenceTimer = 20;
-        // Seam: two particle bursts at the first crusher (crusher drawing).
+        CreateWinFountain(crusher1.placement);
+        CreateWinFountain(crusher1.placement);
     }
     if (gameFlow.endSequenceTimer >= 0.1f) {
         gameFlow.endSequenceTimer -= gameFlow.frameDt;
         return;
     }
-    // Seam: the particle bursts at the crushers come with the crusher drawing.
+    CreateWinFountain(crusher1.placement);
+    if (pathsLoaded > 1) CreateWinFountain(crusher2.placement);
     bonusState.whirlpoolShots = 0;
     CountWonLevel(levelResults, levelParams.NumNeeds, gameFlow.levelSeconds, gameFlow.failedAttempts);
     RecordLevelCompletion(player);
@@ -638,7 +660,8 @@ int GameFrame(CDemoApp& app) {
     }
     // 31.
     if (worldMap.active) {
-        // Seam: startle the fish of the map's shoals that the pick ray touches (fish module).
+        for (int s = 0; s < kShoalCount; ++s)
+            if (ShoalShown(s)) ScareFish(mapShoals[static_cast<std::size_t>(s)], pick.origin, direction);
         UpdateMap(device, dt);
     }
     // 32.
@@ -679,6 +702,18 @@ void MapDollyCamera(float d) {
     c.eye = c.eye - toward * d;
     c.homeEye = c.eye;
     if (renderDevice.device) ApplyView(renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
+}
+
+bool MapCreateFish(int shoal, const MapFishSpec& s) {
+    const std::array<float, 6> box{s.boxMin.x, s.boxMin.y, s.boxMin.z, s.boxMax.x, s.boxMax.y, s.boxMax.z};
+    return CreateFish(mapShoals[static_cast<std::size_t>(shoal)], s.model, s.texture, {99999, 0, 0}, box, s.scale1, s.scale2, 0);
+}
+void MapUpdateShoal(int shoal, float dt) {
+    for (Fish* f = mapShoals[static_cast<std::size_t>(shoal)].head.next; f; f = f->next) UpdateFish(*f, dt);
+}
+void MapDrawShoal(int shoal, Device& device) { DrawFishList(device, mapShoals[static_cast<std::size_t>(shoal)], FishView{}); }
+void MapDestroyShoals() {
+    for (FishList& shoal : mapShoals) ClearFishList(shoal);
 }
 
 // The map's own texts ("Locked!", "Level …"): the playfield's pool is not drawn while the map
@@ -750,7 +785,10 @@ void ConnectModules(CDemoApp& app) {
     m.frontEndMode = FrontEnd;
     m.levelCompleted = LevelCompleted;
     m.causticsTexture = CausticsTexture;
-    // Seam: the map's shoals (fish module).
+    m.createFish = MapCreateFish;
+    m.updateShoal = MapUpdateShoal;
+    m.drawShoal = MapDrawShoal;
+    m.destroyShoals = MapDestroyShoals;
 
     if (!app.guiKey) app.guiKey = [](std::uint32_t key) { GuiKey(gui, key); };
     if (!app.developerKeys.winLevel) app.developerKeys.winLevel = [] { frameState.developerWin = true; };

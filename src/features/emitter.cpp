@@ -50,6 +50,12 @@ int CreatePresetEmitter(EmitterPreset preset, const Vec3& position) {
     return id;
 }
 
+void CreateWinFountain(const Mat4& matrix) {
+    if (emitterDevice) CreateWinFountain(emitterState.gameList, matrix, *emitterDevice);
+    for (int v = 0; v < PresetVariants(EmitterPreset::WinFountain); ++v)
+        Log(EmitterLog::What::Create, EmitterPreset::WinFountain, -1, matrix.Row(3), 0);
+}
+
 void SetEmitterMatrix(int id, const Mat4& matrix) { SetEmitterMatrix(emitterState.gameList, id, matrix); }
 
 void SetEmitterActive(int id, bool active) {

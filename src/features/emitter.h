@@ -22,6 +22,9 @@ void SetEmitterDevice(Device* device);
 // Creates an emitter of preset at position in the game list and returns its id. Without a
 // device, or when the device refuses it, the id is still new but names no emitter.
 int CreatePresetEmitter(EmitterPreset preset, const Vec3& position);
+// The five fountains of a won level at the crusher placed by matrix, in the game list; each is
+// logged as a WinFountain creation. Nothing is made without a device.
+void CreateWinFountain(const Mat4& matrix);
 // Moves the emitter with that id; nothing happens for an unknown id.
 void SetEmitterMatrix(int id, const Mat4& matrix);
 // Switches the respawning of an untimed emitter; nothing happens for an unknown id.

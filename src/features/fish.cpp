@@ -66,7 +66,11 @@ Quat Facing(const Vec3& d) {
 
 }  // namespace
 
-FishList::~FishList() { DropFish(*this, [](const Fish&) { return true; }); }
+FishList::~FishList() { ClearFishList(*this); }
+
+void ClearFishList(FishList& list) {
+    DropFish(list, [](const Fish&) { return true; });
+}
 
 int FishList::Count() const {
     int n = 0;

@@ -66,6 +66,8 @@ FishModelSource SetFishModelSource(FishModelSource source);
 // for a random place inside bounds. Null (nothing appended) when the model cannot be loaded.
 Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
                  const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env);
+// Frees every fish of list.
+void ClearFishList(FishList& list);
 // The fish of the current level's FISH entries, at random places in their boxes.
 void SpawnLevelFish();
 // A fish for ball's new bubble, from the level's first bubble entry (none: nothing happens).
