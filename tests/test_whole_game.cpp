@@ -36,6 +36,14 @@ std::string CurrentFormName() {
                : std::string();
 }
 
+// Clicks with the stick pointed at a placement in camera space, the way the mouse would.
+bool ClickAt(const Mat4& placement) {
+    Mat4 viewInverse;
+    if (!MatrixInverse(camera.view, &viewInverse)) return false;
+    const Vec3 at = TransformCoord(placement.Row(3), viewInverse);
+    return GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)});
+}
+
 bool AtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
 
 std::string ReadAll(const std::filesystem::path& p) {
@@ -118,11 +126,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             return;
         }
         if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
-            // Point the stick at the map's Start button the way the mouse would.
-            Mat4 viewInverse;
-            ASSERT_TRUE(MatrixInverse(camera.view, &viewInverse));
-            const Vec3 at = TransformCoord(worldMap.startPlacement.Row(3), viewInverse);
-            EXPECT_TRUE(GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the Start button";
+            EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button";
             EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(1));
             p.levelClicked = true;
             return;
@@ -130,10 +134,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         if (p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.tutorialShown &&
             worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0) {
             // The tutorial picture of the first level: its OK button.
-            Mat4 viewInverse;
-            ASSERT_TRUE(MatrixInverse(camera.view, &viewInverse));
-            const Vec3 at = TransformCoord(TutorialOkPlacement().Row(3), viewInverse);
-            EXPECT_TRUE(GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the tutorial's OK";
+            EXPECT_TRUE(ClickAt(TutorialOkPlacement())) << "the tutorial's OK";
             return;
         }
         if (gameFlow.state == GameState::Playing) {
@@ -157,10 +158,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             p.tracerOnArrival = worldMap.tracerPos;
         }
         if (p.backOnMap && !p.secondClicked && gameFlow.state == GameState::WorldMap && worldMap.tracerPos >= 2) {
-            Mat4 viewInverse;
-            ASSERT_TRUE(MatrixInverse(camera.view, &viewInverse));
-            const Vec3 at = TransformCoord(worldMap.startPlacement.Row(3), viewInverse);
-            EXPECT_TRUE(GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the Start button again";
+            EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button again";
             EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(2));
             p.secondClicked = true;
             return;
