@@ -1,5 +1,6 @@
 #include "models_common.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bw::content {
@@ -23,8 +24,10 @@ Shape LatheZ(const std::vector<Vec2>& profile, int segments, bool capBottom = tr
     return out;
 }
 
-// A rounded slab facing −z: a bevelled box, the shape of every button.
+// A rounded slab facing −z: a bevelled box of three crossed boxes. The bevel is kept under a
+// third of the smallest side, so that no box comes out with its faces turned inside out.
 Shape Slab(float w, float h, float d, float bevel) {
+    bevel = std::min(bevel, std::min({w, h, d}) / 3);
     Shape s;
     s.Append(Box({-w / 2 + bevel, -h / 2 + bevel, -d / 2}, {w / 2 - bevel, h / 2 - bevel, d / 2}, 0));
     s.Append(Box({-w / 2, -h / 2 + bevel, -d / 2 + bevel}, {w / 2, h / 2 - bevel, d / 2 - bevel}, 0));
