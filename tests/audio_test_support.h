@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -150,12 +151,15 @@ private:
     std::filesystem::path folder_, wav_;
 };
 
-// Runs frames of about 10 ms for seconds of wall time, calling each(t) first.
+// Runs frames of about 10 ms for seconds of wall time, calling each(t) first with the wall time
+// t since the start: on a busy machine frames come late, and the sound plays on regardless.
 template <typename F>
 void RunFrames(double seconds, F each) {
-    const int frames = static_cast<int>(seconds * 100);
-    for (int i = 0; i < frames; ++i) {
-        each(i * 0.01);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (t >= seconds) break;
+        each(t);
         ::usleep(10000);
     }
 }
