@@ -111,6 +111,7 @@ private:
     std::uint64_t worldViewVersion_ = 1;
     bool worldViewDirty_ = true;
     FixedState uniforms_{};
+    std::uint8_t texDivisors_[kShaderStages] = {};  // ConstantDivisors of each texture matrix
     bool keyDirty_ = true, matricesDirty_ = true, lightsDirty_ = true, uniformsDirty_ = true;
     // The vertex attributes as last specified: buffer, offset, format, stride.
     GLuint attribBuffer_ = 0;
