@@ -283,6 +283,7 @@ TEST_F(GlDeviceTest, ProjectedTextureCoordinatesFromCameraSpacePosition) {
     // At x ≈ −1.1 (pixel 28) the divided u is 0.39 (red), the undivided one 0.78 (blue).
     Mat4 ortho{};
     ortho.m[0][0] = 0.2f;
+    ortho.m[1][1] = ortho.m[2][2] = ortho.m[3][3] = 0;
     ortho.m[3][0] = 1;
     ortho.m[3][1] = 1;
     ortho.m[3][2] = 2;

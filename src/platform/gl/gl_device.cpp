@@ -730,11 +730,22 @@ void GlDevice::DoDrawIndexed(PrimitiveType type, std::uint32_t, std::uint32_t, s
     const void* first = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * 2);
     if (baseVertex_ == 0) glDrawElements(PrimitiveToGl(type), count, GL_UNSIGNED_SHORT, first);
     else glDrawElementsBaseVertex(PrimitiveToGl(type), count, GL_UNSIGNED_SHORT, first, static_cast<GLint>(baseVertex_));
+    Submitted();
+}
+
+// A renderer that draws on threads of its own (llvmpipe) starts only when it is handed the
+// recorded work: handed over in pieces, the frame is drawn while the rest is still recorded,
+// instead of all of it after the last draw.
+void GlDevice::Submitted() {
+    if (++drawsSinceFlush_ < kDrawsPerFlush) return;
+    glFlush();
+    drawsSinceFlush_ = 0;
 }
 
 void GlDevice::DoDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
     if (!streamVbo_ || !PrepareDraw(streamVbo_, 0)) return;
     glDrawArrays(PrimitiveToGl(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(VertexCountOf(type, primitiveCount)));
+    Submitted();
 }
 
 void GlDevice::DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride) {
@@ -749,7 +760,10 @@ void GlDevice::DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const 
     glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, vertices);
     std::uint32_t savedStride = stride_;
     stride_ = stride;
-    if (PrepareDraw(streamBuffer_, streamOffset_)) glDrawArrays(PrimitiveToGl(type), 0, static_cast<GLsizei>(count));
+    if (PrepareDraw(streamBuffer_, streamOffset_)) {
+        glDrawArrays(PrimitiveToGl(type), 0, static_cast<GLsizei>(count));
+        Submitted();
+    }
     stride_ = savedStride;
     streamOffset_ += (bytes + 15) & ~15u;
 }
@@ -792,6 +806,7 @@ void GlDevice::DoClear(std::uint32_t flags, Color color, float z) {
 }
 
 bool GlDevice::DoPresent() {
+    drawsSinceFlush_ = 0;  // presenting hands everything over
     if (window_) SDL_GL_SwapWindow(window_);
     else glFlush();
     return true;
