@@ -2,16 +2,23 @@
 // in its passes, fish, a token in flight, two trains of about 150 balls in all, particles and
 // the shooter, finished with glFinish. Reports frames per second, triangles and draw calls per
 // frame, and the CPU time per frame of all the process's threads.
+// BM_FramePassTimes draws the same frame with glFinish after each pass and reports each pass's
+// milliseconds. With BW_FRAME_SHOT=path the first frame is also written there as a PPM, drawn
+// with a stopped clock, to compare the pictures of two builds by eye.
 // Run with LP_NUM_THREADS=2 on llvmpipe to match the figures of the design notes. Needs the
 // generated data folder of the build (build/data).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/game_flow.h"
 #include "features/bonus.h"
@@ -30,6 +37,7 @@
 #include "game/shooter_drawing.h"
 #include "game/track.h"
 #include "game/train.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
@@ -69,6 +77,9 @@ BusyLevel& Level() {
     static BusyLevel b = [] {
         BusyLevel m;
         if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // A picture to compare needs the same caustics frame and blinking in every run.
+        static ManualClock still(1000);
+        if (std::getenv("BW_FRAME_SHOT")) SetClock(&still);
         const std::filesystem::path data = (ExecutableFolder() / ".." / "data").lexically_normal();
         if (!std::filesystem::exists(data / "Models")) return Fail(m, "no generated data beside the benchmark");
         m.window = CreateSdlWindow({"bench", 0, 0, 800, 600, false});
@@ -132,30 +143,58 @@ BusyLevel& Level() {
     return b;
 }
 
-void DrawFrame(BusyLevel& m, float dt, const FishView& fishView) {
+// Called between the frame's passes with the name of the pass that just ended (nullptr: none).
+using PassMark = void (*)(const char* pass);
+
+void DrawFrame(BusyLevel& m, float dt, const FishView& fishView, PassMark mark = nullptr) {
     Device& d = *m.device;
+    auto done = [mark](const char* pass) {
+        if (mark) mark(pass);
+    };
     ShadowCasters casters;
     casters.field = &ballField;
     casters.shooter = casters.playing = true;
     casters.fishView = &fishView;
     ShadowPass(d, m.scene, m.target.get(), casters);
+    done("shadow");
     ApplyView(&d, {shooter.x / 3, 282, -520}, {shooter.x / 6, 0, 145}, {0, 1, 0});
     SetProjection(d, kPi / 4, 10, 2000);
     d.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);
     d.BeginScene();
+    done("clear");
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
     DrawLevelScene(m.scene, d, dt);
+    done("scene");
     for (Fish* f = levelFish.head.next; f; f = f->next) UpdateFish(*f, dt);
     DrawFishList(d, levelFish, fishView);
     UpdateBonuses(dt);
     DrawBonuses(d);
+    done("fish+token");
     DrawBallField(ballField, d, dt);
+    done("balls");
     UpdateEmitters(emitterState.gameList, dt);
     DrawEmitters(emitterState.gameList, d);
+    done("particles");
     UpdateShooter(dt);
     DrawShooter(d, ballField, true);
     d.EndScene();
     glFinish();
+    done("shooter");
+}
+
+// The back buffer as a binary PPM at path (BW_FRAME_SHOT=path), to compare pictures by eye.
+void WriteShot(gl::GlDevice& d, const char* path) {
+    const std::vector<std::uint32_t> pixels = d.ReadPixels();
+    if (pixels.size() != 800u * 600u) return;
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    std::fprintf(f, "P6 800 600 255\n");
+    for (std::uint32_t p : pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                      static_cast<unsigned char>(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
 }
 
 void BM_BusyLevelFrame(benchmark::State& state) {
@@ -168,6 +207,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     fishView.bubbleFishShown = true;
     Device& d = *m.device;
     DrawFrame(m, 1.0f / 60, fishView);  // first use of every shader variant
+    if (const char* shot = std::getenv("BW_FRAME_SHOT")) WriteShot(static_cast<gl::GlDevice&>(d), shot);
     std::uint64_t primitives = 0, draws = 0;
     // CPU time of the whole process, the renderer's threads included: on a shared machine a
     // steadier measure of the frame's work than the wall time.
@@ -187,6 +227,48 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     state.counters["level"] = m.level;
 }
 BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// Where the busy frame's time goes: the same frame with glFinish after each pass, so each
+// counter is one pass's own time in milliseconds (the sum exceeds the whole frame's time, which
+// overlaps the passes).
+struct PassClock {
+    std::chrono::steady_clock::time_point last;
+    std::vector<std::pair<const char*, double>> totals;
+};
+PassClock passClock;
+
+void MarkPass(const char* pass) {
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - passClock.last).count();
+    passClock.last = now;
+    for (auto& [name, total] : passClock.totals)
+        if (std::strcmp(name, pass) == 0) {
+            total += ms;
+            return;
+        }
+    passClock.totals.emplace_back(pass, ms);
+}
+
+void BM_FramePassTimes(benchmark::State& state) {
+    BusyLevel& m = Level();
+    if (!m.ready) {
+        state.SkipWithError("no OpenGL context, generated data or two-track level");
+        return;
+    }
+    FishView fishView;
+    fishView.bubbleFishShown = true;
+    DrawFrame(m, 1.0f / 60, fishView);
+    passClock.totals.clear();
+    for (auto _ : state) {
+        glFinish();
+        passClock.last = std::chrono::steady_clock::now();
+        DrawFrame(m, 1.0f / 60, fishView, &MarkPass);
+    }
+    const double n = static_cast<double>(state.iterations());
+    for (const auto& [name, total] : passClock.totals) state.counters[name] = total / n;
+}
+BENCHMARK(BM_FramePassTimes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
 }  // namespace bw

@@ -279,6 +279,24 @@ TEST_F(GlDeviceTest, ProjectedTextureCoordinatesFromCameraSpacePosition) {
     gl_->SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Count3);
     gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(ColoredVertex));
     EXPECT_GT(At(20, 32).b, 200);
+    // An orthographic matrix: q = 2 at every vertex, u·q = (x + 5) / 5, so u = (x + 5) / 10.
+    // At x ≈ −1.1 (pixel 28) the divided u is 0.39 (red), the undivided one 0.78 (blue).
+    Mat4 ortho{};
+    ortho.m[0][0] = 0.2f;
+    ortho.m[1][1] = ortho.m[2][2] = ortho.m[3][3] = 0;
+    ortho.m[3][0] = 1;
+    ortho.m[3][1] = 1;
+    ortho.m[3][2] = 2;
+    gl_->SetTransform(TransformState::Texture0, ortho);
+    gl_->SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Count3 | TextureTransform::Projected);
+    gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(ColoredVertex));
+    EXPECT_GT(At(28, 32).r, 200);
+    EXPECT_GT(At(44, 32).b, 200);
+    // Back to the first matrix with the same stage states: the first picture again.
+    gl_->SetTransform(TransformState::Texture0, tm);
+    gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(ColoredVertex));
+    EXPECT_GT(At(20, 32).r, 200);
+    EXPECT_GT(At(44, 32).b, 200);
     gl_->SetTexture(0, nullptr);
 }
 

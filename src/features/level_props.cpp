@@ -294,9 +294,14 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
     // scenery: drawn after it, their hidden pixels fail the depth test before they are shaded.
     // The solid pass has no blending, so the order changes nothing on screen.
     constexpr std::uint32_t kLate = PropTrait::Ground | PropTrait::Backdrop;
+    // The caustics are a soft additive pattern: bilinear from the nearest mip level looks the same
+    // as blending two levels, at a fraction of the cost on the many pixels they cover. (Without
+    // mip levels at all the far slopes would shimmer.)
+    d.SetStageState(1, StageState::MipFilter, U(TextureFilter::Point));
     for (const std::uint32_t round : {0u, PropTrait::Ground, PropTrait::Backdrop})
         for (const PropEntry& e : p.solidObjects)
             if ((e.traits & kLate) == round) DrawSolidObject(d, scene, e, dt, celebrating);
+    d.SetStageState(1, StageState::MipFilter, U(TextureFilter::Linear));
 
     // 4. Gem pass: every gem shares the first gem's texture and the reflection map.
     SetWhiteMaterial(d, 0.5f);

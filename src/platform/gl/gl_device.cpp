@@ -116,6 +116,20 @@ GlFormat GlFormatOf(Format f) {
     }
 }
 
+// Which columns of a texture matrix give the same value for every vertex, as bits: 0…3 for
+// generated coordinates (x, y, z, 1), 4…7 for model UVs (u, v, 1, 0); only a non-zero value
+// counts, since it is a divisor.
+std::uint8_t ConstantDivisors(const Mat4& m) {
+    unsigned bits = 0;
+    for (unsigned c = 0; c < 4; ++c) {
+        if (m.m[0][c] == 0 && m.m[1][c] == 0) {
+            if (m.m[2][c] == 0 && m.m[3][c] != 0) bits |= 1u << c;
+            if (m.m[2][c] != 0) bits |= 16u << c;
+        }
+    }
+    return static_cast<std::uint8_t>(bits);
+}
+
 // ---- resources ------------------------------------------------------------------------------
 
 // Buffers keep a copy in memory: Lock hands it out (so locked contents read back what was
@@ -434,9 +448,17 @@ void GlDevice::ApplyStageState(int stage, StageState state, std::uint32_t) {
     }
 }
 
-void GlDevice::ApplyTransform(TransformState which, const Mat4&) {
+void GlDevice::ApplyTransform(TransformState which, const Mat4& m) {
     if (which == TransformState::World || which == TransformState::View) worldViewDirty_ = true;
     else matricesDirty_ = true;
+    if (which >= TransformState::Texture0 && which <= TransformState::Texture2) {
+        // Whether a projected stage may divide per vertex depends on the matrix: only a change
+        // of that costs another variant.
+        const auto stage = static_cast<std::size_t>(which) - static_cast<std::size_t>(TransformState::Texture0);
+        const std::uint8_t divisors = ConstantDivisors(m);
+        if (divisors != texDivisors_[stage]) keyDirty_ = true;
+        texDivisors_[stage] = divisors;
+    }
     if (which == TransformState::View) lightsDirty_ = true;
 }
 
@@ -545,6 +567,11 @@ FixedFunctionKey GlDevice::BuildKey() const {
         std::uint32_t ttf = ss(StageState::TextureTransformFlags);
         sk.transformCount = static_cast<std::uint8_t>(std::min<std::uint32_t>(ttf & 0xff, 4));
         sk.projected = (ttf & TextureTransform::Projected) ? 1 : 0;
+        if (sk.projected && sk.transformCount >= 2) {
+            // Generated coordinates are (x, y, z, 1); model UVs enter as (u, v, 1, 0).
+            const unsigned column = sk.transformCount - 1u;
+            sk.constantDivisor = (texDivisors_[s] >> (column + (sk.texGen ? 0u : 4u))) & 1u;
+        }
         sk.hasTexture = GetTexture(s) ? 1 : 0;
     }
     return k;
@@ -703,11 +730,22 @@ void GlDevice::DoDrawIndexed(PrimitiveType type, std::uint32_t, std::uint32_t, s
     const void* first = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * 2);
     if (baseVertex_ == 0) glDrawElements(PrimitiveToGl(type), count, GL_UNSIGNED_SHORT, first);
     else glDrawElementsBaseVertex(PrimitiveToGl(type), count, GL_UNSIGNED_SHORT, first, static_cast<GLint>(baseVertex_));
+    Submitted();
+}
+
+// A renderer that draws on threads of its own (llvmpipe) starts only when it is handed the
+// recorded work: handed over in pieces, the frame is drawn while the rest is still recorded,
+// instead of all of it after the last draw.
+void GlDevice::Submitted() {
+    if (++drawsSinceFlush_ < kDrawsPerFlush) return;
+    glFlush();
+    drawsSinceFlush_ = 0;
 }
 
 void GlDevice::DoDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
     if (!streamVbo_ || !PrepareDraw(streamVbo_, 0)) return;
     glDrawArrays(PrimitiveToGl(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(VertexCountOf(type, primitiveCount)));
+    Submitted();
 }
 
 void GlDevice::DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride) {
@@ -722,7 +760,10 @@ void GlDevice::DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const 
     glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, vertices);
     std::uint32_t savedStride = stride_;
     stride_ = stride;
-    if (PrepareDraw(streamBuffer_, streamOffset_)) glDrawArrays(PrimitiveToGl(type), 0, static_cast<GLsizei>(count));
+    if (PrepareDraw(streamBuffer_, streamOffset_)) {
+        glDrawArrays(PrimitiveToGl(type), 0, static_cast<GLsizei>(count));
+        Submitted();
+    }
     stride_ = savedStride;
     streamOffset_ += (bytes + 15) & ~15u;
 }
@@ -765,6 +806,7 @@ void GlDevice::DoClear(std::uint32_t flags, Color color, float z) {
 }
 
 bool GlDevice::DoPresent() {
+    drawsSinceFlush_ = 0;  // presenting hands everything over
     if (window_) SDL_GL_SwapWindow(window_);
     else glFlush();
     return true;

@@ -97,6 +97,8 @@ private:
     void UpdateCull();
     void UpdateSampler(int stage);
     void UpdateGlViewport();
+    // Counts a draw; hands the recorded work to the driver every kDrawsPerFlush draws.
+    void Submitted();
 
     SDL_Window* window_;
     GLuint vao_ = 0, ubo_ = 0, streamBuffer_ = 0, fbo_ = 0;
@@ -111,6 +113,9 @@ private:
     std::uint64_t worldViewVersion_ = 1;
     bool worldViewDirty_ = true;
     FixedState uniforms_{};
+    std::uint8_t texDivisors_[kShaderStages] = {};  // ConstantDivisors of each texture matrix
+    static constexpr std::uint32_t kDrawsPerFlush = 32;
+    std::uint32_t drawsSinceFlush_ = 0;
     bool keyDirty_ = true, matricesDirty_ = true, lightsDirty_ = true, uniformsDirty_ = true;
     // The vertex attributes as last specified: buffer, offset, format, stride.
     GLuint attribBuffer_ = 0;

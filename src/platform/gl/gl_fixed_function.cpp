@@ -94,7 +94,25 @@ bool UsesSpecular(const FixedFunctionKey& k) {
 }
 
 bool Sampled(const FixedFunctionKey& k, int st) { return StageUsed(k, st) && k.stage[st].hasTexture; }
-bool Divided(const FixedFunctionKey& k, int st) { return k.stage[st].projected && k.stage[st].transformCount >= 2; }
+bool Projected(const FixedFunctionKey& k, int st) { return k.stage[st].projected && k.stage[st].transformCount >= 2; }
+// Whether the fragment stage divides: a divisor that is the same everywhere is divided out per vertex.
+bool Divided(const FixedFunctionKey& k, int st) { return Projected(k, st) && !k.stage[st].constantDivisor; }
+
+// Whether op on arguments within 0…1 can leave 0…1 (every argument is: textures are unsigned
+// normalised, the vertex colours and the texture factor are clamped, and so is every stage's
+// result). Only those results need clamping, which saves work on every pixel.
+bool LeavesUnitRange(std::uint8_t op) {
+    switch (static_cast<TextureOp>(op)) {
+        case TextureOp::SelectArg1:
+        case TextureOp::SelectArg2:
+        case TextureOp::Modulate:
+        case TextureOp::BlendDiffuseAlpha:
+        case TextureOp::BlendTextureAlpha:
+        case TextureOp::BlendFactorAlpha:
+        case TextureOp::BlendCurrentAlpha: return false;
+        default: return true;
+    }
+}
 
 // The varyings of a variant: only what its fragment stage reads, since every one costs
 // interpolation on each pixel.
@@ -195,6 +213,7 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
             const char* q = sk.transformCount == 4 ? "o.w" : sk.transformCount == 3 ? "o.z" : "o.y";
             if (sk.transformCount == 1) s += "      " + out + " = vec2(o.x, 0.0); }\n";
             else if (Divided(k, st)) s += "      " + out + " = vec3(o.xy, " + q + "); }\n";
+            else if (Projected(k, st)) s += "      " + out + " = o.xy / " + q + "; }\n";
             else s += "      " + out + " = o.xy; }\n";
         }
     }
@@ -218,15 +237,17 @@ std::string FragmentShaderSource(const FixedFunctionKey& k) {
             s += "    vec4 " + t + " = texture(tex" + std::to_string(st) + ", " + (Divided(k, st) ? tc + ".xy / " + tc + ".z" : tc) + ");\n";
         else
             s += "    vec4 " + t + " = vec4(1.0);\n";
-        std::string c = Op(sk.colorOp, Arg(sk.colorArg1, st, "current"), Arg(sk.colorArg2, st, "current"), st);
-        s += "    {\n        vec3 rgb = (" + c + ").rgb;\n";
+        std::string c = "(" + Op(sk.colorOp, Arg(sk.colorArg1, st, "current"), Arg(sk.colorArg2, st, "current"), st) + ").rgb";
+        if (LeavesUnitRange(sk.colorOp)) c = "clamp(" + c + ", 0.0, 1.0)";
+        s += "    {\n        vec3 rgb = " + c + ";\n";
         if (sk.alphaOp == static_cast<std::uint8_t>(TextureOp::Disable)) {
             s += "        float a = current.a;\n";
         } else {
-            std::string a = Op(sk.alphaOp, Arg(sk.alphaArg1, st, "current"), Arg(sk.alphaArg2, st, "current"), st);
-            s += "        float a = (" + a + ").a;\n";
+            std::string a = "(" + Op(sk.alphaOp, Arg(sk.alphaArg1, st, "current"), Arg(sk.alphaArg2, st, "current"), st) + ").a";
+            if (LeavesUnitRange(sk.alphaOp)) a = "clamp(" + a + ", 0.0, 1.0)";
+            s += "        float a = " + a + ";\n";
         }
-        s += "        current = clamp(vec4(rgb, a), 0.0, 1.0);\n    }\n";
+        s += "        current = vec4(rgb, a);\n    }\n";
     }
     if (k.specularEnable) s += "    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
     if (k.fog) s += "    current.rgb = mix(fogColor.rgb, current.rgb, vFog);\n";

@@ -23,6 +23,9 @@ struct StageKey {
     std::uint8_t texGen = 0;         // 0 none, 1 camera-space normal, 2 position, 3 reflection vector
     std::uint8_t transformCount = 0; // 0 (no texture matrix) … 4
     std::uint8_t projected = 0;
+    // Projected, but the divisor is the same at every vertex (an orthographic projection): the
+    // division is made per vertex, which is exact then, instead of per pixel.
+    std::uint8_t constantDivisor = 0;
     std::uint8_t hasTexture = 0;
 };
 
