@@ -45,21 +45,18 @@ std::vector<std::uint8_t> ReadAll(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-// One generated folder for the whole suite: generating takes a few seconds.
+// The folder the build generated with this generator (build/data): every test runs in a process
+// of its own, and generating it again for each would take seconds per test. The test of
+// determinism below generates a second folder and compares the two.
 class ContentFolder : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("brinewick-content-" + std::to_string(::getpid())));
-        std::filesystem::remove_all(*folder);
-        generated = GenerateContent(*folder);
+        folder = new std::filesystem::path(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data");
+        generated = std::filesystem::exists(*folder / "Data" / "GUI.xml");
     }
-    static void TearDownTestSuite() {
-        std::filesystem::remove_all(*folder);
-        delete folder;
-    }
+    static void TearDownTestSuite() { delete folder; }
     void SetUp() override {
-        ASSERT_TRUE(generated);
+        ASSERT_TRUE(generated) << "the build generates the data folder";
         SetDataFolder(*folder);
         SetResourceDevice(&device);
     }
