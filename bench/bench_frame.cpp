@@ -197,16 +197,25 @@ void WriteShot(gl::GlDevice& d, const char* path) {
     std::fclose(f);
 }
 
-void BM_BusyLevelFrame(benchmark::State& state) {
+// The busy level with one frame drawn (the first use of every shader variant), or nullptr when
+// it could not be built (the benchmark is then skipped).
+BusyLevel* WarmLevel(benchmark::State& state, const FishView& fishView) {
     BusyLevel& m = Level();
     if (!m.ready) {
         state.SkipWithError("no OpenGL context, generated data or two-track level");
-        return;
+        return nullptr;
     }
+    DrawFrame(m, 1.0f / 60, fishView);
+    return &m;
+}
+
+void BM_BusyLevelFrame(benchmark::State& state) {
     FishView fishView;
     fishView.bubbleFishShown = true;
+    BusyLevel* level = WarmLevel(state, fishView);
+    if (!level) return;
+    BusyLevel& m = *level;
     Device& d = *m.device;
-    DrawFrame(m, 1.0f / 60, fishView);  // first use of every shader variant
     if (const char* shot = std::getenv("BW_FRAME_SHOT")) WriteShot(static_cast<gl::GlDevice&>(d), shot);
     std::uint64_t primitives = 0, draws = 0;
     // CPU time of the whole process, the renderer's threads included: on a shared machine a
@@ -251,14 +260,11 @@ void MarkPass(const char* pass) {
 }
 
 void BM_FramePassTimes(benchmark::State& state) {
-    BusyLevel& m = Level();
-    if (!m.ready) {
-        state.SkipWithError("no OpenGL context, generated data or two-track level");
-        return;
-    }
     FishView fishView;
     fishView.bubbleFishShown = true;
-    DrawFrame(m, 1.0f / 60, fishView);
+    BusyLevel* level = WarmLevel(state, fishView);
+    if (!level) return;
+    BusyLevel& m = *level;
     passClock.totals.clear();
     for (auto _ : state) {
         glFinish();
