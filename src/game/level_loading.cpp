@@ -1,5 +1,7 @@
 #include "game/level_loading.h"
 
+#include <memory>
+
 #include "app/game_flow.h"
 #include "features/fish.h"
 #include "game/ball_field.h"
@@ -44,11 +46,11 @@ struct LoadedLevelState {
 
 bool LoadLevelContent(LevelScene& scene, int level) {
     if (level == 0) return false;
-    const LoadedLevelState before;
     // Every refusal below puts the level in play back as it was, so a player who picks a damaged
-    // level keeps the one on screen.
+    // level keeps the one on screen. (Two tracks are too large to keep on the stack.)
+    const auto before = std::make_unique<const LoadedLevelState>();
     const auto refuse = [&before] {
-        before.Restore();
+        before->Restore();
         return false;
     };
     if (!ReadLevelParams(level, levelParams)) return refuse();
