@@ -46,9 +46,7 @@ void DrawBonuses(Device& d) {
     white.specular = white.emissive = {0, 0, 0, 0};
     d.SetMaterial(white);
     d.SetVertexFormat(Fvf::Model);
-    d.SetStageState(0, StageState::ColorOp, U(TextureOp::Modulate));
-    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    d.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     // The coins are opaque: their alpha is the white material's.
     const std::uint32_t alphaOp = d.GetStageState(0, StageState::AlphaOp), alphaArg = d.GetStageState(0, StageState::AlphaArg1);
     d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
@@ -57,9 +55,7 @@ void DrawBonuses(Device& d) {
     Mat4 sphereMap = MatrixScaling(0.5f, 0.5f, 1);
     sphereMap.m[3][0] = 0.5f;
     sphereMap.m[3][1] = 0.5f;
-    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Add));
-    d.SetStageState(1, StageState::ColorArg1, TextureArg::Texture);
-    d.SetStageState(1, StageState::ColorArg2, TextureArg::Current);
+    SetColorStage(d, 1, TextureOp::Add, TextureArg::Texture, TextureArg::Current);
     d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
     d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceNormal | 1);
     d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);

@@ -46,9 +46,7 @@ void PlaceCrusher(Crusher& crusher, const Mat4* matrix) {
 void DrawCrusherBody(const Crusher& crusher, Device& device) {
     if (!crusher.bodyModel || !crusher.doorsModel || !crusher.radarModel || !crusher.flameModel) return;
     if (gameFlow.finalLevelFrame > 0) return;
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     DrawModel(device, crusher.placement, crusher.bodyModel, 0, true);
     Mat4 radar = MatrixRotationY(crusher.phase);
     radar.m[3][0] = 19;
@@ -68,9 +66,7 @@ void DrawCrusherFlames(const Crusher& crusher, Device& device) {
     device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::One));
     device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::One));
     device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::Disable));
     device.SetRenderState(RenderState::ZWriteEnable, 0);
     device.SetTexture(0, crusher.flameTexture);

@@ -46,9 +46,7 @@ void DrawFishList(Device& d, const FishList& list, const FishView& view) {
     d.SetRenderState(RenderState::Lighting, 1);
     d.EnableLight(1, true);
     d.SetRenderState(RenderState::SpecularEnable, 1);
-    d.SetStageState(0, StageState::ColorOp, U(TextureOp::Modulate));
-    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    d.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
     d.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
     d.SetRenderState(RenderState::AlphaBlendEnable, 1);

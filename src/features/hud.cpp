@@ -105,9 +105,7 @@ void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTi
     device.SetRenderState(RenderState::AlphaBlendEnable, 1);
     device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
     device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
     device.SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Disable);

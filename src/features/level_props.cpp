@@ -34,16 +34,6 @@ Mat4 ScaleBias(bool flipY) {
     return m;
 }
 
-void SetStage(Device& d, int stage, TextureOp colorOp, std::uint32_t arg1, std::uint32_t arg2) {
-    d.SetStageState(stage, StageState::ColorOp, U(colorOp));
-    d.SetStageState(stage, StageState::ColorArg1, arg1);
-    d.SetStageState(stage, StageState::ColorArg2, arg2);
-}
-void SetStageAlpha(Device& d, int stage, TextureOp alphaOp, std::uint32_t arg1, std::uint32_t arg2 = TextureArg::Current) {
-    d.SetStageState(stage, StageState::AlphaOp, U(alphaOp));
-    d.SetStageState(stage, StageState::AlphaArg1, arg1);
-    d.SetStageState(stage, StageState::AlphaArg2, arg2);
-}
 void SetCull(Device& d, CullMode mode) { d.SetRenderState(RenderState::CullMode, U(mode)); }
 void SetBlend(Device& d, BlendFactor src, BlendFactor dest) {
     d.SetRenderState(RenderState::SrcBlend, U(src));
@@ -57,8 +47,8 @@ void SetWhiteMaterial(Device& d, float alpha) {
 
 // Stage 1 with the camera-space reflection vector mapped into 0…1, for the gem and ice maps.
 void SetReflectionStage(Device& d, Texture* map, TextureOp op) {
-    SetStage(d, 1, op, TextureArg::Current, TextureArg::Texture);
-    SetStageAlpha(d, 1, TextureOp::SelectArg1, TextureArg::Diffuse);
+    SetColorStage(d, 1, op, TextureArg::Current, TextureArg::Texture);
+    SetAlphaStage(d, 1, TextureOp::SelectArg1, TextureArg::Diffuse);
     d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceReflectionVector | 1);
     d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);
     d.SetStageState(1, StageState::AddressU, U(TextureAddress::Wrap));
@@ -82,8 +72,8 @@ void Draw(Device& d, SceneObject& o, float dt) {
 // The projected shadow on `stage`: multiplies what the stages before it made, so the ground,
 // its caustics and the shadow are filled in one pass.
 void SetShadowStage(Device& d, int stage, Texture* shadow, const Mat4& matrix) {
-    SetStage(d, stage, TextureOp::Modulate, TextureArg::Current, TextureArg::Texture);
-    SetStageAlpha(d, stage, TextureOp::SelectArg1, TextureArg::Current);
+    SetColorStage(d, stage, TextureOp::Modulate, TextureArg::Current, TextureArg::Texture);
+    SetAlphaStage(d, stage, TextureOp::SelectArg1, TextureArg::Current);
     d.SetStageState(stage, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | static_cast<std::uint32_t>(stage));
     d.SetStageState(stage, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
     d.SetStageState(stage, StageState::AddressU, U(TextureAddress::Border));
@@ -121,7 +111,7 @@ void DrawSolidObject(Device& d, LevelScene& scene, const PropEntry& e, float dt,
     const Mat4& view = d.GetTransform(TransformState::View);
     d.SetTexture(0, o.texture);
     if (t & PropTrait::Env) {
-        SetStage(d, 1, TextureOp::Add, TextureArg::Current, TextureArg::Texture);
+        SetColorStage(d, 1, TextureOp::Add, TextureArg::Current, TextureArg::Texture);
         d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | 1);
         d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
         d.SetStageState(1, StageState::AddressU, U(TextureAddress::Wrap));
@@ -281,8 +271,8 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
     d.SetRenderState(RenderState::DiffuseMaterialSource, U(MaterialSource::Material));
     d.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
     SetCull(d, CullMode::Clockwise);
-    SetStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    SetStageAlpha(d, 0, TextureOp::SelectArg1, TextureArg::Texture);
+    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    SetAlphaStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture);
     StageOneOff(d);
     d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
     if (d.MaxAnisotropy() >= 2) {
@@ -307,8 +297,8 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
     SetWhiteMaterial(d, 0.5f);
     d.SetRenderState(RenderState::AlphaBlendEnable, 1);
     SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-    SetStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    SetStageAlpha(d, 0, TextureOp::SelectArg1, TextureArg::Diffuse);
+    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    SetAlphaStage(d, 0, TextureOp::SelectArg1, TextureArg::Diffuse);
     bool firstGem = true;
     for (const PropEntry& e : p.solidObjects) {
         if (!(e.traits & PropTrait::Gem)) continue;
@@ -329,8 +319,8 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
     d.SetRenderState(RenderState::AlphaRef, 16);
     d.SetRenderState(RenderState::AlphaFunc, U(CompareFunc::GreaterEqual));
     SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-    SetStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
-    SetStageAlpha(d, 0, TextureOp::SelectArg1, TextureArg::Texture);
+    SetColorStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+    SetAlphaStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture);
     SetWhiteMaterial(d, gameFlow.sceneFade);
     for (const PropEntry& e : p.blendedObjects) {
         SceneObject& o = *e.object;
@@ -338,24 +328,24 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
         if (t & PropTrait::Flare) continue;
         d.SetTexture(0, o.texture);
         if (t & PropTrait::Jelly) {
-            SetStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+            SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
             SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::One);
             SetCull(d, CullMode::CounterClockwise);
             Draw(d, o, dt);
             SetCull(d, CullMode::Clockwise);
             Draw(d, o, 0);
-            SetStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+            SetColorStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
             SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
         } else if (t & PropTrait::Ice) {
-            SetStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+            SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
             SetReflectionStage(d, p.iceReflection, TextureOp::Add);
-            SetStageAlpha(d, 1, TextureOp::SelectArg1, TextureArg::Current);
+            SetAlphaStage(d, 1, TextureOp::SelectArg1, TextureArg::Current);
             SetCull(d, CullMode::CounterClockwise);
             Draw(d, o, dt);
             SetCull(d, CullMode::Clockwise);
             Draw(d, o, 0);
             StageOneOff(d);
-            SetStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+            SetColorStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
         } else {
             Draw(d, o, dt);
         }

@@ -80,9 +80,7 @@ void DrawLightRays(const LightRays& set, Device& device, float sceneFade) {
     device.SetTexture(0, set.texture);
     device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::Modulate));
-    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
-    device.SetStageState(0, StageState::AlphaArg2, TextureArg::Diffuse);
+    SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureArg::Diffuse);
     device.SetRenderState(RenderState::AlphaBlendEnable, 1);
     device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
     device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::One));

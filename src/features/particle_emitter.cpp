@@ -207,9 +207,7 @@ void DrawEmitters(const EmitterList& list, Device& device) {
     device.SetRenderState(RenderState::AlphaBlendEnable, 1);
     device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::Modulate));
-    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::AlphaArg2, TextureArg::Diffuse);
+    SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
 
     // Blended emitters first, additive ones on top; without depth writes no particle hides another.
     for (std::uint8_t additive = 0; additive <= 1; ++additive) {

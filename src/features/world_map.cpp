@@ -69,12 +69,8 @@ bool HasLevel(int index) { return WaypointLevel(index) != 0; }
 
 // Stage 0 as texture × diffuse (colour and alpha): the state every drawing step starts from.
 void StageModulate(Device& device) {
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
-    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::Modulate));
-    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::AlphaArg2, TextureArg::Diffuse);
+    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
 }
 
 void StageTextureColourOnly(Device& device) {
@@ -232,9 +228,7 @@ void DrawSceneObjects(Device& device, const Mat4& viewInverse, std::uint32_t tic
                                 viewInverse * lookDown * MatrixOrthoLH(300, 300, 270, 300) * toTexture);
             device.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | 1);
             device.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
-            device.SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Add));
-            device.SetStageState(1, StageState::ColorArg1, TextureArg::Texture);
-            device.SetStageState(1, StageState::ColorArg2, TextureArg::Current);
+            SetColorStage(device, 1, TextureOp::Add, TextureArg::Texture, TextureArg::Current);
             device.SetTexture(1, caustics);
         }
         DrawModel(device, world, object->model, static_cast<int>(object->frame), false);

@@ -202,9 +202,7 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
         }
         if (squares > 0) {
             d.SetTexture(0, GetTexture("BallShadow.dds"));
-            d.SetStageState(0, StageState::ColorOp, U(TextureOp::Modulate4x));
-            d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture | TextureArg::AlphaReplicate);
-            d.SetStageState(0, StageState::ColorArg2, TextureArg::TFactor | TextureArg::Complement);
+            SetColorStage(d, 0, TextureOp::Modulate4x, TextureArg::Texture | TextureArg::AlphaReplicate, TextureArg::TFactor | TextureArg::Complement);
             d.SetRenderState(RenderState::AlphaBlendEnable, 1);
             d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::Zero));
             d.SetRenderState(RenderState::DestBlend, U(BlendFactor::InvSrcColor));

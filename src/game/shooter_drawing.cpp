@@ -98,9 +98,7 @@ void SolidStates(Device& d) {
     d.SetRenderState(RenderState::ZWriteEnable, 1);
     d.SetRenderState(RenderState::AlphaBlendEnable, 0);
     d.SetRenderState(RenderState::CullMode, U(CullMode::Clockwise));
-    d.SetStageState(0, StageState::ColorOp, U(TextureOp::Modulate));
-    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    d.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
     d.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
     d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));

@@ -176,9 +176,7 @@ void DrawGui(Gui& g, Device& device) {
     device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
     device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    SetColorStage(device, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
     // After a turn the frame may rest half way round, its plate then in front of the widgets:
     // turned away, the frame writes no depth, so the form drawn after it still shows.
     const bool turnedAway = std::cos(w.flipAngle) < 0;

@@ -333,4 +333,16 @@ bool Device::Reset(const PresentParameters& params) {
     return true;
 }
 
+void SetColorStage(Device& d, int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2) {
+    d.SetStageState(stage, StageState::ColorOp, static_cast<std::uint32_t>(op));
+    d.SetStageState(stage, StageState::ColorArg1, arg1);
+    d.SetStageState(stage, StageState::ColorArg2, arg2);
+}
+
+void SetAlphaStage(Device& d, int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2) {
+    d.SetStageState(stage, StageState::AlphaOp, static_cast<std::uint32_t>(op));
+    d.SetStageState(stage, StageState::AlphaArg1, arg1);
+    d.SetStageState(stage, StageState::AlphaArg2, arg2);
+}
+
 }  // namespace bw

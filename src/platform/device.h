@@ -433,4 +433,8 @@ private:
 // Number of vertices that primitiveCount primitives of type use.
 std::uint32_t VertexCountOf(PrimitiveType type, std::uint32_t primitiveCount);
 
+// A texture stage's colour (or alpha) operation with its two arguments, set in that order.
+void SetColorStage(Device& d, int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2 = TextureArg::Current);
+void SetAlphaStage(Device& d, int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2 = TextureArg::Current);
+
 }  // namespace bw

@@ -67,9 +67,7 @@ void DrawStartupFrameContents(Device& device, const StartupScreen& screen) {
         DrawModel(device, MatrixScaling(1.5f, 0.75f, 0.75f), screen.logoModel, 0, false);
         device.SetRenderState(RenderState::ZWriteEnable, 1);
     }
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     if (screen.bar.progress < 100) DrawProgressBar(device, screen.bar);
 }
 

@@ -2,14 +2,6 @@
 
 namespace bw {
 
-namespace {
-void SetStage0(Device& d, StageState op, StageState a1, StageState a2, TextureOp value, std::uint32_t arg1, std::uint32_t arg2) {
-    d.SetStageState(0, op, static_cast<std::uint32_t>(value));
-    d.SetStageState(0, a1, arg1);
-    d.SetStageState(0, a2, arg2);
-}
-}  // namespace
-
 void DrawText(Device& d, const TextObject& object, float dx, float dy, float dz, bool additive, bool keepTransform) {
     if (!object.vertexBuffer) return;
     d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::None));
@@ -19,12 +11,12 @@ void DrawText(Device& d, const TextObject& object, float dx, float dy, float dz,
     d.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(additive ? BlendFactor::One : BlendFactor::InvSrcAlpha));
     // The highlight colour shows as the flat colour, shaped only by the glyphs' alpha.
     if (object.colour == kHighlightColour)
-        SetStage0(d, StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2, TextureOp::SelectArg2, TextureArg::Texture,
+        SetColorStage(d, 0, TextureOp::SelectArg2, TextureArg::Texture,
                   TextureArg::Diffuse);
     else
-        SetStage0(d, StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2, TextureOp::Modulate, TextureArg::Texture,
+        SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture,
                   TextureArg::Diffuse);
-    SetStage0(d, StageState::AlphaOp, StageState::AlphaArg1, StageState::AlphaArg2, TextureOp::Modulate, TextureArg::Texture,
+    SetAlphaStage(d, 0, TextureOp::Modulate, TextureArg::Texture,
               TextureArg::Diffuse);
     d.SetRenderState(RenderState::ZEnable, 0);
     d.SetRenderState(RenderState::AlphaBlendEnable, 1);
