@@ -68,6 +68,7 @@ protected:
 
     void TearDown() override {
         ClearBallField(ballField);
+        ballField.shadowBuffer.reset();  // made on a test's device
         SetSoundLog(previousSounds_);
         SetEmitterLog(previousEmitters_);
         ClearTokensAndFish();

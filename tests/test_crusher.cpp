@@ -221,7 +221,7 @@ protected:
     }
     void TearDown() override {
         ResetCrushers();
-        CloseMusic();
+        NullAudioTest::TearDown();  // the music, and the backend this fixture installed
     }
 };
 

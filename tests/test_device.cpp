@@ -33,6 +33,20 @@ TEST(NullDevice, TexturesKeepSizeFormatAndMipChain) {
     EXPECT_EQ(device.liveResources(), 0);
 }
 
+TEST(NullDeviceDeathTest, AResourceFreedAfterItsDeviceStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto late = [] {
+        auto device = std::make_unique<NullDevice>();
+        auto texture = device->CreateTexture(4, 4, 1, Format::A8R8G8B8);
+        auto buffer = device->CreateVertexBuffer(96, 0, Fvf::Model, Pool::Managed);
+        texture.reset();  // freed in time
+        const auto life = device->life();
+        device.reset();
+        if (life->live == 1) buffer.reset();
+    };
+    EXPECT_DEATH(late(), "vertex buffer of 96 bytes was freed after its device was destroyed");
+}
+
 TEST(NullDevice, InjectedFaultsDriveTheResetPath) {
     NullDevice device;
     device.faults().status = DeviceStatus::NeedsReset;

@@ -76,6 +76,7 @@ struct Progress {
     float tracerOnArrival = -1;
     bool secondClicked = false, slid = false, escaped = false, restarted = false, escapedAgain = false;
     bool optionsSaved = false, quitChosen = false;
+    int mapReachedAtQuit = 0;
     int secondLevelFrames = 0, livesBeforeRestart = -1, lostBeforeRestart = 0;
     std::string fileAfterOptions;
     int loginFrame = -1;
@@ -199,6 +200,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         if (p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Quit" && AtRest()) {
             EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
             p.quitChosen = true;
+            p.mapReachedAtQuit = worldMap.maxReached;
         }
     };
 
@@ -212,6 +214,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         },
         {}, data, user.path());
 
+    const auto deviceLife = game.scripted ? game.scripted->lastDeviceLife : nullptr;
     EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " form "
                        << CurrentFormName() << " tutorial " << worldMap.tutorialShown;
     EXPECT_TRUE(p.typed);
@@ -228,7 +231,13 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
     EXPECT_GT(p.livesLost, p.lostBeforeRestart) << "Restart costs a life and says so";
     EXPECT_TRUE(p.optionsSaved);
     EXPECT_TRUE(p.quitChosen);
-    EXPECT_GE(worldMap.maxReached, 2) << "the next waypoint is unlocked";
+    EXPECT_GE(p.mapReachedAtQuit, 2) << "the next waypoint is unlocked";
+    // The menus' Quit ends the loop without the close button: every buffer and texture was
+    // released all the same, before the device went.
+    ASSERT_TRUE(deviceLife);
+    EXPECT_TRUE(deviceLife->destroyed);
+    EXPECT_EQ(deviceLife->live, 0);
+    EXPECT_EQ(renderDevice.device, nullptr);
     const std::string saved = ReadAll(settingsFile);
     EXPECT_EQ(saved, p.fileAfterOptions) << "nothing is written after the last save";
     EXPECT_NE(saved.find("<Settings>ANNA"), std::string::npos);
@@ -245,6 +254,82 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
     ResetInput();
     ResetSettings();
     ResetGameFlow();
+    SetCurrentFolder(before);
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// Every way out of a started game on the generated data: the menus' Quit, the close button
+// (which a termination signal also becomes) and five failed device resets. Each releases every
+// buffer and texture before the device, and the device before the window.
+TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
+    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "Data" / "GUI.xml")) << "the build generates the data";
+    const std::filesystem::path before = CurrentFolder();
+    enum class Way { MenuQuit, CloseButton, FailedResets };
+    const struct Case {
+        Way way;
+        int exitCode;
+        const char* what;
+    } cases[] = {{Way::MenuQuit, 0, "the menus' Quit"}, {Way::CloseButton, 0, "the close button"}, {Way::FailedResets, 2, "five failed resets"}};
+    for (const Case& c : cases) {
+        TempFolder user;
+        ManualClock clock{1000};
+        ScopedClock scoped{clock};
+        ResetRenderDevice();
+        ResetInput();
+        ResetGameFlow();
+        ResetSettings();
+        ScriptedGame game;
+        game.clock = &clock;
+        game.sleepInFullscreen = false;
+        bool quitShown = false;
+        game.script = [&](ScriptedGame& g) {
+            if (quitShown && CurrentFormName() == "Quit" && AtRest()) {
+                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                quitShown = false;
+            }
+            if (g.frames == 10) {
+                EXPECT_GT(g.scripted->lastDevice->liveResources(), 0) << c.what << ": the labels and models are made";
+                switch (c.way) {
+                    case Way::MenuQuit:
+                        SelectForm(gui, "Quit");
+                        ShowWindow(gui);
+                        quitShown = true;
+                        break;
+                    case Way::CloseButton: g.scripted->events.push_back({WindowEventType::Close, 0, false, 0}); break;
+                    case Way::FailedResets:
+                        renderDevice.device->faults().status = DeviceStatus::NeedsReset;
+                        renderDevice.device->faults().failResets = 100;
+                        break;
+                }
+            }
+            if (g.frames > 1000) g.scripted->PostQuit(3);
+        };
+        const int code = GameMain(
+            game,
+            [&](const WindowDesc& desc) {
+                auto w = std::make_unique<ScriptedWindow>(desc);
+                game.scripted = w.get();
+                w->events.push_back({WindowEventType::Activate, 0, false, 0});
+                return w;
+            },
+            {}, data, user.path());
+        EXPECT_EQ(code, c.exitCode) << c.what;
+        ASSERT_TRUE(game.scripted && game.scripted->lastDeviceLife) << c.what;
+        EXPECT_TRUE(game.scripted->lastDeviceLife->destroyed) << c.what;
+        EXPECT_EQ(game.scripted->lastDeviceLife->live, 0) << c.what;
+        EXPECT_EQ(ResourceDevice(), nullptr) << c.what;
+        EXPECT_EQ(CachedModelCount() + CachedTextureCount(), 0) << c.what;
+        ResetRenderDevice();
+        ResetInput();
+        ResetSettings();
+        ResetGameFlow();
+    }
     SetCurrentFolder(before);
 }
 

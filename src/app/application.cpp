@@ -7,6 +7,7 @@
 namespace bw {
 
 int CApplication::Run(const WindowFactory& makeWindow) {
+    shutDown_ = false;
     WindowDesc desc;
     desc.caption = "Brinewick";
     desc.width = width;
@@ -18,7 +19,10 @@ int CApplication::Run(const WindowFactory& makeWindow) {
     window_->ScreenSize(sw, sh);
     CentredWindowPosition(sw, sh, width, height, desc.x, desc.y);
     window_->SetPlacement(desc.x, desc.y, width, height);
-    if (Initialise() < 0) return 1;
+    if (Initialise() < 0) {
+        ShutdownOnce();  // whatever Initialise made before it failed
+        return 1;
+    }
     window_->Show();
 
     int exitCode = 0;
@@ -43,15 +47,22 @@ int CApplication::Run(const WindowFactory& makeWindow) {
         Frame();
         if (ResetFailures() > 4) window_->PostQuit(2);
     }
+    ShutdownOnce();
     if (!statisticsUrl.empty()) OpenUrl(statisticsUrl);
     return exitCode;
 }
 
 void CApplication::WindowProc(const WindowEvent& event) {
     if (event.type == WindowEventType::Close) {
-        Shutdown();
+        ShutdownOnce();
         window_->PostQuit(0);
     }
+}
+
+void CApplication::ShutdownOnce() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Shutdown();
 }
 
 void CApplication::Shutdown() {

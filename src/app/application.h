@@ -19,7 +19,7 @@ public:
     // Creates the window through makeWindow (centred, captioned "Brinewick"), calls Initialise,
     // shows the window and runs the loop until a quit request. Returns the quit's exit code
     // (0 normally, 2 after repeated reset failures), or 1 when the window cannot be created or
-    // Initialise fails.
+    // Initialise fails. Shutdown has run when it returns (the window itself lives on).
     int Run(const WindowFactory& makeWindow);
 
     // Handles one window event. The base runs Shutdown and posts quit 0 on Close.
@@ -29,7 +29,9 @@ public:
     // Applies the camera's view transform to the device (after PreFrame, each active frame).
     virtual void ApplyView() {}
     virtual int Frame() { return 0; }
-    // Releases the device.
+    // Releases the device. Run calls it once on every way out: the close button (a system's
+    // termination request among them) before the quit is posted, otherwise after the loop (the
+    // menus' Quit, repeated reset failures) or a failed Initialise.
     virtual void Shutdown();
     // Consecutive failed device resets; the loop skips PreFrame while non-zero and quits with
     // exit code 2 above 4.
@@ -43,6 +45,10 @@ public:
 
 protected:
     std::unique_ptr<Window> window_;
+
+private:
+    void ShutdownOnce();
+    bool shutDown_ = false;
 };
 
 }  // namespace bw

@@ -11,6 +11,7 @@
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
+#include "game/ball_material.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/score.h"
@@ -295,16 +296,25 @@ int CDemoApp::Frame() {
 }
 
 void CDemoApp::Shutdown() {
-    // The game's objects and audio first; text buffers and cached resources go before the device.
+    // Every way out of the program comes here once. The game's objects and audio go first; then
+    // every buffer and texture, the application's own labels among them, before the device (each
+    // frees itself through it).
     ReleaseGame();
     if (closeAudio) closeAudio();
     for (TextObject* t : {&labels.pause1, &labels.pause2, &labels.levelName, &labels.whirlpoolHint, &labels.score, &labels.clock,
                           &labels.quota, &startup.bar.label})
         FreeText(*t);
+    startup = StartupScreen{};
     ReleaseResources();
     ResetShooterDrawing();
     ResetBonusDrawing();
+    ResetBallMaterialState();
     SetResourceDevice(nullptr);
+    // The device's hooks reach into this object.
+    renderDevice.readSettings = nullptr;
+    renderDevice.restoreSettings = nullptr;
+    renderDevice.afterReset = nullptr;
+    renderDevice.deviceObjects.clear();
     CApplication::Shutdown();
 }
 

@@ -384,8 +384,11 @@ void DrawPauseTexts(Device& device) {
 
 void DrawMenuOverlay(Device& device, const Camera& view, float dt) {
     GameFlow& f = gameFlow;
-    static Model* logo = nullptr;
-    if (!logo) logo = GetModel("Models\\Common\\LogoDG");
+    const Model*& logo = frameState.menuLogo;
+    if (!logo) {
+        ForgetOnRelease([] { frameState.menuLogo = nullptr; });
+        logo = GetModel("Models\\Common\\LogoDG");
+    }
     if (f.menuOverlayAlpha > 0 && !guiWindow.frontEnd && logo) {
         Mat4 inverse;
         if (MatrixInverse(view.view, &inverse)) {
@@ -680,10 +683,9 @@ int GameFrame(CDemoApp& app) {
 namespace {
 
 void DrawLevelLoading(int progress) {
-    static ProgressBar bar;
-    static bool made = false;
+    ProgressBar& bar = frameState.levelLoadingBar;
     if (!renderDevice.device || !gameFlow.currentScene) return;
-    if (!made) made = CreateProgressBar(bar, {0, 200, -200});
+    if (!frameState.levelLoadingBarMade) frameState.levelLoadingBarMade = CreateProgressBar(bar, {0, 200, -200});
     bar.progress = progress;
     const int level = gameFlow.incomingScene ? gameFlow.incomingScene->level : gameFlow.currentLevel;
     DrawLoadingScreen(*renderDevice.device, bar, level);

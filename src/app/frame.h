@@ -16,6 +16,7 @@
 #include "app/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/device.h"
+#include "render/loading_screen.h"
 #include "resources/model.h"
 #include "resources/text.h"
 
@@ -39,6 +40,9 @@ struct FrameState {
     Model* finalModel = nullptr;     // the defeated boss of the last level
     float finalFrame = 0;
     std::int32_t syncedScore = 0;    // the score as last exchanged with the player record
+    ProgressBar levelLoadingBar;     // a level's loading screen; its label's buffer is on the device
+    bool levelLoadingBarMade = false;
+    const Model* menuLogo = nullptr; // the in-game menu's backdrop
 };
 
 extern FrameState frameState;

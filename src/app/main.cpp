@@ -1,13 +1,10 @@
 // Entry point of the game: the SDL window and OpenGL device, the data and user folders of this
 // machine, and the statistics page of the build.
 #include "app/entry.h"
-#include "app/frame.h"
 #include "audio/openal/openal_audio.h"
 #include "platform/build_config.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
-#include "render/render_device.h"
-#include "resources/resource_cache.h"
 
 #include <system_error>
 
@@ -21,13 +18,8 @@ int main(int, char**) {
     std::filesystem::path install = bw::InstallDataFolder();
     std::error_code ec;
     if (!std::filesystem::is_directory(install, ec)) install = bw::build::kBuildDataFolder;
-    int code = bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
-                            bw::UserDataFolder("Dunmoor Games", "TKW3"));
-    // Whatever the quit path (the menus' Quit skips Shutdown), the game's objects and the audio go
-    // first, then the device's resources before the window and its context.
-    bw::ReleaseGame();
-    bw::CloseAudio();
-    bw::ReleaseResources();
-    bw::ResetRenderDevice();
-    return code;
+    // Run's Shutdown has released the game, the audio and the device whatever the way out; the
+    // window and its context go with app.
+    return bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
+                        bw::UserDataFolder("Dunmoor Games", "TKW3"));
 }

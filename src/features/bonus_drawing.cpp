@@ -23,6 +23,7 @@ void ResetBonusDrawing() { bonusDrawing = BonusDrawing{}; }
 Model* BonusTokenModel() {
     BonusDrawing& g = bonusDrawing;
     if (!g.loaded) {
+        ForgetOnRelease(&ResetBonusDrawing);
         g.loaded = true;
         g.model = GetModel("Models\\Common\\bonus");
         g.shine = GetTexture("BonusEnv.dds");

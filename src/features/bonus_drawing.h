@@ -14,7 +14,7 @@ struct Model;
 
 // The coin model ("Models\Common\bonus") and its shine ("BonusEnv.dds"): the resource cache's,
 // looked up on first use; null when they cannot be loaded (tokens are then not drawn or not
-// shiny). Call ResetBonusDrawing after ReleaseResources.
+// shiny). ReleaseResources forgets them (through ResetBonusDrawing).
 struct BonusDrawing {
     bool loaded = false;
     Model* model = nullptr;

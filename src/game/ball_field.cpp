@@ -148,7 +148,12 @@ void DeleteBall(Ball* ball) {
     delete ball;
 }
 
+namespace {
+void ForgetBurstModels() { ballField.burstModelLarge = ballField.burstModelSmall = nullptr; }
+}  // namespace
+
 bool CreateFieldDeviceObjects(BallField& field, Device& device) {
+    if (&field == &ballField) ForgetOnRelease(&ForgetBurstModels);
     field.shadowBuffer = device.CreateVertexBuffer(38400, Usage::WriteOnly | Usage::Dynamic, Fvf::Model, Pool::Default);
     field.burstModelLarge = GetModel("Models\\Common\\BallBlow");
     field.burstModelSmall = GetModel("Models\\Common\\BallBlow01");

@@ -23,7 +23,8 @@ struct BallField {
     Ball flyingHead;    // list head of the shots in flight (only next is used); the list owns them
     std::unique_ptr<VertexBuffer> shadowBuffer;  // 200 shadow squares
     Ball burstingHead;  // list head of the bursting-ball animations; the list owns them
-    Model* burstModelLarge = nullptr;  // "BallBlow"; owned by the resource cache
+    // Owned by the resource cache; ReleaseResources forgets those of the global field.
+    Model* burstModelLarge = nullptr;  // "BallBlow"
     Model* burstModelSmall = nullptr;  // "BallBlow01"
     float spawnThreshold = 0.6f;  // pusher pos at which a train starts the next one on its track
     float fishTimer = 0;          // seconds until a fish may next enter a bubble

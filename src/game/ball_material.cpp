@@ -91,7 +91,10 @@ Texture* Decal(const char* name) {
     for (std::size_t i = 0; i < std::size(kDecalNames); ++i) {
         if (std::strcmp(kDecalNames[i], name) != 0) continue;
         Texture*& slot = ballMaterialState.decals[i];
-        if (!slot) slot = GetTexture(name);
+        if (!slot) {
+            ForgetOnRelease(&ResetBallMaterialState);
+            slot = GetTexture(name);
+        }
         return slot;
     }
     return GetTexture(name);

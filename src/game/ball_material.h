@@ -39,13 +39,13 @@ static_assert(sizeof(BallPaletteEntry) == 76);
 extern const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours];
 
 // The module's state: decal textures resolved once from the resource cache. They are the
-// cache's textures: call ResetBallMaterialState after ReleaseResources.
+// cache's textures: ReleaseResources forgets them.
 struct BallMaterialState {
     std::array<Texture*, 8> decals{};  // Decal01…05, BombTexMap, DecalJoker, spare
 };
 extern BallMaterialState ballMaterialState;
 
-// Forgets the resolved textures (after ReleaseResources; tests).
+// Forgets the resolved textures (ReleaseResources calls it).
 void ResetBallMaterialState();
 
 // The palette chapter of a level: level / 10, and 5 for 50 and above (the start-up scene 81

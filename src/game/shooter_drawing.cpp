@@ -109,6 +109,7 @@ void SolidStates(Device& d) {
 
 void LoadShooterModels() {
     ShooterDrawing& g = shooterDrawing;
+    ForgetOnRelease(&ResetShooterDrawing);
     g.loaded = true;
     g.shipBody = GetModel("Models\\Common\\ShipBody");
     g.shipManip = GetModel("Models\\Common\\ShipManip");

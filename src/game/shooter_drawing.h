@@ -15,7 +15,7 @@ struct BallField;
 struct Model;
 
 // The shooter's models and textures. Every pointer belongs to the resource cache (valid until
-// ReleaseResources; call ResetShooterDrawing then) and is null when its file did not load.
+// ReleaseResources, which forgets them) and is null when its file did not load.
 struct ShooterDrawing {
     bool loaded = false;  // LoadShooterModels has run
     Model *shipBody = nullptr, *shipManip = nullptr, *shipNext = nullptr, *shipTail = nullptr;
@@ -32,7 +32,7 @@ extern ShooterDrawing shooterDrawing;
 // launcher's frame count for its throwing animation. A part that cannot be loaded stays null and
 // is not drawn. DrawShooter calls it on first use when the frame has not.
 void LoadShooterModels();
-// Forgets the looked-up parts (after ReleaseResources; tests).
+// Forgets the looked-up parts (ReleaseResources calls it).
 void ResetShooterDrawing();
 
 // Draws the shooter with device: whirlpool rays at the aim point while the whirlpool is charged

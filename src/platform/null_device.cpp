@@ -1,25 +1,42 @@
 #include "platform/null_device.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace bw {
 
 namespace {
 
-// Counts itself in the device's live-resource counter for its lifetime.
+using Life = NullDevice::Life;
+
+// Counts itself in the device's live resources for its lifetime; freed after the device, it
+// stops the program (a real backend would free it through the dead device).
 class LiveToken {
 public:
-    explicit LiveToken(std::shared_ptr<int> counter) : counter_(std::move(counter)) { ++*counter_; }
-    ~LiveToken() { --*counter_; }
+    LiveToken(std::shared_ptr<Life> life, const char* what, std::uint32_t bytes)
+        : life_(std::move(life)), what_(what), bytes_(bytes) {
+        ++life_->live;
+    }
+    ~LiveToken() {
+        --life_->live;
+        if (life_->destroyed) {
+            std::fprintf(stderr, "null device: a %s of %u bytes was freed after its device was destroyed\n", what_, bytes_);
+            std::abort();
+        }
+    }
     LiveToken(const LiveToken&) = delete;
     LiveToken& operator=(const LiveToken&) = delete;
 
 private:
-    std::shared_ptr<int> counter_;
+    std::shared_ptr<Life> life_;
+    const char* what_;
+    std::uint32_t bytes_;
 };
 
 class MemoryVertexBuffer final : public VertexBuffer {
 public:
-    MemoryVertexBuffer(std::uint32_t bytes, std::uint32_t fvf, Pool pool, std::shared_ptr<int> live)
-        : VertexBuffer(bytes, fvf, pool), data_(bytes), token_(std::move(live)) {}
+    MemoryVertexBuffer(std::uint32_t bytes, std::uint32_t fvf, Pool pool, std::shared_ptr<Life> life)
+        : VertexBuffer(bytes, fvf, pool), data_(bytes), token_(std::move(life), "vertex buffer", bytes) {}
     void* Lock() override { return data_.data(); }
     void Unlock() override {}
 
@@ -30,8 +47,8 @@ private:
 
 class MemoryIndexBuffer final : public IndexBuffer {
 public:
-    MemoryIndexBuffer(std::uint32_t bytes, std::shared_ptr<int> live)
-        : IndexBuffer(bytes), data_((bytes + 1) / 2), token_(std::move(live)) {}
+    MemoryIndexBuffer(std::uint32_t bytes, std::shared_ptr<Life> life)
+        : IndexBuffer(bytes), data_((bytes + 1) / 2), token_(std::move(life), "index buffer", bytes) {}
     std::uint16_t* Lock() override { return data_.data(); }
     void Unlock() override {}
 
@@ -42,8 +59,8 @@ private:
 
 class MemoryTexture final : public Texture {
 public:
-    MemoryTexture(std::uint32_t w, std::uint32_t h, std::uint32_t levels, Format f, bool target, std::shared_ptr<int> live)
-        : Texture(w, h, levels, f, target), token_(std::move(live)) {
+    MemoryTexture(std::uint32_t w, std::uint32_t h, std::uint32_t levels, Format f, bool target, std::shared_ptr<Life> life)
+        : Texture(w, h, levels, f, target), token_(std::move(life), target ? "render target" : "texture", LevelSize(f, w, h)) {
         if (target) return;
         for (std::uint32_t i = 0; i < levels; ++i) {
             std::uint32_t lw = std::max(1u, w >> i), lh = std::max(1u, h >> i);
@@ -67,20 +84,22 @@ private:
 
 NullDevice::NullDevice(const PresentParameters& params) : Device(params) {}
 
+NullDevice::~NullDevice() { life_->destroyed = true; }
+
 std::unique_ptr<VertexBuffer> NullDevice::DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t, std::uint32_t fvf, Pool pool) {
-    return std::make_unique<MemoryVertexBuffer>(bytes, fvf, pool, live_);
+    return std::make_unique<MemoryVertexBuffer>(bytes, fvf, pool, life_);
 }
 
 std::unique_ptr<IndexBuffer> NullDevice::DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t, Pool) {
-    return std::make_unique<MemoryIndexBuffer>(bytes, live_);
+    return std::make_unique<MemoryIndexBuffer>(bytes, life_);
 }
 
 std::unique_ptr<Texture> NullDevice::DoCreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format) {
-    return std::make_unique<MemoryTexture>(width, height, levels, format, false, live_);
+    return std::make_unique<MemoryTexture>(width, height, levels, format, false, life_);
 }
 
 std::unique_ptr<Texture> NullDevice::DoCreateRenderTarget(std::uint32_t width, std::uint32_t height, Format format) {
-    return std::make_unique<MemoryTexture>(width, height, 1, format, true, live_);
+    return std::make_unique<MemoryTexture>(width, height, 1, format, true, life_);
 }
 
 }  // namespace bw

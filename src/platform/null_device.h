@@ -2,6 +2,10 @@
 // memory, so what the game writes into them (and the size and format of every texture it loads)
 // can be inspected by tests. The whole frame, drawing passes included, runs on it headless.
 // Tests may derive from it to watch some of the hooks.
+//
+// A resource freed after its device is gone frees itself through a dead device on a real
+// backend; here it stops the program with a message naming it, so that headless runs and tests
+// catch every such teardown order.
 #pragma once
 
 #include <vector>
@@ -13,11 +17,20 @@ namespace bw {
 class NullDevice : public Device {
 public:
     explicit NullDevice(const PresentParameters& params = {});
+    ~NullDevice() override;
 
     std::uint32_t MaxAnisotropy() const override { return 1; }
 
     // Number of live resources created by this device (a leak check for tests).
-    int liveResources() const { return *live_; }
+    int liveResources() const { return life_->live; }
+
+    // What the device's resources share with it: how many are alive, and whether it is gone.
+    struct Life {
+        int live = 0;
+        bool destroyed = false;
+    };
+    // Outlives the device: a test reads after the program's end what the device left behind.
+    std::shared_ptr<const Life> life() const { return life_; }
 
 protected:
     void ApplyRenderState(RenderState, std::uint32_t) override {}
@@ -47,7 +60,7 @@ protected:
     bool DoReset(const PresentParameters&) override { return true; }
 
 private:
-    std::shared_ptr<int> live_ = std::make_shared<int>(0);  // shared with resources that may outlive a test's device
+    std::shared_ptr<Life> life_ = std::make_shared<Life>();  // shared with the resources, which may outlive the device
 };
 
 }  // namespace bw

@@ -113,6 +113,7 @@ public:
         if (failDevice) return nullptr;
         auto device = std::make_unique<NullDevice>(params);
         lastDevice = device.get();
+        lastDeviceLife = device->life();
         return device;
     }
     InputDevices& Input() override { return input; }
@@ -124,6 +125,7 @@ public:
     bool shown = false, minimised = false, failDevice = false;
     int closeAfterIdlePolls = 0;  // when set: the close button is pressed after that many empty polls
     NullDevice* lastDevice = nullptr;  // the device made last; owned by the caller of CreateDevice
+    std::shared_ptr<const NullDevice::Life> lastDeviceLife;  // its resource count, after it too
     ScriptedInputDevices input;
 };
 

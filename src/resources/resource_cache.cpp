@@ -27,6 +27,7 @@ struct ResourceCacheState {
     Device* device = nullptr;
     std::vector<TextureRecord> textures;  // in order of first successful load
     std::vector<CachedModel> models;
+    std::vector<void (*)()> forgetters;
     int textureFileReads = 0;
     int modelFileReads = 0;
 };
@@ -79,7 +80,13 @@ Model* GetModel(std::string_view path) {
     return cache.models.back().model.get();
 }
 
+void ForgetOnRelease(void (*forget)()) {
+    if (std::find(cache.forgetters.begin(), cache.forgetters.end(), forget) == cache.forgetters.end())
+        cache.forgetters.push_back(forget);
+}
+
 void ReleaseResources() {
+    for (void (*forget)() : cache.forgetters) forget();
     for (CachedModel& m : cache.models) FreeModel(*m.model);
     cache.models.clear();
     cache.textures.clear();

@@ -30,8 +30,14 @@ Texture* GetTexture(std::string_view name);
 // what fills the tracks of the level being loaded.
 Model* GetModel(std::string_view path);
 
-// Frees every cached texture and model (and resets the counters below).
+// Frees every cached texture and model (and resets the counters below), after calling every
+// function given to ForgetOnRelease.
 void ReleaseResources();
+
+// Adds forget to what ReleaseResources calls first (once, however often it is added): a module
+// that keeps pointers from the caches beyond one call drops them there, so that none outlives
+// what it points to, whoever releases the caches.
+void ForgetOnRelease(void (*forget)());
 
 // What the caches hold and how often they went to a file (tests and diagnostics).
 int CachedTextureCount();
