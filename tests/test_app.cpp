@@ -41,6 +41,7 @@ protected:
         ResetGameFlow();  // the flow is global: start from program-start values whatever ran before
         ResetRenderDevice();
         ResetInput();
+        SetDataFolder(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data");  // start-up needs the menus and levels
     }
     void TearDown() override {
         ReleaseGame();
@@ -48,6 +49,7 @@ protected:
         SetResourceDevice(nullptr);
         ResetRenderDevice();
         ResetInput();
+        SetDataFolder({});
     }
     int Run(const std::function<void(ScriptedWindow&)>& script) {
         return app.Run([&](const WindowDesc& desc) {
@@ -90,6 +92,7 @@ TEST_F(AppTest, StartsInOrderDrawingTheLoadingScreenAfterEachStepAndQuitsWithZer
     auto drawn = std::count_if(app.startupSteps.begin(), app.startupSteps.end(), [](const std::string& s) {
         return s != "seed" && s != "device" && s != "game objects" && s != "loading screen" && s != "gui" && s != "menu view";
     });
+    if (DataFileExists("Textures\\logo2.dds")) ++drawn;  // the second logo is shown once more
     EXPECT_EQ(presentsBeforeFirstFrame, static_cast<std::uint32_t>(drawn));
     EXPECT_EQ(frames, 4) << "frames run while active, until the close button";
     EXPECT_FLOAT_EQ(input.sensitivity, 0.83f);

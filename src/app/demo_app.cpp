@@ -27,10 +27,28 @@
 #include "render/render_device.h"
 #include "render/text_drawing.h"
 #include "render/view.h"
+#include "resources/font.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
+
+namespace {
+
+// A data file the game cannot be played without (a menu that cannot be read, no level to play):
+// start-up ends with a message naming it.
+int CannotStartWithout(const std::string& file) {
+    ShowMessageBox("Error", "The game cannot start: " + file + " is missing or damaged. Try to reinstall the game.");
+    return kFailed;
+}
+
+// The scene file of level 81, the menu background; the level list's entry when it has none.
+std::string MenuSceneFile() {
+    LevelParams params;
+    return ReadLevelParams(81, params) ? "Levels\\" + params.Filename : "level 81 of Data\\levels.xml";
+}
+
+}  // namespace
 
 void CDemoApp::WindowProc(const WindowEvent& e) {
     switch (e.type) {
@@ -149,6 +167,8 @@ int CDemoApp::Initialise() {
     PlaySound("Sound\\Logo.ogg", 1);
     Step("audio", 20);
     // 8. The labels, then the playing-screen display that places and draws some of them.
+    for (const char* font : {"text_font.gfd", "main_font.gfd"})
+        if (!FindFont(font)) return CannotStartWithout(std::string("Fonts\\") + font);
     CreateText(labels.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK   to  continue...");
     CreateText(labels.pause2, "", "text_font.gfd", 0xFFFFFFFF, 0, 125, 0, 0, 1, "Press   SPACE   to  pause  again.");
     CreateText(labels.levelName, "", "text_font.gfd", 0xFFFFDECD, 0, 180, 0, 0, 1.25f, "Level 1-1");
@@ -167,7 +187,7 @@ int CDemoApp::Initialise() {
     input.sensitivity = 0.83f;
     Step("input", 10);
     // 11–12. The streamed sounds and the level list.
-    OpenLevelList();
+    if (!OpenLevelList()) return CannotStartWithout("Data\\levels.xml");
     gameFlow.state = GameState::Window;
     CreateMusic(player.options.musicVol);
     CreateCrusher(crusher1, device, Music().created ? &Music().crusherLoop : nullptr);
@@ -176,7 +196,7 @@ int CDemoApp::Initialise() {
     Step("level music", 5);
     // 13. The menu background scene.
     gameFlow.incomingScene = nullptr;
-    LoadLevelContent(ReplaceCurrentScene(), 81);
+    if (!LoadLevelContent(ReplaceCurrentScene(), 81)) return CannotStartWithout(MenuSceneFile());
     Step("menu scene", 15);
     ResetProgress(ballField);
     Step("progress reset", 3);
@@ -211,7 +231,11 @@ int CDemoApp::Initialise() {
     Step("sounds", 3);
     // 18. The GUI and the first window: "Login" for a new player, else "MainMenu".
     LoadWindowModels(device);
-    LoadGuiDescription(gui);
+    if (!guiWindow.windowModel) return CannotStartWithout("Models\\Common\\Window.mdl");
+    // Without its forms or the fonts its styles name, the menus could not be read or used.
+    if (!LoadGuiDescription(gui) || !FindForm(gui, "Login") || !FindForm(gui, "MainMenu")) return CannotStartWithout("Data\\GUI.xml");
+    for (const FontStyle& style : gui.fontStyles)
+        if (!FindFont(style.family)) return CannotStartWithout("Fonts\\" + style.family);
     if (Settings().currentProfile == "default") {
         SelectForm(gui, "Login");
     } else {

@@ -687,8 +687,7 @@ void DrawLevelLoading(int progress) {
     if (!renderDevice.device || !gameFlow.currentScene) return;
     if (!frameState.levelLoadingBarMade) frameState.levelLoadingBarMade = CreateProgressBar(bar, {0, 200, -200});
     bar.progress = progress;
-    const int level = gameFlow.incomingScene ? gameFlow.incomingScene->level : gameFlow.currentLevel;
-    DrawLoadingScreen(*renderDevice.device, bar, level);
+    DrawLoadingScreen(*renderDevice.device, bar, levelLoadingDisplay.level);
 }
 
 void MapShowWindow() {

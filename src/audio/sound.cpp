@@ -81,7 +81,10 @@ bool mrSound::Create(std::string_view file, bool loop, bool stream) {
 
 bool mrSound::OpenDecoder(std::string_view file, SoundFileKind kind) {
     std::vector<std::uint8_t> bytes;
-    if (ReadDataFile(file, bytes) != FileResult::Ok) return false;
+    if (ReadDataFile(file, bytes) != FileResult::Ok) {
+        ReportUnusableDataFile(file, false);
+        return false;
+    }
     decoder_ = Audio().OpenDecoder(kind, std::move(bytes));
     if (!decoder_) return false;
     format_ = decoder_->Channels() == 1 ? SampleFormat::Mono16 : SampleFormat::Stereo16;

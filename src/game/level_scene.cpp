@@ -110,7 +110,7 @@ Model* FindLevelModel(int level, std::string_view name) {
         for (const std::string& path : {"Levels\\" + episode + "\\" + model,
                                         "Models\\" + episode + "\\" + LevelFolderName(level) + "\\" + model,
                                         "Models\\" + episode + "\\" + model})
-            if (Model* m = GetModel(path)) return m;
+            if (Model* m = ProbeModel(path)) return m;
     }
     return GetModel("Models\\Common\\" + model);
 }
@@ -149,11 +149,19 @@ bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int l
 
 bool LoadLevelScene(LevelScene& scene, std::string_view path, int level) {
     pathsLoaded = 0;
+    levelLoadingDisplay.level = level;
     ShowLoading(8);
     if (level > 80) level -= 80;
     std::vector<std::uint8_t> bytes;
     std::vector<SceneObjectRecord> records;
-    if (ReadDataFile(path, bytes) != FileResult::Ok || !ParseLevelScene(bytes.data(), bytes.size(), records)) return false;
+    if (ReadDataFile(path, bytes) != FileResult::Ok) {
+        ReportUnusableDataFile(path, false);
+        return false;
+    }
+    if (!ParseLevelScene(bytes.data(), bytes.size(), records)) {
+        ReportUnusableDataFile(path, true);
+        return false;
+    }
 
     const std::size_t n = records.size();
     for (std::size_t i = 1; i <= n; ++i) {

@@ -84,6 +84,7 @@ void InitLevelScene(LevelScene& scene);
 // loading screen with it (installed by the presentation; nullptr draws nothing).
 struct LevelLoadingDisplay {
     int progress = 0;
+    int level = 0;  // the level being loaded (81 and up: the menu scenes, which show no loading screen)
     void (*draw)(int progress) = nullptr;
 };
 extern LevelLoadingDisplay levelLoadingDisplay;

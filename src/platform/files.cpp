@@ -6,6 +6,7 @@
 #else
 #include <unistd.h>
 #endif
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -77,6 +78,16 @@ std::optional<fs::path> Resolve(std::string_view name, bool keepMissing) {
 
 const fs::path& DataFolder() { return DataFolderStorage(); }
 void SetDataFolder(const fs::path& folder) { DataFolderStorage() = folder; }
+
+void ReportUnusableDataFile(std::string_view name, bool damaged) {
+    // Keyed by the folder and the name in one letter case: the same file asked for by two
+    // spellings is named once, and a test's own data folder starts afresh.
+    static std::set<std::string> reported;
+    std::string key = DataFolder().string() + '|';
+    for (char c : name) key += c == '/' ? '\\' : static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (!reported.insert(key).second) return;
+    std::fprintf(stderr, "Brinewick: %.*s is %s\n", static_cast<int>(name.size()), name.data(), damaged ? "damaged" : "missing");
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

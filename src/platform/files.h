@@ -36,6 +36,11 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::vector<std::uin
 // full disk never leaves a half-written file: the old file stays until the new one is complete.
 FileResult WriteFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
 
+// Says on stderr that the data file name cannot be used: missing, or damaged when damaged is
+// true. Once per file of a data folder; later calls for it say nothing. For the files the game
+// goes on without; those it cannot start without get a message box.
+void ReportUnusableDataFile(std::string_view name, bool damaged);
+
 // True when a and b are equal ignoring ASCII letter case (the comparison of every name in the game).
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 

@@ -98,10 +98,15 @@ const FontRecord* FindFont(std::string_view fileName) {
         if (table.fonts[static_cast<std::size_t>(i)].fileName == fileName) return &table.fonts[static_cast<std::size_t>(i)];
     if (table.count >= kMaxFonts) return nullptr;
     std::vector<std::uint8_t> bytes;
-    if (ReadDataFile("Fonts\\" + std::string(fileName), bytes) != FileResult::Ok) return nullptr;
+    const std::string file = "Fonts\\" + std::string(fileName);
+    if (ReadDataFile(file, bytes) != FileResult::Ok) {
+        ReportUnusableDataFile(file, false);
+        return nullptr;
+    }
     FontRecord& record = table.fonts[static_cast<std::size_t>(table.count)];
     record.fileName = std::string(fileName);
     if (!ParseFont(bytes.data(), bytes.size(), record)) {
+        ReportUnusableDataFile(file, true);
         record = FontRecord{};
         return nullptr;
     }

@@ -56,14 +56,22 @@ Texture* GetTexture(std::string_view name) {
     if (!cache.device) return nullptr;
     std::vector<std::uint8_t> bytes;
     ++cache.textureFileReads;
-    if (ReadDataFile(path, bytes) != FileResult::Ok) return nullptr;
+    if (ReadDataFile(path, bytes) != FileResult::Ok) {
+        ReportUnusableDataFile(path, false);
+        return nullptr;
+    }
     std::unique_ptr<Texture> texture = CreateTextureFromDds(*cache.device, bytes.data(), bytes.size());
-    if (!texture) return nullptr;
+    if (!texture) {
+        ReportUnusableDataFile(path, true);
+        return nullptr;
+    }
     cache.textures.push_back({std::move(texture), path});
     return cache.textures.back().texture.get();
 }
 
-Model* GetModel(std::string_view path) {
+namespace {
+
+Model* LoadModel(std::string_view path, bool reportMissing) {
     const bool pathFile = path.find("Path1") != std::string_view::npos || path.find("Path2") != std::string_view::npos;
     if (!pathFile)
         for (const CachedModel& m : cache.models)
@@ -74,11 +82,19 @@ Model* GetModel(std::string_view path) {
     ++cache.modelFileReads;
     if (!LoadModelFile(path, *model, *cache.device)) {
         FreeModel(*model);
+        const std::string file = std::string(path) + ".mdl";
+        const bool damaged = DataFileExists(file);
+        if (damaged || reportMissing) ReportUnusableDataFile(file, damaged);
         return nullptr;
     }
     cache.models.push_back({std::move(model), std::string(path)});
     return cache.models.back().model.get();
 }
+
+}  // namespace
+
+Model* GetModel(std::string_view path) { return LoadModel(path, true); }
+Model* ProbeModel(std::string_view path) { return LoadModel(path, false); }
 
 void ForgetOnRelease(void (*forget)()) {
     if (std::find(cache.forgetters.begin(), cache.forgetters.end(), forget) == cache.forgetters.end())
