@@ -26,7 +26,15 @@ int FindDataFolder(const std::filesystem::path& executableFolder, const std::fil
 
 int GameMain(CDemoApp& app, const WindowFactory& makeWindow, const std::filesystem::path& executableFolder,
              const std::filesystem::path& installFolder, const std::filesystem::path& userFolder) {
-    if (int found = FindDataFolder(executableFolder, installFolder); found != 0) return found;
+    const std::filesystem::path started = CurrentFolder();
+    if (int found = FindDataFolder(executableFolder, installFolder); found != 0) {
+        // The exit code tells which way failed; the player is told what is missing.
+        std::string where = started.string();
+        if (!executableFolder.empty()) where += ", " + executableFolder.string();
+        if (!installFolder.empty()) where += ", " + installFolder.string();
+        ShowMessageBox("Error", "The game cannot start: Data\\GUI.xml is missing (looked in " + where + "). Try to reinstall the game.");
+        return found;
+    }
     OpenSettings(userFolder);  // without a settings file the game runs on defaults
     Profile profile = FindProfile(Settings().currentProfile);
     if (!profile) {

@@ -14,7 +14,8 @@ namespace bw {
 // no install folder, −2 when it does not exist, −3 when it holds no data either.
 int FindDataFolder(const std::filesystem::path& executableFolder, const std::filesystem::path& installFolder);
 
-// The whole program on app: data folder, settings and profile, then Run. Returns the exit code.
+// The whole program on app: data folder, settings and profile, then Run. Returns the exit code;
+// without a data folder, that of FindDataFolder after a message naming the missing file.
 int GameMain(CDemoApp& app, const WindowFactory& makeWindow, const std::filesystem::path& executableFolder,
              const std::filesystem::path& installFolder, const std::filesystem::path& userFolder);
 
