@@ -11,6 +11,7 @@
 #include "render/render_device.h"
 #include "render/view.h"
 #include "resources/resource_cache.h"
+#include "no_display.h"
 #include "temp_folder.h"
 
 namespace bw {
@@ -115,6 +116,7 @@ TEST_F(AppTest, WindowIsCaptionedAndCentred) {
 }
 
 TEST_F(AppTest, StartUpFailuresExitWithOne) {
+    NoDisplay noDisplay;  // the message box goes to stderr
     EXPECT_EQ(app.Run([](const WindowDesc&) { return std::unique_ptr<Window>(); }), 1) << "no window";
     CDemoApp second;
     EXPECT_EQ(second.Run([](const WindowDesc& d) {
@@ -359,6 +361,7 @@ TEST(EntryPoint, DataFolderProbeAndExitCodes) {
     EXPECT_EQ(FindDataFolder(empty.path(), empty.path() / "missing"), -2);
     EXPECT_EQ(FindDataFolder(empty.path(), empty.path()), -3);
     CDemoApp app;
+    NoDisplay noDisplay;  // the message box goes to stderr
     EXPECT_EQ(GameMain(app, nullptr, empty.path(), {}, {}), -1) << "no window is made without data";
     SetCurrentFolder(start);
     SetDataFolder(start);

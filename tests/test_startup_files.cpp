@@ -19,6 +19,7 @@
 #include "resources/font.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
+#include "no_display.h"
 #include "temp_folder.h"
 
 namespace bw {
@@ -75,6 +76,7 @@ StartResult StartGame(const fs::path& data) {
     } game;
     game.clock = &clock;
     game.sleepInFullscreen = false;
+    NoDisplay noDisplay;  // the message boxes go to stderr, where the test reads them
     ::testing::internal::CaptureStderr();
     r.code = GameMain(
         game,
@@ -140,6 +142,7 @@ TEST(StartupFiles, WithoutItsDataFolderTheGameSaysWhatIsMissing) {
     const fs::path before = CurrentFolder();
     SetCurrentFolder(empty.path());
     CDemoApp app;
+    NoDisplay noDisplay;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GameMain(app, nullptr, empty.path(), empty.path(), {}), -3);
     const std::string errors = ::testing::internal::GetCapturedStderr();
