@@ -426,6 +426,8 @@ void ReleaseGame() {
     DestroyLightRays(sceneLightRays);
     ClearBallField(ballField);
     ballField.shadowBuffer.reset();
+    ClearBonusTokens();
+    ClearFishList(levelFish);  // their models are the cache's
     ResetEmitterState();
     ResetCrushers();
     ResetGui(gui);

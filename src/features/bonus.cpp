@@ -163,6 +163,13 @@ void ReleaseBonuses(Ball& ball) {
     }
 }
 
+void ClearBonusTokens() {
+    while (BonusToken* t = bonusTokens.head.next) {
+        bonusTokens.head.next = t->next;
+        delete t;
+    }
+}
+
 void RemoveBonusesOf(Ball& ball) {
     for (BonusToken *prev = &bonusTokens.head, *t = prev->next; t;) {
         BonusToken* next = t->next;

@@ -54,6 +54,8 @@ struct BonusTokenList {
     int Count() const;
 };
 extern BonusTokenList bonusTokens;
+// Deletes every token (program end, tests).
+void ClearBonusTokens();
 
 // The caption of a kind ("Unknown" outside 0…6).
 const char* BonusCaption(std::int32_t kind);
