@@ -11,7 +11,6 @@
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
-#include "game/ball_material.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/score.h"
@@ -329,10 +328,7 @@ void CDemoApp::Shutdown() {
                           &labels.quota, &startup.bar.label})
         FreeText(*t);
     startup = StartupScreen{};
-    ReleaseResources();
-    ResetShooterDrawing();
-    ResetBonusDrawing();
-    ResetBallMaterialState();
+    ReleaseResources();  // the drawing modules forget what they looked up in the caches
     SetResourceDevice(nullptr);
     // The device's hooks reach into this object.
     renderDevice.readSettings = nullptr;
