@@ -20,6 +20,7 @@
 #include "gui/pointer.h"
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "render/camera.h"
 #include "render/render_device.h"
@@ -27,6 +28,8 @@
 #include "settings/settings.h"
 #include "features/fish.h"
 #include "game/score.h"
+#include "features/crusher.h"
+#include "recording_device.h"
 #include "temp_folder.h"
 
 namespace bw {
@@ -332,6 +335,134 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
     if (p.livesBeforeRestart > 0) {
         EXPECT_NE(saved.find("Lifes=\"" + std::to_string(p.livesBeforeRestart - 1) + "\""), std::string::npos) << saved;
     }
+}
+
+// The scene object of the standing boss in the level on screen; nullptr when it has none.
+const Model* StandingBoss() {
+    if (!gameFlow.currentScene) return nullptr;
+    for (const auto& o : gameFlow.currentScene->objects)
+        if (o->name == "E6Icekill") return o->model;
+    return nullptr;
+}
+
+struct FinalProgress {
+    bool started = false, levelClicked = false, statisticsOk = false, backOnMap = false;
+    int playingFrames = 0, livesLost = 0;
+    int bossShownBeforeWin = 0, crusherShownBeforeWin = 0;
+    int celebrationFrames = 0, bossShownCelebrating = 0, crusherShownCelebrating = 0, defeatFrames = 0;
+    int lastDefeatFrame = -1, defeatFrameBackwards = 0;
+    int scoreAfterTally = -1;
+    std::string fileAfterTally;
+};
+
+// A returning player at the last waypoint of the map plays the last level until it is won: the
+// boss melts away, the crushers are gone, and twenty seconds later the statistics count the
+// bonuses into the score that the profile keeps.
+TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
+    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    TempFolder user;
+    {
+        // The player's file: a profile that has reached the last waypoint.
+        SetDataFolder(data);
+        ASSERT_TRUE(OpenSettings(user.path()));
+        ASSERT_NE(CreateProfile("ZED"), nullptr);
+        PlayerRecord record;
+        LoadProfile(FindProfile("ZED"), record);
+        record.level = kMaxSelectable;
+        Settings().currentProfile = "ZED";
+        SaveProfile(FindProfile("ZED"), record);
+        ASSERT_TRUE(WriteSettingsFile());
+        ResetSettings();
+    }
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    ScriptedGame game;
+    game.clock = &clock;
+    game.sleepInFullscreen = false;
+    RecordingDevice* device = nullptr;
+    AutoPlayer autoPlayer;
+    FinalProgress p;
+
+    game.script = [&](ScriptedGame& g) {
+        ScriptedWindow& w = *g.scripted;
+        if (g.frames > 60 * 50 * 15) {
+            w.PostQuit(3);
+            return;
+        }
+        // What the last frame drew.
+        const Model* boss = StandingBoss();
+        const bool bossDrawn = device && boss && device->DrawOf(boss);
+        const bool crusherDrawn = device && crusher1.bodyModel && device->DrawOf(crusher1.bodyModel);
+        const int defeatFrame = device && gameFlow.finalLevelModel ? device->FrameOf(gameFlow.finalLevelModel) : -1;
+        if (device) device->draws.clear(), device->plainDraws.clear();
+        if (gameFlow.state == GameState::Playing && gameFlow.currentLevel == 54) {
+            if (gameFlow.endSequenceTimer >= 0.1f) {  // celebrating since the last frame's blocks
+                ++p.celebrationFrames;
+                p.bossShownCelebrating += bossDrawn;
+                p.crusherShownCelebrating += crusherDrawn;
+                if (defeatFrame >= 0) {
+                    ++p.defeatFrames;
+                    p.defeatFrameBackwards += defeatFrame < p.lastDefeatFrame;
+                    p.lastDefeatFrame = defeatFrame;
+                }
+            } else if (gameFlow.endSequenceTimer == 0) {
+                ++p.playingFrames;
+                p.bossShownBeforeWin += bossDrawn;
+                p.crusherShownBeforeWin += crusherDrawn;
+            }
+            gameFlow.gamePaused = false;
+            AutoPlayerStep(autoPlayer, ballField, 0.02f);
+        }
+        if (!p.started && gameFlow.state == GameState::Window && CurrentFormName() == "MainMenu" && AtRest()) {
+            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            p.started = true;
+            return;
+        }
+        if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+            EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button";
+            EXPECT_EQ(gameFlow.currentLevel, 54);
+            p.levelClicked = true;
+            return;
+        }
+        if (gameFlow.state == GameState::Window && CurrentFormName() == "LostLife" && AtRest()) {
+            ++p.livesLost;
+            PressKey(w, VirtualKey::Return);
+        }
+        if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
+            PressKey(w, VirtualKey::Return);
+            p.statisticsOk = true;
+        }
+        if (p.statisticsOk && !p.backOnMap && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+            p.backOnMap = true;
+            p.scoreAfterTally = score;
+            p.fileAfterTally = ReadAll(user.path() / "Settings.xml");
+            w.PostQuit(0);
+        }
+    };
+
+    const int code = RunGame(game, user.path(), [&device](const PresentParameters& params) {
+        auto made = std::make_unique<RecordingDevice>();
+        made->Reset(params);
+        device = made.get();
+        return made;
+    });
+
+    EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " lives lost "
+                       << p.livesLost;
+    EXPECT_TRUE(p.levelClicked);
+    ASSERT_GT(p.playingFrames, 0);
+    EXPECT_EQ(p.bossShownBeforeWin, p.playingFrames) << "the boss stands behind the tracks while the level is played";
+    EXPECT_EQ(p.crusherShownBeforeWin, p.playingFrames);
+    // 20 s of celebration at 50 frames a second (counted while 0.1 s or more remain).
+    EXPECT_NEAR(p.celebrationFrames, 995, 3);
+    EXPECT_EQ(p.bossShownCelebrating, 0) << "the standing boss gives way to its defeat";
+    EXPECT_EQ(p.crusherShownCelebrating, 0) << "and the crushers are gone";
+    // The defeat plays frames 1…61 at 30 a second: about two seconds.
+    EXPECT_NEAR(p.defeatFrames, 61 * 50 / 30, 3);
+    EXPECT_GE(p.lastDefeatFrame, 60);
+    EXPECT_EQ(p.defeatFrameBackwards, 0);
+    EXPECT_TRUE(p.backOnMap) << "the statistics follow, and their count-up opens the map";
+    EXPECT_EQ(SavedScore(p.fileAfterTally, "ZED"), std::to_string(p.scoreAfterTally));
 }
 
 }  // namespace
