@@ -375,6 +375,15 @@ TEST_F(FinalLevelPicture, TheWinTakesTheStandingBossAndTheCrushersOffTheScene) {
     const auto celebrating = Picture();
     for (const Vec3& at : spots)
         EXPECT_GT(ChangedAround(playing, celebrating, at, kWidth, kHeight), 20) << "what stood at " << at.x << ", " << at.y << ", " << at.z << " is gone";
+
+    // Once the statistics have shown, the map may rebuild the level in place (as it does for a
+    // level of another chapter): the boss and the crushers are back.
+    Run(1000 + 40);
+    ASSERT_EQ(gameFlow.state, GameState::Window);
+    gameFlow.state = GameState::LoadLevel;
+    Run(1);
+    const auto again = Picture();
+    for (const Vec3& at : spots) EXPECT_LT(ChangedAround(playing, again, at, kWidth, kHeight), 5) << "back again";
 }
 
 }  // namespace
