@@ -346,18 +346,18 @@ const Model* StandingBoss() {
 }
 
 struct FinalProgress {
-    bool started = false, levelClicked = false, statisticsOk = false, backOnMap = false;
+    bool started = false, levelClicked = false, statisticsOk = false, inMainMenu = false;
     int playingFrames = 0, livesLost = 0;
     int bossShownBeforeWin = 0, crusherShownBeforeWin = 0;
     int celebrationFrames = 0, bossShownCelebrating = 0, crusherShownCelebrating = 0, defeatFrames = 0;
     int lastDefeatFrame = -1, defeatFrameBackwards = 0;
-    int scoreAfterTally = -1;
-    std::string fileAfterTally;
+    int scoreWithBonuses = -1, scoreInMainMenu = -1;
+    std::string fileInMainMenu;
 };
 
 // A returning player at the last waypoint of the map plays the last level until it is won: the
-// boss melts away, the crushers are gone, and twenty seconds later the statistics count the
-// bonuses into the score that the profile keeps.
+// boss melts away, the crushers are gone, and twenty seconds later the statistics show; left for
+// the main menu, they put the bonuses into the score at once, and the profile keeps it.
 TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
     const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
     TempFolder user;
@@ -428,14 +428,17 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
             ++p.livesLost;
             PressKey(w, VirtualKey::Return);
         }
+        // The statistics left for the main menu, skipping their count-up.
         if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
-            PressKey(w, VirtualKey::Return);
+            p.scoreWithBonuses = score + frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
+            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Menu", Mat4::Identity()));
             p.statisticsOk = true;
+            return;
         }
-        if (p.statisticsOk && !p.backOnMap && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
-            p.backOnMap = true;
-            p.scoreAfterTally = score;
-            p.fileAfterTally = ReadAll(user.path() / "Settings.xml");
+        if (p.statisticsOk && !p.inMainMenu && CurrentFormName() == "MainMenu" && AtRest()) {
+            p.inMainMenu = true;
+            p.scoreInMainMenu = score;
+            p.fileInMainMenu = ReadAll(user.path() / "Settings.xml");
             w.PostQuit(0);
         }
     };
@@ -461,8 +464,9 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
     EXPECT_NEAR(p.defeatFrames, 61 * 50 / 30, 3);
     EXPECT_GE(p.lastDefeatFrame, 60);
     EXPECT_EQ(p.defeatFrameBackwards, 0);
-    EXPECT_TRUE(p.backOnMap) << "the statistics follow, and their count-up opens the map";
-    EXPECT_EQ(SavedScore(p.fileAfterTally, "ZED"), std::to_string(p.scoreAfterTally));
+    EXPECT_TRUE(p.inMainMenu) << "the statistics follow";
+    EXPECT_EQ(p.scoreInMainMenu, p.scoreWithBonuses) << "skipping the count-up keeps its points";
+    EXPECT_EQ(SavedScore(p.fileInMainMenu, "ZED"), std::to_string(p.scoreWithBonuses));
 }
 
 }  // namespace
