@@ -438,28 +438,26 @@ void EpisodeTextures(ContentSet& set, int e) {
 // wrapped round it, lit from the upper left with a gloss spot, as the balls roll in play.
 Image WindowIcon() {
     const Image decal = Decal(1);
-    const Colour base = Rgb(0xD83828), dark = Rgb(0x5A0E08);
-    const Vec3 light = Normalize(Vec3{-0.5f, -0.7f, 0.5f});  // toward the viewer's upper left
+    const Colour base = Rgb(0xE04030);
+    // Image axes: x right, y down, z toward the viewer; the light comes from the upper left.
+    const Vec3 light = Normalize(Vec3{-0.55f, -0.65f, 0.55f});
+    const Vec3 half = Normalize(Vec3{light.x, light.y, light.z + 1});
     Image im(64, 64);
     im.Paint([&](float u, float v) {
-        const float x = (u - 0.5f) * 2.08f, y = (v - 0.5f) * 2.08f;
+        const float x = (u - 0.5f) * 2.06f, y = (v - 0.5f) * 2.06f;
         const float rr = x * x + y * y;
         if (rr >= 1) return Colour{0, 0, 0, 0};
         const float z = std::sqrt(1 - rr);
         // The decal's u runs round the sphere, v from pole to pole; the ball leans toward the
-        // viewer so the bands show as curves.
-        const float lean = 0.45f;
+        // viewer so that its bands show as curves.
+        const float lean = 0.5f;
         const float ny = y * std::cos(lean) - z * std::sin(lean), nz = y * std::sin(lean) + z * std::cos(lean);
         const float lon = std::atan2(x, nz), lat = std::asin(std::clamp(ny, -1.0f, 1.0f));
         const Colour mark = decal.Get(static_cast<int>((lon / (2 * kPi) + 0.5f) * static_cast<float>(decal.width)),
                                       static_cast<int>((lat / kPi + 0.5f) * static_cast<float>(decal.height)));
-        Colour c = Mix(base, dark, mark.a * 0.85f);
-        const float diffuse = std::max(0.0f, x * -light.x + y * light.y * -1 + z * light.z);
-        const float shade = 0.35f + 0.65f * diffuse;
-        const Vec3 n{x, y, z};
-        const Vec3 h = Normalize(Vec3{-light.x, -light.y, light.z + 1});
-        const float gloss = std::pow(std::max(0.0f, n.x * h.x + n.y * h.y + n.z * h.z), 40.0f);
-        c = c * shade + Colour{1, 1, 1, 0} * gloss;
+        const float diffuse = std::max(0.0f, x * light.x + y * light.y + z * light.z);
+        const float gloss = std::pow(std::max(0.0f, x * half.x + y * half.y + z * half.z), 30.0f);
+        Colour c = base * (mark.r * (0.3f + 0.75f * diffuse)) + Colour{1, 1, 1, 0} * (gloss * 0.9f);
         c.r = Clamp01(c.r), c.g = Clamp01(c.g), c.b = Clamp01(c.b);
         c.a = Clamp01((1 - std::sqrt(rr)) * 32);  // a soft rim, one pixel wide
         return c;
