@@ -17,9 +17,9 @@ struct Model;
 constexpr float kShooterZ = -230;
 constexpr float kShooterMaxX = 280;
 // The play camera's eye follows the ship sideways by this share of its x. Following the ship,
-// not the pointer, the view stops where the ship stops; by half, the ship at either end of its
-// band stays whole on screen (following by a third, it ran out past the edge).
-constexpr float kCameraFollow = 0.5f;
+// not the pointer, the view stops where the ship stops; by a little over half, the ship at
+// either end of its band stays whole on screen (following by a third, it ran out past the edge).
+constexpr float kCameraFollow = 0.55f;
 
 struct Shooter {
     float tailAngle = 0;
