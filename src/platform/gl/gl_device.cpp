@@ -509,6 +509,7 @@ void GlDevice::UpdateGlViewport() {
         w = right - left;
         h = bottom - top;
         y = dh - bottom;
+        viewportDrawable_[0] = dw, viewportDrawable_[1] = dh;
     }
     glViewport(x, y, w, h);
     glDepthRange(v.minZ, v.maxZ);
@@ -800,6 +801,9 @@ void GlDevice::DoClear(std::uint32_t flags, Color color, float z) {
         int dw = 0, dh = 0;
         const PictureRect p = Picture(dw, dh);
         bands = p.x != 0 || p.y != 0 || p.width != dw || p.height != dh;
+        // The window system may settle the window's size after the reset: the picture follows
+        // from the next clear on, which every frame begins with.
+        if (dw != viewportDrawable_[0] || dh != viewportDrawable_[1]) UpdateGlViewport();
     }
     bool whole = v.x == 0 && v.y == 0 && static_cast<int>(v.width) >= fbw && static_cast<int>(v.height) >= fbh;
     if (whole && bands && (mask & GL_COLOR_BUFFER_BIT)) {

@@ -108,6 +108,7 @@ private:
     void Submitted();
 
     std::function<bool(const PresentParameters&)> modeSwitch_;
+    int viewportDrawable_[2] = {0, 0};  // the drawable's size the OpenGL viewport was placed in
     SDL_Window* window_;
     GLuint vao_ = 0, ubo_ = 0, streamBuffer_ = 0, fbo_ = 0;
     GLuint samplers_[kStageCount] = {};
