@@ -21,7 +21,8 @@ Bytes Tone(float seconds, int channels = 1, bool noise = false) {
     std::uint32_t state = 1;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         state = state * 1664525u + 1013904223u;
-        samples[i] = noise ? static_cast<float>(state >> 8) / 16777216.0f - 0.5f : 0.5f * std::sin(static_cast<float>(i) * 0.06f);
+        samples[i] = noise ? static_cast<float>(state >> 8) / 16777216.0f - 0.5f
+                           : 0.5f * std::sin(static_cast<float>(i) * 0.06f);
     }
     content::OggSettings settings;
     settings.channels = channels;
@@ -57,28 +58,36 @@ TEST(OggPages, EveryDamageToTheFramingIsRefusedWithThePageNamed) {
         bool seal;  // recompute the checksums, as a crafted file would carry them
         std::string reason;
     };
+    const std::string at1 = "page 1 at byte " + std::to_string(p1), at2 = "page 2 at byte " + std::to_string(p2);
     const Case cases[] = {
         {"empty", [](Bytes& b) { b.clear(); }, false, "the file is empty"},
-        {"cut in a header", [&](Bytes& b) { b.resize(p2 + 10); }, false, "page 2 at byte " + std::to_string(p2) + ": the file ends inside the page header"},
-        {"cut in the lacing values", [&](Bytes& b) { b.resize(p2 + kOggPageHeaderBytes + 1); }, true, "lacing values run past the end"},
+        {"cut in a header", [&](Bytes& b) { b.resize(p2 + 10); }, false,
+         at2 + ": the file ends inside the page header"},
+        {"cut in the lacing values", [&](Bytes& b) { b.resize(p2 + kOggPageHeaderBytes + 1); }, true,
+         "lacing values run past the end"},
         // The page that crashed libogg: lacing values that promise more body than there is.
         {"cut in the body", [&](Bytes& b) { b.resize(b.size() - 1); }, true, "add up to more body than the file holds"},
-        {"lacing value raised", [&](Bytes& b) { b[last + kOggPageHeaderBytes] = 255; }, false, "more body than the file holds"},
-        {"capture pattern", [&](Bytes& b) { b[p1 + 3] = 'T'; }, false, "page 1 at byte " + std::to_string(p1) + ": no \"OggS\""},
+        {"lacing value raised", [&](Bytes& b) { b[last + kOggPageHeaderBytes] = 255; }, false,
+         "more body than the file holds"},
+        {"capture pattern", [&](Bytes& b) { b[p1 + 3] = 'T'; }, false, at1 + ": no \"OggS\""},
         {"version", [&](Bytes& b) { b[p1 + 4] = 1; }, true, "unknown page version"},
-        {"a body byte", [&](Bytes& b) { b[p2 + 40] ^= 0x10; }, false, "page 2 at byte " + std::to_string(p2) + ": the checksum does not match"},
+        {"a body byte", [&](Bytes& b) { b[p2 + 40] ^= 0x10; }, false, at2 + ": the checksum does not match"},
         {"a second stream's page", [&](Bytes& b) { b[p2 + 14] ^= 1; }, true, "second logical stream"},
         {"a page number", [&](Bytes& b) { b[p2 + 18] += 1; }, true, "out of sequence"},
-        {"a lost page", [&](Bytes& b) { b.erase(b.begin() + static_cast<long>(p1), b.begin() + static_cast<long>(p2)); }, true, "page 1 at byte " + std::to_string(p1) + ": out of sequence"},
+        {"a lost page", [&](Bytes& b) { b.erase(b.begin() + static_cast<long>(p1), b.begin() + static_cast<long>(p2)); },
+         true, at1 + ": out of sequence"},
         {"a second beginning", [&](Bytes& b) { b[p2 + 5] |= 0x02; }, true, "only the first page may begin"},
         {"no beginning", [](Bytes& b) { b[5] &= ~0x02; }, true, "page 0 at byte 0: only the first page may begin"},
         {"the continued flag", [&](Bytes& b) { b[p2 + 5] ^= 0x01; }, true, "continued-packet flag"},
-        {"bytes after the last page", [](Bytes& b) { b.insert(b.end(), {'j', 'u', 'n', 'k'}); }, false, "ends inside the page header"},
-        {"a page after the end", [&](Bytes& b) {
+        {"bytes after the last page", [](Bytes& b) { b.insert(b.end(), {'j', 'u', 'n', 'k'}); }, false,
+         "ends inside the page header"},
+        {"a page after the end",
+         [&](Bytes& b) {
              Bytes again(b.begin() + static_cast<long>(last), b.end());
              again.at(18) += 1;  // numbered as the next page
              b.insert(b.end(), again.begin(), again.end());
-         }, true, "follows the page that ended the stream"},
+         },
+         true, "follows the page that ended the stream"},
     };
     for (const Case& c : cases) {
         Bytes b = good;
@@ -176,7 +185,7 @@ Bytes MakeWav(const WavSpec& s) {
     Put(fmt, s.bits, 2);
     fmt.resize(8 + std::min<std::size_t>(s.fmtSize, 16));
     Tag(data, "data");
-    Put(data, s.dataSize >= 0 ? static_cast<std::uint32_t>(s.dataSize) : static_cast<std::uint32_t>(s.samples.size()), 4);
+    Put(data, static_cast<std::uint32_t>(s.dataSize >= 0 ? static_cast<std::size_t>(s.dataSize) : s.samples.size()), 4);
     data.insert(data.end(), s.samples.begin(), s.samples.end());
     if (s.dataFirst && data.size() % 2) data.push_back(0);  // the pad byte (a last chunk may lack it)
     Bytes out;
@@ -192,7 +201,7 @@ Bytes MakeWav(const WavSpec& s) {
     const Bytes& second = s.dataFirst ? fmt : data;
     out.insert(out.end(), first.begin(), first.end());
     out.insert(out.end(), second.begin(), second.end());
-    std::uint32_t riff = s.riffSize >= 0 ? static_cast<std::uint32_t>(s.riffSize) : static_cast<std::uint32_t>(out.size() - 8);
+    auto riff = static_cast<std::uint32_t>(s.riffSize >= 0 ? static_cast<std::size_t>(s.riffSize) : out.size() - 8);
     for (int i = 0; i < 4; ++i) out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riff >> (8 * i));
     return out;
 }

@@ -29,7 +29,10 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-enum class PageFault { None, Short, Capture, Version, Header, Body, Checksum, Begin, Serial, Sequence, Continued, AfterEnd };
+enum class PageFault {
+    None, Short, Capture, Version, Header, Body, Checksum,  // the page itself
+    Begin, Serial, Sequence, Continued, AfterEnd,           // the page in its stream
+};
 
 // Frames the page at data[0..left): its total length in *length when the header and body fit.
 PageFault FramePage(const std::uint8_t* data, std::size_t left, std::size_t* length) {
@@ -100,7 +103,8 @@ bool CheckOggPages(const std::uint8_t* data, std::size_t size, std::string* why)
             else if (((flags & kContinues) != 0) != packetOpen) fault = PageFault::Continued;
         }
         if (fault != PageFault::None) {
-            if (why) *why = "Ogg page " + std::to_string(page) + " at byte " + std::to_string(pos) + ": " + Describe(fault);
+            if (why)
+                *why = "Ogg page " + std::to_string(page) + " at byte " + std::to_string(pos) + ": " + Describe(fault);
             return false;
         }
         std::size_t segments = p[kSegmentCountOffset];

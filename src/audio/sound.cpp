@@ -97,7 +97,8 @@ bool mrSound::Open(std::string_view file, bool stream) {
 bool mrSound::OpenDecoder(std::string_view file, SoundFileKind kind) {
     std::vector<std::uint8_t> bytes;
     FileResult read = ReadDataFile(file, bytes);
-    if (read != FileResult::Ok) return Refuse(file, read == FileResult::NotFound ? "the file is missing" : "the file cannot be read");
+    if (read != FileResult::Ok)
+        return Refuse(file, read == FileResult::NotFound ? "the file is missing" : "the file cannot be read");
     std::string why;
     decoder_ = Audio().OpenDecoder(kind, std::move(bytes), &why);
     if (!decoder_) return Refuse(file, why.empty() ? "not a sound file of its kind" : why);

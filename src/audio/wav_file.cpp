@@ -89,7 +89,8 @@ bool ParseWav(const std::uint8_t* data, std::size_t size, WavFormat& format, std
                 return Refuse(why, std::to_string(format.channels) + " channels (1 or 2 are played)");
             if (format.bits != 8 && format.bits != 16)
                 return Refuse(why, std::to_string(format.bits) + "-bit samples (8 or 16 are played)");
-            if (blockAlign != format.channels * format.bits / 8) return Refuse(why, "the block size does not match the format");
+            if (blockAlign != format.channels * format.bits / 8)
+                return Refuse(why, "the block size does not match the format");
             if (rate == 0 || rate > kMaxRate) return Refuse(why, "a sample rate of " + std::to_string(rate) + " Hz");
             format.rate = static_cast<int>(rate);
             haveFormat = true;
