@@ -270,7 +270,7 @@ TEST(WavFiles, DamagedOrUnplayableFilesAreRefusedWithTheReason) {
         EXPECT_EQ(OpenWavDecoder(MakeWav(s), &why), nullptr) << c.what;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
     }
-    // Files that are not whole RIFF/WAVE files, down to the 4-byte one that freealut read past.
+    // Files that are not whole RIFF/WAVE files, down to one of four bytes.
     const Bytes good = MakeWav(WavSpec{});
     Bytes noData(good.begin(), good.begin() + 36);
     noData[4] = 28;  // the RIFF size of the header and fmt chunk alone
