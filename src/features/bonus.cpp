@@ -127,6 +127,8 @@ int BonusTokenList::Count() const {
     return n;
 }
 
+const char* BonusCaption(std::int32_t kind) { return kind >= 0 && kind < 7 ? kKinds[kind].caption : "Unknown"; }
+
 bool CreateBonus(std::int32_t kind, Ball& ball) {
     if (kind < 0) kind = RandomKind();
     if (kind > 6) kind = static_cast<std::int32_t>(BonusKind::Slow);  // never asked for; keep it a known kind

@@ -55,6 +55,9 @@ struct BonusTokenList {
 };
 extern BonusTokenList bonusTokens;
 
+// The caption of a kind ("Unknown" outside 0…6).
+const char* BonusCaption(std::int32_t kind);
+
 // Puts a token of kind (< 0: a random kind, by how far the trains have come) on ball.
 // Always true.
 bool CreateBonus(std::int32_t kind, Ball& ball);
