@@ -11,6 +11,7 @@
 #include "app/entry.h"
 #include "app/frame.h"
 #include "app/game_flow.h"
+#include "audio/openal/openal_audio.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -76,6 +77,8 @@ StartResult StartGame(const fs::path& data) {
     } game;
     game.clock = &clock;
     game.sleepInFullscreen = false;
+    game.openAudio = OpenAudio;  // silent here, but with the game's decoders
+    game.closeAudio = CloseAudio;
     NoDisplay noDisplay;  // the message boxes go to stderr, where the test reads them
     ::testing::internal::CaptureStderr();
     r.code = GameMain(
@@ -161,7 +164,7 @@ TEST(StartupFiles, AFileTheGameCanDoWithoutIsNamedOnceAndTheGameRuns) {
         {"Textures/Ripple.dds", "not a texture", "Textures\\Ripple.dds is damaged"},
         {"Fonts/term2.gfd", nullptr, "Fonts\\term2.gfd is missing"},
         {"Models/Common/BonusAim.mdl", "damaged", "Models\\Common\\BonusAim.mdl is damaged"},
-        {"Sound/Logo.ogg", nullptr, "Sound\\Logo.ogg is missing"},
+        {"Sound/Logo.ogg", nullptr, "Sound\\Logo.ogg refused: the file is missing"},
     };
     for (const Case& c : cases) {
         TempFolder data;
@@ -170,7 +173,8 @@ TEST(StartupFiles, AFileTheGameCanDoWithoutIsNamedOnceAndTheGameRuns) {
         EXPECT_EQ(r.code, 0) << c.file;
         EXPECT_EQ(r.frames, 5) << c.file << ": the game runs";
         EXPECT_EQ(Occurrences(r.errors, c.named), 1) << c.file << ":\n" << r.errors;
-        EXPECT_EQ(Occurrences(r.errors, "Brinewick: "), 1) << c.file << ": nothing else is named\n" << r.errors;
+        EXPECT_EQ(Occurrences(r.errors, "Brinewick: ") + Occurrences(r.errors, "sound file "), 1)
+            << c.file << ": nothing else is named\n" << r.errors;
     }
 }
 
