@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
+#include "platform/system.h"
 #include "render/render_device.h"
 #include "render/text_drawing.h"
 #include "resources/font.h"
@@ -61,6 +62,7 @@ float ScreenX(const Vec3& p) {
 
 TEST(LevelTexts, NameClockShipAndBonusBoxOfARunningLevel) {
     ASSERT_TRUE(std::filesystem::exists(DataFolder() / "Data" / "GUI.xml")) << "the build generates the data";
+    const std::filesystem::path before = CurrentFolder();  // GameMain makes the data folder current
     TempFolder user;
     ManualClock clock{1000};
     ScopedClock scoped{clock};
@@ -156,6 +158,7 @@ TEST(LevelTexts, NameClockShipAndBonusBoxOfARunningLevel) {
     ResetRenderDevice();
     ResetInput();
     ResetGameFlow();
+    SetCurrentFolder(before);
     ASSERT_EQ(phase, Phase::Done);
 
     // The long name is set smaller than 1.25 until it fits, and stays in the middle of the view.

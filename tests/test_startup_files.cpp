@@ -57,6 +57,7 @@ struct StartResult {
 StartResult StartGame(const fs::path& data) {
     const fs::path before = CurrentFolder();
     TempFolder user;
+    SetCurrentFolder(user.path());  // no data here: GameMain takes data as the install folder
     ManualClock clock{1000};
     ScopedClock scoped{clock};
     ResetRenderDevice();

@@ -3,6 +3,7 @@
 #include "app/frame.h"
 #include "audio/effects.h"
 #include "audio/music.h"
+#include "audio/sound.h"
 #include "features/crusher.h"
 #include "features/bonus_drawing.h"
 #include "features/emitter.h"
@@ -325,6 +326,7 @@ void CDemoApp::Shutdown() {
     // every buffer and texture, the application's own labels among them, before the device (each
     // frees itself through it).
     ReleaseGame();
+    CloseSoundBuffers();  // through the backend in use, and the refused files are forgotten
     if (closeAudio) closeAudio();
     for (TextObject* t : {&labels.pause1, &labels.pause2, &labels.levelName, &labels.whirlpoolHint, &labels.score, &labels.clock,
                           &labels.quota, &startup.bar.label})

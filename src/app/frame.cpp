@@ -450,6 +450,7 @@ void ReleaseGame() {
     ballField.shadowBuffer.reset();
     ClearBonusTokens();
     ClearFishList(levelFish);  // their models are the cache's
+    levelPropsState = LevelPropsState{};  // the shadow pass's target goes with the device
     ResetEmitterState();
     ResetCrushers();
     ResetGui(gui);
