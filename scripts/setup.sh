@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libgl-dev libtinyxml2-dev libopenal-dev libalut-dev libvorbis-dev
   libfreetype-dev fonts-dejavu-core libsquish-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxfixes-dev
   xvfb xauth libgl1-mesa-dri libegl-dev xdotool imagemagick sox
 )
 
