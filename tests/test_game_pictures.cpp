@@ -194,12 +194,9 @@ protected:
                 return w;
             },
             {}, data, user.path());
-        // As the program does after its run: the device and its resources go while the window
-        // (the game's) still holds the context.
-        ReleaseGame();
-        ReleaseResources();
-        SetResourceDevice(nullptr);
-        ResetRenderDevice();
+        // The quit the script posts skips Shutdown: it runs here, while the game still holds its
+        // window and context, so every buffer goes before the device.
+        game.Shutdown();
         return windowMade;
     }
 
