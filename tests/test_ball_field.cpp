@@ -242,7 +242,11 @@ TEST_F(BallFieldTest, ABombGoesOffWhereItIsAndAlwaysLeaves) {
         bomb.worldPos = {0, 500, 900};  // where nothing is
         bonusState.stopTime = 100;
         UpdateBallField(ballField, 0.02f);
-        EXPECT_EQ(Colours(t), c.left);
+        // An emptied train past the end is removed at once; what is left of the field counts.
+        std::vector<int> left;
+        for (int i = 0; i < ballField.trainCount; ++i)
+            for (int colour : Colours(*ballField.trains[static_cast<std::size_t>(i)])) left.push_back(colour);
+        EXPECT_EQ(left, c.left);
     }
 }
 
