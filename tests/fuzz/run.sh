@@ -6,8 +6,8 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBRINEWICK_FUZZ=ON -DBRINEWICK_TESTS=OFF -DBRINEWICK_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j 8 --target fuzz_model_file fuzz_level_scene fuzz_dds fuzz_font fuzz_gui_description fuzz_level_list
-for target in fuzz_model_file fuzz_level_scene fuzz_dds fuzz_font fuzz_gui_description fuzz_level_list; do
+cmake --build build-fuzz -j 8 --target fuzz_model_file fuzz_level_scene fuzz_dds fuzz_font fuzz_gui_description fuzz_level_list fuzz_wav fuzz_ogg
+for target in fuzz_model_file fuzz_level_scene fuzz_dds fuzz_font fuzz_gui_description fuzz_level_list fuzz_wav fuzz_ogg; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
   build-fuzz/tests/fuzz/$target -seed_corpus="$corpus" "$corpus" >/dev/null 2>&1 || true  # writes the seeds
