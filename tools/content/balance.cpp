@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/game_flow.h"
+#include "audio/effects.h"
+#include "audio/sound.h"
 #include "features/bonus.h"
 #include "features/crusher.h"
 #include "features/fish.h"
@@ -68,6 +70,9 @@ struct BalanceSession::State {
 };
 
 BalanceSession::BalanceSession(const std::filesystem::path& folder) : state_(new State) {
+    // The plays are silent: the sound files are taken as refused before any is asked for, so
+    // that none is read, and none is reported as a file that cannot be played.
+    for (std::string_view name : GameSoundNames()) Sounds().refused.emplace(name);
     state_->previousFolder = DataFolder();
     SetDataFolder(folder);
     state_->previousClock = SetClock(&state_->clock);
@@ -77,6 +82,7 @@ BalanceSession::BalanceSession(const std::filesystem::path& folder) : state_(new
 }
 
 BalanceSession::~BalanceSession() {
+    CloseSoundBuffers();
     ClearBallField(ballField);
     KeepFishForLevel(-1);
     CloseLevelList();
