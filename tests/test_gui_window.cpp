@@ -207,10 +207,32 @@ TEST_F(GuiWindowTest, EscapeOpensTheInGameMenuClosesItOrGoesBack) {
     EXPECT_EQ(Current().name, "MainMenu");  // the Back button's OnClick
     EXPECT_TRUE(guiWindow.switching);
 
-    // A form without Back: nothing.
-    OpenAtRest("Quit");
+    // Without Back, Escape presses Cancel, or an information panel's one way on, its OK; each runs
+    // its command as a click would. The main menu has no way back.
+    struct Case {
+        const char* form;
+        const char* after;  // the form then current
+        WindowPhase phase;
+    } cases[] = {{"Quit", "MainMenu", WindowPhase::AtRest},
+                 {"LostLife", "LostLife", WindowPhase::Hiding},
+                 {"Statistics", "Statistics", WindowPhase::Tally},
+                 {"MainMenu", "MainMenu", WindowPhase::AtRest}};
+    guiWindow.frontEnd = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        guiWindow.phase = WindowPhase::AtRest;
+        gameFlow.state = GameState::WindowPending;
+        OpenAtRest(c.form);
+        GuiKey(gui, VirtualKey::Escape);
+        EXPECT_EQ(Current().name, c.after);
+        EXPECT_EQ(guiWindow.phase, c.phase);
+        EXPECT_EQ(guiWindow.switching, std::string(c.form) != c.after);
+    }
+    // Nor has the first start's Login: there is no player yet to go back to.
+    guiWindow.phase = WindowPhase::AtRest;
+    OpenAtRest("Login");
     GuiKey(gui, VirtualKey::Escape);
-    EXPECT_EQ(Current().name, "Quit");
+    EXPECT_EQ(Current().name, "Login");
     EXPECT_FALSE(guiWindow.switching);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "app/game_flow.h"
 #include "audio/effects.h"
@@ -25,6 +26,22 @@ constexpr std::size_t kMaxNameLength = 13;  // a key is ignored once the name ha
 
 void SetBubbles(bool on) {
     if (guiWindow.bubbleEmitter >= 0) SetEmitterActive(emitterState.gameList, guiWindow.bubbleEmitter, on);
+}
+
+const Button* FindButton(const Form& form, std::string_view name) {
+    for (const Button& b : form.buttons)
+        if (EqualsIgnoreCase(b.name, name)) return &b;
+    return nullptr;
+}
+
+// The button Escape presses in form: its Back button (which, without a command of its own, goes
+// to the form its OnClick names), else its Cancel button; an information panel has one way on,
+// its OK. nullptr when the form has none of them.
+const Button* WayBack(const Gui& g, const Form* form) {
+    if (!form) return nullptr;
+    for (std::string_view name : {"Back", "Cancel"})
+        if (const Button* b = FindButton(*form, name)) return b;
+    return IsInfoForm(g) ? FindButton(*form, "OK") : nullptr;
 }
 
 // The window has left: the game goes back to where it was when the window opened.
@@ -214,13 +231,10 @@ void GuiKey(Gui& g, std::uint32_t key) {
             SelectForm(g, "IngameMenu");
         } else if (gameFlow.state == GameState::Window && form && EqualsIgnoreCase(form->name, "IngameMenu")) {
             HideWindow(g);
-        } else if (form) {
-            for (const Button& b : form->buttons)
-                if (EqualsIgnoreCase(b.name, "Back")) {
-                    SelectForm(g, b.onClick);
-                    w.switching = true;
-                    break;
-                }
+        } else if (const Button* back = WayBack(g, form)) {
+            // A copy: the command may switch forms.
+            const std::string name = back->name;
+            RunButtonCommand(g, nullptr, name.c_str(), Mat4::Identity());
         }
         return;
     }

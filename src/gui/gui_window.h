@@ -67,8 +67,9 @@ void DrawGui(Gui& g, Device& device);
 // Eases button's scale toward its target, stores its world matrix and draws it.
 void DrawButton(Button& button, const Vec3& windowPos, Device& device);
 
-// A key-down with its virtual-key code: Escape (in-game menu, closing it, or the Back button),
-// Enter (the OK button), letters, digits and Backspace (the player name). Only at rest.
+// A key-down with its virtual-key code: Escape (in-game menu, closing it, or pressing the form's
+// way back: its Back button, else Cancel, else an information panel's OK, run as a click on it
+// would), Enter (the OK button), letters, digits and Backspace (the player name). Only at rest.
 void GuiKey(Gui& g, std::uint32_t key);
 
 }  // namespace bw
