@@ -93,6 +93,22 @@ int MergeWithTrainAhead(BallField& field, int i, Ball& front) {
     return -1;
 }
 
+// Bombs and jokers are never tested for the loss, so a train left with nothing but such balls,
+// all of them past the end of its track, would roll on for ever and keep the level from ending:
+// the crusher takes them, and the train runs out as an empty one.
+void CrushSpecialsPastTheEnd(Train& t) {
+    if (!t.next) return;
+    for (const Ball* b = t.next; b; b = b->next)
+        if (b->colour < BallColour::FirstSpecial || !(b->pos > 1.02f)) return;
+    for (Ball* b = t.next; b;) {
+        Ball* next = b->next;
+        DeleteBall(b);
+        b = next;
+    }
+    t.next = nullptr;
+    t.joinedNext = false;
+}
+
 Mat4 ScaleRotateTranslate(const Vec3& scale, const Quat& rotation, const Vec3& at) {
     Mat4 m = MatrixScaling(scale.x, scale.y, scale.z) * MatrixRotationQuaternion(rotation);
     m.m[3][0] = at.x;
@@ -249,6 +265,7 @@ void UpdateBallField(BallField& field, float dt) {
         const int k = TrackIndex(t.track);
         if (!t.finished) unfinishedSeen[k] = true;
 
+        CrushSpecialsPastTheEnd(t);
         const bool empty = t.next == nullptr;
         const bool ahead = empty && TrainAhead(field, t);
         if (empty && !t.finished) {
@@ -307,10 +324,13 @@ void UpdateBallField(BallField& field, float dt) {
         if (pathsLoaded > 1 && !unfinishedSeen[1]) SpawnTrain(field, track2);
     }
 
-    // 9. At most one bomb per train goes off per frame.
+    // 9. At most one bomb per train goes off per frame, where it is now: the drawing refreshes
+    // the place of a ball only while it is on the visible track.
     for (int i = 0; i < field.trainCount; ++i) {
-        for (Ball* b = field.trains[static_cast<std::size_t>(i)].get(); b; b = b->next) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        for (Ball* b = &t; b; b = b->next) {
             if (b->isBomb && b->bombElapsed > 2.44f) {
+                if (b->kind != BallKind::Flying) b->worldPos = PointAt(*t.track, b->pos);
                 DetonateBomb(field, *b);
                 break;
             }
