@@ -3,6 +3,9 @@
 #include "app/entry.h"
 #include "app/frame.h"
 #include "app/game_flow.h"
+#include "features/emitter.h"
+#include "features/particle_emitter.h"
+#include "game/shooter.h"
 #include "gui/gui_window.h"
 #include "gui/menu_commands.h"
 #include "input/input.h"
@@ -100,6 +103,53 @@ TEST_F(AppTest, StartsInOrderDrawingTheLoadingScreenAfterEachStepAndQuitsWithZer
     EXPECT_FLOAT_EQ(input.sensitivity, 0.83f);
     EXPECT_EQ(renderDevice.device, nullptr) << "closing the window ran Shutdown";
     EXPECT_EQ(camera.eye, (Vec3{0.1f, 400, -400}));
+}
+
+int FirstCreated(const EmitterLog& log, EmitterPreset preset) {
+    for (const EmitterLog::Entry& e : log.entries)
+        if (e.what == EmitterLog::What::Create && e.preset == preset) return e.id;
+    return -1;
+}
+
+// The bubbles that rise over the levels exist from start-up, and the first two balls of the run
+// come from the generator seeded with the start-up tick, not from the shooter's initial values.
+TEST_F(AppTest, StartUpMakesTheSceneBubblesAndDrawsTheFirstBalls) {
+    EmitterLog log;
+    EmitterLog* previous = SetEmitterLog(&log);
+    int runs = 0, allZero = 0, bubbles = 0;
+    for (std::uint32_t start : {1000u, 2345u, 40017u, 123456u, 987654u, 31337u}) {
+        SCOPED_TRACE(start);
+        clock.Set(start);
+        shooter = Shooter{};
+        log.entries.clear();
+        CDemoApp game;
+        std::int32_t current = -1, next = -1;
+        game.gameFrame = [&](CDemoApp&) {
+            if (current < 0) {
+                current = shooter.currentColour;
+                next = shooter.nextColour;
+                const Emitter* e = FindEmitter(emitterState.gameList, FirstCreated(log, EmitterPreset::SceneBubbles));
+                if (e && e->active && !e->timed) ++bubbles;
+            }
+            return 0;
+        };
+        ASSERT_EQ(game.Run([](const WindowDesc& desc) {
+            auto w = std::make_unique<ScriptedWindow>(desc);
+            w->events.push_back({WindowEventType::Activate, 0, false, 0});
+            w->closeAfterIdlePolls = 2;
+            return w;
+        }), 0);
+        EXPECT_EQ(log.Created(EmitterPreset::SceneBubbles), 1);
+        EXPECT_GE(current, 0);
+        EXPECT_LT(current, 4);
+        EXPECT_GE(next, 0);
+        EXPECT_LT(next, 4);
+        ++runs;
+        allZero += current == 0 && next == 0 ? 1 : 0;
+    }
+    SetEmitterLog(previous);
+    EXPECT_EQ(bubbles, runs) << "the bubbles respawn for ever";
+    EXPECT_LT(allZero, runs - 2);
 }
 
 TEST_F(AppTest, WindowIsCaptionedAndCentred) {

@@ -2,7 +2,10 @@
 // seeded play repeats exactly (the balance figures would mean nothing otherwise).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "balance.h"
 
@@ -24,6 +27,43 @@ TEST(Balance, TheFirstLevelIsWonAndASeededPlayRepeats) {
     EXPECT_EQ(again.won, first.won);
     EXPECT_EQ(again.shots, first.shots);
     EXPECT_FLOAT_EQ(again.seconds, first.seconds);
+}
+
+TEST(Balance, PlaysThatEndedWithOneSpecialBallLeftNowEnd) {
+    // These plays once had their quota met with one train left holding only a bomb that its own
+    // blast had missed, rolling past the crusher for ever.
+    BalanceSession session(kData);
+    ASSERT_TRUE(session.ok());
+    const struct {
+        int level;
+        std::uint32_t seed;
+    } plays[] = {{3, 4}, {5, 5}, {13, 9}, {14, 4}, {21, 5}, {22, 6}};
+    for (const auto& p : plays) {
+        BalancePlay play;
+        ASSERT_TRUE(PlayBalanceLevel(p.level, p.seed, play));
+        EXPECT_TRUE(play.won || play.lost) << "level " << p.level << " seed " << p.seed;
+    }
+}
+
+TEST(Balance, ALevelThatDoesNotEndOrLoadIsAFailure) {
+    std::vector<BalanceRow> rows(3);
+    rows[0] = {1, true, 10, 9, 0, 100, 40};
+    rows[1] = {2, true, 10, 9, 1, 300, 90};
+    rows[2] = {3, false};
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ReportBalanceFailures(rows, out), 2);
+    PrintBalance(rows, out);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_NE(text.find("level 2 did not end in 1 of 10 plays"), std::string::npos) << text;
+    EXPECT_NE(text.find("level 3 does not load"), std::string::npos) << text;
+    EXPECT_EQ(text.find("level 1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("19 of 20 plays ended"), std::string::npos) << text;
+    EXPECT_EQ(ReportBalanceFailures({rows[0]}, out = std::tmpfile()), 0);
+    std::fclose(out);
 }
 
 TEST(Balance, ALevelOutsideTheListDoesNotPlay) {

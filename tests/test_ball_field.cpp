@@ -220,6 +220,58 @@ TEST_F(BallFieldTest, BombsGoOffAfterTheirFuseWithARadiusByRank) {
     }
 }
 
+TEST_F(BallFieldTest, ABombGoesOffWhereItIsAndAlwaysLeaves) {
+    struct Case {
+        const char* where;
+        float pusher;           // the bomb is the first ball, or the fifth of nine on the track
+        bool alone;
+        std::vector<int> left;  // colours left in the train
+    } cases[] = {
+        {"on the track, its place last drawn elsewhere", 0.3f, false, {0, 1, 7, 8}},
+        {"before the start of the track", -0.05f, true, {}},
+        {"past the end of the track", 1.03f, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ClearBallField(ballField);
+        Train& t = c.alone ? PlaceTrain(c.pusher, {0}) : PlaceTrain(c.pusher, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+        Ball& bomb = BallAt(t, c.alone ? 0 : 4);
+        bomb.colour = BallColour::Bomb;
+        bomb.isBomb = true;
+        bomb.bombElapsed = 2.43f;
+        bomb.worldPos = {0, 500, 900};  // where nothing is
+        bonusState.stopTime = 100;
+        UpdateBallField(ballField, 0.02f);
+        // An emptied train past the end is removed at once; what is left of the field counts.
+        std::vector<int> left;
+        for (int i = 0; i < ballField.trainCount; ++i)
+            for (int colour : Colours(*ballField.trains[static_cast<std::size_t>(i)])) left.push_back(colour);
+        EXPECT_EQ(left, c.left);
+    }
+}
+
+TEST_F(BallFieldTest, SpecialBallsLeftAloneInATrainGoIntoTheCrusher) {
+    // With the quota met, a train holding nothing but a joker (or a bomb colour that is no
+    // longer live) still runs out, so that the level can end.
+    for (int special : {BallColour::Joker, BallColour::Bomb}) {
+        ClearBallField(ballField);
+        levelProgress.complete = true;
+        Train& t = PlaceTrain(0.9f, {special});
+        Frame();
+        EXPECT_EQ(BallCount(t), 1) << "still on the track";
+        for (int i = 0; i < 100000 && ballField.trainCount > 0; ++i) Frame();
+        EXPECT_EQ(ballField.trainCount, 0) << special;
+        EXPECT_FALSE(levelLost);
+    }
+    // A special ball in front of ordinary ones changes nothing: they lose the level.
+    ClearBallField(ballField);
+    levelProgress.complete = false;
+    Train& u = PlaceTrain(0.99f, {0, BallColour::Joker});
+    BallAt(u, 1).pos = 1.1f;
+    for (int i = 0; i < 1000 && !levelLost; ++i) Frame();
+    EXPECT_TRUE(levelLost);
+}
+
 // A whole level played headless: trains come, a scripted shooter fires at fixed times at a
 // ball that has a neighbour of its colour, groups burst, and the level is won. Without shots
 // the same level is lost.

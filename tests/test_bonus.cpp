@@ -56,6 +56,13 @@ TEST_F(BonusTest, CaughtUnderTheShipOrLostInTheSand) {
     EXPECT_EQ(sounds.Count("Sound\\Bonus_Stop.ogg"), 1);
     EXPECT_EQ(bonusState.stopTime, 5);
     EXPECT_NE(playfieldTexts.Find("STOP"), nullptr);
+    // The catch flares where the token was caught, within reach of the ship.
+    ASSERT_EQ(emitters.Created(EmitterPreset::CatchFlare), 1);
+    for (const EmitterLog::Entry& e : emitters.entries) {
+        if (e.what == EmitterLog::What::Create && e.preset == EmitterPreset::CatchFlare) {
+            EXPECT_LT(Length(e.position - Vec3{0, 18, kShooterZ}), 50);
+        }
+    }
 
     shooter.x = 250;
     BonusToken& lost = Throw(BonusKind::Aim, -100);
@@ -67,6 +74,7 @@ TEST_F(BonusTest, CaughtUnderTheShipOrLostInTheSand) {
     for (int i = 0; i < 300 && bonusTokens.Count() > 0; ++i) UpdateBonuses(0.01f);
     EXPECT_EQ(bonusTokens.Count(), 0);
     EXPECT_EQ(score, 2500);
+    EXPECT_EQ(emitters.Created(EmitterPreset::CatchFlare), 1) << "a lost token shows no flare";
 }
 
 TEST_F(BonusTest, CaughtKindsChangeTheShotsAndTimersRestart) {

@@ -7,6 +7,7 @@
 #include "app/demo_app.h"
 #include "app/frame.h"
 #include "app/game_flow.h"
+#include "features/bonus.h"
 #include "features/emitter.h"
 #include "features/fish.h"
 #include "features/world_map.h"
@@ -253,6 +254,49 @@ TEST_F(GameFlowTest, AWindowOpenedFromTheMapTakesTheViewOfItsKind) {
     }
     ResetGuiWindow();
     worldMap.hooks = {};
+}
+
+// Right Shift with F1…F7 gives its bonus, or wins, only in the level being played; F9 opens
+// every waypoint from anywhere. (The keys themselves are read by the application's pre-frame.)
+TEST_F(GameFlowTest, DeveloperKeysActOnTheLevelInPlay) {
+    CDemoApp app;
+    ConnectModules(app);
+    DeveloperKeyActions& k = app.developerKeys;
+    for (GameState state : {GameState::WorldMap, GameState::Window, GameState::LevelIntro, GameState::Playing}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        const bool playing = state == GameState::Playing;
+        gameFlow.state = state;
+        bonusState = BonusState{};
+        shooter = Shooter{};
+        frameState.developerWin = false;
+        k.aim();
+        k.slow();
+        k.stop();
+        k.whirlpool();
+        k.winLevel();
+        EXPECT_EQ(bonusState.aimTime, playing ? 15 : 0);
+        EXPECT_EQ(bonusState.slowTime, playing ? 5 : 0);
+        EXPECT_EQ(bonusState.stopTime, playing ? 5 : 0);
+        EXPECT_EQ(bonusState.stopTick, playing ? 5 : 0);
+        EXPECT_EQ(bonusState.whirlpoolShots, playing ? 3 : 0);
+        EXPECT_EQ(shooter.whirlTarget, playing ? 1 : 0) << "the charged whirlpool shows";
+        EXPECT_EQ(frameState.developerWin, playing);
+        k.bomb();
+        EXPECT_EQ(shooter.bombArmed, playing);
+        EXPECT_EQ(shooter.currentColour, playing ? BallColour::Bomb : 0);
+        k.joker();
+        EXPECT_FALSE(shooter.bombArmed);
+        EXPECT_EQ(shooter.currentColour, playing ? BallColour::Joker : 0);
+        k.whirlpool();
+        EXPECT_EQ(bonusState.whirlpoolShots, playing ? 3 : 0) << "three shots, not three more";
+        worldMap.maxReached = 2;
+        k.unlockAll();
+        EXPECT_EQ(worldMap.maxReached, 60);
+    }
+    bonusState = BonusState{};
+    shooter = Shooter{};
+    frameState.developerWin = false;
+    worldMap.maxReached = 0;
 }
 
 TEST(FrameStep, ALongStallAdvancesTheGameBy50MsOnly) {

@@ -480,3 +480,82 @@ TEST_F(EmitterTest, SeededRunsRepeat) {
 
 }  // namespace
 }  // namespace bw
+
+// The effects as the game makes them, on the OpenGL device with the generated textures and the
+// play camera: the bubbles of the level scenes, and the flare of a caught bonus token.
+#include "drawing_picture_support.h"
+#include "features/emitter.h"
+
+namespace bw {
+namespace {
+
+class EffectPictures : public DrawingPictureTest {
+protected:
+    void SetUp() override {
+        DrawingPictureTest::SetUp();
+        if (gl_) SetEmitterDevice(gl_);
+    }
+    void TearDown() override {
+        if (gl_) {
+            DestroyEmitters(emitterState.gameList);
+            SetEmitterDevice(nullptr);
+        }
+        DrawingPictureTest::TearDown();
+    }
+    // Updates the game's emitters for seconds of 1/60 s frames, then draws them alone.
+    Coverage RunAndDraw(float seconds, const std::function<void(float)>& eachFrame = nullptr) {
+        for (float t = 0; t < seconds; t += 1 / 60.0f) {
+            if (eachFrame) eachFrame(1 / 60.0f);
+            UpdateEmitters(emitterState.gameList, 1 / 60.0f);
+        }
+        Clear();
+        DrawEmitters(emitterState.gameList, *gl_);
+        return Covered();
+    }
+};
+
+TEST_F(EffectPictures, BubblesRiseAllOverTheScene) {
+    // The start-up's call: one emitter over the whole ground.
+    ASSERT_GE(CreatePresetEmitter(EmitterPreset::SceneBubbles, {}), 0);
+    const Coverage early = RunAndDraw(1);
+    EXPECT_GT(early.count, 15) << "bubbles show";
+    int left = 0, right = 0;
+    const auto pixels = gl_->ReadPixels();
+    for (int i = 0; i < static_cast<int>(pixels.size()); ++i)
+        if ((pixels[static_cast<std::size_t>(i)] & 0xFFFFFF) != (kBackground & 0xFFFFFF)) (i % kSize < kSize / 2 ? left : right)++;
+    EXPECT_GT(left, 3);
+    EXPECT_GT(right, 3);
+    const Coverage later = RunAndDraw(3);
+    EXPECT_GT(later.count, 15) << "they keep coming";
+    EXPECT_LT(later.y, early.y - 3) << "and rise";
+}
+
+TEST_F(EffectPictures, ACaughtTokenFlaresWhereItIsCaught) {
+    static Ball ball;
+    ball = Ball{};
+    ball.worldPos = {60, 40, 100};
+    CreateBonus(static_cast<int>(BonusKind::Stop), ball);
+    ReleaseBonuses(ball);
+    // Its own trail is stopped, so that nothing but the flare can light the picture.
+    StopEmitter(bonusTokens.head.next->trailEmitter);
+    shooter.x = 250;  // out of reach until the token is nearly down
+    Vec3 caughtAt{};
+    const Coverage before = RunAndDraw(1.9f, [&](float dt) {
+        if (bonusTokens.head.next) caughtAt = bonusTokens.head.next->position;
+        UpdateBonuses(dt);
+    });
+    EXPECT_EQ(before.count, 0) << "nothing is lit before the catch";
+    shooter.x = 60;
+    const Coverage after = RunAndDraw(0.15f, [&](float dt) {
+        if (bonusTokens.head.next) caughtAt = bonusTokens.head.next->position;
+        UpdateBonuses(dt);
+    });
+    ASSERT_EQ(bonusTokens.Count(), 0) << "caught";
+    EXPECT_GT(after.count, 20);
+    const Vec2 want = ScreenOf(caughtAt);
+    EXPECT_NEAR(after.x, want.x, 10);
+    EXPECT_NEAR(after.y, want.y, 12);
+}
+
+}  // namespace
+}  // namespace bw

@@ -47,11 +47,16 @@ TEST_F(ShooterTest, OnlyColoursInTheTrainsAreOffered) {
     MaintainColours(ballField);
     EXPECT_EQ(shooter.currentColour, 1);
     EXPECT_EQ(shooter.nextColour, 1);
-    // Bombs and jokers stay.
+    // Jokers and an armed bomb stay; the bomb colour without a bomb armed is no ball at all.
     shooter.currentColour = BallColour::Bomb;
+    shooter.bombArmed = true;
     shooter.nextColour = BallColour::Joker;
     MaintainColours(ballField);
     EXPECT_EQ(shooter.currentColour, BallColour::Bomb);
+    EXPECT_EQ(shooter.nextColour, BallColour::Joker);
+    shooter.bombArmed = false;
+    MaintainColours(ballField);
+    EXPECT_EQ(shooter.currentColour, 1);
     EXPECT_EQ(shooter.nextColour, BallColour::Joker);
 }
 
@@ -98,6 +103,23 @@ TEST_F(ShooterTest, AnArmedBombCannotBeSwappedAndLeavesWithTheShot) {
     SwapColours();
     EXPECT_EQ(shooter.nextColour, 2);
     EXPECT_EQ(sounds.Count("Sound\\Ship_Swap.ogg"), 1);
+}
+
+TEST_F(ShooterTest, ABombColourLeavesOnlyAsAnArmedBomb) {
+    PlaceTrain(0.3f, {2, 2, 2});
+    // Fired before any colour upkeep (the first frame of a level has no train yet).
+    shooter.currentColour = BallColour::Bomb;
+    shooter.bombArmed = false;
+    FireShot(ballField);
+    ASSERT_NE(ballField.flyingHead.next, nullptr);
+    EXPECT_EQ(ballField.flyingHead.next->colour, 2);
+    EXPECT_FALSE(ballField.flyingHead.next->isBomb);
+    // Taking an armed bomb back gives an ordinary colour.
+    shooter.currentColour = BallColour::Bomb;
+    shooter.bombArmed = true;
+    DisarmBomb(ballField);
+    EXPECT_FALSE(shooter.bombArmed);
+    EXPECT_EQ(shooter.currentColour, 2);
 }
 
 TEST_F(ShooterTest, WithWhirlpoolShotsLeftAClickFiresNoBall) {

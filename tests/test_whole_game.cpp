@@ -1,7 +1,9 @@
 // The whole game on the generated data, the null device, a manual clock and scripted input: a
 // new player's first start, login, the map, a level played by the automated player until won
 // (a lost life on the way is answered with OK), the statistics, the tracer and the next level
-// sliding in, Escape and the in-game menu, Restart, Options and Quit.
+// sliding in, Escape and the in-game menu, Restart, Options and Quit. On the way the developer
+// keys give bonuses: a bomb kept through a pause in the in-game menu, and whirlpools charged
+// when a level is won and when a life is lost.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +13,13 @@
 #include "app/entry.h"
 #include "app/frame.h"
 #include "app/game_flow.h"
+#include "features/bonus.h"
+#include "features/particle_emitter.h"
 #include "features/world_map.h"
 #include "game/auto_player.h"
 #include "game/ball_field.h"
+#include "game/score.h"
+#include "game/shooter.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
 #include "gui/menu_commands.h"
@@ -50,6 +56,21 @@ bool ClickAt(const Mat4& placement) {
 }
 
 bool AtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
+
+// Holds Right Shift with the given keys down for the next poll (none: every key up).
+void HoldDeveloperKeys(ScriptedWindow& w, std::initializer_list<std::uint8_t> keys) {
+    w.input.keys = {};
+    if (keys.size() == 0) return;
+    w.input.keys[Key::RightShift] = 0x80;
+    for (std::uint8_t k : keys) w.input.keys[k] = 0x80;
+}
+
+// No whirlpool is left: no shots, no rays (the shooter draws them above 0.03) and no aim marker.
+bool WhirlpoolGone() {
+    const Emitter* marker = FindEmitter(emitterState.gameList, shooter.aimMarker);
+    return bonusState.whirlpoolShots == 0 && shooter.whirlTarget == 0 && shooter.whirlLevel <= 0.03f &&
+           (!marker || !marker->active);
+}
 
 std::string ReadAll(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -136,6 +157,17 @@ struct Progress {
     int scoreAtStatistics = -1, bonusesAtStatistics = -1, scoreAfterTally = -1;
     std::string fileAfterTally;
     int maxReachedAtQuit = 0;
+    // The developer keys on the way.
+    int winKeyFrames = 0;              // Right Shift + F7 held on the map
+    int shotsAtFirstWin = -1;
+    bool whirlpoolBeforeWin = false, whirlpoolGoneAtWin = false, raysInNextLevel = false;
+    int keyStep = 0;                   // the bonus keys in the second level, one step a frame
+    bool bonusKeysActed = false, jokerGiven = false, bombArmed = false;
+    bool continued = false, bombKeptThroughPause = false, clicked = false, fireChecked = false, bombFired = false,
+         deadBallFired = false;
+    int framesAfterBomb = 0;
+    bool whirlpoolBeforeRestart = false, escapedForRestart = false, whirlpoolGoneAtLoss = false;
+    bool retryStarted = false, raysInRetry = false;
 };
 
 TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
@@ -196,6 +228,12 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             p.started = true;
             return;
         }
+        // The developer win key on the map wins nothing: the level chosen next is played.
+        if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && p.winKeyFrames < 3) {
+            HoldDeveloperKeys(w, {Key::F7});
+            if (++p.winKeyFrames == 3) HoldDeveloperKeys(w, {});
+            return;
+        }
         if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
             EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button";
             EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(1));
@@ -208,24 +246,51 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             EXPECT_TRUE(ClickAt(TutorialOkPlacement())) << "the tutorial's OK";
             return;
         }
+        // The first level's quota is met and its last balls are gone, the pushers run out: a
+        // whirlpool charged now is still charged when the level is won, and must go with it.
+        if (!p.statisticsOk && gameFlow.state == GameState::Playing && levelProgress.complete && !p.whirlpoolBeforeWin) {
+            bool empty = ballField.trainCount > 0;
+            for (int i = 0; i < ballField.trainCount; ++i) empty = empty && !ballField.trains[static_cast<std::size_t>(i)]->next;
+            if (empty) {
+                HoldDeveloperKeys(w, {Key::F6});
+                p.whirlpoolBeforeWin = true;
+            }
+        } else if (p.whirlpoolBeforeWin && !p.statisticsOk && gameFlow.state == GameState::Playing) {
+            EXPECT_EQ(bonusState.whirlpoolShots, 3);
+            HoldDeveloperKeys(w, {});
+        }
+        // The second level: the automated player rests while the developer keys are tried, and
+        // while the restarted level runs out (it would spend the whirlpool).
+        const bool keysAtWork = p.slid && !p.retryStarted && p.secondLevelFrames > 100;
         if (gameFlow.state == GameState::Playing) {
             EXPECT_FALSE(guiWindow.active) << "the main menu left with the map";
             p.played = true;
             gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
-            AutoPlayerStep(autoPlayer, ballField, 0.02f);
+            if (!keysAtWork) AutoPlayerStep(autoPlayer, ballField, 0.02f);
         }
         // A lost life is answered with Escape, which takes the panel's one way on.
         if (gameFlow.state == GameState::Window && CurrentFormName() == "LostLife" && AtRest()) {
             ++p.livesLost;
+            if (p.restarted && !p.retryStarted) {
+                p.whirlpoolGoneAtLoss = WhirlpoolGone();
+                p.retryStarted = true;
+            }
             PressKey(w, VirtualKey::Escape);
         }
+        if (p.retryStarted && gameFlow.state == GameState::LevelIntro && shooter.whirlLevel > 0.03f) p.raysInRetry = true;
         // The statistics: Escape starts the count-up as Continue would.
         if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
+            p.shotsAtFirstWin = autoPlayer.shots;
+            p.whirlpoolGoneAtWin = WhirlpoolGone();
             p.scoreAtStatistics = score;
             p.bonusesAtStatistics = frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
             PressKey(w, VirtualKey::Escape);
             p.statisticsOk = true;
         }
+        if (p.secondClicked && !p.escaped &&
+            (gameFlow.state == GameState::LevelSlide || gameFlow.state == GameState::LevelIntro) &&
+            shooter.whirlLevel > 0.03f)
+            p.raysInNextLevel = true;
         // Back on the map: the tracer runs on to waypoint 2, and Start plays its level, which
         // slides in beside the won one (the same chapter).
         if (p.statisticsOk && !p.backOnMap && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
@@ -241,15 +306,65 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             return;
         }
         if (p.secondClicked && gameFlow.state == GameState::LevelSlide) p.slid = true;
-        // In the second level: Escape, the in-game menu, Restart (a life lost); then Options
-        // left with Escape, Options changed and saved, the quit question left with Escape, and
-        // Quit.
+        // In the second level: the bonus keys (AIM, SLOW, STOP, then JOKER, then BOMB); Escape
+        // and the in-game menu's Continue with the bomb armed, which must still be armed after
+        // the pause and leave as a bomb; a whirlpool, Escape, Restart (a life lost) that must
+        // take the whirlpool with it; then Options left with Escape, Options changed and saved,
+        // the quit question left with Escape, and Quit.
         if (p.slid && gameFlow.state == GameState::Playing && !p.escaped && ++p.secondLevelFrames > 100) {
+            switch (p.keyStep++) {
+                case 0: HoldDeveloperKeys(w, {Key::F1, Key::F3, Key::F4}); return;
+                case 1:
+                    p.bonusKeysActed = bonusState.aimTime > 14 && bonusState.slowTime > 4.9f && bonusState.stopTime > 4.9f;
+                    HoldDeveloperKeys(w, {Key::F5});
+                    return;
+                case 2:
+                    p.jokerGiven = shooter.currentColour == BallColour::Joker;
+                    HoldDeveloperKeys(w, {Key::F2});
+                    return;
+                default:
+                    p.bombArmed = shooter.bombArmed && shooter.currentColour == BallColour::Bomb;
+                    HoldDeveloperKeys(w, {});
+                    PressKey(w, VirtualKey::Escape);
+                    p.escaped = true;
+                    return;
+            }
+        }
+        // The first frame of play after the pause: the bomb is still armed, and a click fires it.
+        if (p.continued && !p.fireChecked && gameFlow.state == GameState::Playing) {
+            if (!p.clicked) {
+                p.bombKeptThroughPause = shooter.bombArmed && shooter.currentColour == BallColour::Bomb;
+                w.input.mouse.buttons[0] = 0x80;
+                p.clicked = true;
+                return;
+            }
+            w.input.mouse.buttons[0] = 0;
+            for (const Ball* s = ballField.flyingHead.next; s; s = s->next) {
+                if (s->isBomb) p.bombFired = true;
+                if (s->colour == BallColour::Bomb && !s->isBomb) p.deadBallFired = true;
+            }
+            p.fireChecked = true;
+            return;
+        }
+        if (p.fireChecked && !p.escapedForRestart && gameFlow.state == GameState::Playing && ++p.framesAfterBomb > 20) {
+            if (!p.whirlpoolBeforeRestart) {
+                HoldDeveloperKeys(w, {Key::F6});
+                p.whirlpoolBeforeRestart = true;
+                return;
+            }
+            EXPECT_EQ(bonusState.whirlpoolShots, 3);
+            EXPECT_EQ(shooter.whirlTarget, 1);
+            HoldDeveloperKeys(w, {});
             PressKey(w, VirtualKey::Escape);
-            p.escaped = true;
+            p.escapedForRestart = true;
             return;
         }
         if (p.escaped && gameFlow.state == GameState::Window && CurrentFormName() == "IngameMenu" && AtRest()) {
+            if (!p.continued) {
+                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Continue", Mat4::Identity()));
+                p.continued = true;
+                return;
+            }
             if (!p.restarted) {
                 p.livesBeforeRestart = g.player.lives;
                 p.lostBeforeRestart = p.livesLost;
@@ -320,6 +435,21 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
     EXPECT_LT(p.tracerOnArrival, 2) << "the tracer starts on the won level's waypoint";
     EXPECT_TRUE(p.secondClicked) << "the tracer reached waypoint 2";
     EXPECT_TRUE(p.slid) << "the second level of the chapter slides in";
+    EXPECT_EQ(p.winKeyFrames, 3);
+    EXPECT_GT(p.shotsAtFirstWin, 10) << "the win key on the map won the level the moment it started";
+    EXPECT_TRUE(p.whirlpoolBeforeWin);
+    EXPECT_TRUE(p.whirlpoolGoneAtWin) << "the whirlpool outlived the won level";
+    EXPECT_FALSE(p.raysInNextLevel);
+    EXPECT_TRUE(p.bonusKeysActed) << "Right Shift + F1, F3, F4: aim, slow and stop";
+    EXPECT_TRUE(p.jokerGiven) << "Right Shift + F5";
+    EXPECT_TRUE(p.bombArmed) << "Right Shift + F2";
+    EXPECT_TRUE(p.continued);
+    EXPECT_TRUE(p.bombKeptThroughPause) << "the pause in the in-game menu disarmed the bomb";
+    EXPECT_TRUE(p.bombFired) << "the click after the pause fired no bomb";
+    EXPECT_FALSE(p.deadBallFired);
+    EXPECT_TRUE(p.whirlpoolBeforeRestart);
+    EXPECT_TRUE(p.whirlpoolGoneAtLoss) << "the whirlpool outlived the lost life";
+    EXPECT_FALSE(p.raysInRetry);
     EXPECT_TRUE(p.restarted);
     EXPECT_GT(p.livesLost, p.lostBeforeRestart) << "Restart costs a life and says so";
     EXPECT_EQ(p.formAfterOptionsEscape, "IngameMenu") << "Escape leaves the options for the menu they came from";

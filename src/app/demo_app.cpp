@@ -202,12 +202,14 @@ int CDemoApp::Initialise() {
     Step("menu scene", 15);
     ResetProgress(ballField);
     Step("progress reset", 3);
-    // 14. The emitter list exists from the start; the caustics textures.
+    // 14. The emitter list exists from the start, with the bubbles that rise over every level
+    // scene; the caustics textures.
     char noise[32];
     for (int i = 0; i < 32; ++i) {
         std::snprintf(noise, sizeof noise, "noise%d%d.dds", i / 10, i % 10);
         GetTexture(noise);
     }
+    CreatePresetEmitter(EmitterPreset::SceneBubbles, {});
     Step("emitters", 0);
     // 15–17. Shared models, textures and every sound, preloaded.
     GetModel("Models\\Common\\BallBlow");

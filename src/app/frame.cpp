@@ -115,7 +115,7 @@ void NextLevelBlock() {
     SetCamera(kLevelEye, kLevelTarget);
     gameFlow.gamePaused = true;
     guiWindow.frontEnd = false;
-    bonusState.whirlpoolShots = 0;
+    ClearWhirlpool();
     frameState.incoming = std::move(incoming);
     gameFlow.incomingScene = frameState.incoming.get();
     ResetProgress(ballField);
@@ -124,6 +124,7 @@ void NextLevelBlock() {
     StartShooterIntro();
     gameFlow.levelStarting = true;
     ClearBallField(ballField);
+    DisarmBomb(ballField);  // a bomb armed in the level left behind goes with it
     gameFlow.endSequenceTimer = 0;
     gameFlow.finalLevelFrame = 0;
     gameFlow.state = GameState::LevelSlide;
@@ -145,9 +146,8 @@ void LoadLevelBlock() {
     gameFlow.gamePaused = true;
     gameFlow.autoResumeTimer = 5;
     gameFlow.autoResumeArmed = true;
-    bonusState.whirlpoolShots = 0;
+    ClearWhirlpool();
     SetCamera(kLevelEye, kLevelTarget);
-    shooter.whirlTarget = 0;
     KeepFishForLevel(levelParams.Env);
     ResetProgress(ballField);
     ResetShooter();
@@ -155,6 +155,7 @@ void LoadLevelBlock() {
     gameFlow.state = GameState::LevelIntro;
     ResetBallMaterial(renderDevice.device.get());
     ClearBallField(ballField);
+    DisarmBomb(ballField);
 }
 
 void PlayingBlock(PlayerRecord& player);
@@ -178,9 +179,10 @@ void LevelIntroBlock(PlayerRecord& player) {
         gameFlow.transitionTimer -= 50 * gameFlow.frameDt;
         return;
     }
+    // An armed bomb stays armed: the intro also ends every pause in the in-game menu. The bomb
+    // is taken back where a level ends or is left.
     gameFlow.state = GameState::Playing;
     gameFlow.transitionTimer = 0;
-    shooter.bombArmed = false;
     PlayingBlock(player);
 }
 
@@ -197,7 +199,8 @@ bool WindowPendingBlock() {
 
 void LoseLife(PlayerRecord& player) {
     CountLostLife(player.lives, gameFlow.failedAttempts);
-    bonusState.whirlpoolShots = 0;
+    ClearWhirlpool();
+    DisarmBomb(ballField);
     ClearLevelQuota();
     levelLost = false;
     gameFlow.levelTime = 0;
@@ -264,7 +267,8 @@ void WinLevel(PlayerRecord& player) {
     }
     CreateWinFountain(crusher1.placement);
     if (pathsLoaded > 1) CreateWinFountain(crusher2.placement);
-    bonusState.whirlpoolShots = 0;
+    ClearWhirlpool();
+    DisarmBomb(ballField);
     CountWonLevel(gameFlow.failedAttempts);
     RecordLevelCompletion(player);
     // Saved at once, so a game closed during the statistics keeps the level; the statistics save
@@ -378,7 +382,7 @@ void LevelSlideStep(float dt) {
         ResetShooter();
         f.autoResumeTimer = 8;
         f.state = GameState::LevelIntro;
-        bonusState.whirlpoolShots = 0;
+        ClearWhirlpool();
         f.gamePaused = true;
         f.autoResumeArmed = true;
     }
@@ -767,6 +771,29 @@ void MapClearTexts() { ClearFloatingTexts(mapTexts); }
 // The map sets each label's world transform itself.
 void MapDrawText(const TextObject& object, Device& device) { DrawText(device, object, 0, 0, 0, false, true); }
 
+// The developer keys act on the level in play; only the unlocking is for the map as well. The
+// win key pressed elsewhere would be kept and win the next level the moment it starts.
+constexpr int kDeveloperUnlock = 60;  // beyond the last waypoint: every one is open
+
+void ConnectDeveloperKeys(DeveloperKeyActions& keys) {
+    const auto inPlay = [](void (*action)()) {
+        return [action] {
+            if (gameFlow.state == GameState::Playing) action();
+        };
+    };
+    if (!keys.aim) keys.aim = inPlay([] { bonusState.aimTime = 15; });
+    if (!keys.bomb) keys.bomb = inPlay(ArmBomb);
+    if (!keys.slow) keys.slow = inPlay([] { bonusState.slowTime = 5; });
+    if (!keys.stop) keys.stop = inPlay([] { bonusState.stopTime = bonusState.stopTick = 5; });
+    if (!keys.joker) keys.joker = inPlay(GiveJoker);
+    if (!keys.whirlpool) keys.whirlpool = inPlay([] {
+        bonusState.whirlpoolShots = 0;
+        AddWhirlpoolShots(3);
+    });
+    if (!keys.winLevel) keys.winLevel = inPlay([] { frameState.developerWin = true; });
+    if (!keys.unlockAll) keys.unlockAll = [] { worldMap.maxReached = kDeveloperUnlock; };
+}
+
 }  // namespace
 
 void ConnectModules(CDemoApp& app) {
@@ -830,8 +857,7 @@ void ConnectModules(CDemoApp& app) {
     m.destroyShoals = MapDestroyShoals;
 
     if (!app.guiKey) app.guiKey = [](std::uint32_t key) { GuiKey(gui, key); };
-    if (!app.developerKeys.winLevel) app.developerKeys.winLevel = [] { frameState.developerWin = true; };
-    if (!app.developerKeys.unlockAll) app.developerKeys.unlockAll = [] { worldMap.maxReached = kMaxSelectable; };
+    ConnectDeveloperKeys(app.developerKeys);
     levelLoadingDisplay.draw = DrawLevelLoading;
     levelLoadingHooks.setUpProps = SetUpLevelProps;
     levelLoadingHooks.createFish = [](const FishEntry& entry, int env) {

@@ -86,22 +86,12 @@ void Catch(BonusToken& t) {
     const auto k = static_cast<std::size_t>(t.kind);
     PlaySound(kKinds[k].catchSound);
     switch (t.kind) {
-        case BonusKind::Bomb:
-            shooter.currentColour = BallColour::Bomb;
-            shooter.bombArmed = true;
-            shooter.bombArmedTime = 0;
-            break;
-        case BonusKind::Joker:
-            shooter.currentColour = BallColour::Joker;
-            shooter.bombArmed = false;
-            shooter.bombArmedTime = 0;
-            break;
-        case BonusKind::Whirlpool:
-            shooter.whirlTarget = 1;
-            bonusState.whirlpoolShots += rankIndex < 4 ? 1 : rankIndex < 9 ? 2 : 3;
-            break;
+        case BonusKind::Bomb: ArmBomb(); break;
+        case BonusKind::Joker: GiveJoker(); break;
+        case BonusKind::Whirlpool: AddWhirlpoolShots(rankIndex < 4 ? 1 : rankIndex < 9 ? 2 : 3); break;
         default: break;
     }
+    CreatePresetEmitter(EmitterPreset::CatchFlare, t.position);
     score += 2500;
     SpawnFloatingText(playfieldTexts, "text_font.gfd", t.caption, 0xcc8888eeu, t.position.x, t.position.y,
                       t.position.z, 0, 0.65f, 1.33f);
@@ -240,7 +230,33 @@ void TickBonusTimers(float dt) {
     if (b.moveBackTime > 0.01f) b.moveBackTime -= dt;
 }
 
-void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool) {
+void ArmBomb() {
+    shooter.currentColour = BallColour::Bomb;
+    shooter.bombArmed = true;
+    shooter.bombArmedTime = 0;
+}
+
+void GiveJoker() {
+    shooter.currentColour = BallColour::Joker;
+    shooter.bombArmed = false;
+    shooter.bombArmedTime = 0;
+}
+
+void AddWhirlpoolShots(std::int32_t shots) {
+    shooter.whirlTarget = 1;
+    bonusState.whirlpoolShots += shots;
+}
+
+void ClearWhirlpool() {
+    bonusState.whirlpoolShots = 0;
+    shooter.whirlTarget = 0;
+    shooter.whirlLevel = 0;
+    // The shooter's drawing shows and hides the marker, but the shooter is not drawn while a
+    // window is open, and the emitters are.
+    SetEmitterActive(shooter.aimMarker, false);
+}
+
+void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool, const Ball* source) {
     StartShake(camera, 500, 0.1f);
     int k = 0;
     for (int i = 0; i < field.trainCount; ++i) {
@@ -249,7 +265,8 @@ void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool) {
             Ball* next = b->next;
             const Vec3 d = b->worldPos - centre;
             const bool inside = whirlpool ? d.x * d.x + d.z * d.z < 2500 : LengthSq(d) < radius * radius;
-            if (b->pos > 0 && inside) {
+            if ((b->pos > 0 && inside) || b == source) {
+                if (b == source) source = nullptr;  // deleted below
                 Ball* p = b->prev;
                 p->next = next;
                 p->joinedNext = false;
@@ -288,10 +305,11 @@ void WhirlpoolShot(BallField& field) {
 void DetonateBomb(BallField& field, Ball& bomb) {
     const float radius = rankIndex >= 7 ? 130.0f : rankIndex >= 3 ? 100.0f : 60.0f;
     const Vec3 centre = bomb.worldPos;
-    // The bomb lies inside its own blast; one that could not be reached (not yet on the track)
-    // must still not go off again every frame.
+    // The bomb lies inside its own blast, but a blast takes only balls on the track: a bomb
+    // still before its start, or past the end, must go all the same, or it would be left in its
+    // train as a ball that nothing can burst.
     bomb.isBomb = false;
-    BlastBalls(field, centre, radius, false);
+    BlastBalls(field, centre, radius, false, &bomb);
 }
 
 }  // namespace bw

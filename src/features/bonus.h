@@ -76,14 +76,26 @@ void ApplyBonus(BonusKind kind);
 // Counts the SLOW, STOP and MOVE BACK timers down by dt, ticking "Sound\Second.ogg" as STOP
 // runs out (louder toward the end).
 void TickBonusTimers(float dt);
+// The shooter-side effects of the BOMB, JOKER BALL and WHIRLPOOL bonuses (a caught token or a
+// developer key): the current ball becomes an armed bomb; the current ball becomes a joker and
+// no bomb is armed; shots are added to the whirlpool and its charge is shown.
+void ArmBomb();
+void GiveJoker();
+void AddWhirlpoolShots(std::int32_t shots);
+// Ends the whirlpool at once: no shots left, the rays and the aim marker gone (a level that is
+// lost, won or left takes its whirlpool with it).
+void ClearWhirlpool();
 // A whirlpool shot at the aim point: blasts the balls within 50 units and spends the shot.
 void WhirlpoolShot(BallField& field);
-// Sets off bomb: blasts the balls within 60, 100 or 130 units by rank, the bomb among them.
+// Sets off bomb, a ball of one of the field's trains, where it is (its worldPos, which the caller
+// has brought up to date): blasts the balls within 60, 100 or 130 units by rank. The bomb itself
+// always goes with the blast, even off the visible track, where a blast takes nothing else.
 void DetonateBomb(BallField& field, Ball& bomb);
 // Removes every ball of the trains (not the pushers, only on the track) strictly inside the
 // area: a sphere of radius around centre, or for a whirlpool a vertical cylinder of radius
-// 50. The n-th ball removed scores 150 × n; freed fish count as saved. centre is taken by
-// value: it may be the place of a ball that the blast removes.
-void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool);
+// 50; source, when given, is removed wherever it lies. The n-th ball removed scores 150 × n;
+// freed fish count as saved. centre is taken by value: it may be the place of a ball that the
+// blast removes.
+void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool, const Ball* source = nullptr);
 
 }  // namespace bw

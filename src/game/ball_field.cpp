@@ -1,7 +1,9 @@
 #include "game/ball_field.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "audio/effects.h"
 #include "features/bonus.h"
@@ -91,6 +93,22 @@ int MergeWithTrainAhead(BallField& field, int i, Ball& front) {
     return -1;
 }
 
+// Bombs and jokers are never tested for the loss, so a train left with nothing but such balls,
+// all of them past the end of its track, would roll on for ever and keep the level from ending:
+// the crusher takes them, and the train runs out as an empty one.
+void CrushSpecialsPastTheEnd(Train& t) {
+    if (!t.next) return;
+    for (const Ball* b = t.next; b; b = b->next)
+        if (b->colour < BallColour::FirstSpecial || !(b->pos > 1.02f)) return;
+    for (Ball* b = t.next; b;) {
+        Ball* next = b->next;
+        DeleteBall(b);
+        b = next;
+    }
+    t.next = nullptr;
+    t.joinedNext = false;
+}
+
 Mat4 ScaleRotateTranslate(const Vec3& scale, const Quat& rotation, const Vec3& at) {
     Mat4 m = MatrixScaling(scale.x, scale.y, scale.z) * MatrixRotationQuaternion(rotation);
     m.m[3][0] = at.x;
@@ -136,6 +154,37 @@ void DrawBall(Device& device, Ball& b, float dt) {
     const Vec3 at = b.worldPos + Vec3{0, lift, 0};
     DrawModel(device, ScaleRotateTranslate(scale, b.orientation, at), b.model, 0, false);
 }
+
+// The bubbles' render state: blended by the bubble texture's alpha times the material's (the
+// bubble's transparency), writing no depth so that both its halves and the fish inside show.
+// Made and undone as one value: the stage-0 operations it replaces come back as they were.
+class BubbleStates {
+public:
+    explicit BubbleStates(Device& device) : device_(device) {
+        for (std::size_t i = 0; i < kStage.size(); ++i) saved_[i] = device.GetStageState(0, kStage[i]);
+        device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+        device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+        device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+        device.SetRenderState(RenderState::ZWriteEnable, 0);
+        device.SetTexture(0, GetTexture("Puz.dds"));
+        SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+        SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    }
+    ~BubbleStates() {
+        for (std::size_t i = 0; i < kStage.size(); ++i) device_.SetStageState(0, kStage[i], saved_[i]);
+        device_.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+        device_.SetRenderState(RenderState::ZWriteEnable, 1);
+        device_.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    }
+    BubbleStates(const BubbleStates&) = delete;
+    BubbleStates& operator=(const BubbleStates&) = delete;
+
+private:
+    static constexpr std::array<StageState, 6> kStage{StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2,
+                                                      StageState::AlphaOp, StageState::AlphaArg1, StageState::AlphaArg2};
+    Device& device_;
+    std::array<std::uint32_t, 6> saved_{};
+};
 
 }  // namespace
 
@@ -221,6 +270,7 @@ void UpdateBallField(BallField& field, float dt) {
         const int k = TrackIndex(t.track);
         if (!t.finished) unfinishedSeen[k] = true;
 
+        CrushSpecialsPastTheEnd(t);
         const bool empty = t.next == nullptr;
         const bool ahead = empty && TrainAhead(field, t);
         if (empty && !t.finished) {
@@ -279,10 +329,13 @@ void UpdateBallField(BallField& field, float dt) {
         if (pathsLoaded > 1 && !unfinishedSeen[1]) SpawnTrain(field, track2);
     }
 
-    // 9. At most one bomb per train goes off per frame.
+    // 9. At most one bomb per train goes off per frame, where it is now: the drawing refreshes
+    // the place of a ball only while it is on the visible track.
     for (int i = 0; i < field.trainCount; ++i) {
-        for (Ball* b = field.trains[static_cast<std::size_t>(i)].get(); b; b = b->next) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        for (Ball* b = &t; b; b = b->next) {
             if (b->isBomb && b->bombElapsed > 2.44f) {
+                if (b->kind != BallKind::Flying) b->worldPos = PointAt(*t.track, b->pos);
                 DetonateBomb(field, *b);
                 break;
             }
@@ -398,13 +451,18 @@ void DrawBallField(BallField& field, Device& device, float dt) {
         if (t.pos > 0 && t.pos < 1) DrawBall(device, t, 0);
     }
 
-    // 6. Bubbles, then the ball inside each.
-    device.SetTexture(0, GetTexture("Puz.dds"));
+    // 6. Bubbles: each ball that holds one is drawn as the bubble, in its colour's material and
+    // the bubble texture, over the fish inside it (drawn before the field).
+    std::optional<BubbleStates> bubbles;
     for (int i = 0; i < field.trainCount; ++i) {
         for (Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
             if (b->bubbleState == BubbleState::None) continue;
-            SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, 0);
+            if (!bubbles) bubbles.emplace(device);
+            SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
+            // Its far half first, then its near half over it, both seen through.
+            device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::CounterClockwise));
             DrawBall(device, *b, dt);
+            device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
             DrawBall(device, *b, 0);
         }
     }

@@ -51,6 +51,9 @@ std::int32_t DrawColour(const BallField& field) {
 
 void LoadShooter() {
     shooter.ballModel = GetModel("Models\\Common\\Ball");
+    // The first two balls of the run (the generator is seeded by now).
+    shooter.currentColour = rand() % 4;
+    shooter.nextColour = rand() % 4;
     shooter.engineLeft = CreatePresetEmitter(EmitterPreset::ShooterJet, {});
     shooter.engineRight = CreatePresetEmitter(EmitterPreset::ShooterJet, {});
     shooter.aimMarker = CreatePresetEmitter(EmitterPreset::ShooterSand, {});
@@ -146,12 +149,29 @@ bool ColourAvailable(const BallField& field, std::int32_t colour) {
     return static_cast<float>(rand()) / 32768.0f >= 0.7f;
 }
 
+namespace {
+
+// The bomb colour is the mark of an armed bomb; without one, a ball of that colour would neither
+// burst nor match anything.
+bool DeadBall(std::int32_t colour) { return colour == BallColour::Bomb && !shooter.bombArmed; }
+
+}  // namespace
+
 void MaintainColours(BallField& field) {
     if (!AnyTrain(field)) return;
-    if (shooter.nextColour < BallColour::FirstSpecial && !ColourAvailable(field, shooter.nextColour))
+    if ((shooter.nextColour < BallColour::FirstSpecial && !ColourAvailable(field, shooter.nextColour)) ||
+        DeadBall(shooter.nextColour))
         shooter.nextColour = DrawColour(field);
-    if (shooter.currentColour < BallColour::FirstSpecial && !ColourAvailable(field, shooter.currentColour))
+    if ((shooter.currentColour < BallColour::FirstSpecial && !ColourAvailable(field, shooter.currentColour)) ||
+        DeadBall(shooter.currentColour))
         shooter.currentColour = DrawColour(field);
+}
+
+void DisarmBomb(BallField& field) {
+    shooter.bombArmed = false;
+    shooter.bombArmedTime = 0;
+    if (shooter.currentColour == BallColour::Bomb) shooter.currentColour = DrawColour(field);
+    if (shooter.nextColour == BallColour::Bomb) shooter.nextColour = DrawColour(field);
 }
 
 void FireShot(BallField& field) {
@@ -161,6 +181,7 @@ void FireShot(BallField& field) {
         return;
     }
     Shooter& s = shooter;
+    if (DeadBall(s.currentColour)) s.currentColour = DrawColour(field);
     Ball* shot = FireBall(field, {s.x, 40, s.z + 30}, {0, 0, static_cast<float>(levelParams.ThrowSpeed)}, s.currentColour);
     if (s.bombArmed) {
         shot->bombElapsed = 0;

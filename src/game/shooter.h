@@ -67,14 +67,18 @@ void UpdateShooter(float dt);
 // the ship's x below it, kept within −280…280.
 void AimShooter(const Vec3& origin, const Vec3& direction);
 // Replaces the current and next colours by available ones when they are no longer in the trains.
-// Bombs and jokers stay. Nothing happens while the field has no train.
+// Jokers and an armed bomb stay; a bomb colour without a bomb armed is replaced. Nothing happens
+// while the field has no train.
 void MaintainColours(BallField& field);
+// Takes back an armed bomb (its level ends or is left): the current ball becomes an ordinary
+// colour again.
+void DisarmBomb(BallField& field);
 // Whether colour may be offered: it is in some train, and while balls are near a crusher their
 // colours are preferred (others pass only 30 % of the time). True when no train holds an
 // ordinary ball.
 bool ColourAvailable(const BallField& field, std::int32_t colour);
 // The left button: a whirlpool shot while any remain, else fires the current ball (a bomb when
-// armed) and moves the next one up.
+// armed) and moves the next one up. A bomb colour is fired only as an armed bomb.
 void FireShot(BallField& field);
 // The right button: exchanges the current and next balls; refused while a bomb is armed.
 void SwapColours();

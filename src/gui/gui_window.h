@@ -18,6 +18,12 @@ namespace bw {
 enum class WindowPhase : std::int32_t { Appearing = 0, AtRest = 1, Hiding = 2, Tally = 3 };
 
 constexpr Vec3 kWindowStartPos{0, 500, -200};
+// Where a menu frame comes to rest (it drops in from y = 530): 200 in the front end, seen from the
+// menu camera; lower over a level, whose camera looks from lower down and further back, so that
+// the whole frame with its rotor stays on the screen.
+constexpr float kWindowRestY = 200;
+constexpr float kLevelWindowRestY = 140;
+constexpr float kWindowTopY = 530;
 
 struct GuiWindow {
     // The frame models, from the model cache (valid until ReleaseResources); null when missing.
@@ -61,8 +67,12 @@ void HideWindow(Gui& g);
 // Advances the form turn, the slide of the phase, the rotor and bobbing, and the bubbles; in the
 // phase Tally the statistics count-up. Once a frame in the states Window and WorldMap.
 void UpdateGuiWindow(Gui& g, float dt);
+// The rest height of a menu frame now: kWindowRestY in the front end, else kLevelWindowRestY.
+float WindowRestY();
 // Draws the frame and, unless a form change is turning it, the buttons and labels of the current
-// form. Nothing without the window model.
+// form, over whatever was drawn before (the GUI is depth-tested only against itself), with the
+// faces toward the viewer only, so its glass looks the same whichever way the frame is turned.
+// Nothing without the window model.
 void DrawGui(Gui& g, Device& device);
 // Eases button's scale toward its target, stores its world matrix and draws it.
 void DrawButton(Button& button, const Vec3& windowPos, Device& device);

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/game_flow.h"
+#include "audio/effects.h"
+#include "audio/sound.h"
 #include "features/bonus.h"
 #include "features/crusher.h"
 #include "features/fish.h"
@@ -68,6 +70,9 @@ struct BalanceSession::State {
 };
 
 BalanceSession::BalanceSession(const std::filesystem::path& folder) : state_(new State) {
+    // The plays are silent: the sound files are taken as refused before any is asked for, so
+    // that none is read, and none is reported as a file that cannot be played.
+    for (std::string_view name : GameSoundNames()) Sounds().refused.emplace(name);
     state_->previousFolder = DataFolder();
     SetDataFolder(folder);
     state_->previousClock = SetClock(&state_->clock);
@@ -77,6 +82,7 @@ BalanceSession::BalanceSession(const std::filesystem::path& folder) : state_(new
 }
 
 BalanceSession::~BalanceSession() {
+    CloseSoundBuffers();
     ClearBallField(ballField);
     KeepFishForLevel(-1);
     CloseLevelList();
@@ -212,7 +218,10 @@ std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seed
 
 void PrintBalance(const std::vector<BalanceRow>& rows, std::FILE* out) {
     std::fprintf(out, "%-5s %-20s %6s %9s %7s %8s\n", "level", "title", "won", "mean time", "shots", "given up");
+    int plays = 0, ended = 0;
     for (const BalanceRow& row : rows) {
+        plays += row.plays;
+        ended += row.plays - row.givenUp;
         std::string title;
         for (const LevelDef& d : Levels())
             if (d.number == row.level) title = d.title;
@@ -224,6 +233,23 @@ void PrintBalance(const std::vector<BalanceRow>& rows, std::FILE* out) {
         std::fprintf(out, "%-5d %-20s %5.0f%% %7.0f s %7.0f %8d\n", row.level, title.c_str(), static_cast<double>(rate),
                      static_cast<double>(row.meanSeconds), static_cast<double>(row.meanShots), row.givenUp);
     }
+    std::fprintf(out, "%d of %d plays ended (won or lost) within %.0f s\n", ended, plays,
+                 static_cast<double>(kBalanceMaxSeconds));
+}
+
+int ReportBalanceFailures(const std::vector<BalanceRow>& rows, std::FILE* out) {
+    int failed = 0;
+    for (const BalanceRow& row : rows) {
+        if (!row.loaded) {
+            std::fprintf(out, "level %d does not load\n", row.level);
+            ++failed;
+        } else if (row.givenUp > 0) {
+            std::fprintf(out, "level %d did not end in %d of %d plays: neither won nor lost after %.0f s\n", row.level,
+                         row.givenUp, row.plays, static_cast<double>(kBalanceMaxSeconds));
+            ++failed;
+        }
+    }
+    return failed;
 }
 
 }  // namespace bw::content

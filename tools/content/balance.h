@@ -57,7 +57,13 @@ struct BalanceRow {
 // has no level list.
 std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs);
 
-// Prints rows as a table (level, title, win rate, mean time, mean shots, plays given up) to out.
+// Prints rows as a table (level, title, win rate, mean time, mean shots, plays given up) to out,
+// and after it how many plays ended, won or lost.
 void PrintBalance(const std::vector<BalanceRow>& rows, std::FILE* out);
+
+// Writes one line to out for every level that failed the check: it did not load, or a play of
+// it had neither been won nor lost after kBalanceMaxSeconds (a level that cannot end is a
+// fault, not a hard level). Returns how many levels failed.
+int ReportBalanceFailures(const std::vector<BalanceRow>& rows, std::FILE* out);
 
 }  // namespace bw::content

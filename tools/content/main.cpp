@@ -1,7 +1,8 @@
 // brinewick-content [--contact-sheet FILE.png] DIR: writes the game's data folder into DIR and,
 // on request, a contact sheet of its models and textures.
 // brinewick-content --balance DIR [--seeds N] [--jobs N]: plays every level of the data folder
-// DIR headless with the automated player, N seeds each, and prints its win rate and play time.
+// DIR headless with the automated player, N seeds each, and prints its win rate and play time;
+// it fails (exit code 1) when a level does not load or a play of it never ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,9 +74,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         bw::content::PrintBalance(rows, stdout);
-        for (const auto& row : rows)
-            if (!row.loaded) return 1;
-        return 0;
+        std::fflush(stdout);
+        return bw::content::ReportBalanceFailures(rows, stderr) > 0 ? 1 : 0;
     }
     const bool ok = sheet ? bw::content::GenerateContent(folder, sheet) : bw::content::GenerateContent(folder);
     if (!ok) {
