@@ -194,9 +194,7 @@ protected:
                 return w;
             },
             {}, data, user.path());
-        // The quit the script posts skips Shutdown: it runs here, while the game still holds its
-        // window and context, so every buffer goes before the device.
-        game.Shutdown();
+        // Run's Shutdown has released every buffer before the device, whatever the quit.
         return windowMade;
     }
 
