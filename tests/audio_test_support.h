@@ -167,7 +167,10 @@ void RunFrames(double seconds, F each) {
 // A data folder in a temporary folder, made current for the test.
 class AudioFolder : public ::testing::Test {
 protected:
-    void SetUp() override { SetDataFolder(folder_.path()); }
+    void SetUp() override {
+        CloseSoundBuffers();  // a sound system just opened: nothing cached, nothing refused yet
+        SetDataFolder(folder_.path());
+    }
     void TearDown() override {
         ResetEffects();
         CloseMusic();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/effects.h"
+#include "audio/sound.h"
 #include "features/bonus.h"
 #include "features/crusher.h"
 #include "features/emitter.h"
@@ -69,6 +70,7 @@ protected:
     void TearDown() override {
         ClearBallField(ballField);
         ballField.shadowBuffer.reset();  // made on a test's device
+        CloseSoundBuffers();  // the rules' sounds, refused without a decoder, are forgotten
         SetSoundLog(previousSounds_);
         SetEmitterLog(previousEmitters_);
         ClearTokensAndFish();
