@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core libsquish-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-dev xdotool imagemagick sox
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,9 +1,13 @@
 #include "platform/files.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 #include <string>
@@ -126,10 +130,49 @@ FileResult ReadDataFile(std::string_view name, std::vector<std::uint8_t>& bytes)
     return ReadWholeFile(*path, bytes);
 }
 
+namespace {
+
+int ProcessId() {
+#ifdef _WIN32
+    return _getpid();
+#else
+    return static_cast<int>(getpid());
+#endif
+}
+
+// Creates a temporary file beside path that no other writer has open: named after this process
+// and a count, and created exclusively, so two games saving at once never write into one file.
+std::FILE* CreateTemporaryBeside(const fs::path& path, fs::path& temp) {
+    static std::atomic<unsigned> count{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path;
+        temp += "." + std::to_string(ProcessId()) + "-" + std::to_string(count++) + ".tmp";
+        if (std::FILE* f = std::fopen(temp.string().c_str(), "wbx")) return f;
+        if (errno != EEXIST) return nullptr;  // left by a killed run of the same id: try the next count
+    }
+    return nullptr;
+}
+
+// Puts the folder's entries on disk, so that after a power loss the folder names the file the
+// rename made current, not the one it replaced.
+bool SyncFolder(const fs::path& folder) {
+#ifdef _WIN32
+    (void)folder;  // the rename is journalled by the file system; a folder cannot be flushed
+    return true;
+#else
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;  // EINVAL: this file system syncs no folders
+    close(fd);
+    return ok;
+#endif
+}
+
+}  // namespace
+
 FileResult WriteFileAtomically(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-    fs::path temp = path;
-    temp += ".tmp";
-    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+    fs::path temp;
+    std::FILE* f = CreateTemporaryBeside(path, temp);
     if (!f) return FileResult::WriteError;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     ok = (std::fflush(f) == 0) && ok;
@@ -145,7 +188,7 @@ FileResult WriteFileAtomically(const fs::path& path, const std::uint8_t* data, s
         fs::remove(temp, ec);
         return FileResult::WriteError;
     }
-    return FileResult::Ok;
+    return SyncFolder(path.parent_path()) ? FileResult::Ok : FileResult::WriteError;
 }
 
 }  // namespace bw
