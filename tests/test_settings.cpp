@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -253,6 +254,21 @@ TEST_F(SettingsTest, GamesSavingAtOnceAllSucceedAndLeaveTheLastWholeSave) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(UserFolder())) names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"Settings.xml"});
+}
+
+TEST_F(SettingsTest, AStartClearsTheTemporaryFilesOfKilledSavesOnly) {
+    ASSERT_TRUE(OpenSettings(UserFolder()));
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const char* name : {"Settings.xml.4242-7.tmp", "Settings.xml.old.tmp", "Other.xml.4242-8.tmp"})
+        std::filesystem::last_write_time(user_.Write(std::string("TKW3/") + name, "<Settings>"), old);
+    user_.Write("TKW3/Settings.xml.4243-0.tmp", "<Settings>");  // a game writing now
+    ResetSettings();
+    ASSERT_TRUE(OpenSettings(UserFolder()));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(UserFolder())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Other.xml.4242-8.tmp", "Settings.xml", "Settings.xml.4243-0.tmp",
+                                               "Settings.xml.old.tmp"}));
 }
 
 TEST(ProfileNames, RefusedNames) {

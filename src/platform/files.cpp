@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #ifdef _WIN32
@@ -140,13 +141,29 @@ int ProcessId() {
 #endif
 }
 
+std::string TemporarySuffix(int id, unsigned count) {
+    return "." + std::to_string(id) + "-" + std::to_string(count) + ".tmp";
+}
+
+// Whether name is path's file name followed by a suffix of TemporarySuffix's form.
+bool IsTemporaryOf(const std::string& name, const std::string& file) {
+    if (name.size() <= file.size() + 4 || name.compare(0, file.size(), file) != 0 || !name.ends_with(".tmp")) return false;
+    const std::string_view middle = std::string_view(name).substr(file.size(), name.size() - file.size() - 4);
+    const std::size_t dash = middle.find('-');
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return middle.size() > 1 && middle[0] == '.' && dash != std::string_view::npos && digits(middle.substr(1, dash - 1)) &&
+           digits(middle.substr(dash + 1));
+}
+
 // Creates a temporary file beside path that no other writer has open: named after this process
 // and a count, and created exclusively, so two games saving at once never write into one file.
 std::FILE* CreateTemporaryBeside(const fs::path& path, fs::path& temp) {
     static std::atomic<unsigned> count{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = path;
-        temp += "." + std::to_string(ProcessId()) + "-" + std::to_string(count++) + ".tmp";
+        temp += TemporarySuffix(ProcessId(), count++);
         if (std::FILE* f = std::fopen(temp.string().c_str(), "wbx")) return f;
         if (errno != EEXIST) return nullptr;  // left by a killed run of the same id: try the next count
     }
@@ -189,6 +206,18 @@ FileResult WriteFileAtomically(const fs::path& path, const std::uint8_t* data, s
         return FileResult::WriteError;
     }
     return SyncFolder(path.parent_path()) ? FileResult::Ok : FileResult::WriteError;
+}
+
+void RemoveLeftoverTemporaries(const fs::path& path) {
+    const std::string file = path.filename().string();
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!IsTemporaryOf(it->path().filename().string(), file)) continue;
+        std::error_code own;
+        if (it->is_regular_file(own) && it->last_write_time(own) < cutoff && !own) fs::remove(it->path(), own);
+    }
 }
 
 }  // namespace bw

@@ -39,6 +39,9 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::vector<std::uin
 // new file. WriteError when any step fails (after a failed folder sync the new file is in place,
 // but not known to be on disk).
 FileResult WriteFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
+// Removes the temporary files that WriteFileAtomically left beside path when a run was killed
+// in the middle of a write: those more than an hour old, which no running writer still has open.
+void RemoveLeftoverTemporaries(const std::filesystem::path& path);
 
 // True when a and b are equal ignoring ASCII letter case (the comparison of every name in the game).
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <utility>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -173,6 +173,7 @@ bool OpenSettings(const std::filesystem::path& userFolder) {
     fs::create_directories(userFolder, ec);
     if (!fs::is_directory(userFolder, ec)) return RunWithoutSaving("the folder " + userFolder.string() + " cannot be made");
     const fs::path path = userFolder / "Settings.xml";
+    RemoveLeftoverTemporaries(path);
     std::vector<std::uint8_t> bytes;
     const fs::file_type type = fs::status(path, ec).type();
     if (type == fs::file_type::not_found) {
