@@ -173,6 +173,22 @@ TEST_F(SettingsTest, TextAfterTheRootDoesNotCostTheProfilesOnTheNextStart) {
     EXPECT_EQ(UserFile().find("junk"), std::string::npos);
 }
 
+TEST_F(SettingsTest, BytesThatWouldNotReadBackAreNotWritten) {
+    PlayerRecord record = StartUp(UserFolder());
+    const std::string before = UserFile();
+    // The library writes a carriage return as it is and reads it back as a line feed: this name
+    // would come back as another, whose profile does not exist.
+    Settings().currentProfile = "Anna\rLee";
+    SaveProfile(FindProfile("default"), record);
+    EXPECT_FALSE(WriteSettingsFile());
+    EXPECT_EQ(UserFile(), before);
+    Settings().currentProfile = "default";
+    record.score = 77;
+    ASSERT_TRUE(SaveCurrent(record));
+    ResetSettings();
+    EXPECT_EQ(StartUp(UserFolder()).score, 77);
+}
+
 TEST_F(SettingsTest, NamesAreReadWithoutTheWhiteSpaceAroundThem) {
     // Pretty-printed, as an editor would leave it.
     std::filesystem::create_directories(UserFolder());
