@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+# The game and its data only: the tests and benchmarks are not needed to play.
+BRINEWICK_TARGETS="brinewick brinewick_data" scripts/build.sh
 exec build/src/brinewick

@@ -73,15 +73,21 @@ TEST_F(TextTest, LayoutWidthsOverlapAndCentring) {
     EXPECT_EQ(t.baseColour, 0xFF112233u);
 }
 
-TEST_F(TextTest, CharactersWithoutGlyphAdvanceByAFixedGap) {
+TEST_F(TextTest, CharactersWithoutGlyphAdvanceByAGapThatGrowsWithTheSize) {
     TextObject t;
     ASSERT_TRUE(CreateText(t, "", "main_font.gfd", 0xFFFFFFFF, 0, 0, 0, 0, 2.0f, "A ?A"));
     const TextVertex* v = Vertices(t);
     EXPECT_FLOAT_EQ(v[6].x, 39.8f);   // after A (40 wide − 0.2)
     EXPECT_FLOAT_EQ(v[11].x, 39.8f);  // the space's vertices all lie at the pen
-    EXPECT_FLOAT_EQ(v[18].x, 39.8f + 3.2f + 3.2f);
-    EXPECT_NEAR(TextWidth(*t.font, "A ?A", 2.0f), 39.8f * 2 + 6.4f, 1e-4);
+    EXPECT_FLOAT_EQ(v[18].x, 39.8f + 12.8f + 12.8f);
     EXPECT_EQ(t.triangleCount, 8);
+    // 3.2 units at the default size 0.5, and in proportion at any other, like every glyph.
+    for (float size : {0.2f, 0.5f, 1.0f, 1.25f, 2.0f}) {
+        SCOPED_TRACE(size);
+        EXPECT_NEAR(TextWidth(*t.font, " ", size), 6.4f * size, 1e-5);
+        EXPECT_NEAR(TextWidth(*t.font, "A ?A", size), 2 * (20 * size - 0.2f) + 2 * 6.4f * size, 1e-4);
+    }
+    EXPECT_FLOAT_EQ(TextWidth(*t.font, " ", 0.5f), 3.2f);
 }
 
 TEST_F(TextTest, OnlyUpTo128CharactersAreLaidOut) {

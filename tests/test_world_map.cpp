@@ -233,7 +233,8 @@ TEST_F(WorldMapTest, ClickingWaypointsSelectsOnlyUnlockedOnes) {
     EXPECT_EQ(worldMap.tracerTarget, 2);
     EXPECT_FALSE(ClickWaypoint(0));  // the start point has no level: not clickable
     EXPECT_EQ(worldMap.selected, 2);
-    EXPECT_EQ(hookLog.floatingTexts, (std::vector<std::string>{"Locked!", "Level 1-2  \"Lucky Fish\""}));
+    EXPECT_EQ(hookLog.floatingTexts, (std::vector<std::string>{"Locked!", "Level 1-2", "\"Lucky Fish\""}))
+        << "a level name rises in two short lines";
     // A miss of everything is no used click.
     EXPECT_FALSE(MapClick(Pointer(), MatrixTranslation(500, 500, 500), Mat4{}));
 }

@@ -148,10 +148,10 @@ int CDemoApp::Initialise() {
     PlaySound("Sound\\Logo.ogg", 1);
     Step("audio", 20);
     // 8. The labels, then the playing-screen display that places and draws some of them.
-    CreateText(labels.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK   to  continue...");
-    CreateText(labels.pause2, "", "text_font.gfd", 0xFFFFFFFF, 0, 125, 0, 0, 1, "Press   SPACE   to  pause  again.");
+    CreateText(labels.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK to continue...");
+    CreateText(labels.pause2, "", "text_font.gfd", 0xFFFFFFFF, 0, 125, 0, 0, 1, "Press SPACE to pause again.");
     CreateText(labels.levelName, "", "text_font.gfd", 0xFFFFDECD, 0, 180, 0, 0, 1.25f, "Level 1-1");
-    CreateText(labels.whirlpoolHint, "", "text_font.gfd", 0xFFDDFFEE, 0, 210, 0, 0, 1, "Click   to   activate   whirlpool");
+    CreateText(labels.whirlpoolHint, "", "text_font.gfd", 0xFFDDFFEE, 0, 210, 0, 0, 1, "Click to activate whirlpool");
     CreateText(labels.score, "", "main_font.gfd", 0xFF074155, 100, 290, 100, 1.0472f, 0.24f, "0000000");
     CreateText(labels.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
     CreateText(labels.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");

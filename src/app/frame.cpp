@@ -158,12 +158,21 @@ void LoadLevelBlock() {
 
 void PlayingBlock(PlayerRecord& player);
 
+// The intro's and the pause's texts stand at depth 0 of the play camera, where the view is
+// about 560 units wide: a long level name is set smaller until it fits with a margin.
+constexpr float kPauseTextWidth = 480;
+constexpr float kLevelNameSize = 1.25f;
+
+void ShowLevelName(TextObject& label, std::string_view levelName) {
+    char text[kMaxTextLength + 1];
+    std::snprintf(text, sizeof text, "Level %.*s", static_cast<int>(levelName.size()), levelName.data());
+    if (label.text == text || !label.font) return;
+    SetText(label, text, FittingTextSize(*label.font, text, kLevelNameSize, kPauseTextWidth), true, label.colour);
+}
+
 void LevelIntroBlock(PlayerRecord& player) {
     frameState.levelCompleted = false;
-    if (frameApp) {
-        const std::string name = "Level    " + std::string(LevelNameOf(worldMap.selected));
-        SetText(frameApp->labels.levelName, name, -1, true, frameApp->labels.levelName.colour);
-    }
+    if (frameApp) ShowLevelName(frameApp->labels.levelName, LevelNameOf(worldMap.selected));
     if (gameFlow.transitionTimer > 0) {
         gameFlow.transitionTimer -= 50 * gameFlow.frameDt;
         return;
@@ -306,18 +315,21 @@ void EaseFadeAndBrightness(float dt) {
         f.ballBrightness += (f.ballBrightnessTarget > f.ballBrightness ? 0.3f : -0.3f) * dt;
 }
 
+// The clock shows the time of the level on screen: a level just loaded (its time set back to 0)
+// shows 00:00 through its intro, not the time of the level before.
+void ShowLevelClock() {
+    TextObject& clock = frameApp->labels.clock;
+    const std::int32_t seconds = static_cast<std::int32_t>(std::floor(gameFlow.levelTime));
+    if (seconds == frameState.shownClockSeconds && !clock.text.empty()) return;
+    gameFlow.levelSeconds = frameState.shownClockSeconds = seconds;
+    char text[16];
+    FormatClock(text, sizeof text, seconds);
+    SetText(clock, text, 0.26f, false, 0xFFD1591F);
+}
+
 void UpdateHudValues() {
     GameLabels& l = frameApp->labels;
-    if (!gameFlow.gamePaused) {
-        gameFlow.levelTime += gameFlow.frameDt;
-        const std::int32_t seconds = static_cast<std::int32_t>(std::floor(gameFlow.levelTime));
-        if (seconds != gameFlow.levelSeconds || l.clock.text.empty()) {
-            gameFlow.levelSeconds = seconds;
-            char text[16];
-            FormatClock(text, sizeof text, seconds);
-            SetText(l.clock, text, 0.26f, false, 0xFFD1591F);
-        }
-    }
+    if (!gameFlow.gamePaused) gameFlow.levelTime += gameFlow.frameDt;
     if (score != frameState.lastShownScore && !levelProgress.complete) {
         frameState.lastShownScore = score;
         char text[16];
@@ -340,7 +352,7 @@ void UpdateCamera(float dt) {
     Update(c, dt);
     UpdateShooter(dt);
     if (gameFlow.state == GameState::Playing) {
-        const float a = aimX / 3;
+        const float a = PlayCameraX();
         c.homeEye = {a, 282 + std::fabs(a) / 2, -520};
         c.homeTarget = {a / 2, 0, 145};
     }
@@ -371,14 +383,23 @@ void LevelSlideStep(float dt) {
     }
 }
 
+// Where the middle of the view crosses depth z: the pause texts stand there, so they stay on
+// screen as the camera follows the shooter.
+float ViewMiddleX(float z) {
+    const Camera& c = camera;
+    const float run = c.target.z - c.eye.z;
+    return run != 0 ? c.eye.x + (c.target.x - c.eye.x) * (z - c.eye.z) / run : c.eye.x;
+}
+
 void DrawPauseTexts(Device& device) {
+    // They pulse, but never fade below readable; the shadow keeps them apart from the sand.
     const float phase = static_cast<float>(GetTickCount() % 2000) / 2000.0f;
-    const int alpha = static_cast<int>(std::floor(205 * (0.5 + 0.5 * std::sin(1.5 * kPi * phase))));
-    const Color colour = (static_cast<Color>(alpha < 0 ? 0 : alpha) << 24) | 0x00FFFFFF;
+    const int alpha = static_cast<int>(std::floor(150 + 105 * (0.5 + 0.5 * std::sin(1.5 * kPi * phase))));
+    const Color colour = (static_cast<Color>(alpha) << 24) | 0x00FFFFFF;
     GameLabels& l = frameApp->labels;
     for (TextObject* t : {&l.pause1, &l.pause2, &l.levelName}) {
         if (t->colour != colour) SetText(*t, nullptr, -1, false, colour);
-        DrawText(device, *t, 0, 0, 0, false, false);
+        DrawTextShadowed(device, *t, ViewMiddleX(t->z), 0, 0, false);
     }
 }
 
@@ -640,6 +661,8 @@ int GameFrame(CDemoApp& app) {
             std::snprintf(frameState.shownQuota, sizeof frameState.shownQuota, "%s", levelProgress.label);
             SetText(l.quota, frameState.shownQuota, -0.01f, false, l.quota.colour);
         }
+        ShowLevelClock();
+        UpdateHudBonus(hud, bonusState, shooter.bombArmed);
         device.SetTransform(TransformState::World, Mat4::Identity());
         DrawHud(device, hud, levelProgress, f.transitionTimer, HudLabels{&l.quota, &l.score, &l.clock});
         if (f.gamePaused) DrawPauseTexts(device);
@@ -647,7 +670,10 @@ int GameFrame(CDemoApp& app) {
     // 28.
     if (crusher1Shown) DrawCrusherFlames(crusher1, device);
     if (crusher2Shown) DrawCrusherFlames(crusher2, device);
-    if (f.state == GameState::Playing && bonusState.whirlpoolShots > 0) DrawText(device, frameApp->labels.whirlpoolHint, 0, 0, 0, false, false);
+    if (f.state == GameState::Playing && bonusState.whirlpoolShots > 0) {
+        const TextObject& hint = frameApp->labels.whirlpoolHint;
+        DrawTextShadowed(device, hint, ViewMiddleX(hint.z), 0, 0, false);
+    }
     // 29.
     device.SetTransform(TransformState::World, Mat4::Identity());
     DrawMenuOverlay(device, camera, dt);

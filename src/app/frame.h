@@ -30,6 +30,7 @@ struct FrameState {
     std::uint32_t causticsTick = 0;
     std::int32_t causticsFrame = 0;
     std::int32_t lastShownScore = -1;
+    std::int32_t shownClockSeconds = -1;  // the seconds the clock label was last given
     char shownQuota[16] = "";        // the quota text the HUD's label was last given
     bool clickTaken = false;         // this frame's left click was used by the GUI
     bool developerWin = false;       // the developer "win" key was used

@@ -10,9 +10,34 @@
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
 
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
-int main(int, char**) {
+namespace {
+
+// The game takes no arguments; it answers the two every program answers and refuses the rest
+// before it opens a window or writes anything. Returns the exit code, or -1 to run the game.
+int CommandLine(int argc, char** argv) {
+    if (argc < 2) return -1;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: %s [--help | --version]\n"
+                    "Starts Brinewick. Profiles and options are kept in the per-user data folder.\n",
+                    argv[0]);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("brinewick %s\n", bw::build::kVersion);
+        return 0;
+    }
+    std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", argv[0], argv[1]);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const int code = CommandLine(argc, argv); code >= 0) return code;
     bw::CDemoApp app;
     app.statisticsUrl = bw::build::kStatisticsUrl;
     app.openAudio = bw::OpenAudio;

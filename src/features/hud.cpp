@@ -1,8 +1,11 @@
 #include "features/hud.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "audio/effects.h"
+#include "features/bonus.h"
 #include "features/rank.h"
 #include "game/score.h"
 #include "gui/pointer.h"
@@ -57,6 +60,7 @@ bool CreateHud(Hud& h, LevelProgress& progress) {
     SetText(h.bonusLabel, "", -1, true, 0);
     CreateText(h.bonusCaption, "", kHudFont, 0xFFFFCCCC, 0, 540, 100, 1.0472f, 0.25f, "No bonus");
     SetText(h.bonusCaption, "New rank bonus:", -1, true, 0);
+    CreateText(h.activeBonus, "", kHudFont, 0xFFFFE9A8, 0, 540, 100, 1.0472f, 0.3f, "");
 
     h.uiModel = CommonModel("UI");
     h.quotaBar = CommonModel("UIProgress");
@@ -87,6 +91,31 @@ void UpdateRank(Hud& h, std::int32_t points, bool silent) {
     }
     h.rankPercent = RankPercent(points);
     SetText(h.rankLabel, kRanks[r].name, -1, false, 0);
+}
+
+void UpdateHudBonus(Hud& h, const BonusState& b, bool bombArmed) {
+    struct Timed {
+        const char* caption;
+        float seconds;
+    };
+    const Timed timed[] = {{BonusCaption(static_cast<std::int32_t>(BonusKind::Slow)), b.slowTime},
+                           {BonusCaption(static_cast<std::int32_t>(BonusKind::Stop)), b.stopTime},
+                           {BonusCaption(static_cast<std::int32_t>(BonusKind::MoveBack)), b.moveBackTime},
+                           {BonusCaption(static_cast<std::int32_t>(BonusKind::Aim)), b.aimTime}};
+    const Timed* longest = nullptr;
+    for (const Timed& t : timed)
+        if (t.seconds > 0.01f && (!longest || t.seconds > longest->seconds)) longest = &t;
+    char text[48];
+    if (longest)
+        std::snprintf(text, sizeof text, "%s  %d", longest->caption, static_cast<int>(std::ceil(longest->seconds)));
+    else if (b.whirlpoolShots > 0)
+        std::snprintf(text, sizeof text, "%s  x%d", BonusCaption(static_cast<std::int32_t>(BonusKind::Whirlpool)),
+                      static_cast<int>(b.whirlpoolShots));
+    else if (bombArmed)
+        std::snprintf(text, sizeof text, "%s", BonusCaption(static_cast<std::int32_t>(BonusKind::Bomb)));
+    else
+        text[0] = '\0';
+    if (h.activeBonus.text != text) SetText(h.activeBonus, text, -1, true, 0);
 }
 
 void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTimer, const HudLabels& labels) {
@@ -158,6 +187,9 @@ void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTi
             DrawLabel(device, h, &h.bonusLabel, h.hudX - 2 + h.bonusLabel.x, y - 12.5f, viewInverse);
         }
     }
+    // The centre box shows the running bonus whenever no new rank is being announced there.
+    if (h.rankTick == 0 && !h.activeBonus.text.empty())
+        DrawLabel(device, h, &h.activeBonus, h.hudX - 2 + h.activeBonus.x, y - 10, viewInverse);
     if (h.rankTick != 0 && tick - h.rankTick > kRankAnnounceMs) h.rankTick = 0;
     device.SetRenderState(RenderState::AlphaBlendEnable, 0);
 }

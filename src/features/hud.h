@@ -26,6 +26,7 @@
 
 namespace bw {
 
+struct BonusState;
 struct LevelProgress;
 struct Model;
 
@@ -41,6 +42,7 @@ struct Hud {
     TextObject rankLabel;        // the rank name
     TextObject bonusLabel;       // the new rank's bonus text
     TextObject bonusCaption;     // "New rank bonus:"
+    TextObject activeBonus;      // the running bonus and its seconds left, in the centre box
     // Draws a text object with the world transform already set on the device (text drawing's
     // keep-transform form). Null: the HUD draws no text.
     void (*drawText)(Device& device, const TextObject& object) = nullptr;
@@ -76,6 +78,11 @@ bool CreateHud(Hud& hud, LevelProgress& progress);
 // Otherwise a changed rank plays "Sound\Game_Life.ogg", starts the announcement and shows the
 // rank's bonus text; then the rank bar's percentage and the rank name are set.
 void UpdateRank(Hud& hud, std::int32_t score, bool silent);
+
+// Sets the centre box's text from the bonuses in play: the timed bonus with most time left and
+// its seconds ("SLOW  7"), else the whirlpool shots left, else an armed bomb; empty when none
+// runs. Lays the label out only when its text changes. Playing, before DrawHud.
+void UpdateHudBonus(Hud& hud, const BonusState& bonuses, bool bombArmed);
 
 // Draws the panel with its bars, buttons and labels fixed to the camera of the device's current
 // view matrix, raised by transitionTimer (0…30) as it slides in and out. Gives the pointer the

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "features/floating_text.h"
 #include "features/particle_emitter.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -653,6 +655,21 @@ Mat4 TutorialOkCaptionPlacement() {
     return MatrixTranslation(kOkMiddle + worldMap.okCaptionOffset) * TutorialWindowPlacement();
 }
 
+namespace {
+void SpawnLevelName(const WorldMapHooks& hooks, std::string_view name, const Vec3& at) {
+    // Two short lines, "Level 1-1" over the quoted name, small and brief: one long line at the
+    // old size ran over the map window and up through the chapter plates.
+    const std::size_t split = name.find("  ");
+    const std::string_view number = name.substr(0, split), title = split == std::string_view::npos ? std::string_view{} : name.substr(split + 2);
+    char line[kFloatingTextChars];
+    std::snprintf(line, sizeof line, "Level %.*s", static_cast<int>(number.size()), number.data());
+    hooks.spawnFloatingText(kLevelNameFont, line, kLevelNameColour, at + Vec3{0, kLevelNameLineGap, 0}, 0, kLevelNameSize,
+                            kLevelNameSeconds);
+    if (!title.empty())
+        hooks.spawnFloatingText(kLevelNameFont, title, kLevelNameColour, at, 0, kLevelNameSize, kLevelNameSeconds);
+}
+}  // namespace
+
 bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
     WorldMap& map = worldMap;
     if (!map.active) return false;
@@ -683,10 +700,7 @@ bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& v
             return false;
         }
         SelectWaypoint(i);
-        if (hooks.spawnFloatingText) {
-            const std::string text = "Level " + std::string(LevelNameOf(i));
-            hooks.spawnFloatingText("main_font.gfd", text, 0xFF888888, at, 0, 0.68f, 2);
-        }
+        if (hooks.spawnFloatingText) SpawnLevelName(hooks, LevelNameOf(i), at);
         return true;
     }
     const Mat4 p = pointerWorld * view;

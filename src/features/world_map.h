@@ -87,6 +87,12 @@ constexpr int kMaxSelectable = 50;       // `selected` never exceeds this
 constexpr int kShoalCount = 6;
 constexpr std::uint32_t kTrailVertices = 606;  // 101 pieces of six vertices
 constexpr Color kMapHighlight = kHighlightColour;
+// The level name that rises from a clicked waypoint: two lines ("Level 1-1", the quoted name).
+constexpr const char* kLevelNameFont = "main_font.gfd";
+constexpr Color kLevelNameColour = 0xFFF4EEDC;
+constexpr float kLevelNameSize = 0.45f;
+constexpr float kLevelNameLineGap = 16;   // world units from the name's baseline up to the first line's
+constexpr float kLevelNameSeconds = 1.2f;
 // The view of the open map, set when the veil is thickest.
 constexpr Vec3 kMapEye{-69.6f, 377, -510.3f};
 constexpr Vec3 kMapTarget{9.5f, -25.5f, 81.4f};

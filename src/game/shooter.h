@@ -16,6 +16,10 @@ struct Model;
 
 constexpr float kShooterZ = -230;
 constexpr float kShooterMaxX = 280;
+// The play camera's eye follows the ship sideways by this share of its x. Following the ship,
+// not the pointer, the view stops where the ship stops; by a little over half, the ship at
+// either end of its band stays whole on screen (following by a third, it ran out past the edge).
+constexpr float kCameraFollow = 0.55f;
 
 struct Shooter {
     float tailAngle = 0;
@@ -53,6 +57,8 @@ extern float whirlAimX, whirlAimZ;
 void LoadShooter();
 // Back to the middle of the bottom edge, fly-in off. Called when a level has been (re)built.
 void ResetShooter();
+// The x of the play camera's eye for the ship's place.
+inline float PlayCameraX() { return kCameraFollow * shooter.x; }
 // Starts the fly-in of the next level of a chapter.
 void StartShooterIntro();
 // One frame of the ship's motion: aim timer, fly-in, throwing animation, hover, whirlpool display.

@@ -2,28 +2,32 @@
 
 namespace bw {
 
-void DrawText(Device& d, const TextObject& object, float dx, float dy, float dz, bool additive, bool keepTransform) {
-    if (!object.vertexBuffer) return;
+namespace {
+
+enum class GlyphColour { Vertex, Shadow };
+
+// One draw of object's glyphs with the world transform given (nullptr: as set on the device).
+// Vertex: the glyphs in their vertices' colour (the highlight colour flat, shaped only by the
+// glyphs' alpha). Shadow: the glyphs in kTextShadowColour, as opaque as the text itself.
+void DrawGlyphs(Device& d, const TextObject& object, const Mat4* world, bool additive, GlyphColour colour) {
     d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::None));
     d.SetRenderState(RenderState::Lighting, 0);
     d.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Color1));
     d.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
     d.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(additive ? BlendFactor::One : BlendFactor::InvSrcAlpha));
-    // The highlight colour shows as the flat colour, shaped only by the glyphs' alpha.
-    if (object.colour == kHighlightColour)
-        SetColorStage(d, 0, TextureOp::SelectArg2, TextureArg::Texture,
-                  TextureArg::Diffuse);
-    else
-        SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture,
-                  TextureArg::Diffuse);
-    SetAlphaStage(d, 0, TextureOp::Modulate, TextureArg::Texture,
-              TextureArg::Diffuse);
+    if (colour == GlyphColour::Shadow) {
+        d.SetRenderState(RenderState::TextureFactor, kTextShadowColour);
+        SetColorStage(d, 0, TextureOp::SelectArg1, TextureArg::TFactor, TextureArg::Diffuse);
+    } else if (object.colour == kHighlightColour) {
+        SetColorStage(d, 0, TextureOp::SelectArg2, TextureArg::Texture, TextureArg::Diffuse);
+    } else {
+        SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    }
+    SetAlphaStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     d.SetRenderState(RenderState::ZEnable, 0);
     d.SetRenderState(RenderState::AlphaBlendEnable, 1);
     d.SetRenderState(RenderState::AlphaTestEnable, 1);
-    if (!keepTransform)
-        d.SetTransform(TransformState::World,
-                       MatrixRotationX(object.rotationX) * MatrixTranslation(object.x + dx, object.y + dy, object.z + dz));
+    if (world) d.SetTransform(TransformState::World, *world);
     d.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
     d.SetVertexFormat(Fvf::ColoredTextured);
     d.SetStreamSource(object.vertexBuffer.get(), sizeof(TextVertex));
@@ -35,6 +39,28 @@ void DrawText(Device& d, const TextObject& object, float dx, float dy, float dz,
     d.SetRenderState(RenderState::ZEnable, 1);
     d.SetRenderState(RenderState::AlphaBlendEnable, 0);
     d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
+}
+
+Mat4 TextWorld(const TextObject& object, float dx, float dy, float dz) {
+    return MatrixRotationX(object.rotationX) * MatrixTranslation(object.x + dx, object.y + dy, object.z + dz);
+}
+
+}  // namespace
+
+void DrawText(Device& d, const TextObject& object, float dx, float dy, float dz, bool additive, bool keepTransform) {
+    if (!object.vertexBuffer) return;
+    const Mat4 world = TextWorld(object, dx, dy, dz);
+    DrawGlyphs(d, object, keepTransform ? nullptr : &world, additive, GlyphColour::Vertex);
+}
+
+void DrawTextShadowed(Device& d, const TextObject& object, float dx, float dy, float dz, bool keepTransform) {
+    if (!object.vertexBuffer) return;
+    const Mat4 world = keepTransform ? d.GetTransform(TransformState::World) : TextWorld(object, dx, dy, dz);
+    // Down and to the right in the text's own plane, by a fixed share of a glyph pixel.
+    const float offset = kTextShadowPixels * object.size;
+    const Mat4 shadow = MatrixTranslation(offset, -offset, 0) * world;
+    DrawGlyphs(d, object, &shadow, false, GlyphColour::Shadow);
+    DrawGlyphs(d, object, &world, false, GlyphColour::Vertex);
 }
 
 void DrawFloatingTexts(Device& d, const FloatingTextPool& pool, FloatingTextObjects& objects) {
@@ -55,7 +81,8 @@ void DrawFloatingTexts(Device& d, const FloatingTextPool& pool, FloatingTextObje
             slot.made = true;
         }
         slot.age = text.age;
-        DrawText(d, slot.object, 0, text.age * 60, 0, true, false);
+        // Blended over a shadow, not added: added to the pale sand, light texts would vanish.
+        DrawTextShadowed(d, slot.object, 0, text.age * 60, 0, false);
     }
     d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
 }

@@ -16,6 +16,14 @@ namespace bw {
 // as diffuse source, depth test on, blending off and stage 0's mip filter linear.
 void DrawText(Device& device, const TextObject& object, float dx, float dy, float dz, bool additive, bool keepTransform);
 
+// The shadow under texts drawn over the bright playfield: a dark copy of the glyphs, blended,
+// offset down and to the right by kTextShadowPixels glyph pixels (so it grows with the size).
+constexpr Color kTextShadowColour = 0xFF101820;
+constexpr float kTextShadowPixels = 2.5f;
+// Draws object blended (never additively) over its shadow; the arguments as DrawText's. Two
+// draw calls; the states are left as DrawText leaves them.
+void DrawTextShadowed(Device& device, const TextObject& object, float dx, float dy, float dz, bool keepTransform);
+
 // The laid-out text objects of a floating-text pool, slot for slot. A text is laid out when it
 // first appears in its slot, not every frame; objects of slots that emptied are released.
 struct FloatingTextObjects {
@@ -27,8 +35,8 @@ struct FloatingTextObjects {
     std::array<Slot, kFloatingTextSlots> slots;
 };
 
-// Draws every live text of pool in slot order, risen by 60 units per second of its age,
-// additively, with stage 0's mip filter off meanwhile.
+// Draws every live text of pool in slot order, risen by 60 units per second of its age, over
+// its shadow, with stage 0's mip filter off meanwhile.
 void DrawFloatingTexts(Device& device, const FloatingTextPool& pool, FloatingTextObjects& objects);
 // Releases every laid-out object (leaving a screen, program end).
 void ReleaseFloatingTextObjects(FloatingTextObjects& objects);

@@ -1,5 +1,6 @@
 #include "resources/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "resources/resource_cache.h"
@@ -13,9 +14,16 @@ float TextWidth(const FontRecord& font, std::string_view text, float size) {
     float pen = 0;
     for (char c : text) {
         const int g = font.glyphOf[static_cast<unsigned char>(c)];
-        pen += g < 0 ? kSpaceAdvance : static_cast<float>(font.glyphWidth[static_cast<std::size_t>(g)]) * size - kGlyphOverlap;
+        pen += g < 0 ? kSpaceAdvancePixels * size : static_cast<float>(font.glyphWidth[static_cast<std::size_t>(g)]) * size - kGlyphOverlap;
     }
     return pen;
+}
+
+float FittingTextSize(const FontRecord& font, std::string_view text, float size, float maxWidth) {
+    if (size <= 0 || TextWidth(font, text, size) <= maxWidth) return size;
+    // The width is a·size − b: the glyphs and spaces scale, their overlaps (b) do not.
+    const float one = TextWidth(font, text, 1), a = TextWidth(font, text, 2) - one, b = a - one;
+    return a > 0 ? std::clamp((maxWidth + b) / a, 0.0f, size) : size;
 }
 
 bool CreateText(TextObject& object, std::string_view name, std::string_view fontFile, Color colour, float x, float y,
@@ -69,7 +77,7 @@ void SetText(TextObject& object, const char* text, float size, bool centre, Colo
         if (g < 0) {
             for (int k = 0; k < 6; ++k) v[k] = {px, 0, 0, colour, 0, 0};
             v += 6;
-            px += kSpaceAdvance;
+            px += kSpaceAdvancePixels * size;
             continue;
         }
         const auto gi = static_cast<std::size_t>(g);

@@ -14,9 +14,13 @@
 namespace bw {
 
 constexpr int kMaxTextLength = 128;
-constexpr float kSpaceAdvance = 3.2f;   // pen advance of a character without glyph
+// Pen advance of a character without glyph (a space), in glyph pixels: it scales with the size
+// like every glyph, so words stay apart at any size (3.2 units at the default size 0.5).
+constexpr float kSpaceAdvancePixels = 6.4f;
 constexpr float kGlyphOverlap = 0.2f;   // neighbouring glyphs overlap by this, whatever the size
-constexpr Color kHighlightColour = 0xFFEC771C;
+// The menus' hover colour: a deep orange, dark enough to read on the light beige keys (a bright
+// orange there had hardly any contrast).
+constexpr Color kHighlightColour = 0xFFA03000;
 
 struct TextVertex {
     float x, y, z;
@@ -66,5 +70,8 @@ inline void SetText(TextObject& object, const std::string& text, float size, boo
 
 // Laid-out width of text in font at size (the final pen position).
 float TextWidth(const FontRecord& font, std::string_view text, float size);
+// The largest size up to size at which text is at most maxWidth wide in font (size itself when
+// it fits or text is empty).
+float FittingTextSize(const FontRecord& font, std::string_view text, float size, float maxWidth);
 
 }  // namespace bw

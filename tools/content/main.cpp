@@ -9,12 +9,21 @@
 
 #include "balance.h"
 #include "generator.h"
+#include "platform/build_config.h"
 
 namespace {
 
+void PrintUsage(std::FILE* to, const char* program) {
+    std::fprintf(to,
+                 "usage: %s [--contact-sheet FILE.png] DIR\n"
+                 "       %s --balance DIR [--seeds N] [--jobs N]\n"
+                 "       %s --help | --version\n"
+                 "Writes the game's data folder into DIR, or plays every level of DIR with the automated player.\n",
+                 program, program, program);
+}
+
 int Usage(const char* program) {
-    std::fprintf(stderr, "usage: %s [--contact-sheet FILE.png] DIR\n       %s --balance DIR [--seeds N] [--jobs N]\n",
-                 program, program);
+    PrintUsage(stderr, program);
     return 2;
 }
 
@@ -35,12 +44,24 @@ int main(int argc, char** argv) {
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     if (jobs < 1) jobs = 1;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            PrintUsage(stdout, argv[0]);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("brinewick-content %s\n", bw::build::kVersion);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) sheet = argv[++i];
         else if (std::strcmp(argv[i], "--balance") == 0) balance = true;
         else if (std::strcmp(argv[i], "--seeds") == 0 && i + 1 < argc) {
             if ((seeds = Count(argv[++i])) == 0) return Usage(argv[0]);
         } else if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) {
             if ((jobs = Count(argv[++i])) == 0) return Usage(argv[0]);
+        } else if (argv[i][0] == '-') {
+            // An option we do not know is never taken for the output folder.
+            std::fprintf(stderr, "%s: unknown option '%s'\n", argv[0], argv[i]);
+            return Usage(argv[0]);
         } else if (!folder) folder = argv[i];
         else return Usage(argv[0]);
     }
