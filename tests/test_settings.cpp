@@ -189,6 +189,23 @@ TEST_F(SettingsTest, BytesThatWouldNotReadBackAreNotWritten) {
     EXPECT_EQ(StartUp(UserFolder()).score, 77);
 }
 
+TEST_F(SettingsTest, TextTheLibraryDoesNotPrintBackIsHeldAsItWillReadAndSaves) {
+    // Found by fuzzing: the library reads a carriage return into this root text (beside a stray
+    // ampersand) that its own printing turns into a line feed, so no save would read back.
+    const std::string file = "<Settings> \n\r\t\r\t\x05" + std::string(6, '\t') + "\r&" + std::string(4, '\r') +
+                             std::string(17, '\t') + "l" + std::string(45, '\t') + std::string(7, '\r') +
+                             "</Settings>\n";
+    std::filesystem::create_directories(UserFolder());
+    std::ofstream(UserFolder() / "Settings.xml", std::ios::binary) << file;
+    ASSERT_TRUE(OpenSettings(UserFolder()));
+    EXPECT_EQ(Settings().currentProfile.find('\r'), std::string::npos);
+    const std::string current = Settings().currentProfile;
+    ASSERT_TRUE(WriteSettingsFile());
+    ResetSettings();
+    ASSERT_TRUE(OpenSettings(UserFolder()));
+    EXPECT_EQ(Settings().currentProfile, current);
+}
+
 TEST_F(SettingsTest, NamesAreReadWithoutTheWhiteSpaceAroundThem) {
     // Pretty-printed, as an editor would leave it.
     std::filesystem::create_directories(UserFolder());

@@ -88,8 +88,16 @@ bool Parse(tinyxml2::XMLDocument& document, const char* bytes, std::size_t size)
     return true;
 }
 
-bool Parse(tinyxml2::XMLDocument& document, const std::vector<std::uint8_t>& bytes) {
-    return Parse(document, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+// Parses bytes into the document the game holds: what they read as once printed by the library
+// and read again. Some text (a carriage return left by a stray ampersand, say) does not survive
+// the library's own printing; held as read, it would make every save of the file refused.
+bool ParseSettled(tinyxml2::XMLDocument& document, const std::vector<std::uint8_t>& bytes) {
+    if (!Parse(document, reinterpret_cast<const char*>(bytes.data()), bytes.size())) return false;
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    if (Parse(document, printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1))) return true;
+    document.Clear();
+    return false;
 }
 
 // What the game reads from a document: the current profile name, and each profile's name and
@@ -129,7 +137,7 @@ bool RunWithoutSaving(const std::string& reason) {
     ResetSettings();
     SettingsFile& s = Settings();
     std::vector<std::uint8_t> bytes;
-    if (ReadDataFile("Data\\Settings.xml", bytes) == FileResult::Ok && Parse(s.document, bytes)) {
+    if (ReadDataFile("Data\\Settings.xml", bytes) == FileResult::Ok && ParseSettled(s.document, bytes)) {
         s.loaded = true;
         s.currentProfile = CurrentNameOf(s.document);
     } else {
@@ -178,12 +186,12 @@ bool OpenSettings(const std::filesystem::path& userFolder) {
     const fs::file_type type = fs::status(path, ec).type();
     if (type == fs::file_type::not_found) {
         // First start for this user: the template becomes the user's file.
-        if (ReadDataFile("Data\\Settings.xml", bytes) != FileResult::Ok || !Parse(s.document, bytes))
+        if (ReadDataFile("Data\\Settings.xml", bytes) != FileResult::Ok || !ParseSettled(s.document, bytes))
             return RunWithoutSaving("the template Data\\Settings.xml is missing or damaged");
         if (WriteDocument(s.document, path) != FileResult::Ok)
             return RunWithoutSaving(path.string() + " cannot be written");
     }
-    if (ReadWholeFile(path, bytes) != FileResult::Ok || !Parse(s.document, bytes))
+    if (ReadWholeFile(path, bytes) != FileResult::Ok || !ParseSettled(s.document, bytes))
         return RunWithoutSaving(path.string() + " cannot be read; it is left as it is");
     s.path = path;
     s.loaded = s.writable = true;
