@@ -105,8 +105,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         "    <GameData Scores=\"123456\" Rand=\"7\" Lock=\"3\" Level=\"12\" Difficulty=\"2\" Lifes=\"1\"/>\n"
         "    <Stats TotalTimePlaying=\"11\" BallsShoot=\"12\" BallsKilled=\"13\" BonusesCollect=\"14\"/>\n"
         "  </Profile>\n</Settings>\n";
+    // Text that the library reads as it does not print it back (a carriage return by a stray ampersand).
+    const std::string unsettled = "<Settings> \n\r\t\r\t\x05" + std::string(6, '\t') + "\r&" + std::string(4, '\r') +
+                                  std::string(17, '\t') + "l" + std::string(45, '\t') + std::string(7, '\r') +
+                                  "</Settings>\n";
     fuzz::WriteSeeds(argc, argv,
-                     {fuzz::Bytes(kTemplate), fuzz::Bytes(pretty),
+                     {fuzz::Bytes(kTemplate), fuzz::Bytes(pretty), fuzz::Bytes(unsettled),
                       fuzz::Bytes("<Settings>Bob<Profile>Bob<GameData Scores=\"x\"/></Profile><!-- c --></Settings>junk</a>"),
                       fuzz::Bytes("<Settings><Profile>default<Options/></Profile><Other>Bob</Other></Settings>")});
     const fs::path folder = fuzz::ScratchFolder("settings");
