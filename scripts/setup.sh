@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libepoxy-dev libgl-dev libtinyxml2-dev libopenal-dev libalut-dev libvorbis-dev
+  libsdl2-dev libepoxy-dev libgl-dev libtinyxml2-dev libopenal-dev libvorbis-dev
   libfreetype-dev fonts-dejavu-core libsquish-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxfixes-dev
   xvfb xauth libgl1-mesa-dri libegl-dev xdotool imagemagick sox
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev  # the libFuzzer targets of tests/fuzz
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "app/frame.h"
 #include "app/game_flow.h"
 #include "gui/gui_window.h"
+#include "gui/menu_commands.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -150,6 +151,49 @@ TEST_F(AppTest, DeactivationPausesMinimisesAndStopsFrames) {
     EXPECT_TRUE(gameFlow.gamePaused);
     EXPECT_FALSE(app.active);
     EXPECT_GE(clock.Ticks(), 1000u + 49u) << "the inactive loop sleeps 1 ms per pass";
+}
+
+// The Options step only through resolutions the screen can show (800 × 600 always).
+TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
+    struct Case {
+        int sw, sh;
+        std::vector<std::string> right, left;  // what ResRight, then ResLeft, show from 800 × 600
+    } cases[] = {
+        {1024, 768, {"1024x768", "800x600", "1024x768"}, {"800x600", "1024x768"}},
+        {1280, 800, {"1024x768", "1280x720", "1280x800", "800x600"}, {"1280x800", "1280x720"}},
+        {1920, 1080, {"1024x768", "1280x720", "1280x800", "1280x960", "800x600"}, {"1280x960", "1280x800"}},
+    };
+    for (const Case& c : cases) {
+        ResetMenuOptions();
+        std::vector<std::string> right, left;
+        auto shown = [] { return std::to_string(menuOptions.optWidth) + "x" + std::to_string(menuOptions.optHeight); };
+        CDemoApp game;
+        game.gameFrame = [&](CDemoApp&) {
+            if (!right.empty()) return 0;
+            RunCommand(gui, "MainMenu.Options", "Options");
+            for (std::size_t i = 0; i < c.right.size(); ++i) {
+                RunCommand(gui, "Options.ResRight", "");
+                right.push_back(shown());
+            }
+            for (std::size_t i = 0; i < c.left.size(); ++i) {
+                RunCommand(gui, "Options.ResLeft", "");
+                left.push_back(shown());
+            }
+            return 0;
+        };
+        game.Run([&](const WindowDesc& desc) {
+            auto w = std::make_unique<ScriptedWindow>(desc);
+            w->screenWidth = c.sw;
+            w->screenHeight = c.sh;
+            w->events.push_back({WindowEventType::Activate, 0, false, 0});
+            w->closeAfterIdlePolls = 5;
+            return w;
+        });
+        EXPECT_EQ(right, c.right) << c.sw << "x" << c.sh;
+        EXPECT_EQ(left, c.left) << c.sw << "x" << c.sh;
+        ReleaseGame();
+        ResetRenderDevice();
+    }
 }
 
 TEST_F(AppTest, KeyDownGoesToTheGui) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/music.h"
+#include "audio/ogg_pages.h"
 #include "audio_test_support.h"
 #include "platform/rand.h"
 #include "sound/sounds.h"
@@ -40,6 +41,27 @@ TEST_F(MusicRules, MissingTracksLeaveTheGameSilentNotBroken) {
     for (int i = 0; i < 3; ++i) UpdateMusicStreams(menu);
     UpdateMusicStreams(MusicInputs{});
     EXPECT_EQ(Of(Music().levelTrack).state, SourceState::Playing);
+}
+
+// The damaged music file that crashed the game at start-up: its last page's lacing values
+// promise more body than the file holds, with every checksum that can be made right made right.
+TEST_F(MusicRules, ADamagedTrackIsRefusedAndTheOthersPlay) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(ReadDataFile(kLevelTrack, bytes), FileResult::Ok);
+    bytes.resize(bytes.size() - 100);
+    SealOggPages(bytes);
+    folder_.Write("Sound/track01_48kbps.ogg", std::string(bytes.begin(), bytes.end()));
+    CloseSoundBuffers();  // the first CreateMusic read the good file
+    EXPECT_FALSE(CreateMusic(100));
+    EXPECT_TRUE(Of(Music().levelTrack).queue.empty());
+    EXPECT_EQ(Of(Music().menuTrack).queue.size(), 4u);
+    for (int frame = 0; frame < 5; ++frame) {
+        UpdateMusicStreams(MusicInputs{});
+        UpdateMusicStreams(MusicInputs{true, true, 0, 0, 100});
+        backend_.FinishQueue(Music().menuTrack.source);
+    }
+    EXPECT_EQ(Of(Music().menuTrack).queue.size(), 4u);
+    EXPECT_EQ(Sounds().refused.count(kLevelTrack), 1u);
 }
 
 TEST_F(MusicRules, SlowBendsThePitchAndStopSilences) {

@@ -75,14 +75,70 @@ TEST_F(SoundObjects, StreamsRotateFourBuffersAndWrapWhenLooping) {
     EXPECT_EQ(CachedBufferCount("Sound\\long.ogg"), 4 + 3);
 }
 
-TEST_F(SoundObjects, WavFilesNeedTheDeviceAndFailQuietlyWithoutIt) {
+TEST_F(SoundObjects, WavFilesAreDecodedWithoutTheDevice) {
     ASSERT_EQ(std::system("command -v sox >/dev/null 2>&1"), 0);
-    std::string cmd = "sox -n -r 22050 -c 1 -b 16 '" + Path("Sound/beep.wav").string() + "' synth 0.2 sine 500";
     std::filesystem::create_directories(Path("Sound"));
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    mrSound s;
-    EXPECT_FALSE(s.Create("Sound\\beep.wav", false, false));  // freealut needs a context
+    for (const char* args : {"-r 22050 -c 1 -b 16 Sound/beep.wav", "-r 11025 -c 2 -b 8 -e unsigned Sound/beep8.wav"}) {
+        std::string cmd = "cd '" + folder_.path().string() + "' && sox -n " + args + " synth 0.2 sine 500";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << args;
+    }
+    mrSound mono, stereo;
+    ASSERT_TRUE(mono.Create("Sound\\beep.wav", false, false));
+    ASSERT_TRUE(stereo.Create("Sound\\beep8.wav", false, false));
+    const auto* m = backend_.FindBuffer(backend_.FindSource(mono.source)->attached);
+    const auto* s = backend_.FindBuffer(backend_.FindSource(stereo.source)->attached);
+    EXPECT_EQ(m->format, SampleFormat::Mono16);
+    EXPECT_EQ(m->rate, 22050);
+    EXPECT_EQ(m->bytes, static_cast<std::size_t>(0.2 * 22050) * 2);
+    EXPECT_EQ(s->format, SampleFormat::Stereo16);
+    EXPECT_EQ(s->bytes, static_cast<std::size_t>(0.2 * 11025) * 4);  // widened to 16 bits
+}
+
+// The bytes of a tone file with one byte changed in its second page, the checksum left alone.
+std::string DamagedTone(const std::filesystem::path& scratch) {
+    WriteToneFile(scratch, 440, 0.3f, 1);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(ReadWholeFile(scratch, bytes), FileResult::Ok);
+    bytes[bytes.size() / 2] ^= 0x40;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(SoundObjects, ARefusedFileIsReportedOnceAndNotReadAgainUntilTheSoundSystemCloses) {
+    folder_.Write("Sound/damaged.ogg", DamagedTone(Path("scratch.ogg")));
+    folder_.Write("Sound/short.wav", "RIFF");
+    testing::internal::CaptureStderr();
+    for (int play = 0; play < 3; ++play) {
+        EXPECT_FALSE(PlaySound("Sound\\damaged.ogg", 1));
+        EXPECT_FALSE(PlaySound("Sound\\short.wav", 1));
+        EXPECT_FALSE(PlaySound("Sound\\missing.ogg", 1));
+    }
+    mrSound music;
+    EXPECT_FALSE(music.Create("Sound\\damaged.ogg", true, true));
+    std::string report = testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (std::size_t at = report.find(text); at != std::string::npos; at = report.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("sound file Sound\\damaged.ogg refused: Ogg page "), 1) << report;
+    EXPECT_EQ(count("checksum does not match"), 1) << report;
+    EXPECT_EQ(count("sound file Sound\\short.wav refused: not a RIFF/WAVE file"), 1) << report;
+    EXPECT_EQ(count("sound file Sound\\missing.ogg refused: the file is missing"), 1) << report;
+    EXPECT_EQ(Sounds().refused.size(), 3u);
     EXPECT_TRUE(Sounds().cache.empty());
+    EXPECT_EQ(backend_.LiveSources(), 1);  // the music object's own source; no effect is left behind
+
+    // Mended files stay silent for the rest of this run of the sound system (they are not read
+    // again), and play once it has been closed and opened again.
+    WriteToneFile(Path("Sound/damaged.ogg"), 440, 0.3f, 1);
+    WriteToneFile(Path("Sound/missing.ogg"), 440, 0.3f, 1);
+    EXPECT_FALSE(PlaySound("Sound\\damaged.ogg", 1));
+    EXPECT_FALSE(PlaySound("Sound\\missing.ogg", 1));
+    ResetEffects();
+    CloseSoundBuffers();
+    EXPECT_TRUE(Sounds().refused.empty());
+    EXPECT_TRUE(PlaySound("Sound\\damaged.ogg", 1));
+    EXPECT_TRUE(PlaySound("Sound\\missing.ogg", 1));
 }
 
 class RecordedSounds : public RecordedAudioTest {};
@@ -167,7 +223,7 @@ TEST_F(RecordedSounds, OggFilesFromOtherEncodersPlay) {
     ASSERT_EQ(std::system(mono.c_str()), 0);
     ASSERT_EQ(std::system(stereo.c_str()), 0);
     std::string wav = "sox -n -r 44100 -c 2 -b 16 '" + Path("Sound/o.wav").string() + "' synth 0.6 sine 400 vol 0.5";
-    ASSERT_EQ(std::system(wav.c_str()), 0);  // WAV goes through freealut
+    ASSERT_EQ(std::system(wav.c_str()), 0);  // WAV goes through our own reader
     if (std::system("command -v oggenc >/dev/null 2>&1") == 0) {
         std::string enc = "oggenc -Q -o '" + Path("Sound/oggenc.ogg").string() + "' '" + Path("Sound/o.wav").string() + "'";
         ASSERT_EQ(std::system(enc.c_str()), 0);

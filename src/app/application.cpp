@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/system.h"
 #include "render/render_device.h"
+#include "resources/dds.h"
 
 namespace bw {
 
@@ -11,6 +12,10 @@ int CApplication::Run(const WindowFactory& makeWindow) {
     desc.caption = "Brinewick";
     desc.width = width;
     desc.height = height;
+    // The window's icon and the game's cursor (the arrow's tip is its point), from the data.
+    desc.icon = ReadWindowImage(kIconFile);
+    desc.cursor = ReadWindowImage(kCursorFile);
+    desc.cursor.hotX = desc.cursor.hotY = kCursorTip;
     // The screen size is only known to a window system; ask a probe-free default first.
     int sw = 0, sh = 0;
     window_ = makeWindow ? makeWindow(desc) : nullptr;

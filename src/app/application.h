@@ -12,6 +12,12 @@ namespace bw {
 
 constexpr int kFailed = -1;  // the hooks' failure value
 
+// The window's icon and the game's cursor in the data folder (the content generator draws the
+// cursor's arrow with its tip at (kCursorTip, kCursorTip)).
+constexpr const char* kIconFile = "Textures\\Icon.dds";
+constexpr const char* kCursorFile = "Textures\\Cursor.dds";
+constexpr int kCursorTip = 1;
+
 class CApplication {
 public:
     virtual ~CApplication() = default;

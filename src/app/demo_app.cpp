@@ -44,6 +44,8 @@ void CDemoApp::WindowProc(const WindowEvent& e) {
             break;
         case WindowEventType::SysKeyDown:
             if (e.altHeld && e.key == VirtualKey::Menu) return;  // Alt never opens a system menu
+            // Alt+Enter switches between full screen and a window, once per press.
+            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(gui);
             break;
         default: CApplication::WindowProc(e); break;
     }

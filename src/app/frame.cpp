@@ -785,6 +785,7 @@ void ConnectModules(CDemoApp& app) {
     // The mode is read from the settings when the next frame applies it: the options store the
     // new mode only after raising the request.
     g.requestModeChange = [] { renderDevice.modeChangeRequested = true; };
+    g.resolutionFits = [a](int w, int h) { return !a->window() || ResolutionFitsScreen(w, h, *a->window()); };
     g.postQuit = [a](int code) {
         if (a->window()) a->window()->PostQuit(code);
     };

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +46,9 @@ public:
     virtual ~AudioBackend() = default;
 
     // A decoder over the file's bytes (it keeps them); nullptr when they are not a valid file of
-    // that kind.
-    virtual std::unique_ptr<SoundDecoder> OpenDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes) = 0;
+    // that kind, with the reason in *why when why is given.
+    virtual std::unique_ptr<SoundDecoder> OpenDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes,
+                                                      std::string* why) = 0;
 
     // 0 when no source or buffer can be made.
     virtual SourceId CreateSource() = 0;

@@ -43,8 +43,11 @@ void NullAudioBackend::FinishSource(SourceId source) {
     if (Source* s = Find(source)) s->state = SourceState::Stopped;
 }
 
-std::unique_ptr<SoundDecoder> NullAudioBackend::OpenDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes) {
-    return decoders_ ? decoders_(kind, std::move(bytes)) : nullptr;
+std::unique_ptr<SoundDecoder> NullAudioBackend::OpenDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes,
+                                                            std::string* why) {
+    if (decoders_) return decoders_(kind, std::move(bytes), why);
+    if (why) *why = "no decoder is installed";
+    return nullptr;
 }
 
 SourceId NullAudioBackend::CreateSource() {

@@ -13,7 +13,8 @@ namespace bw {
 
 class NullAudioBackend final : public AudioBackend {
 public:
-    using DecoderFactory = std::function<std::unique_ptr<SoundDecoder>(SoundFileKind, std::vector<std::uint8_t>)>;
+    using DecoderFactory =
+        std::function<std::unique_ptr<SoundDecoder>(SoundFileKind, std::vector<std::uint8_t>, std::string*)>;
 
     // decoders opens sound files (nullptr: no file can be opened). With finishAtOnce, a source
     // reports stopped as soon as it is played, as a device that plays nothing would.
@@ -45,7 +46,8 @@ public:
     void FinishQueue(SourceId source);
     void FinishSource(SourceId source);
 
-    std::unique_ptr<SoundDecoder> OpenDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes) override;
+    std::unique_ptr<SoundDecoder> OpenDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes,
+                                              std::string* why) override;
     SourceId CreateSource() override;
     void DeleteSource(SourceId source) override;
     bool IsSource(SourceId source) override;

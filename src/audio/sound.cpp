@@ -1,5 +1,6 @@
 #include "audio/sound.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/files.h"
@@ -39,6 +40,14 @@ void DropCachedBuffer(BufferId buffer) {
     soundState.cache.erase(buffer);
 }
 
+// Remembers a file that cannot be played, so that it is neither read nor reported again.
+bool Refuse(std::string_view file, const std::string& reason) {
+    std::fprintf(stderr, "sound file %.*s refused: %s; it stays silent\n", static_cast<int>(file.size()), file.data(),
+                 reason.c_str());
+    soundState.refused.emplace(file);
+    return false;
+}
+
 }  // namespace
 
 SoundState& Sounds() { return soundState; }
@@ -52,6 +61,7 @@ int CachedBufferCount(std::string_view file) {
 void CloseSoundBuffers() {
     for (const auto& [id, entry] : soundState.cache) Audio().DeleteBuffer(id);
     soundState.cache.clear();
+    soundState.refused.clear();
 }
 
 mrSound::~mrSound() {
@@ -70,28 +80,38 @@ bool mrSound::Create(std::string_view file, bool loop, bool stream) {
         Audio().SetPlacement(source, position, velocity);
         Audio().SetLooping(source, looping);
     }
+    if (soundState.refused.count(file)) return false;
+    return Open(file, stream);
+}
+
+bool mrSound::Open(std::string_view file, bool stream) {
     std::string_view ext = Extension(file);
     if (EqualsIgnoreCase(ext, "wav")) return OpenWav(file);
     if (EqualsIgnoreCase(ext, "ogg")) {
         streamed = stream;
         return OpenOgg(file, stream);
     }
-    return false;
+    return Refuse(file, "not an .ogg or .wav file");
 }
 
 bool mrSound::OpenDecoder(std::string_view file, SoundFileKind kind) {
     std::vector<std::uint8_t> bytes;
-    if (ReadDataFile(file, bytes) != FileResult::Ok) return false;
-    decoder_ = Audio().OpenDecoder(kind, std::move(bytes));
-    if (!decoder_) return false;
+    FileResult read = ReadDataFile(file, bytes);
+    if (read != FileResult::Ok)
+        return Refuse(file, read == FileResult::NotFound ? "the file is missing" : "the file cannot be read");
+    std::string why;
+    decoder_ = Audio().OpenDecoder(kind, std::move(bytes), &why);
+    if (!decoder_) return Refuse(file, why.empty() ? "not a sound file of its kind" : why);
     format_ = decoder_->Channels() == 1 ? SampleFormat::Mono16 : SampleFormat::Stereo16;
     rate_ = decoder_->Rate();
     return true;
 }
 
 bool mrSound::DecodeWhole(std::string_view file, std::int64_t bytesNeeded) {
-    bool ok = bytesNeeded > 0 && bytesNeeded <= kMaxWholeBytes;
-    if (ok) {
+    const char* fault = nullptr;
+    if (bytesNeeded <= 0 || bytesNeeded > kMaxWholeBytes) {
+        fault = "its length is unknown or too long for a whole-file sound";
+    } else {
         block_.resize(static_cast<std::size_t>(bytesNeeded));
         BufferId buffer = NewCachedBuffer(file, rate_, format_, false);
         std::size_t decoded = 0;
@@ -99,15 +119,14 @@ bool mrSound::DecodeWhole(std::string_view file, std::int64_t bytesNeeded) {
         if (decoded > 0) {
             Audio().AttachBuffer(source, buffer);
         } else {
-            // Nothing decodable: cache nothing, so the next request tries the file again.
             DropCachedBuffer(buffer);
-            ok = false;
+            fault = "no sample decodes";
         }
     }
     // A whole-file sound needs neither the decoder nor its room once the buffer holds the data.
     decoder_.reset();
     std::vector<char>().swap(block_);
-    return ok;
+    return fault ? Refuse(file, fault) : true;
 }
 
 bool mrSound::OpenWav(std::string_view file) {
@@ -142,6 +161,8 @@ bool mrSound::OpenOgg(std::string_view file, bool stream) {
         if (decoded > 0) {
             Audio().QueueBuffer(source, buffer);
             ++queued;
+        } else {
+            DropCachedBuffer(buffer);
         }
         // The first fills follow the same end rule as the refills: a short looping file wraps,
         // one that does not loop queues nothing more.
@@ -150,7 +171,12 @@ bool mrSound::OpenOgg(std::string_view file, bool stream) {
             streamEnded_ = true;
         }
     }
-    return queued > 0;
+    if (queued == 0) {
+        decoder_.reset();
+        std::vector<char>().swap(block_);
+        return Refuse(file, "no sample decodes");
+    }
+    return true;
 }
 
 bool mrSound::Fill(BufferId buffer, std::size_t bytes, std::size_t* decoded) {

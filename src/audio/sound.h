@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ public:
     // Sets up the source and its data for file. WAV and unstreamed Ogg files are decoded once
     // into a cached buffer (a later Create of the same exact name reuses it without reading the
     // file); streamed Ogg files queue four buffers. False when the file is missing, not a sound
-    // of its kind, or has another extension; the object then has no data.
+    // of its kind, or has another extension; the object then has no data. A refused file is
+    // reported once on stderr with its name and the reason, and remembered: later Creates of the
+    // same exact name fail at once, without reading it, until CloseSoundBuffers.
     bool Create(std::string_view file, bool looping, bool streamed);
     // Refills the processed buffers of a streamed sound; nothing for other sounds. A looping
     // stream wraps to its start without a gap; one that does not loop plays out its queue and stops.
@@ -54,6 +57,7 @@ public:
     bool streamed = false;
 
 private:
+    bool Open(std::string_view file, bool stream);
     bool OpenOgg(std::string_view file, bool stream);
     bool OpenWav(std::string_view file);
     // Reads file and opens a decoder of kind on it, taking its format and rate; false when the
@@ -82,15 +86,17 @@ struct CachedBuffer {
     bool stream = false;
 };
 
-// The process-wide buffer cache, by buffer id.
+// The process-wide buffer cache, by buffer id, and the files refused since the sound system
+// started (by exact name), which are not read again.
 struct SoundState {
     std::map<BufferId, CachedBuffer> cache;
+    std::set<std::string, std::less<>> refused;
 };
 SoundState& Sounds();
 
 // Buffers cached for the exact file name (whole-file and stream buffers).
 int CachedBufferCount(std::string_view file);
-// Deletes every cached buffer and empties the cache (at audio shutdown).
+// Deletes every cached buffer, empties the cache and forgets the refused files (at audio shutdown).
 void CloseSoundBuffers();
 
 }  // namespace bw

@@ -41,6 +41,8 @@ struct GuiHooks {
     // The render device: remember the mode to fall back to, and request a mode change next frame.
     std::function<void(int width, int height, bool fullscreen)> rememberAppliedMode;
     std::function<void()> requestModeChange;
+    // Whether the screen can show a resolution (the Options offer only those); empty: all.
+    std::function<bool(int width, int height)> resolutionFits;
     // Posts the quit message with the exit code.
     std::function<void(int exitCode)> postQuit;
     // Makes the application inactive the way deactivation does, then minimises the window.

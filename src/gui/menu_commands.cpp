@@ -109,10 +109,17 @@ void StepResolution(Gui& g, int step) {
             index = static_cast<int>(i);
             break;
         }
+    // Resolutions the screen cannot show are skipped (their OK and Cancel would be off the
+    // screen); the first, the smallest, is always there to fall back to.
     const int count = static_cast<int>(kOptionResolutions.size());
-    const Resolution& r = kOptionResolutions[static_cast<std::size_t>((index + step + count) % count)];
-    o.optWidth = r.width;
-    o.optHeight = r.height;
+    for (int k = 1; k <= count; ++k) {
+        const int i = ((index + step * k) % count + count) % count;
+        const Resolution& r = kOptionResolutions[static_cast<std::size_t>(i)];
+        if (i != 0 && guiHooks.resolutionFits && !guiHooks.resolutionFits(r.width, r.height)) continue;
+        o.optWidth = r.width;
+        o.optHeight = r.height;
+        break;
+    }
     RefreshOptionTexts(g);
 }
 
@@ -199,7 +206,7 @@ bool RunCommand(Gui& g, std::string_view command, std::string_view onClick) {
         SetMusicVolume(o.optMusic);
         return true;
     } else if (is("Options.ResLeft")) {
-        StepResolution(g, 4);
+        StepResolution(g, -1);
         return true;
     } else if (is("Options.ResRight")) {
         StepResolution(g, 1);

@@ -8,6 +8,7 @@
 #include "gui/gui_hooks.h"
 #include "gui/gui_window.h"
 #include "gui/menu_commands.h"
+#include "platform/files.h"
 #include "platform/rand.h"
 #include "resources/collision_tree.h"
 #include "resources/resource_cache.h"
@@ -141,13 +142,25 @@ bool InterfaceClick(Gui& g) {
         gameFlow.gamePaused = true;
         if (guiHooks.minimise) guiHooks.minimise();
     } else if (hover[static_cast<std::size_t>(InterfaceButton::WindowMode)]) {
-        if (guiHooks.requestModeChange) guiHooks.requestModeChange();
-        gameFlow.gamePaused = true;
-        if (guiHooks.player) guiHooks.player->options.fullscreen = !guiHooks.player->options.fullscreen;
+        ToggleWindowMode(g);
     } else {
         return false;
     }
     return true;
+}
+
+void ToggleWindowMode(Gui& g) {
+    if (guiHooks.requestModeChange) guiHooks.requestModeChange();
+    gameFlow.gamePaused = true;
+    if (!guiHooks.player) return;
+    bool& fullscreen = guiHooks.player->options.fullscreen;
+    fullscreen = !fullscreen;
+    // An open Options form shows the mode its OK would apply: the toggled one.
+    const Form* form = CurrentForm(g);
+    if (guiWindow.active && form && EqualsIgnoreCase(form->name, "Options")) {
+        menuOptions.optFullScreen = fullscreen ? 1 : 0;
+        RefreshOptionTexts(g);
+    }
 }
 
 }  // namespace bw

@@ -64,5 +64,8 @@ void AnimateCursor(float dt);
 void InterfaceHover();
 // Acts on the hovered interface button (state Playing only); false when none is hovered.
 bool InterfaceClick(Gui& g);
+// Switches between full screen and a window, as the window-mode button and Alt+Enter do: flips
+// the Fullscreen setting, requests the mode change for the next frame and pauses the game.
+void ToggleWindowMode(Gui& g);
 
 }  // namespace bw

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/input_devices.h"
@@ -33,6 +34,7 @@ struct WindowEvent {
     std::uint32_t key = 0;
     bool altHeld = false;
     int exitCode = 0;
+    bool repeat = false;  // a key-down sent again because the key is held
 };
 
 // Virtual-key codes the game reacts to.
@@ -40,10 +42,20 @@ namespace VirtualKey {
 constexpr std::uint32_t Back = 0x08, Return = 0x0D, Shift = 0x10, Menu = 0x12, Escape = 0x1B, Space = 0x20;
 }
 
+// A picture for the window system: the window's icon or the game's cursor, 0xAARRGGBB pixels
+// with the top row first. Empty: the system's own.
+struct WindowImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    int hotX = 0, hotY = 0;  // the cursor's point
+    bool empty() const { return width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+};
+
 struct WindowDesc {
     std::string caption;
     int x = 0, y = 0, width = 800, height = 600;
     bool fullscreen = false;
+    WindowImage icon{}, cursor{};  // empty: the system's own
 };
 
 class Window {
@@ -58,10 +70,12 @@ public:
     // Moves the window to (x, y) with an outer size of width × height.
     virtual void SetPlacement(int x, int y, int width, int height) = 0;
     virtual void ClientSize(int& width, int& height) const = 0;
-    // The size of the primary screen.
+    // The size of the screen the window is on (its desktop mode).
     virtual void ScreenSize(int& width, int& height) const = 0;
-    // The cursor in client coordinates (screen coordinates in full screen).
+    // The cursor in back-buffer pixels: where it points in the picture, wherever the window
+    // system put and scaled that picture (full screen shows the back buffer scaled to the screen).
     virtual void CursorPosition(int& x, int& y) const = 0;
+    // Moves the cursor to (x, y) of the picture, in back-buffer pixels.
     virtual void SetCursorPosition(int x, int y) = 0;
     // The render device for this window; nullptr when it cannot be made.
     virtual std::unique_ptr<Device> CreateDevice(const PresentParameters& params) = 0;
@@ -130,6 +144,31 @@ public:
 }  // namespace bw
 
 namespace bw {
+
+// Where a back buffer of bufferWidth × bufferHeight shows in a drawable of drawableWidth ×
+// drawableHeight (x, y from the drawable's top left): scaled by one factor to fit and centred,
+// with black bands on two sides when the shapes differ. An empty size shows as itself.
+struct PictureRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+inline PictureRect FitPicture(int bufferWidth, int bufferHeight, int drawableWidth, int drawableHeight) {
+    if (bufferWidth <= 0 || bufferHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0)
+        return {0, 0, bufferWidth, bufferHeight};
+    // Compare the two aspect ratios in integers: the narrower side decides the scale.
+    const long long byWidth = static_cast<long long>(drawableWidth) * bufferHeight;
+    const long long byHeight = static_cast<long long>(drawableHeight) * bufferWidth;
+    PictureRect r;
+    if (byWidth <= byHeight) {
+        r.width = drawableWidth;
+        r.height = static_cast<int>((static_cast<long long>(bufferHeight) * drawableWidth + bufferWidth / 2) / bufferWidth);
+    } else {
+        r.height = drawableHeight;
+        r.width = static_cast<int>((static_cast<long long>(bufferWidth) * drawableHeight + bufferHeight / 2) / bufferHeight);
+    }
+    r.x = (drawableWidth - r.width) / 2;
+    r.y = (drawableHeight - r.height) / 2;
+    return r;
+}
 
 // Where the game window goes: centred on the screen (integer halves), the left edge clamped
 // to 0…400 and the top to 0…300, so a window larger than the screen sits at (0, 0).

@@ -31,6 +31,12 @@ PresentParameters BuildPresentParameters(const VideoMode& mode, const Window& wi
     return p;
 }
 
+bool ResolutionFitsScreen(int width, int height, const Window& window) {
+    int sw = 0, sh = 0;
+    window.ScreenSize(sw, sh);
+    return width <= sw && height <= sh;
+}
+
 void SetFixedStates(Device& d) {
     d.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
     d.SetRenderState(RenderState::Ambient, 0xFFBBBBBB);

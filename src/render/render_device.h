@@ -64,6 +64,10 @@ constexpr int kRenderTargetWidth = 1024, kRenderTargetHeight = 512;
 // and presents immediately; windowed takes the window's client size.
 PresentParameters BuildPresentParameters(const VideoMode& mode, const Window& window);
 
+// Whether the screen the window is on can show width × height (not larger than its desktop):
+// the Options offer only those.
+bool ResolutionFitsScreen(int width, int height, const Window& window);
+
 enum class DeviceCreation { Ok, NoDevice, NoRenderTarget };
 // Creates the device for window, publishes it, makes the render target and sets the fixed states.
 DeviceCreation CreateRenderDevice(Window& window);

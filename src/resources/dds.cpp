@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files.h"
 #include "resources/binary_io.h"
 
 namespace bw {
@@ -223,6 +224,25 @@ std::unique_ptr<Texture> CreateTextureFromDds(Device& device, const std::uint8_t
         texture->Unlock(i);
     }
     return texture;
+}
+
+WindowImage ReadWindowImage(std::string_view name) {
+    WindowImage image;
+    std::vector<std::uint8_t> bytes;
+    DdsImage dds;
+    if (ReadDataFile(name, bytes) != FileResult::Ok || !ParseDds(bytes.data(), bytes.size(), dds)) return image;
+    if (dds.format != Format::A8R8G8B8 && dds.format != Format::X8R8G8B8) return image;
+    const std::vector<std::uint8_t>& top = dds.levels.front();
+    const bool opaque = dds.format == Format::X8R8G8B8;
+    image.pixels.resize(static_cast<std::size_t>(dds.width) * dds.height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint8_t* p = &top[i * 4];  // B, G, R, A
+        image.pixels[i] = static_cast<std::uint32_t>(opaque ? 0xFF : p[3]) << 24 | static_cast<std::uint32_t>(p[2]) << 16 |
+                          static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+    }
+    image.width = static_cast<int>(dds.width);
+    image.height = static_cast<int>(dds.height);
+    return image;
 }
 
 }  // namespace bw

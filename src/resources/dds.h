@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/window.h"
 
 namespace bw {
 
@@ -37,5 +39,10 @@ void CompleteMipChain(DdsImage& image);
 // A texture made on device from DDS bytes, with the file's levels filled (32-bit images get a
 // complete mip chain); nullptr when the file is refused or the texture cannot be created or locked.
 std::unique_ptr<Texture> CreateTextureFromDds(Device& device, const std::uint8_t* data, std::size_t size);
+
+// The top level of the data file name (a 32-bit DDS: A8R8G8B8 or X8R8G8B8) as a picture for the
+// window system, the window's icon or the game's cursor; empty when the file is missing, refused
+// or of another format, so that the system's own picture stays.
+WindowImage ReadWindowImage(std::string_view name);
 
 }  // namespace bw

@@ -434,9 +434,88 @@ void EpisodeTextures(ContentSet& set, int e) {
     Put(set, p + "Glow.dds", std::move(glow));
 }
 
+// The window's icon: the game's ball, the first chapter's red with the banded decal of colour 1
+// wrapped round it, lit from the upper left with a gloss spot, as the balls roll in play.
+Image WindowIcon() {
+    const Image decal = Decal(1);
+    const Colour base = Rgb(0xE04030);
+    // Image axes: x right, y down, z toward the viewer; the light comes from the upper left.
+    const Vec3 light = Normalize(Vec3{-0.55f, -0.65f, 0.55f});
+    const Vec3 half = Normalize(Vec3{light.x, light.y, light.z + 1});
+    Image im(64, 64);
+    im.Paint([&](float u, float v) {
+        const float x = (u - 0.5f) * 2.06f, y = (v - 0.5f) * 2.06f;
+        const float rr = x * x + y * y;
+        if (rr >= 1) return Colour{0, 0, 0, 0};
+        const float z = std::sqrt(1 - rr);
+        // The decal's u runs round the sphere, v from pole to pole; the ball leans toward the
+        // viewer so that its bands show as curves.
+        const float lean = 0.5f;
+        const float ny = y * std::cos(lean) - z * std::sin(lean), nz = y * std::sin(lean) + z * std::cos(lean);
+        const float lon = std::atan2(x, nz), lat = std::asin(std::clamp(ny, -1.0f, 1.0f));
+        const Colour mark = decal.Get(static_cast<int>((lon / (2 * kPi) + 0.5f) * static_cast<float>(decal.width)),
+                                      static_cast<int>((lat / kPi + 0.5f) * static_cast<float>(decal.height)));
+        const float diffuse = std::max(0.0f, x * light.x + y * light.y + z * light.z);
+        const float gloss = std::pow(std::max(0.0f, x * half.x + y * half.y + z * half.z), 30.0f);
+        Colour c = base * (mark.r * (0.3f + 0.75f * diffuse)) + Colour{1, 1, 1, 0} * (gloss * 0.9f);
+        c.r = Clamp01(c.r), c.g = Clamp01(c.g), c.b = Clamp01(c.b);
+        c.a = Clamp01((1 - std::sqrt(rr)) * 32);  // a soft rim, one pixel wide
+        return c;
+    });
+    return im;
+}
+
+// The game's cursor: an arrow in the gold of the menu frames with a dark rim, its tip at (1, 1).
+Image GameCursor() {
+    constexpr int kPoints = 7;
+    const float px[kPoints] = {1, 1, 6.5f, 10.5f, 14, 10.5f, 17.5f};
+    const float py[kPoints] = {1, 23, 18, 27, 25.5f, 16.5f, 16.5f};
+    auto inside = [&](float x, float y) {
+        bool in = false;
+        for (int i = 0, j = kPoints - 1; i < kPoints; j = i++)
+            if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+        return in;
+    };
+    auto edge = [&](float x, float y) {
+        float best = 1e9f;
+        for (int i = 0, j = kPoints - 1; i < kPoints; j = i++) {
+            const float ex = px[i] - px[j], ey = py[i] - py[j];
+            const float t = std::clamp(((x - px[j]) * ex + (y - py[j]) * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+            best = std::min(best, std::hypot(x - px[j] - ex * t, y - py[j] - ey * t));
+        }
+        return best;
+    };
+    const Colour gold = Rgb(0xF2C86A), deep = Rgb(0xB07A28), rim = Rgb(0x2A1C08);
+    Image im(32, 32);
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x) {
+            // Four samples a pixel for smooth edges.
+            float cover = 0, rimCover = 0;
+            for (int s = 0; s < 4; ++s) {
+                const float sx = static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s % 2);
+                const float sy = static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s / 2);
+                const bool in = inside(sx, sy);
+                const float d = edge(sx, sy);
+                if (in && d > 1.1f) cover += 0.25f;
+                else if (in || d < 0.6f) rimCover += 0.25f;
+            }
+            const float t = static_cast<float>(y) / 28.0f;
+            Colour c = Mix(gold, deep, t);
+            const float a = cover + rimCover;
+            if (a <= 0) continue;
+            c = Mix(rim, c, cover / a);
+            c.a = a;
+            im.Set(x, y, c);
+        }
+    return im;
+}
+
 }  // namespace
 
 void AddTextures(ContentSet& set) {
+    // The window's icon and the game's cursor, set on the window at start-up.
+    Put(set, "Icon.dds", WindowIcon());
+    Put(set, "Cursor.dds", GameCursor());
     // Particles and sprites.
     Put(set, "particle.dds", SoftParticle(Rgb(0xB8E8FF)));
     Put(set, "particle1.dds", SoftParticle(Rgb(0xFFF8C0), 64, 0.12f));

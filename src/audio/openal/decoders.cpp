@@ -1,6 +1,6 @@
-// Decoding happens in this folder because Vorbis and freealut are platform libraries; the
-// decoders hand plain 16-bit PCM to the sound objects.
-#include <AL/alut.h>
+// Ogg Vorbis decoding happens in this folder because libvorbisfile is a platform library; WAV files
+// are read by the game's own reader (audio/wav_file.h). The decoders hand plain 16-bit PCM to the
+// sound objects.
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
@@ -8,7 +8,9 @@
 #include <cstring>
 #include <utility>
 
+#include "audio/ogg_pages.h"
 #include "audio/openal/openal_audio.h"
+#include "audio/wav_file.h"
 
 namespace bw {
 
@@ -18,21 +20,22 @@ namespace {
 class OggDecoder final : public SoundDecoder {
 public:
     explicit OggDecoder(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    ~OggDecoder() override {
-        if (open_) ov_clear(&file_);
-    }
+    // ov_clear frees whatever an open left behind, a failed or partial one included (it is safe on
+    // the cleared state vorbisfile leaves after some failures, and on the zeroed one it starts from).
+    ~OggDecoder() override { ov_clear(&file_); }
 
-    bool Open() {
+    bool Open(std::string* why) {
         ov_callbacks callbacks{};
         callbacks.read_func = &OggDecoder::ReadBytes;
         callbacks.seek_func = &OggDecoder::SeekBytes;
         callbacks.tell_func = &OggDecoder::TellBytes;
         callbacks.close_func = nullptr;  // the bytes belong to this object
-        if (ov_open_callbacks(this, &file_, nullptr, 0, callbacks) != 0) return false;
-        open_ = true;
+        if (int result = ov_open_callbacks(this, &file_, nullptr, 0, callbacks); result != 0)
+            return Refuse(why, "not an Ogg Vorbis stream the decoder can open (error " + std::to_string(result) + ")");
         info_ = ov_info(&file_, -1);
         ov_comment(&file_, -1);
-        if (!info_ || info_->channels < 1 || info_->channels > 2 || info_->rate <= 0) return false;
+        if (!info_ || info_->channels < 1 || info_->channels > 2 || info_->rate <= 0)
+            return Refuse(why, "a Vorbis stream of other than one or two channels, or without a sample rate");
         total_ = ov_pcm_total(&file_, -1);
         if (total_ < 0) total_ = 0;
         return true;
@@ -42,12 +45,28 @@ public:
     int Rate() const override { return static_cast<int>(info_->rate); }
     std::int64_t TotalFrames() const override { return total_; }
     long Read(char* out, int bytes) override {
+        if (broken_) return 0;
         int section = 0;
-        return ov_read(&file_, out, bytes, 0 /* little-endian */, 2, 1, &section);
+        long n = ov_read(&file_, out, bytes, 0 /* little-endian */, 2, 1, &section);
+        if (n >= 0 || n == OV_HOLE) return n;
+        // Any other error means the stream cannot be decoded (a damaged setup header, say).
+        // libvorbis must not be asked again: a second try at the same stream finds its codebooks
+        // half built and divides by zero.
+        broken_ = true;
+        return 0;
     }
-    bool Rewind() override { return ov_pcm_seek(&file_, 0) == 0; }
+    bool Rewind() override {
+        if (broken_) return false;
+        if (ov_pcm_seek(&file_, 0) == 0) return true;
+        broken_ = true;
+        return false;
+    }
 
 private:
+    static bool Refuse(std::string* why, std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    }
     static size_t ReadBytes(void* out, size_t size, size_t count, void* self) {
         auto* d = static_cast<OggDecoder*>(self);
         std::size_t want = size * count;
@@ -78,69 +97,17 @@ private:
     OggVorbis_File file_{};
     vorbis_info* info_ = nullptr;
     std::int64_t total_ = 0;
-    bool open_ = false;
-};
-
-// A WAV file decoded whole by freealut, handed out as 16-bit PCM.
-class WavDecoder final : public SoundDecoder {
-public:
-    bool Open(const std::vector<std::uint8_t>& bytes) {
-        if (bytes.empty() || bytes.size() > 0x7fffffff) return false;
-        alGetError();  // freealut refuses to work while an earlier AL error is pending
-        ALenum format = 0;
-        ALsizei size = 0;
-        ALfloat frequency = 0;
-        void* data = alutLoadMemoryFromFileImage(bytes.data(), static_cast<ALsizei>(bytes.size()), &format, &size,
-                                                 &frequency);
-        if (!data) return false;
-        bool eightBit = format == AL_FORMAT_MONO8 || format == AL_FORMAT_STEREO8;
-        channels_ = (format == AL_FORMAT_STEREO8 || format == AL_FORMAT_STEREO16) ? 2 : 1;
-        rate_ = static_cast<int>(frequency);
-        const auto* src = static_cast<const std::uint8_t*>(data);
-        if (eightBit) {
-            pcm_.resize(static_cast<std::size_t>(size) * 2);
-            for (ALsizei i = 0; i < size; ++i) {
-                auto sample = static_cast<std::int16_t>((static_cast<int>(src[i]) - 128) * 256);
-                std::memcpy(&pcm_[static_cast<std::size_t>(i) * 2], &sample, 2);
-            }
-        } else {
-            pcm_.assign(reinterpret_cast<const char*>(src), reinterpret_cast<const char*>(src) + size);
-        }
-        std::free(data);
-        return rate_ > 0 && !pcm_.empty();
-    }
-    int Channels() const override { return channels_; }
-    int Rate() const override { return rate_; }
-    std::int64_t TotalFrames() const override { return static_cast<std::int64_t>(pcm_.size()) / (2 * channels_); }
-    long Read(char* out, int bytes) override {
-        std::size_t left = pcm_.size() - pos_;
-        std::size_t n = static_cast<std::size_t>(bytes) < left ? static_cast<std::size_t>(bytes) : left;
-        std::memcpy(out, pcm_.data() + pos_, n);
-        pos_ += n;
-        return static_cast<long>(n);
-    }
-    bool Rewind() override {
-        pos_ = 0;
-        return true;
-    }
-
-private:
-    std::vector<char> pcm_;
-    std::size_t pos_ = 0;
-    int channels_ = 1;
-    int rate_ = 0;
+    bool broken_ = false;  // decoding failed beyond a hole: the decoder reports the end from then on
 };
 
 }  // namespace
 
-std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes) {
-    if (kind == SoundFileKind::Ogg) {
-        auto decoder = std::make_unique<OggDecoder>(std::move(bytes));
-        if (!decoder->Open()) return nullptr;
-        return decoder;
-    }
-    auto decoder = std::make_unique<WavDecoder>();
-    if (!decoder->Open(bytes)) return nullptr;
+std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes, std::string* why) {
+    if (kind == SoundFileKind::Wav) return OpenWavDecoder(std::move(bytes), why);
+    // Every page is checked before vorbisfile sees any: it is not safe on damaged framing.
+    if (!CheckOggPages(bytes.data(), bytes.size(), why)) return nullptr;
+    auto decoder = std::make_unique<OggDecoder>(std::move(bytes));
+    if (!decoder->Open(why)) return nullptr;
     return decoder;
 }
 

@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alut.h>
 
 #include "audio/null_audio.h"
 #include "audio/sound.h"
@@ -15,8 +14,9 @@ ALenum AlFormat(SampleFormat format) { return format == SampleFormat::Mono16 ? A
 
 class OpenALBackend final : public AudioBackend {
 public:
-    std::unique_ptr<SoundDecoder> OpenDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes) override {
-        return OpenSoundDecoder(kind, std::move(bytes));
+    std::unique_ptr<SoundDecoder> OpenDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes,
+                                              std::string* why) override {
+        return OpenSoundDecoder(kind, std::move(bytes), why);
     }
     SourceId CreateSource() override {
         ALuint id = 0;
@@ -83,7 +83,6 @@ public:
 struct DeviceState {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    bool alut = false;
     OpenALBackend backend;
     NullAudioBackend silent{&OpenSoundDecoder, true};
     bool silentInstalled = false;
@@ -110,7 +109,6 @@ bool OpenAudio() {
     alListenerfv(AL_POSITION, zero);
     alListenerfv(AL_VELOCITY, zero);
     alListenerfv(AL_ORIENTATION, orientation);
-    deviceState.alut = alutInitWithoutContext(nullptr, nullptr) == AL_TRUE;
     SetAudioBackend(&deviceState.backend);
     deviceState.silentInstalled = false;
     return true;
@@ -124,8 +122,6 @@ void CloseAudio() {
     }
     if (!deviceState.device) return;
     CloseSoundBuffers();
-    if (deviceState.alut) alutExit();
-    deviceState.alut = false;
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(deviceState.context);
     alcCloseDevice(deviceState.device);

@@ -1,9 +1,10 @@
-// The audio device: OpenAL Soft for output, libvorbisfile and freealut for decoding. This header
+// The audio device: OpenAL Soft for output, libvorbisfile for decoding Ogg Vorbis. This header
 // includes no audio library header; only the sources of this folder do.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/audio_backend.h"
@@ -20,8 +21,10 @@ void CloseAudio();
 // True while an OpenAL device is open.
 bool AudioDeviceOpen();
 
-// Decoders of this platform: Ogg Vorbis through libvorbisfile's callbacks over the bytes, WAV
-// through freealut (which needs an open device). nullptr when the bytes are not such a file.
-std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes);
+// Decoders of this platform: Ogg Vorbis through libvorbisfile's callbacks over the bytes, once
+// every page has passed CheckOggPages; WAV through the game's own reader. Neither needs an open
+// device. nullptr when the bytes are not such a file, with the reason in *why when why is given.
+std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundFileKind kind, std::vector<std::uint8_t> bytes,
+                                               std::string* why = nullptr);
 
 }  // namespace bw

@@ -346,16 +346,7 @@ bool GlDevice::Init() {
 }
 
 bool GlDevice::DoReset(const PresentParameters& params) {
-    if (window_) {
-        if (!params.windowed) {
-            SDL_SetWindowSize(window_, static_cast<int>(params.width), static_cast<int>(params.height));
-            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
-        } else if (SDL_SetWindowFullscreen(window_, 0) != 0) {
-            return false;
-        }
-        // Fails under some X servers (Xvfb); the game runs either way.
-        SDL_GL_SetSwapInterval(params.presentImmediate ? 0 : 1);
-    }
+    if (modeSwitch_ && !modeSwitch_(params)) return false;
     flipY_ = false;
     renderTargetTexture_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -493,15 +484,32 @@ void GlDevice::ApplyViewport(const ViewportRect&) {
     matricesDirty_ = true;  // pre-transformed vertices map through the viewport
 }
 
+PictureRect GlDevice::Picture(int& drawableWidth, int& drawableHeight) const {
+    const int bw = static_cast<int>(presentParameters().width), bh = static_cast<int>(presentParameters().height);
+    drawableWidth = bw, drawableHeight = bh;
+    if (window_) SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    return FitPicture(bw, bh, drawableWidth, drawableHeight);
+}
+
 void GlDevice::UpdateGlViewport() {
     const ViewportRect& v = GetViewport();
     auto x = static_cast<GLint>(v.x), w = static_cast<GLsizei>(v.width), h = static_cast<GLsizei>(v.height);
     GLint y = static_cast<GLint>(v.y);
     if (!flipY_) {
-        int fbw = static_cast<int>(presentParameters().width), fbh = static_cast<int>(presentParameters().height);
-        if (window_) SDL_GL_GetDrawableSize(window_, &fbw, &fbh);
-        (void)fbw;
-        y = fbh - y - h;
+        // The viewport is in back-buffer pixels; the back buffer shows scaled into the window's
+        // drawable (full screen on a desktop of another size), which OpenGL counts from below.
+        int dw = 0, dh = 0;
+        const PictureRect p = Picture(dw, dh);
+        const long long bw = std::max(1u, presentParameters().width), bh = std::max(1u, presentParameters().height);
+        auto across = [&](long long at) { return static_cast<GLint>(p.x + at * p.width / bw); };
+        auto down = [&](long long at) { return static_cast<GLint>(p.y + at * p.height / bh); };
+        const GLint left = across(v.x), right = across(static_cast<long long>(v.x) + v.width);
+        const GLint top = down(v.y), bottom = down(static_cast<long long>(v.y) + v.height);
+        x = left;
+        w = right - left;
+        h = bottom - top;
+        y = dh - bottom;
+        viewportDrawable_[0] = dw, viewportDrawable_[1] = dh;
     }
     glViewport(x, y, w, h);
     glDepthRange(v.minZ, v.maxZ);
@@ -770,8 +778,8 @@ void GlDevice::DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const 
 
 void GlDevice::DoClear(std::uint32_t flags, Color color, float z) {
     GLbitfield mask = 0;
+    float c[4] = {0, 0, 0, 0};
     if (flags & ClearFlags::Target) {
-        float c[4];
         StoreColor(c, color);
         glClearColor(c[0], c[1], c[2], c[3]);
         mask |= GL_COLOR_BUFFER_BIT;
@@ -785,14 +793,27 @@ void GlDevice::DoClear(std::uint32_t flags, Color color, float z) {
     // keeps it the driver's fast clear.
     const ViewportRect& v = GetViewport();
     int fbw = static_cast<int>(presentParameters().width), fbh = static_cast<int>(presentParameters().height);
+    bool bands = false;  // the back buffer does not fill the drawable
     if (flipY_) {
         fbw = static_cast<int>(v.width);
         fbh = static_cast<int>(renderTargetHeight_);
-    } else if (window_) {
-        SDL_GL_GetDrawableSize(window_, &fbw, &fbh);
+    } else {
+        int dw = 0, dh = 0;
+        const PictureRect p = Picture(dw, dh);
+        bands = p.x != 0 || p.y != 0 || p.width != dw || p.height != dh;
+        // The window system may settle the window's size after the reset: the picture follows
+        // from the next clear on, which every frame begins with.
+        if (dw != viewportDrawable_[0] || dh != viewportDrawable_[1]) UpdateGlViewport();
     }
     bool whole = v.x == 0 && v.y == 0 && static_cast<int>(v.width) >= fbw && static_cast<int>(v.height) >= fbh;
-    if (whole) {
+    if (whole && bands && (mask & GL_COLOR_BUFFER_BIT)) {
+        // The bands around a scaled picture are black, and cleared with every picture: after a
+        // swap the back buffer holds anything.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(c[0], c[1], c[2], c[3]);
+    }
+    if (whole && !bands) {
         glClear(mask);
     } else {
         GLint vp[4];

@@ -11,11 +11,13 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/window.h"
 #include "platform/gl/gl_fixed_function.h"
 
 struct SDL_Window;
@@ -42,6 +44,9 @@ public:
     std::vector<std::uint32_t> ReadPixels();
     // The OpenGL renderer string.
     const char* renderer() const;
+    // What a reset asks of the window first (full screen or windowed, the picture's size);
+    // false fails the reset. The window that made the device sets it.
+    void SetModeSwitch(std::function<bool(const PresentParameters&)> modeSwitch) { modeSwitch_ = std::move(modeSwitch); }
     // Called by a resource of this device (OpenGL name id) as it is destroyed: nothing keeps it.
     void Destroyed(const Texture* texture) { Forget(texture); }
     void Destroyed(const VertexBuffer* buffer, GLuint id);
@@ -97,9 +102,13 @@ private:
     void UpdateCull();
     void UpdateSampler(int stage);
     void UpdateGlViewport();
+    // Where the back buffer shows in the window's drawable, and the drawable's size.
+    PictureRect Picture(int& drawableWidth, int& drawableHeight) const;
     // Counts a draw; hands the recorded work to the driver every kDrawsPerFlush draws.
     void Submitted();
 
+    std::function<bool(const PresentParameters&)> modeSwitch_;
+    int viewportDrawable_[2] = {0, 0};  // the drawable's size the OpenGL viewport was placed in
     SDL_Window* window_;
     GLuint vao_ = 0, ubo_ = 0, streamBuffer_ = 0, fbo_ = 0;
     GLuint samplers_[kStageCount] = {};

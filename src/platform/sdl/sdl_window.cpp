@@ -191,13 +191,38 @@ private:
     std::array<bool, 256> keysPressed_{};
 };
 
+// An SDL surface over image's pixels (which must outlive it); nullptr for an empty image.
+SDL_Surface* SurfaceOf(const WindowImage& image) {
+    if (image.empty()) return nullptr;
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width, image.height, 32,
+                                              image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
 class SdlWindow final : public Window {
 public:
     SdlWindow(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
     ~SdlWindow() override {
+        if (cursor_) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(cursor_);
+        }
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // The window's icon and the game's cursor, which the system shows in place of its arrow over
+    // the window; an empty image keeps the system's own.
+    void SetImages(const WindowImage& icon, const WindowImage& cursor) {
+        if (SDL_Surface* surface = SurfaceOf(icon)) {
+            SDL_SetWindowIcon(window_, surface);  // the window system keeps a copy
+            SDL_FreeSurface(surface);
+        }
+        if (SDL_Surface* surface = SurfaceOf(cursor)) {
+            cursor_ = SDL_CreateColorCursor(surface, cursor.hotX, cursor.hotY);
+            SDL_FreeSurface(surface);
+            if (cursor_) SDL_SetCursor(cursor_);
+        }
     }
 
     bool PollEvent(WindowEvent& event) override {
@@ -211,6 +236,10 @@ public:
             input_.OnEvent(e);
             if (Translate(e, event)) return true;
         }
+        if (MinimiseRefused()) {
+            event = {WindowEventType::Activate, 0, false, 0};
+            return true;
+        }
         return TakePosted(event);
     }
 
@@ -221,11 +250,15 @@ public:
         Activate(true);
         pending_.push_back({WindowEventType::Activate, 0, false, 0});
     }
-    void Minimise() override { SDL_MinimizeWindow(window_); }
+    void Minimise() override {
+        SDL_MinimizeWindow(window_);
+        minimiseAskedAt_ = SDL_GetTicks();
+        if (minimiseAskedAt_ == 0) minimiseAskedAt_ = 1;
+    }
     void SetPlacement(int x, int y, int width, int height) override {
         // A placement is for a window on the desktop: leaving full screen afterwards would put
         // back the size and position from before full screen.
-        if (FullScreen()) SDL_SetWindowFullscreen(window_, 0);
+        LeaveFullScreen();
         SDL_SetWindowSize(window_, width, height);
         SDL_SetWindowPosition(window_, x, y);
         SDL_RestoreWindow(window_);
@@ -233,7 +266,7 @@ public:
     void ClientSize(int& w, int& h) const override { SDL_GL_GetDrawableSize(window_, &w, &h); }
     void ScreenSize(int& w, int& h) const override {
         SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        if (SDL_GetDesktopDisplayMode(Display(), &mode) == 0) {
             w = mode.w;
             h = mode.h;
         } else {
@@ -242,21 +275,93 @@ public:
         }
     }
     void CursorPosition(int& x, int& y) const override {
-        if (FullScreen()) SDL_GetGlobalMouseState(&x, &y);
-        else SDL_GetMouseState(&x, &y);
+        // The mouse in window coordinates, then in drawable pixels, then in the picture.
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        const long long px = ww > 0 ? static_cast<long long>(wx) * dw / ww : wx;
+        const long long py = wh > 0 ? static_cast<long long>(wy) * dh / wh : wy;
+        const PictureRect p = FitPicture(bufferWidth_, bufferHeight_, dw, dh);
+        x = p.width > 0 ? static_cast<int>((px - p.x) * bufferWidth_ / p.width) : static_cast<int>(px);
+        y = p.height > 0 ? static_cast<int>((py - p.y) * bufferHeight_ / p.height) : static_cast<int>(py);
     }
-    void SetCursorPosition(int x, int y) override { SDL_WarpMouseInWindow(window_, x, y); }
+    void SetCursorPosition(int x, int y) override {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        const PictureRect p = FitPicture(bufferWidth_, bufferHeight_, dw, dh);
+        long long px = bufferWidth_ > 0 ? p.x + static_cast<long long>(x) * p.width / bufferWidth_ : x;
+        long long py = bufferHeight_ > 0 ? p.y + static_cast<long long>(y) * p.height / bufferHeight_ : y;
+        if (dw > 0) px = px * ww / dw;
+        if (dh > 0) py = py * wh / dh;
+        SDL_WarpMouseInWindow(window_, static_cast<int>(px), static_cast<int>(py));
+    }
     std::unique_ptr<Device> CreateDevice(const PresentParameters& params) override {
-        if (!params.windowed) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN);
-        SDL_GL_SetSwapInterval(params.presentImmediate ? 0 : 1);  // fails under Xvfb: not an error
-        return gl::GlDevice::Create(window_, params);
+        if (!ApplyMode(params)) return nullptr;
+        std::unique_ptr<gl::GlDevice> device = gl::GlDevice::Create(window_, params);
+        if (device) device->SetModeSwitch([this](const PresentParameters& p) { return ApplyMode(p); });
+        return device;
     }
     InputDevices& Input() override { return input_; }
 
 private:
-    void Activate(bool on) { input_.SetFocus(on); }
-    // Asked of the window itself: the device's resets switch full screen on and off.
-    bool FullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+    void Activate(bool on) {
+        focused_ = on;
+        input_.SetFocus(on);
+    }
+    int Display() const {
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        return index < 0 ? 0 : index;
+    }
+
+    // Shows the window full screen or on the desktop for a device of params: full screen is the
+    // whole desktop, its mode unchanged, with the back buffer scaled onto it (the device draws
+    // into the picture that FitPicture places). The window is put over the screen by hand as
+    // well: without a window manager nobody else moves it.
+    bool ApplyMode(const PresentParameters& params) {
+        bufferWidth_ = static_cast<int>(params.width);
+        bufferHeight_ = static_cast<int>(params.height);
+        if (!params.windowed && !fullScreen_) {
+            SDL_Rect screen;
+            if (SDL_GetDisplayBounds(Display(), &screen) != 0) return false;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                SDL_SetWindowBordered(window_, SDL_TRUE);
+                return false;
+            }
+            fullScreen_ = true;
+        } else if (params.windowed) {
+            LeaveFullScreen();
+        }
+        SDL_GL_SetSwapInterval(params.presentImmediate ? 0 : 1);  // fails under Xvfb: not an error
+        return true;
+    }
+    void LeaveFullScreen() {
+        if (!fullScreen_) return;
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        fullScreen_ = false;
+    }
+
+    // True once when a minimise the game asked for did not happen (a window system without
+    // one, a tiling window manager): the window is still on the screen with the focus, and
+    // the game must go on as an active window would.
+    bool MinimiseRefused() {
+        if (minimiseAskedAt_ == 0) return false;
+        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+            minimiseAskedAt_ = 0;  // it worked: the focus comes back with the restored window
+            return false;
+        }
+        if (SDL_GetTicks() - minimiseAskedAt_ < kMinimiseWaitMs) return false;
+        minimiseAskedAt_ = 0;
+        if (!focused_) return false;
+        Activate(true);
+        return true;
+    }
 
     bool Translate(const SDL_Event& e, WindowEvent& out) {
         switch (e.type) {
@@ -265,7 +370,10 @@ private:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: Activate(true); out = {WindowEventType::Activate, 0, false, 0}; return true;
                     case SDL_WINDOWEVENT_FOCUS_LOST: Activate(false); out = {WindowEventType::Deactivate, 0, false, 0}; return true;
-                    case SDL_WINDOWEVENT_MINIMIZED: out = {WindowEventType::Minimised, 0, false, 0}; return true;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimiseAskedAt_ = 0;
+                        out = {WindowEventType::Minimised, 0, false, 0};
+                        return true;
                     case SDL_WINDOWEVENT_RESTORED: out = {WindowEventType::Restored, 0, false, 0}; return true;
                     default: return false;
                 }
@@ -273,17 +381,25 @@ private:
                 std::uint32_t vk = VirtualKeyCode(e.key.keysym.sym);
                 if (!vk) return false;
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                out = {alt ? WindowEventType::SysKeyDown : WindowEventType::KeyDown, vk, alt, 0};
+                out = {alt ? WindowEventType::SysKeyDown : WindowEventType::KeyDown, vk, alt, 0, e.key.repeat != 0};
                 return true;
             }
             default: return false;
         }
     }
 
+    // How long a minimise may take before the window counts as not minimised.
+    static constexpr Uint32 kMinimiseWaitMs = 500;
+
     SDL_Window* window_;
     SDL_GLContext context_;
+    SDL_Cursor* cursor_ = nullptr;
     SdlInputDevices input_;
     std::deque<WindowEvent> pending_;
+    int bufferWidth_ = 0, bufferHeight_ = 0;  // the device's back buffer
+    bool fullScreen_ = false;
+    bool focused_ = false;
+    Uint32 minimiseAskedAt_ = 0;  // SDL ticks of a minimise not yet seen to happen; 0: none
 };
 
 }  // namespace
@@ -311,7 +427,9 @@ std::unique_ptr<Window> CreateSdlWindow(const WindowDesc& desc) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<SdlWindow>(window, context);
+    auto made = std::make_unique<SdlWindow>(window, context);
+    made->SetImages(desc.icon, desc.cursor);
+    return made;
 }
 
 }  // namespace bw
