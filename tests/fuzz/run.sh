@@ -21,6 +21,7 @@ if [ "${1:-}" = "--ci" ]; then
 fi
 seconds=${1:-$seconds}
 jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -le 8 ] || jobs=8  # a shared machine
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBRINEWICK_FUZZ=ON -DBRINEWICK_TESTS=OFF -DBRINEWICK_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_all
