@@ -65,7 +65,7 @@ sleep 8
 alive
 shot 01-login
 xdotool type --delay 90 Mira
-click 400 464                                   # OK
+click 300 464                                   # OK (Back is beside it)
 sleep 3
 shot 02-main-menu
 click 400 338                                   # Play

@@ -408,7 +408,7 @@ TEST_F(ContentFolder, TheMenusHoldWhatTheCommandsNameAndTheirButtonsLoad) {
         {"Statistics", {"Time", "AceTime", "TimeBonus", "Fishes", "FishesBonus", "Combos", "SkillBonus", "TotalBonus"}},
         {"IngameMenu", {}}, {"Quit", {}}, {"LostLife", {}}};
     const std::vector<std::pair<std::string, std::vector<std::string>>> buttons = {
-        {"Login", {"OK", "ProfileLeft", "ProfileRight"}},
+        {"Login", {"OK", "ProfileLeft", "ProfileRight", "Back"}},
         {"MainMenu", {"Start", "Options", "Player"}},
         {"Options", {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft", "FSRight", "OK", "Cancel"}},
         {"IngameMenu", {"Continue", "Restart", "Map", "Options"}},

@@ -73,3 +73,66 @@ TEST_F(FishDrawingTest, ThePassLightsWithBothLightsAndSwitchesTheSecondOffAfterw
 
 }  // namespace
 }  // namespace bw
+
+#include "drawing_picture_support.h"
+#include "features/fish.h"
+#include "game/ball_field.h"
+#include "game/train.h"
+
+namespace bw {
+namespace {
+
+class BubblePictures : public DrawingPictureTest {};
+
+// A fish rescued from a bubble is seen inside it: the bubble, drawn after the fish, is a
+// translucent sphere in the bubble texture, not an opaque enlarged ball.
+TEST_F(BubblePictures, TheFishShowsThroughItsBubble) {
+    SetFishModelSource(&GetModel);  // the fixture's own is put back after the test
+    levelParams.fishCount = 1;
+    levelParams.fish[0] = {"FishButterflyOrange", "FishButterflyOrange.dds", 0.12f, 0.14f, {}, 0, 1};
+    Train& t = PlaceTrain(0.5f, {0, 1, 2, 3, 0, 1});
+    // The game's own spawn: the fish timer has run out, and a ball of the train draws the bubble.
+    for (int tries = 0; tries < 5000 && !levelFish.head.next; ++tries) TrySpawnBubble(ballField);
+    Fish* fish = levelFish.head.next;
+    ASSERT_NE(fish, nullptr) << "a bubble with its fish";
+    ASSERT_NE(fish->ball, nullptr);
+    Ball& ball = *fish->ball;
+    EXPECT_NE(ball.bubbleState, BubbleState::None);
+    // The bubble grows to its full size, the fish riding in it (the field's drawing places the
+    // balls each frame before the fish follow them).
+    for (int frame = 0; frame < 80; ++frame) {
+        UpdateTrain(ballField, t, 1.0f / 60);
+        RefreshWorldPositions();
+        UpdateFish(*fish, 1.0f / 60);
+    }
+    ASSERT_EQ(ball.bubbleState, BubbleState::Holding);
+    const Vec3 centre = ball.worldPos + Vec3{0, 25 * (ball.scale - 1), 0};
+    ApplyView(gl_, centre + Vec3{0, 25, -70}, centre, {0, 1, 0});
+    auto frame = [&](Color background, bool withFish) {
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, background, 1);
+        if (withFish) DrawFishList(*gl_, levelFish, FishView{true, false});
+        DrawBallField(ballField, *gl_, 0);
+        return gl_->ReadPixels();
+    };
+    // Pixels that differ within the bubble's middle on the screen.
+    const Vec2 middle = ScreenOf(centre);
+    auto differing = [&](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (std::hypot(x - middle.x, y - middle.y) > kSize / 8.0) continue;
+                const auto i = static_cast<std::size_t>(y * kSize + x);
+                n += Distance(ToRgb(a[i]), ToRgb(b[i])) > 30 ? 1 : 0;
+            }
+        return n;
+    };
+    const auto withFish = frame(kBackground, true), withoutFish = frame(kBackground, false);
+    EXPECT_GT(differing(withFish, withoutFish), 30) << "the fish shows inside its bubble";
+    const auto otherBackground = frame(0xFFE0C060, false);
+    EXPECT_GT(differing(withoutFish, otherBackground), 400) << "what lies behind the bubble shows through it";
+    EXPECT_EQ(gl_->GetRenderState(RenderState::AlphaBlendEnable), 0u) << "the field's later draws are opaque again";
+    EXPECT_EQ(gl_->GetRenderState(RenderState::ZWriteEnable), 1u);
+}
+
+}  // namespace
+}  // namespace bw

@@ -268,3 +268,123 @@ TEST(FrameStep, ALongStallAdvancesTheGameBy50MsOnly) {
 
 }  // namespace
 }  // namespace bw
+
+#include "features/crusher.h"
+#include "features/level_props.h"
+#include "game/ball_material.h"
+#include "gl_picture.h"
+#include "render/render_device.h"
+#include "render/view.h"
+#include "render/camera.h"
+
+namespace bw {
+namespace {
+
+// The last level on screen, as the play camera sees its scene, before and after the flow starts
+// the celebration of its win.
+class FinalLevelPicture : public GlPictureTest<::testing::Test, 160, 120> {
+protected:
+    void SetUp() override {
+        GlPictureTest::SetUp();
+        if (!gl_) return;
+        SetDataFolder(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data");
+        SetResourceDevice(gl_);
+        ASSERT_TRUE(OpenLevelList());
+        ResetGameFlow();
+        ResetFrameState();
+        ResetCrushers();
+        ConnectModules(app);
+        ASSERT_TRUE(CreateCrusher(crusher1, *gl_, nullptr));
+        ASSERT_TRUE(CreateCrusher(crusher2, *gl_, nullptr));
+    }
+    void TearDown() override {
+        if (gl_) {
+            ReleaseGame();
+            CloseLevelList();
+            ReleaseResources();
+            SetResourceDevice(nullptr);
+            ResetGameFlow();
+            SetDataFolder({});
+        }
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            clock.Advance(20);
+            gameFlow.frameDt = 0.02f;
+            RunStateBlocks(app.player);
+        }
+    }
+    std::vector<std::uint32_t> Picture() {
+        gl_->Reset({kWidth, kHeight, true});
+        SetFixedStates(*gl_);
+        gl_->SetTransform(TransformState::View, MatrixLookAtLH(kLevelEye, kLevelTarget, {0, 1, 0}));
+        SetProjection(*gl_, kPi / 4, 10, 1650);
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);
+        gl_->BeginScene();
+        SetBallMaterial(*gl_, BallMaterialCode::Neutral, 1, 0);
+        DrawLevelScene(*gameFlow.currentScene, *gl_, 0.02f);
+        gl_->EndScene();
+        return gl_->ReadPixels();
+    }
+    ManualClock clock{5000};
+    ScopedClock scoped{clock};
+    CDemoApp app;
+};
+
+// Pixels of a 9 × 9 square around where the play camera sees the point at that differ clearly
+// between pictures a and b (kWidth × kHeight each).
+int ChangedAround(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const Vec3& at, int width,
+                  int height) {
+    const Viewport viewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
+    const Vec3 p = Project(at, viewport, MatrixPerspectiveFovLH(kPi / 4, kProjectionAspect, 10, 1650),
+                           MatrixLookAtLH(kLevelEye, kLevelTarget, {0, 1, 0}), Mat4::Identity());
+    int n = 0;
+    for (int y = static_cast<int>(p.y) - 4; y <= static_cast<int>(p.y) + 4; ++y)
+        for (int x = static_cast<int>(p.x) - 4; x <= static_cast<int>(p.x) + 4; ++x)
+            if (x >= 0 && y >= 0 && x < width && y < height) {
+                const std::size_t i = static_cast<std::size_t>(y * width + x);
+                n += Distance(ToRgb(a[i]), ToRgb(b[i])) > 60;
+            }
+    return n;
+}
+
+TEST_F(FinalLevelPicture, TheWinTakesTheStandingBossAndTheCrushersOffTheScene) {
+    if (!gl_) return;
+    gameFlow.currentLevel = 54;
+    gameFlow.state = GameState::LoadLevel;
+    Run(40);
+    ASSERT_EQ(gameFlow.state, GameState::Playing);
+    const SceneObject* boss = nullptr;
+    for (const auto& o : gameFlow.currentScene->objects)
+        if (o->name == "E6Icekill") boss = o.get();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_NE(boss->model, nullptr);
+    const auto playing = Picture();
+    ASSERT_EQ(playing.size(), static_cast<std::size_t>(kWidth * kHeight));
+    // The boss's upper body (its head and crown stand out against the far slope), and the
+    // middle of each crusher where the scene drew it.
+    const Vec3 spots[] = {TransformCoord(boss->model->centre + Vec3{0, boss->model->radius * 0.5f, 0}, SceneObjectWorld(*boss)),
+                          TransformCoord({0, 20, 0}, crusher1.placement), TransformCoord({0, 20, 0}, crusher2.placement)};
+    clock.Advance(20);
+    const auto later = Picture();
+    for (const Vec3& at : spots) EXPECT_LT(ChangedAround(playing, later, at, kWidth, kHeight), 5) << "the scene holds still";
+
+    app.developerKeys.winLevel();  // what the developer key does; the flow wins the level
+    Run(1);
+    ASSERT_GT(gameFlow.endSequenceTimer, 19) << "celebrating";
+    const auto celebrating = Picture();
+    for (const Vec3& at : spots)
+        EXPECT_GT(ChangedAround(playing, celebrating, at, kWidth, kHeight), 20) << "what stood at " << at.x << ", " << at.y << ", " << at.z << " is gone";
+
+    // Once the statistics have shown, the map may rebuild the level in place (as it does for a
+    // level of another chapter): the boss and the crushers are back.
+    Run(1000 + 40);
+    ASSERT_EQ(gameFlow.state, GameState::Window);
+    gameFlow.state = GameState::LoadLevel;
+    Run(1);
+    const auto again = Picture();
+    for (const Vec3& at : spots) EXPECT_LT(ChangedAround(playing, again, at, kWidth, kHeight), 5) << "back again";
+}
+
+}  // namespace
+}  // namespace bw

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "gl_picture.h"
 #include "platform/files.h"
@@ -240,6 +241,96 @@ TEST_F(GlDeviceTest, RenderTargetKeepsItsTopRowAtTheTop) {
     gl_->SetTexture(0, nullptr);
 }
 
+// The device skips a setter whose value its cache already holds, so every OpenGL call it makes
+// outside those setters (making and filling textures and buffers, render targets, shader
+// variants, clearing, reading back) must leave the bindings as the cache holds them.
+TEST_F(GlDeviceTest, WorkOutsideTheSettersLeavesTheBindingsAsCached) {
+    const std::uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+    auto redTexture = SolidTexture(Format::A8R8G8B8, &red, 4);
+    auto greenTexture = SolidTexture(Format::A8R8G8B8, &green, 4);
+    gl_->SetTexture(0, redTexture.get());
+    gl_->SetTexture(1, greenTexture.get());  // stage 1 is the last unit made active
+    gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    gl_->SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    DrawQuad(0xFFFFFFFF);
+    ExpectNear(Centre(), {255, 0, 0});
+    auto bindings = [] {
+        std::vector<GLint> b;
+        GLint active = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        for (int unit = 0; unit < kStageCount; ++unit) {
+            GLint id = 0;
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+            b.push_back(id);
+        }
+        glActiveTexture(static_cast<GLenum>(active));
+        for (GLenum which : {GLenum{GL_ELEMENT_ARRAY_BUFFER_BINDING}, GLenum{GL_CURRENT_PROGRAM}, GLenum{GL_FRAMEBUFFER_BINDING},
+                             GLenum{GL_VERTEX_ARRAY_BINDING}}) {
+            GLint id = 0;
+            glGetIntegerv(which, &id);
+            b.push_back(id);
+        }
+        return b;
+    };
+    const auto cached = bindings();
+    struct Work {
+        const char* name;
+        std::function<void()> run;
+    };
+    std::unique_ptr<Texture> blueTexture;
+    std::unique_ptr<VertexBuffer> vb;
+    std::unique_ptr<IndexBuffer> ib;
+    const Work work[] = {
+        {"a texture made and filled", [&] { blueTexture = SolidTexture(Format::A8R8G8B8, &blue, 4); }},
+        {"a compressed texture filled", [&] {
+             const std::uint8_t block[8] = {0x1f, 0, 0x1f, 0, 0, 0, 0, 0};
+             SolidTexture(Format::Dxt1, block, 8);
+         }},
+        {"a vertex buffer made and filled", [&] {
+             vb = gl_->CreateVertexBuffer(6 * sizeof(ColoredVertex), 0, Fvf::ColoredTextured, Pool::Managed);
+             vb->Unlock();
+         }},
+        {"an index buffer made and filled", [&] {
+             ib = gl_->CreateIndexBuffer(6, 0, Pool::Managed);
+             ib->Unlock();
+         }},
+        {"a render target drawn into", [&] {
+             auto target = gl_->CreateRenderTarget(32, 32, Format::A8R8G8B8);
+             ASSERT_TRUE(gl_->BeginRenderToTexture(target.get()));
+             gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, blue, 1);
+             gl_->EndRenderToTexture();
+         }},
+        {"a part of the target cleared", [&] {
+             gl_->SetViewport({8, 8, 16, 16, 0, 1});
+             gl_->Clear(ClearFlags::ZBuffer, 0, 1);
+             gl_->SetViewport({0, 0, kSize, kSize, 0, 1});
+         }},
+        {"the picture read back", [&] { gl_->ReadPixels(); }},
+        {"unbound resources destroyed", [&] {
+             blueTexture.reset();
+             vb.reset();
+             ib.reset();
+         }},
+    };
+    for (const Work& w : work) {
+        SCOPED_TRACE(w.name);
+        w.run();
+        EXPECT_EQ(bindings(), cached);
+        DrawQuad(0xFFFFFFFF);
+        ExpectNear(Centre(), {255, 0, 0});
+    }
+    // A new shader variant is compiled in the middle of drawing: the next draw uses it.
+    gl_->SetRenderState(RenderState::FogEnable, 1);
+    gl_->SetRenderState(RenderState::FogEnable, 0);
+    gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+    gl_->SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
+    DrawQuad(0xFF00FFFF);  // red × cyan: black
+    EXPECT_LT(Centre().Sum(), 10);
+    gl_->SetTexture(0, nullptr);
+    gl_->SetTexture(1, nullptr);
+}
+
 TEST_F(GlDeviceTest, ProjectedTextureCoordinatesFromCameraSpacePosition) {
     // Left texel red, right texel blue; point sampling, clamped.
     auto t = gl_->CreateTexture(2, 1, 1, Format::A8R8G8B8);
@@ -382,14 +473,17 @@ TEST_F(GlDeviceTest, StartupFrameShowsLogoAndBar) {
     if (!std::filesystem::exists(data / "Models")) GTEST_SKIP() << "no generated data";
     SetDataFolder(data);
     SetResourceDevice(gl_);
-    SetFixedStates(*gl_);
-    gl_->SetRenderState(RenderState::ZEnable, 1);
+    auto startupStates = [&] {
+        SetFixedStates(*gl_);
+        gl_->SetRenderState(RenderState::ZEnable, 1);
+        ApplyView(gl_, {0.1f, 0, -300}, {0, 0, 0}, {0, 1, 0});
+        SetProjection(*gl_, kPi / 4, 1, 1750);
+    };
+    startupStates();
     StartupScreen screen;
     screen.logoModel = GetModel("Models\\Common\\LogoDG");
     screen.logoTexture = GetTexture("Logo1.dds");
     ASSERT_TRUE(CreateProgressBar(screen.bar, {0, -90, 0}));
-    ApplyView(gl_, {0.1f, 0, -300}, {0, 0, 0}, {0, 1, 0});
-    SetProjection(*gl_, kPi / 4, 1, 1750);
     screen.bar.progress = 50;
     // Draw without presenting, to read the picture back.
     gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
@@ -403,6 +497,29 @@ TEST_F(GlDeviceTest, StartupFrameShowsLogoAndBar) {
         for (int x = 0; x < kSize; ++x)
             barPixels += (pixels[static_cast<std::size_t>(y * kSize + x)] & 0xFFFFFF) != (kLoadingBackground & 0xFFFFFF) ? 1 : 0;
     EXPECT_GT(barPixels, static_cast<std::size_t>(kSize)) << "the bar spans the lower part of the screen";
+    // The start-up's progress passes 100 before its last steps, so its last frames draw the
+    // logo alone, and it goes on loading textures between them; each upload fills a texture of
+    // its own. The frame after the uploads must show the logo as the frame before them did.
+    screen.bar.progress = 118;
+    auto frame = [&] {
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
+        DrawStartupFrameContents(*gl_, screen);
+        return gl_->ReadPixels();
+    };
+    auto differing = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        if (a.size() != b.size()) return a.size() + b.size();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF) ? 1 : 0;
+        return n;
+    };
+    const auto logoAlone = frame();
+    for (const char* name : {"particle1.dds", "text_font.dds", "Puz.dds", "BallShadow.dds"}) ASSERT_TRUE(GetTexture(name));
+    EXPECT_EQ(differing(frame(), logoAlone), 0u) << "the frame after the uploads shows what the frame before them showed";
+    // And that is the logo's own picture: drawn with every binding sent again (as after a
+    // reset), the frame is the same.
+    gl_->Reset({kSize, kSize, true});
+    startupStates();
+    EXPECT_EQ(differing(frame(), logoAlone), 0u) << "the logo is drawn with its own texture";
     ReleaseResources();
     SetResourceDevice(nullptr);
     SetDataFolder(CurrentFolder());

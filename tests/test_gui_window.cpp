@@ -109,19 +109,26 @@ TEST_F(GuiWindowTest, FormChangeTurnsTheFrameByHalfARevolutionHidingTheWidgets) 
     EXPECT_GT(restCalls, 2u + Current().buttons.size() - 1);
 }
 
-TEST_F(GuiWindowTest, TurnedAwayTheFrameWritesNoDepthSoTheFormShowsAtEitherRestingAngle) {
+// At either resting angle the frame draws only its faces toward the viewer and writes their
+// depth, so its glass is one layer; the form is drawn over it (the depth is cleared between, which
+// the whole-game pictures show), whatever the scene before left in the states.
+TEST_F(GuiWindowTest, TheFrameShowsOneLayerOfGlassAtEitherRestingAngle) {
     OpenAtRest("MainMenu");
     for (float angle : {0.0f, kPi}) {
         guiWindow.flipAngle = angle;
         RecordingDevice recording;
+        recording.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
+        recording.SetRenderState(RenderState::ZWriteEnable, 0);
         DrawGui(gui, recording);
         const auto frame = recording.Of(guiWindow.windowModel);
         ASSERT_FALSE(frame.empty());
-        EXPECT_EQ(frame[0].zWrite, angle > 1 ? 0u : 1u) << angle;
+        EXPECT_EQ(frame[0].zWrite, 1u) << angle;
+        EXPECT_EQ(frame[0].cull, static_cast<std::uint32_t>(CullMode::Clockwise)) << angle;
+        EXPECT_EQ(frame[0].alphaBlend, 1u);
         const auto button = recording.Of(Current().buttons[0].model);
         ASSERT_FALSE(button.empty());
         EXPECT_EQ(button[0].zEnable, 1u);
-        EXPECT_EQ(recording.GetRenderState(RenderState::ZWriteEnable), 1u) << "depth writes back on for what follows";
+        EXPECT_EQ(recording.GetRenderState(RenderState::ZWriteEnable), 1u) << "depth writes on for what follows";
     }
 }
 
@@ -207,10 +214,32 @@ TEST_F(GuiWindowTest, EscapeOpensTheInGameMenuClosesItOrGoesBack) {
     EXPECT_EQ(Current().name, "MainMenu");  // the Back button's OnClick
     EXPECT_TRUE(guiWindow.switching);
 
-    // A form without Back: nothing.
-    OpenAtRest("Quit");
+    // Without Back, Escape presses Cancel, or an information panel's one way on, its OK; each runs
+    // its command as a click would. The main menu has no way back.
+    struct Case {
+        const char* form;
+        const char* after;  // the form then current
+        WindowPhase phase;
+    } cases[] = {{"Quit", "MainMenu", WindowPhase::AtRest},
+                 {"LostLife", "LostLife", WindowPhase::Hiding},
+                 {"Statistics", "Statistics", WindowPhase::Tally},
+                 {"MainMenu", "MainMenu", WindowPhase::AtRest}};
+    guiWindow.frontEnd = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        guiWindow.phase = WindowPhase::AtRest;
+        gameFlow.state = GameState::WindowPending;
+        OpenAtRest(c.form);
+        GuiKey(gui, VirtualKey::Escape);
+        EXPECT_EQ(Current().name, c.after);
+        EXPECT_EQ(guiWindow.phase, c.phase);
+        EXPECT_EQ(guiWindow.switching, std::string(c.form) != c.after);
+    }
+    // Nor has the first start's Login: there is no player yet to go back to.
+    guiWindow.phase = WindowPhase::AtRest;
+    OpenAtRest("Login");
     GuiKey(gui, VirtualKey::Escape);
-    EXPECT_EQ(Current().name, "Quit");
+    EXPECT_EQ(Current().name, "Login");
     EXPECT_FALSE(guiWindow.switching);
 }
 

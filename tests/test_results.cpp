@@ -12,14 +12,10 @@ TEST(LevelResultsTest, TimeBonusIsAHundredPerSecondUnderTheAceTime) {
     for (const Case& c : cases) EXPECT_EQ(TimeBonus(c.ace, c.seconds), c.bonus) << c.ace << " / " << c.seconds;
 }
 
-TEST(LevelResultsTest, AWonLevelStoresItsBonusAndForgivesTheFailedAttempts) {
-    LevelResults results;
+TEST(LevelResultsTest, AWonLevelForgivesTheFailedAttempts) {
     std::int32_t failed = 4;
-    CountWonLevel(results, 90, 70, failed);
-    EXPECT_EQ(results.timeBonus, 2000);
+    CountWonLevel(failed);
     EXPECT_EQ(failed, 0);
-    CountWonLevel(results, 90, 120, failed);
-    EXPECT_EQ(results.timeBonus, 0) << "a slow win replaces the previous bonus";
 }
 
 TEST(LevelResultsTest, LivesStopAtZeroButEveryLossSlowsTheTrains) {

@@ -21,11 +21,16 @@
 #include "gui/pointer.h"
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "render/camera.h"
 #include "render/render_device.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
+#include "features/fish.h"
+#include "game/score.h"
+#include "features/crusher.h"
+#include "recording_device.h"
 #include "temp_folder.h"
 
 namespace bw {
@@ -69,31 +74,77 @@ public:
     }
 };
 
+// Runs the whole program on the generated data for the player folder user, with the game's
+// script before every frame; a test device when makeDevice is given. Returns the exit code and
+// leaves every module as the next test expects it.
+int RunGame(ScriptedGame& game, const std::filesystem::path& user,
+            std::function<std::unique_ptr<NullDevice>(const PresentParameters&)> makeDevice = {}) {
+    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    const std::filesystem::path before = CurrentFolder();
+    ResetRenderDevice();
+    ResetInput();
+    ResetGameFlow();
+    ResetSettings();
+    const int code = GameMain(
+        game,
+        [&](const WindowDesc& desc) {
+            auto w = std::make_unique<ScriptedWindow>(desc);
+            w->makeDevice = makeDevice;
+            game.scripted = w.get();
+            w->events.push_back({WindowEventType::Activate, 0, false, 0});
+            return w;
+        },
+        {}, data, user);
+    ReleaseGame();
+    ReleaseResources();
+    SetResourceDevice(nullptr);
+    ResetRenderDevice();
+    ResetInput();
+    ResetSettings();
+    ResetGameFlow();
+    SetCurrentFolder(before);
+    return code;
+}
+
+void PressKey(ScriptedWindow& w, std::uint32_t key) { w.events.push_back({WindowEventType::KeyDown, key, false, 0}); }
+
+// The score saved in the profile named player of the settings file's text ("" when none).
+std::string SavedScore(const std::string& file, const std::string& player) {
+    const std::size_t profile = file.find("<Profile>" + player);
+    const std::size_t at = profile == std::string::npos ? profile : file.find("Scores=\"", profile);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + 8;
+    return file.substr(from, file.find('"', from) - from);
+}
+
 struct Progress {
-    bool typed = false, started = false, levelClicked = false, statisticsOk = false;
+    bool loginEscaped = false, typed = false, started = false, levelClicked = false, statisticsOk = false;
+    std::string formAfterLoginEscape;
+    bool playerChanged = false, backFromLogin = false;
+    std::string profileAfterBack;
     int livesLost = 0;
     bool played = false;
     bool backOnMap = false;
     float tracerOnArrival = -1;
     bool secondClicked = false, slid = false, escaped = false, restarted = false, escapedAgain = false;
+    int menuVisits = 0;  // the in-game menu at rest, after the Restart
+    std::string formAfterOptionsEscape, formAfterQuitEscape;
     bool optionsSaved = false, quitChosen = false;
     int secondLevelFrames = 0, livesBeforeRestart = -1, lostBeforeRestart = 0;
     std::string fileAfterOptions;
     int loginFrame = -1;
     std::string fileAfterLogin;
+    int scoreAtStatistics = -1, bonusesAtStatistics = -1, scoreAfterTally = -1;
+    std::string fileAfterTally;
+    int maxReachedAtQuit = 0;
 };
 
 TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
-    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "Data" / "GUI.xml")) << "the build generates the data";
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data" / "Data" / "GUI.xml"))
+        << "the build generates the data";
     TempFolder user;
-    const std::filesystem::path before = CurrentFolder();
     ManualClock clock{1000};
     ScopedClock scoped{clock};
-    ResetRenderDevice();
-    ResetInput();
-    ResetGameFlow();
-    ResetSettings();
 
     ScriptedGame game;
     game.clock = &clock;
@@ -108,19 +159,39 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             w.PostQuit(3);
             return;
         }
+        // The first start's Login has no player to go back to: Escape leaves it where it is.
         if (!p.typed && gameFlow.state == GameState::Window && CurrentFormName() == "Login" && AtRest()) {
+            if (!p.loginEscaped) {
+                PressKey(w, VirtualKey::Escape);
+                p.loginEscaped = true;
+                return;
+            }
+            p.formAfterLoginEscape = CurrentFormName();
             for (std::uint32_t key : {std::uint32_t{'A'}, std::uint32_t{'N'}, std::uint32_t{'N'}, std::uint32_t{'A'}, std::uint32_t{VirtualKey::Return}})
-                w.events.push_back({WindowEventType::KeyDown, key, false, 0});
+                PressKey(w, key);
             p.typed = true;
             return;
         }
-        if (p.typed && !p.started && CurrentFormName() == "MainMenu" && AtRest()) {
+        // Logged in: "Change player" opens the Login form, and Escape comes back from it with the
+        // same player.
+        if (p.typed && !p.playerChanged && CurrentFormName() == "MainMenu" && AtRest()) {
             p.loginFrame = g.frames;
             p.fileAfterLogin = ReadAll(settingsFile);
             // The login changed the video mode (a device reset): the menu keeps its own view.
             EXPECT_NEAR(camera.eye.y, 400, 1);
             EXPECT_NEAR(camera.eye.z, -400, 1);
             EXPECT_NEAR(camera.target.z, 100, 1);
+            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Player", Mat4::Identity()));
+            p.playerChanged = true;
+            return;
+        }
+        if (p.playerChanged && !p.backFromLogin && CurrentFormName() == "Login" && AtRest()) {
+            PressKey(w, VirtualKey::Escape);
+            p.backFromLogin = true;
+            return;
+        }
+        if (p.backFromLogin && !p.started && CurrentFormName() == "MainMenu" && AtRest()) {
+            p.profileAfterBack = Settings().currentProfile;
             ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
             EXPECT_EQ(gameFlow.state, GameState::WorldMap);
             p.started = true;
@@ -144,12 +215,16 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
             AutoPlayerStep(autoPlayer, ballField, 0.02f);
         }
+        // A lost life is answered with Escape, which takes the panel's one way on.
         if (gameFlow.state == GameState::Window && CurrentFormName() == "LostLife" && AtRest()) {
             ++p.livesLost;
-            RunButtonCommand(gui, nullptr, "OK", Mat4::Identity());
+            PressKey(w, VirtualKey::Escape);
         }
+        // The statistics: Escape starts the count-up as Continue would.
         if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
-            RunButtonCommand(gui, nullptr, "OK", Mat4::Identity());
+            p.scoreAtStatistics = score;
+            p.bonusesAtStatistics = frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
+            PressKey(w, VirtualKey::Escape);
             p.statisticsOk = true;
         }
         // Back on the map: the tracer runs on to waypoint 2, and Start plays its level, which
@@ -157,6 +232,8 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         if (p.statisticsOk && !p.backOnMap && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
             p.backOnMap = true;
             p.tracerOnArrival = worldMap.tracerPos;
+            p.scoreAfterTally = score;
+            p.fileAfterTally = ReadAll(settingsFile);
         }
         if (p.backOnMap && !p.secondClicked && gameFlow.state == GameState::WorldMap && worldMap.tracerPos >= 2) {
             EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button again";
@@ -165,10 +242,11 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             return;
         }
         if (p.secondClicked && gameFlow.state == GameState::LevelSlide) p.slid = true;
-        // In the second level: Escape, the in-game menu, Restart (a life lost), then Options
-        // changed and saved, and Quit.
+        // In the second level: Escape, the in-game menu, Restart (a life lost); then Options
+        // left with Escape, Options changed and saved, the quit question left with Escape, and
+        // Quit.
         if (p.slid && gameFlow.state == GameState::Playing && !p.escaped && ++p.secondLevelFrames > 100) {
-            w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
+            PressKey(w, VirtualKey::Escape);
             p.escaped = true;
             return;
         }
@@ -178,75 +256,218 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
                 p.lostBeforeRestart = p.livesLost;
                 EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Restart", Mat4::Identity()));
                 p.restarted = true;
-            } else if (!p.optionsSaved) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
-            } else {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                return;
+            }
+            switch (++p.menuVisits) {
+                case 1: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity())); break;
+                case 2:
+                    p.formAfterOptionsEscape = CurrentFormName();
+                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+                    break;
+                case 3: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity())); break;
+                default:
+                    p.formAfterQuitEscape = CurrentFormName();
+                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                    break;
             }
             return;
         }
         if (p.restarted && !p.escapedAgain && gameFlow.state == GameState::Playing && p.livesLost > p.lostBeforeRestart) {
-            w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
+            PressKey(w, VirtualKey::Escape);
             p.escapedAgain = true;
             return;
         }
         if (!p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Options" && AtRest()) {
             EXPECT_TRUE(RunButtonCommand(gui, nullptr, "MusicLeft", Mat4::Identity()));
+            if (p.menuVisits == 1) {
+                PressKey(w, VirtualKey::Escape);  // as Cancel: nothing is kept
+                return;
+            }
             EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
             p.optionsSaved = true;
             p.fileAfterOptions = ReadAll(settingsFile);
             return;
         }
         if (p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Quit" && AtRest()) {
+            if (p.menuVisits == 3) {
+                PressKey(w, VirtualKey::Escape);  // as Stay
+                return;
+            }
             EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
             p.quitChosen = true;
+            p.maxReachedAtQuit = worldMap.maxReached;
         }
     };
 
-    const int code = GameMain(
-        game,
-        [&](const WindowDesc& desc) {
-            auto w = std::make_unique<ScriptedWindow>(desc);
-            game.scripted = w.get();
-            w->events.push_back({WindowEventType::Activate, 0, false, 0});
-            return w;
-        },
-        {}, data, user.path());
+    const int code = RunGame(game, user.path());
 
     EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " form "
                        << CurrentFormName() << " tutorial " << worldMap.tutorialShown;
+    EXPECT_TRUE(p.loginEscaped);
+    EXPECT_EQ(p.formAfterLoginEscape, "Login");
     EXPECT_TRUE(p.typed);
+    EXPECT_TRUE(p.backFromLogin);
+    EXPECT_EQ(p.profileAfterBack, "ANNA") << "backing out of Login keeps the player";
     EXPECT_TRUE(p.started);
     EXPECT_NE(p.fileAfterLogin.find("ANNA"), std::string::npos) << "login created and saved the profile";
     EXPECT_TRUE(p.levelClicked);
     EXPECT_TRUE(p.played);
     EXPECT_TRUE(p.statisticsOk) << "lives lost " << p.livesLost;
-    EXPECT_TRUE(p.backOnMap);
+    EXPECT_TRUE(p.backOnMap) << "Escape on the statistics counts them and opens the map";
+    // The count-up put the bonuses into the score, and the file holds that score.
+    EXPECT_EQ(p.scoreAfterTally, p.scoreAtStatistics + p.bonusesAtStatistics);
+    EXPECT_EQ(SavedScore(p.fileAfterTally, "ANNA"), std::to_string(p.scoreAfterTally));
     EXPECT_LT(p.tracerOnArrival, 2) << "the tracer starts on the won level's waypoint";
     EXPECT_TRUE(p.secondClicked) << "the tracer reached waypoint 2";
     EXPECT_TRUE(p.slid) << "the second level of the chapter slides in";
     EXPECT_TRUE(p.restarted);
     EXPECT_GT(p.livesLost, p.lostBeforeRestart) << "Restart costs a life and says so";
+    EXPECT_EQ(p.formAfterOptionsEscape, "IngameMenu") << "Escape leaves the options for the menu they came from";
+    EXPECT_EQ(p.formAfterQuitEscape, "IngameMenu") << "Escape stays in the sea";
     EXPECT_TRUE(p.optionsSaved);
     EXPECT_TRUE(p.quitChosen);
-    EXPECT_GE(worldMap.maxReached, 2) << "the next waypoint is unlocked";
+    EXPECT_GE(p.maxReachedAtQuit, 2) << "the next waypoint is unlocked";
     const std::string saved = ReadAll(settingsFile);
     EXPECT_EQ(saved, p.fileAfterOptions) << "nothing is written after the last save";
     EXPECT_NE(saved.find("<Settings>ANNA"), std::string::npos);
     EXPECT_NE(saved.find("Level=\"2\""), std::string::npos) << saved;
-    EXPECT_NE(saved.find("MusicVol=\"60\""), std::string::npos) << "the option changed in the game is saved";
+    EXPECT_NE(saved.find("MusicVol=\"60\""), std::string::npos) << "the option changed in the game is saved, once";
+    EXPECT_GE(std::stoi("0" + SavedScore(saved, "ANNA")), p.scoreAfterTally) << "quitting keeps the counted points";
     if (p.livesBeforeRestart > 0) {
         EXPECT_NE(saved.find("Lifes=\"" + std::to_string(p.livesBeforeRestart - 1) + "\""), std::string::npos) << saved;
     }
+}
 
-    ReleaseGame();
-    ReleaseResources();
-    SetResourceDevice(nullptr);
-    ResetRenderDevice();
-    ResetInput();
-    ResetSettings();
-    ResetGameFlow();
-    SetCurrentFolder(before);
+// The scene object of the standing boss in the level on screen; nullptr when it has none.
+const Model* StandingBoss() {
+    if (!gameFlow.currentScene) return nullptr;
+    for (const auto& o : gameFlow.currentScene->objects)
+        if (o->name == "E6Icekill") return o->model;
+    return nullptr;
+}
+
+struct FinalProgress {
+    bool started = false, levelClicked = false, statisticsOk = false, inMainMenu = false;
+    int playingFrames = 0, livesLost = 0;
+    int bossShownBeforeWin = 0, crusherShownBeforeWin = 0;
+    int celebrationFrames = 0, bossShownCelebrating = 0, crusherShownCelebrating = 0, defeatFrames = 0;
+    int lastDefeatFrame = -1, defeatFrameBackwards = 0;
+    int scoreWithBonuses = -1, scoreInMainMenu = -1;
+    std::string fileInMainMenu;
+};
+
+// A returning player at the last waypoint of the map plays the last level until it is won: the
+// boss melts away, the crushers are gone, and twenty seconds later the statistics show; left for
+// the main menu, they put the bonuses into the score at once, and the profile keeps it.
+TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
+    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    TempFolder user;
+    {
+        // The player's file: a profile that has reached the last waypoint.
+        SetDataFolder(data);
+        ASSERT_TRUE(OpenSettings(user.path()));
+        ASSERT_NE(CreateProfile("ZED"), nullptr);
+        PlayerRecord record;
+        LoadProfile(FindProfile("ZED"), record);
+        record.level = kMaxSelectable;
+        Settings().currentProfile = "ZED";
+        SaveProfile(FindProfile("ZED"), record);
+        ASSERT_TRUE(WriteSettingsFile());
+        ResetSettings();
+    }
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    ScriptedGame game;
+    game.clock = &clock;
+    game.sleepInFullscreen = false;
+    RecordingDevice* device = nullptr;
+    AutoPlayer autoPlayer;
+    FinalProgress p;
+
+    game.script = [&](ScriptedGame& g) {
+        ScriptedWindow& w = *g.scripted;
+        if (g.frames > 60 * 50 * 15) {
+            w.PostQuit(3);
+            return;
+        }
+        // What the last frame drew.
+        const Model* boss = StandingBoss();
+        const bool bossDrawn = device && boss && device->DrawOf(boss);
+        const bool crusherDrawn = device && crusher1.bodyModel && device->DrawOf(crusher1.bodyModel);
+        const int defeatFrame = device && gameFlow.finalLevelModel ? device->FrameOf(gameFlow.finalLevelModel) : -1;
+        if (device) device->draws.clear(), device->plainDraws.clear();
+        if (gameFlow.state == GameState::Playing && gameFlow.currentLevel == 54) {
+            if (gameFlow.endSequenceTimer >= 0.1f) {  // celebrating since the last frame's blocks
+                ++p.celebrationFrames;
+                p.bossShownCelebrating += bossDrawn;
+                p.crusherShownCelebrating += crusherDrawn;
+                if (defeatFrame >= 0) {
+                    ++p.defeatFrames;
+                    p.defeatFrameBackwards += defeatFrame < p.lastDefeatFrame;
+                    p.lastDefeatFrame = defeatFrame;
+                }
+            } else if (gameFlow.endSequenceTimer == 0) {
+                ++p.playingFrames;
+                p.bossShownBeforeWin += bossDrawn;
+                p.crusherShownBeforeWin += crusherDrawn;
+            }
+            gameFlow.gamePaused = false;
+            AutoPlayerStep(autoPlayer, ballField, 0.02f);
+        }
+        if (!p.started && gameFlow.state == GameState::Window && CurrentFormName() == "MainMenu" && AtRest()) {
+            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            p.started = true;
+            return;
+        }
+        if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+            EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button";
+            EXPECT_EQ(gameFlow.currentLevel, 54);
+            p.levelClicked = true;
+            return;
+        }
+        if (gameFlow.state == GameState::Window && CurrentFormName() == "LostLife" && AtRest()) {
+            ++p.livesLost;
+            PressKey(w, VirtualKey::Return);
+        }
+        // The statistics left for the main menu, skipping their count-up.
+        if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
+            p.scoreWithBonuses = score + frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
+            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Menu", Mat4::Identity()));
+            p.statisticsOk = true;
+            return;
+        }
+        if (p.statisticsOk && !p.inMainMenu && CurrentFormName() == "MainMenu" && AtRest()) {
+            p.inMainMenu = true;
+            p.scoreInMainMenu = score;
+            p.fileInMainMenu = ReadAll(user.path() / "Settings.xml");
+            w.PostQuit(0);
+        }
+    };
+
+    const int code = RunGame(game, user.path(), [&device](const PresentParameters& params) {
+        auto made = std::make_unique<RecordingDevice>();
+        made->Reset(params);
+        device = made.get();
+        return made;
+    });
+
+    EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " lives lost "
+                       << p.livesLost;
+    EXPECT_TRUE(p.levelClicked);
+    ASSERT_GT(p.playingFrames, 0);
+    EXPECT_EQ(p.bossShownBeforeWin, p.playingFrames) << "the boss stands behind the tracks while the level is played";
+    EXPECT_EQ(p.crusherShownBeforeWin, p.playingFrames);
+    // 20 s of celebration at 50 frames a second (counted while 0.1 s or more remain).
+    EXPECT_NEAR(p.celebrationFrames, 995, 3);
+    EXPECT_EQ(p.bossShownCelebrating, 0) << "the standing boss gives way to its defeat";
+    EXPECT_EQ(p.crusherShownCelebrating, 0) << "and the crushers are gone";
+    // The defeat plays frames 1…61 at 30 a second: about two seconds.
+    EXPECT_NEAR(p.defeatFrames, 61 * 50 / 30, 3);
+    EXPECT_GE(p.lastDefeatFrame, 60);
+    EXPECT_EQ(p.defeatFrameBackwards, 0);
+    EXPECT_TRUE(p.inMainMenu) << "the statistics follow";
+    EXPECT_EQ(p.scoreInMainMenu, p.scoreWithBonuses) << "skipping the count-up keeps its points";
+    EXPECT_EQ(SavedScore(p.fileInMainMenu, "ZED"), std::to_string(p.scoreWithBonuses));
 }
 
 // Runs the game on the generated data with userFolder as the per-user folder, calling script

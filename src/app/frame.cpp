@@ -125,7 +125,7 @@ void NextLevelBlock() {
     gameFlow.levelStarting = true;
     ClearBallField(ballField);
     gameFlow.endSequenceTimer = 0;
-    frameState.finalFrame = 0;
+    gameFlow.finalLevelFrame = 0;
     gameFlow.state = GameState::LevelSlide;
 }
 
@@ -140,6 +140,7 @@ void LoadLevelBlock() {
     frameState.current = std::move(loaded);
     gameFlow.currentScene = frameState.current.get();
     gameFlow.endSequenceTimer = 0;
+    gameFlow.finalLevelFrame = 0;
     guiWindow.frontEnd = false;
     gameFlow.gamePaused = true;
     gameFlow.autoResumeTimer = 5;
@@ -250,8 +251,8 @@ void WinLevel(PlayerRecord& player) {
     LevelScene* scene = gameFlow.currentScene;
     if (scene && scene->level == 54 && gameFlow.endSequenceTimer == 0) {
         AddCelebrationShoal();
-        frameState.finalModel = GetModel("Models\\Common\\E6IcekillKilled");
-        frameState.finalFrame = 1;
+        gameFlow.finalLevelModel = GetModel("Models\\Common\\E6IcekillKilled");
+        gameFlow.finalLevelFrame = 1;
         PlaySound("Sound\\Game_End.ogg", 1);
         gameFlow.endSequenceTimer = 20;
         CreateWinFountain(crusher1.placement);
@@ -264,11 +265,11 @@ void WinLevel(PlayerRecord& player) {
     CreateWinFountain(crusher1.placement);
     if (pathsLoaded > 1) CreateWinFountain(crusher2.placement);
     bonusState.whirlpoolShots = 0;
-    CountWonLevel(levelResults, levelParams.NumNeeds, gameFlow.levelSeconds, gameFlow.failedAttempts);
+    CountWonLevel(gameFlow.failedAttempts);
     RecordLevelCompletion(player);
-    SyncPlayerScore(player);
-    SaveProfile(FindProfile(Settings().currentProfile), player);
-    WriteSettingsFile();
+    // Saved at once, so a game closed during the statistics keeps the level; the statistics save
+    // again once their count-up has put the bonuses into the score.
+    SaveProgress(player);
     frameState.developerWin = false;
     PlaySound("Sound\\Game_Win.ogg", 1);
     ClearLevelQuota();
@@ -481,6 +482,12 @@ void SyncPlayerScore(PlayerRecord& player) {
     frameState.syncedScore = score;
 }
 
+void SaveProgress(PlayerRecord& player) {
+    SyncPlayerScore(player);
+    SaveProfile(FindProfile(Settings().currentProfile), player);
+    WriteSettingsFile();
+}
+
 void SetHomeForState(GameState state, bool frontEnd) {
     const bool menu = state == GameState::Window && frontEnd;
     camera.homeEye = menu ? kMenuEye : kLevelEye;
@@ -623,10 +630,10 @@ int GameFrame(CDemoApp& app) {
         UpdateCrusher(crusher2, dt);
     }
     // 21.
-    if (frameState.finalFrame > 0 && frameState.finalFrame < 62 && frameState.finalModel) {
-        frameState.finalFrame += 30 * dt;
+    if (f.finalLevelFrame > 0 && f.finalLevelFrame < 62 && f.finalLevelModel) {
+        f.finalLevelFrame += 30 * dt;
         device.SetTexture(0, GetTexture("E6_Icekill.dds"));
-        DrawModel(device, Mat4::Identity(), frameState.finalModel, static_cast<int>(frameState.finalFrame), false);
+        DrawModel(device, Mat4::Identity(), f.finalLevelModel, static_cast<int>(f.finalLevelFrame), false);
     }
     // 22.
     if (!mapCovers && f.currentScene) DrawLevelScene(*f.currentScene, device, dt);
@@ -776,6 +783,7 @@ void ConnectModules(CDemoApp& app) {
     g.mapClick = [a](const Model& picker, const Mat4& world) { return MapClick(picker, world, camera.view); };
     g.levelCompleted = [] { return frameState.levelCompleted; };
     g.markLevelCompleted = [] { frameState.levelCompleted = true; };
+    g.saveProgress = [a] { SaveProgress(a->player); };
     g.raiseLevelLost = [] { levelLost = true; };
     g.rememberAppliedMode = [](int w, int h, bool full) {
         renderDevice.appliedWidth = w;

@@ -27,8 +27,6 @@ struct PlayerRecord;
 struct FrameState {
     std::unique_ptr<LevelScene> current, incoming;  // gameFlow's two scene pointers
     std::uint32_t shadowTick = 0;
-    std::uint32_t causticsTick = 0;
-    std::int32_t causticsFrame = 0;
     std::int32_t lastShownScore = -1;
     std::int32_t shownClockSeconds = -1;  // the seconds the clock label was last given
     char shownQuota[16] = "";        // the quota text the HUD's label was last given
@@ -37,8 +35,6 @@ struct FrameState {
     bool levelCompleted = false;     // the won level's statistics have been counted
     std::int32_t timeBonus = 0;      // the won level's bonuses, counted into the score by the tally
     std::int32_t tallySkillBonus = 0;
-    Model* finalModel = nullptr;     // the defeated boss of the last level
-    float finalFrame = 0;
     std::int32_t syncedScore = 0;    // the score as last exchanged with the player record
 };
 
@@ -75,6 +71,10 @@ int GameFrame(CDemoApp& app);
 // Keeps the score of play and the player record's score one value: a profile loaded into the
 // record (login) gives its score to play; otherwise play's score goes into the record.
 void SyncPlayerScore(PlayerRecord& player);
+
+// Stores play's score and the player record in the current profile and writes the settings file
+// (silently nothing without a profile or a settings file).
+void SaveProgress(PlayerRecord& player);
 
 // Connects the GUI, the map, the level loading display and the emitters to each other and to
 // app (its player record, camera, window and device). Called once by Initialise.

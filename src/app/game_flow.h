@@ -46,7 +46,9 @@ struct GameFlow {
     float menuOverlayAlpha = 0.4f;
     bool levelStarting = false;   // set when a level starts; the fade easing reads it
     // The defeated-boss model of the final level (resource cache's) and its animation frame:
-    // above 0 from the start of the final-level celebration until the next level is set up.
+    // above 0 from the start of the final-level celebration until a level is built again. The
+    // frame draws the model while the frame is below 62; the standing boss and the crushers
+    // stay hidden while it is above 0.
     Model* finalLevelModel = nullptr;
     float finalLevelFrame = 0;
 };

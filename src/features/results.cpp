@@ -2,18 +2,12 @@
 
 namespace bw {
 
-LevelResults levelResults;
-
 std::int32_t TimeBonus(std::int32_t aceSeconds, std::int32_t levelSeconds) {
     const std::int32_t spare = aceSeconds - levelSeconds;
     return spare > 0 ? spare * 100 : 0;
 }
 
-void CountWonLevel(LevelResults& results, std::int32_t aceSeconds, std::int32_t levelSeconds,
-                   std::int32_t& failedAttempts) {
-    results.timeBonus = TimeBonus(aceSeconds, levelSeconds);
-    failedAttempts = 0;
-}
+void CountWonLevel(std::int32_t& failedAttempts) { failedAttempts = 0; }
 
 void CountLostLife(int& lives, std::int32_t& failedAttempts) {
     if (lives > 0) --lives;

@@ -1,7 +1,9 @@
 #include "game/ball_field.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "audio/effects.h"
 #include "features/bonus.h"
@@ -136,6 +138,37 @@ void DrawBall(Device& device, Ball& b, float dt) {
     const Vec3 at = b.worldPos + Vec3{0, lift, 0};
     DrawModel(device, ScaleRotateTranslate(scale, b.orientation, at), b.model, 0, false);
 }
+
+// The bubbles' render state: blended by the bubble texture's alpha times the material's (the
+// bubble's transparency), writing no depth so that both its halves and the fish inside show.
+// Made and undone as one value: the stage-0 operations it replaces come back as they were.
+class BubbleStates {
+public:
+    explicit BubbleStates(Device& device) : device_(device) {
+        for (std::size_t i = 0; i < kStage.size(); ++i) saved_[i] = device.GetStageState(0, kStage[i]);
+        device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+        device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+        device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+        device.SetRenderState(RenderState::ZWriteEnable, 0);
+        device.SetTexture(0, GetTexture("Puz.dds"));
+        SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+        SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    }
+    ~BubbleStates() {
+        for (std::size_t i = 0; i < kStage.size(); ++i) device_.SetStageState(0, kStage[i], saved_[i]);
+        device_.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+        device_.SetRenderState(RenderState::ZWriteEnable, 1);
+        device_.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    }
+    BubbleStates(const BubbleStates&) = delete;
+    BubbleStates& operator=(const BubbleStates&) = delete;
+
+private:
+    static constexpr std::array<StageState, 6> kStage{StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2,
+                                                      StageState::AlphaOp, StageState::AlphaArg1, StageState::AlphaArg2};
+    Device& device_;
+    std::array<std::uint32_t, 6> saved_{};
+};
 
 }  // namespace
 
@@ -393,13 +426,18 @@ void DrawBallField(BallField& field, Device& device, float dt) {
         if (t.pos > 0 && t.pos < 1) DrawBall(device, t, 0);
     }
 
-    // 6. Bubbles, then the ball inside each.
-    device.SetTexture(0, GetTexture("Puz.dds"));
+    // 6. Bubbles: each ball that holds one is drawn as the bubble, in its colour's material and
+    // the bubble texture, over the fish inside it (drawn before the field).
+    std::optional<BubbleStates> bubbles;
     for (int i = 0; i < field.trainCount; ++i) {
         for (Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
             if (b->bubbleState == BubbleState::None) continue;
-            SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, 0);
+            if (!bubbles) bubbles.emplace(device);
+            SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
+            // Its far half first, then its near half over it, both seen through.
+            device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::CounterClockwise));
             DrawBall(device, *b, dt);
+            device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
             DrawBall(device, *b, 0);
         }
     }

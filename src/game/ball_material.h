@@ -58,10 +58,12 @@ int CurrentBallChapter();
 Material BallMaterial(std::int32_t colour, float alpha);
 
 // Makes the material of colour current on device, alpha being the alpha of its diffuse, ambient
-// and specular colours, and binds its decal texture on stage (0 or 1). Ordinary colours are
+// and specular colours, and binds its decal texture on stage (0…2; kNoStage binds none, for a
+// pass that keeps its own texture, such as the bubbles). Ordinary colours are
 // dimmed by ballBrightness but never below 53 %; bombs, jokers and the neutral material follow it
 // fully. The neutral code leaves no texture bound on stage; a decal that cannot be loaded also
 // leaves none. Unknown codes get the neutral material.
+constexpr int kNoStage = -1;
 void SetBallMaterial(Device& device, std::int32_t colour, float alpha, int stage);
 
 // The burst particle texture of colour 0…5 in the current chapter; "Particle.dds" for every

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/game_flow.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
 #include "features/fish.h"
@@ -100,12 +101,14 @@ struct LightVolume {
 };
 
 // Scenery casts shadows except the backdrop and the ground itself; light flares are light.
-// What lies outside the light's view would land outside the texture and is skipped.
+// What lies outside the light's view would land outside the texture and is skipped. From the
+// start of the final level's celebration the boss and the crushers are gone, their shadows too.
 void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume& light) {
     if (!scene.props) return;
+    const std::uint32_t gone = gameFlow.finalLevelFrame > 0 ? PropTrait::Icekill | PropTrait::Crusher1 | PropTrait::Crusher2 : 0;
     for (const auto* list : {&scene.props->solidObjects, &scene.props->blendedObjects}) {
         for (const PropEntry& e : *list) {
-            if (e.traits & (PropTrait::Ground | PropTrait::Flare)) continue;
+            if (e.traits & (PropTrait::Ground | PropTrait::Flare | gone)) continue;
             const SceneObject& o = *e.object;
             if ((e.traits & PropTrait::FullAmbient) && o.name == "bg") continue;
             const Mat4 world = SceneObjectWorld(o);

@@ -36,6 +36,9 @@ struct GuiHooks {
     // The level-completed flag of the level results, and marking the level completed.
     std::function<bool()> levelCompleted;
     std::function<void()> markLevelCompleted;
+    // Stores play's score and progress in the current profile and writes the settings file
+    // (after the statistics have counted a won level's bonuses into the score).
+    std::function<void()> saveProgress;
     // Raises the ball field's levelLost (the trains run out and the life is lost).
     std::function<void()> raiseLevelLost;
     // The render device: remember the mode to fall back to, and request a mode change next frame.

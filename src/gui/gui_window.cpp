@@ -1,7 +1,9 @@
 #include "gui/gui_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "app/game_flow.h"
 #include "audio/effects.h"
@@ -27,6 +29,22 @@ void SetBubbles(bool on) {
     if (guiWindow.bubbleEmitter >= 0) SetEmitterActive(emitterState.gameList, guiWindow.bubbleEmitter, on);
 }
 
+const Button* FindButton(const Form& form, std::string_view name) {
+    for (const Button& b : form.buttons)
+        if (EqualsIgnoreCase(b.name, name)) return &b;
+    return nullptr;
+}
+
+// The button Escape presses in form: its Back button (which, without a command of its own, goes
+// to the form its OnClick names), else its Cancel button; an information panel has one way on,
+// its OK. nullptr when the form has none of them.
+const Button* WayBack(const Gui& g, const Form* form) {
+    if (!form) return nullptr;
+    for (std::string_view name : {"Back", "Cancel"})
+        if (const Button* b = FindButton(*form, name)) return b;
+    return IsInfoForm(g) ? FindButton(*form, "OK") : nullptr;
+}
+
 // The window has left: the game goes back to where it was when the window opened.
 void WindowLeft() {
     guiWindow.phase = WindowPhase::AtRest;
@@ -38,19 +56,22 @@ void WindowLeft() {
 void Slide(bool info, float dt) {
     GuiWindow& w = guiWindow;
     Vec3& p = w.windowPos;
+    // A frame drops from the top to its rest height and rises back, fast near the top and slow
+    // near the rest: t runs from 1 at the top to 0 at rest.
+    const float rest = WindowRestY(), drop = kWindowTopY - rest;
+    const float t = std::max(0.0f, 1 - (kWindowTopY - p.y) / drop);
     if (w.phase == WindowPhase::Appearing) {
         if (!info) {
-            const float t = 1 - (530 - p.y) / 330;
-            p.y -= 330 * (t + 0.1f) * dt;
+            p.y -= drop * (t + 0.1f) * dt;
             w.rotorAngle += t / 2;
-            if (p.y < 200) {
-                p.y = 200;
+            if (p.y < rest) {
+                p.y = rest;
                 w.phase = WindowPhase::AtRest;
             }
         } else {
-            const float t = p.x / 500;
-            p.x -= 500 * (t + 0.1f) * dt;
-            w.rotorAngle += t / 2;
+            const float tx = p.x / 500;
+            p.x -= 500 * (tx + 0.1f) * dt;
+            w.rotorAngle += tx / 2;
             if (p.x < 0) {
                 p.x = 0;
                 w.phase = WindowPhase::AtRest;
@@ -58,23 +79,38 @@ void Slide(bool info, float dt) {
         }
     } else if (w.phase == WindowPhase::Hiding) {
         if (!info) {
-            const float t = 1 - (530 - p.y) / 330;
-            p.y += 330 * (t + 0.1f) * dt;
+            p.y += drop * (t + 0.1f) * dt;
             w.rotorAngle += t / 2;
-            if (p.y > 530) {
-                p.y = 530;
+            if (p.y > kWindowTopY) {
+                p.y = kWindowTopY;
                 WindowLeft();
             }
         } else {
-            const float t = std::fabs(p.x) / 500;
-            p.x -= 500 * (t + 0.1f) * dt;
-            w.rotorAngle += t / 2;
+            const float tx = std::fabs(p.x) / 500;
+            p.x -= 500 * (tx + 0.1f) * dt;
+            w.rotorAngle += tx / 2;
             if (p.x < -500) {
                 p.x = -500;
                 WindowLeft();
             }
         }
     }
+}
+
+// The GUI's render state: blended by the texture's alpha, depth-tested only against itself
+// (whatever the scene left in the depth buffer is cleared away), and only the faces toward the
+// viewer, so the two faces of the frame's glass never add up to an opaque pane.
+void SetGuiStates(Device& device) {
+    device.Clear(ClearFlags::ZBuffer, 0, 1);
+    device.SetRenderState(RenderState::ZEnable, 1);
+    device.SetRenderState(RenderState::ZWriteEnable, 1);
+    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
+    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
+    SetColorStage(device, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
 }
 
 }  // namespace
@@ -114,7 +150,7 @@ void ShowWindow(Gui& g) {
         SetBubbles(true);
         if (w.phase == WindowPhase::AtRest) {
             w.windowPos.x = 0;
-            w.windowPos.y = 530;
+            w.windowPos.y = kWindowTopY;
         }
     }
     if (gameFlow.state != GameState::Window) gameFlow.windowReturnState = gameFlow.state;
@@ -171,16 +207,7 @@ void DrawGui(Gui& g, Device& device) {
     // The particles and texts drawn before leave their own vertex format set; read with it, the
     // models would lose their texture coordinates and show one flat texel.
     device.SetVertexFormat(Fvf::Model);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-    SetColorStage(device, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
-    // After a turn the frame may rest half way round, its plate then in front of the widgets:
-    // turned away, the frame writes no depth, so the form drawn after it still shows.
-    const bool turnedAway = std::cos(w.flipAngle) < 0;
-    if (turnedAway) device.SetRenderState(RenderState::ZWriteEnable, 0);
+    SetGuiStates(device);
     if (!IsInfoForm(g)) {
         DrawModel(device, MatrixRotationY(w.flipAngle) * MatrixTranslation(w.windowPos), w.windowModel, 0, false);
         device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
@@ -191,7 +218,10 @@ void DrawGui(Gui& g, Device& device) {
                   w.rotorsModel, 0, false);
         DrawModel(device, MatrixTranslation(w.windowPos), w.infoModel, 0, false);
     }
-    device.SetRenderState(RenderState::ZWriteEnable, 1);
+    // The frame wrote its depth, so its plate shows one layer of glass whichever way it is turned.
+    // Turned half way round, that plate stands in front of the widgets: they are drawn over the
+    // frame, depth-tested only against each other.
+    device.Clear(ClearFlags::ZBuffer, 0, 1);
     device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
     if (Form* form = CurrentForm(g); form && !w.switching) {
         for (Button& b : form->buttons) DrawButton(b, w.windowPos, device);
@@ -204,6 +234,8 @@ void DrawGui(Gui& g, Device& device) {
     device.SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
 
+float WindowRestY() { return guiWindow.frontEnd ? kWindowRestY : kLevelWindowRestY; }
+
 void GuiKey(Gui& g, std::uint32_t key) {
     GuiWindow& w = guiWindow;
     if (w.phase != WindowPhase::AtRest) return;
@@ -214,13 +246,10 @@ void GuiKey(Gui& g, std::uint32_t key) {
             SelectForm(g, "IngameMenu");
         } else if (gameFlow.state == GameState::Window && form && EqualsIgnoreCase(form->name, "IngameMenu")) {
             HideWindow(g);
-        } else if (form) {
-            for (const Button& b : form->buttons)
-                if (EqualsIgnoreCase(b.name, "Back")) {
-                    SelectForm(g, b.onClick);
-                    w.switching = true;
-                    break;
-                }
+        } else if (const Button* back = WayBack(g, form)) {
+            // A copy: the command may switch forms.
+            const std::string name = back->name;
+            RunButtonCommand(g, nullptr, name.c_str(), Mat4::Identity());
         }
         return;
     }

@@ -18,6 +18,12 @@ namespace bw {
 enum class WindowPhase : std::int32_t { Appearing = 0, AtRest = 1, Hiding = 2, Tally = 3 };
 
 constexpr Vec3 kWindowStartPos{0, 500, -200};
+// Where a menu frame comes to rest (it drops in from y = 530): 200 in the front end, seen from the
+// menu camera; lower over a level, whose camera looks from lower down and further back, so that
+// the whole frame with its rotor stays on the screen.
+constexpr float kWindowRestY = 200;
+constexpr float kLevelWindowRestY = 140;
+constexpr float kWindowTopY = 530;
 
 struct GuiWindow {
     // The frame models, from the model cache (valid until ReleaseResources); null when missing.
@@ -61,14 +67,19 @@ void HideWindow(Gui& g);
 // Advances the form turn, the slide of the phase, the rotor and bobbing, and the bubbles; in the
 // phase Tally the statistics count-up. Once a frame in the states Window and WorldMap.
 void UpdateGuiWindow(Gui& g, float dt);
+// The rest height of a menu frame now: kWindowRestY in the front end, else kLevelWindowRestY.
+float WindowRestY();
 // Draws the frame and, unless a form change is turning it, the buttons and labels of the current
-// form. Nothing without the window model.
+// form, over whatever was drawn before (the GUI is depth-tested only against itself), with the
+// faces toward the viewer only, so its glass looks the same whichever way the frame is turned.
+// Nothing without the window model.
 void DrawGui(Gui& g, Device& device);
 // Eases button's scale toward its target, stores its world matrix and draws it.
 void DrawButton(Button& button, const Vec3& windowPos, Device& device);
 
-// A key-down with its virtual-key code: Escape (in-game menu, closing it, or the Back button),
-// Enter (the OK button), letters, digits and Backspace (the player name). Only at rest.
+// A key-down with its virtual-key code: Escape (in-game menu, closing it, or pressing the form's
+// way back: its Back button, else Cancel, else an information panel's OK, run as a click on it
+// would), Enter (the OK button), letters, digits and Backspace (the player name). Only at rest.
 void GuiKey(Gui& g, std::uint32_t key);
 
 }  // namespace bw

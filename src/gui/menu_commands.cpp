@@ -21,6 +21,9 @@ namespace {
 
 // The record the commands work on when the game has wired none (the menus alone, in tests).
 PlayerRecord unwiredPlayer;
+// The player who opened the Login form from the main menu: backing out of it returns to them.
+// Empty on the first start, when there is no player to return to.
+std::string playerBeforeLogin;
 
 PlayerRecord& Player() { return guiHooks.player ? *guiHooks.player : unwiredPlayer; }
 
@@ -161,11 +164,18 @@ void CountInto(Gui& g, std::int32_t& bonus, int step, const char* label) {
     SetLabelText(g, "Statistics", label, text, false);
 }
 
+// The won level's points are all in the score now: the profile keeps them from here on, whatever
+// the player does next (quitting included).
+void SaveProgress() {
+    if (guiHooks.saveProgress) guiHooks.saveProgress();
+}
+
 }  // namespace
 
 void ResetMenuOptions() {
     menuOptions = MenuOptions{};
     unwiredPlayer = PlayerRecord{};
+    playerBeforeLogin.clear();
 }
 
 void RefreshOptionTexts(Gui& g) {
@@ -191,6 +201,11 @@ bool RunCommand(Gui& g, std::string_view command, std::string_view onClick) {
     if (is("Login.OK")) return Login(g);
     if (is("Login.ProfileLeft") || is("Login.ProfileRight")) {
         if (!BrowseProfiles(g, is("Login.ProfileLeft") ? -1 : 1)) return false;
+    } else if (is("Login.Back")) {
+        // A name browsed to is taken only by OK: the player who was playing stays current, or
+        // the profile written next would be another player's.
+        if (!IsAcceptableProfileName(playerBeforeLogin)) return false;
+        Settings().currentProfile = playerBeforeLogin;
     } else if (is("Options.SoundLeft") || is("Options.SoundRight")) {
         if (is("Options.SoundLeft") && o.optSound > 0) o.optSound -= 20;
         if (is("Options.SoundRight") && o.optSound < 100) o.optSound += 20;
@@ -231,6 +246,7 @@ bool RunCommand(Gui& g, std::string_view command, std::string_view onClick) {
     } else if (is("MainMenu.Options") || is("IngameMenu.Options")) {
         CopySettingsIntoOptions(g);
     } else if (is("MainMenu.Player")) {
+        playerBeforeLogin = Settings().currentProfile;
         if (TextObject* edit = FindLoginEditLabel(g)) SetText(*edit, Settings().currentProfile, -1, false, edit->colour);
     } else if (is("IngameMenu.Continue")) {
         if (guiHooks.levelCompleted && guiHooks.levelCompleted()) {
@@ -259,6 +275,13 @@ bool RunCommand(Gui& g, std::string_view command, std::string_view onClick) {
         ReturnToMenu(g);
         return true;
     } else if (is("Statistics.Menu")) {
+        // The count-up is skipped, not the points: what is left goes into the score at once.
+        for (std::int32_t* bonus : {guiHooks.timeBonus, guiHooks.fishBonus, guiHooks.skillBonus}) {
+            if (!bonus || *bonus <= 0) continue;
+            if (guiHooks.score) *guiHooks.score += *bonus;
+            *bonus = 0;
+        }
+        SaveProgress();
         SelectForm(g, "MainMenu");
         guiWindow.frontEnd = true;
         guiWindow.switching = true;
@@ -316,6 +339,7 @@ void UpdateStatisticsTally(Gui& g, float dt) {
         gameFlow.windowReturnState = GameState::WorldMap;
         HideWindow(g);
         if (guiHooks.markLevelCompleted) guiHooks.markLevelCompleted();
+        SaveProgress();
         OpenMapView();
     }
     char text[16];

@@ -47,7 +47,8 @@ bool RunCommand(Gui& g, std::string_view command, std::string_view onClick);
 void RefreshOptionTexts(Gui& g);
 // One frame of the statistics count-up: moves up to 1 + floor(26000 × dt) points from the time
 // bonus, else the fish bonus, else the skill bonus, into the score; once all three are spent the
-// window leaves, the level is marked completed and the map opens.
+// window leaves, the level is marked completed, the progress is saved with the new score and the
+// map opens.
 void UpdateStatisticsTally(Gui& g, float dt);
 
 }  // namespace bw

@@ -222,13 +222,6 @@ Quat QuaternionRotationAxis(const Vec3& axis, float angle) {
     return {n.x * s, n.y * s, n.z * s, std::cos(angle * 0.5f)};
 }
 
-Quat QuaternionNormalize(const Quat& q) {
-    float len = std::sqrt(Dot(q, q));
-    if (len == 0.0f) return q;
-    float inv = 1.0f / len;
-    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
-}
-
 Quat QuaternionSlerp(const Quat& a, const Quat& b, float t) {
     float cosine = Dot(a, b);
     float sign = 1.0f;

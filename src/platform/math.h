@@ -114,7 +114,6 @@ constexpr float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y
 // The rotation a followed by the rotation b (the Hamilton product b·a).
 Quat QuaternionMultiply(const Quat& a, const Quat& b);
 Quat QuaternionRotationAxis(const Vec3& axis, float angle);
-Quat QuaternionNormalize(const Quat& q);
 // Shortest-arc spherical interpolation: t = 0 gives a, t = 1 gives b.
 Quat QuaternionSlerp(const Quat& a, const Quat& b, float t);
 Mat4 MatrixRotationQuaternion(const Quat& q);

@@ -29,7 +29,5 @@ RandomGenerator& GameRandom();
 // Next value of the shared generator, 0…32767.
 inline int rand() { return GameRandom().Next(); }
 inline void srand(std::uint32_t seed) { GameRandom().Seed(seed); }
-// Seeds the shared generator from the wall clock; called once at start-up.
-void SeedRandomFromTime();
 
 }  // namespace bw

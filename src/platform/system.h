@@ -23,7 +23,5 @@ std::filesystem::path UserDataFolder(std::string_view organisation, std::string_
 bool OpenUrl(const std::string& url);
 // Shows a modal message box; without a display (or a dialog helper) the text goes to stderr.
 void ShowMessageBox(const std::string& caption, const std::string& text);
-// A short audible signal (the terminal bell).
-void Beep();
 
 }  // namespace bw

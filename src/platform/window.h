@@ -125,7 +125,7 @@ public:
     void SetCursorPosition(int x, int y) override { cursorX = x, cursorY = y; }
     std::unique_ptr<Device> CreateDevice(const PresentParameters& params) override {
         if (failDevice) return nullptr;
-        auto device = std::make_unique<NullDevice>(params);
+        std::unique_ptr<NullDevice> device = makeDevice ? makeDevice(params) : std::make_unique<NullDevice>(params);
         lastDevice = device.get();
         return device;
     }
@@ -138,6 +138,8 @@ public:
     bool shown = false, minimised = false, failDevice = false;
     int closeAfterIdlePolls = 0;  // when set: the close button is pressed after that many empty polls
     NullDevice* lastDevice = nullptr;  // the device made last; owned by the caller of CreateDevice
+    // Makes the devices when set (a test's recording device); else they are null devices.
+    std::function<std::unique_ptr<NullDevice>(const PresentParameters&)> makeDevice;
     ScriptedInputDevices input;
 };
 

@@ -100,11 +100,6 @@ void BuildCollisionTree(CollisionTree& tree, const std::vector<CollisionTriangle
     }
 }
 
-void FreeCollisionTree(CollisionTree& tree) {
-    tree.nodes = {};
-    tree.triangles = {};
-}
-
 bool TrianglesIntersect(const CollisionTriangle& p, const CollisionTriangle& q) {
     const Vec3 n1 = Normalize(Cross(p.v[1] - p.v[0], p.v[2] - p.v[0]));
     float dq[3];

@@ -34,8 +34,6 @@ struct CollisionTree {
 // Builds tree over triangles (replacing what it held). A mesh without triangles gets a leaf
 // root with leafCount 0.
 void BuildCollisionTree(CollisionTree& tree, const std::vector<CollisionTriangle>& triangles);
-// Empties tree.
-void FreeCollisionTree(CollisionTree& tree);
 
 // True when a triangle of a, carried into b's model space by aToB, intersects a triangle of b
 // whose normal, rotated by bToWorld, is not within |n.y| ≥ 0.96 of vertical. False when either

@@ -58,7 +58,10 @@ std::string GuiXml() {
     g.Label("Edit", -58, 30, "/", "Value");
     g.Button("ProfileLeft", -94, 43, "LeftButton", "", "<", "Button");
     g.Button("ProfileRight", 94, 43, "RightButton", "", ">", "Button");
-    g.Button("OK", 0, -45, "MenuButton", "", "OK");
+    // Back (and Escape) returns to the main menu of the player who came to change; the first start
+    // has none to return to.
+    g.Button("OK", -45, -45, "SmallButton", "", "OK");
+    g.Button("Back", 45, -45, "SmallButton", "MainMenu", "Back");
 
     g.Form("MainMenu");
     g.Label("Title", 0, 68, "Brinewick", "Title");

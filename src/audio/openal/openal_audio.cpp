@@ -130,6 +130,4 @@ void CloseAudio() {
     SetAudioBackend(nullptr);
 }
 
-bool AudioDeviceOpen() { return deviceState.device != nullptr; }
-
 }  // namespace bw

@@ -18,8 +18,6 @@ bool OpenAudio();
 // Deletes every cached buffer, closes the context and the device, and reinstalls the built-in
 // null backend. Sound objects must be destroyed first. Nothing happens when audio is not open.
 void CloseAudio();
-// True while an OpenAL device is open.
-bool AudioDeviceOpen();
 
 // Decoders of this platform: Ogg Vorbis through libvorbisfile's callbacks over the bytes, once
 // every page has passed CheckOggPages; WAV through the game's own reader. Neither needs an open

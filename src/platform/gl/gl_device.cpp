@@ -132,6 +132,15 @@ std::uint8_t ConstantDivisors(const Mat4& m) {
 
 // ---- resources ------------------------------------------------------------------------------
 
+// Textures are made and filled on a unit that no shader samples (tex0…tex2 are units 0…2): the
+// bindings of the drawing units then change only through the device's cached SetTexture, so a
+// texture loaded between two draws never takes the place of the one the cache holds bound.
+constexpr GLenum kUploadUnit = GL_TEXTURE0 + kStageCount;
+
+// Vertex data is sent through the copy-write target, which nothing draws from: the array-buffer
+// binding stays the one the device last specified attributes with.
+constexpr GLenum kUploadBuffer = GL_COPY_WRITE_BUFFER;
+
 // Buffers keep a copy in memory: Lock hands it out (so locked contents read back what was
 // written, as the game's code expects) and Unlock sends it to the driver in one call.
 class GlVertexBuffer final : public VertexBuffer {
@@ -139,8 +148,8 @@ public:
     GlVertexBuffer(GlDevice& device, std::uint32_t bytes, std::uint32_t fvf, Pool pool, bool dynamic)
         : VertexBuffer(bytes, fvf, pool), device_(device), data_(bytes), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
         glGenBuffers(1, &id_);
-        glBindBuffer(GL_ARRAY_BUFFER, id_);
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, usage_);
+        glBindBuffer(kUploadBuffer, id_);
+        glBufferData(kUploadBuffer, bytes, nullptr, usage_);
     }
     ~GlVertexBuffer() override {
         device_.Destroyed(this, id_);
@@ -148,8 +157,8 @@ public:
     }
     void* Lock() override { return data_.data(); }
     void Unlock() override {
-        glBindBuffer(GL_ARRAY_BUFFER, id_);
-        glBufferData(GL_ARRAY_BUFFER, size(), data_.data(), usage_);  // orphans the old storage
+        glBindBuffer(kUploadBuffer, id_);
+        glBufferData(kUploadBuffer, size(), data_.data(), usage_);  // orphans the old storage
     }
     GLuint id() const { return id_; }
 
@@ -172,9 +181,9 @@ public:
     }
     std::uint16_t* Lock() override { return data_.data(); }
     void Unlock() override {
-        // The element binding belongs to the vertex array; the device re-binds before drawing.
-        glBindBuffer(GL_COPY_WRITE_BUFFER, id_);
-        glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(data_.size() * 2), data_.data(), usage_);
+        // Not the element target: that binding belongs to the vertex array and the device's cache.
+        glBindBuffer(kUploadBuffer, id_);
+        glBufferData(kUploadBuffer, static_cast<GLsizeiptr>(data_.size() * 2), data_.data(), usage_);
     }
     GLuint id() const { return id_; }
 
@@ -190,6 +199,7 @@ public:
     GlTexture(GlDevice& device, std::uint32_t w, std::uint32_t h, std::uint32_t levels, Format f, bool target, bool s3tc)
         : Texture(w, h, levels, f, target), device_(device), gl_(GlFormatOf(f)), s3tc_(s3tc && IsCompressed(f)) {
         glGenTextures(1, &id_);
+        glActiveTexture(kUploadUnit);
         glBindTexture(GL_TEXTURE_2D, id_);
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, gl_.swizzle);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -218,6 +228,7 @@ public:
     void Unlock(std::uint32_t level) override {
         if (isRenderTarget() || level >= levels() || staging_.empty()) return;
         auto w = static_cast<GLsizei>(LevelWidth(level)), h = static_cast<GLsizei>(LevelHeight(level));
+        glActiveTexture(kUploadUnit);
         glBindTexture(GL_TEXTURE_2D, id_);
         if (s3tc_) {
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), gl_.compressed, w, h, 0,
@@ -881,7 +892,6 @@ std::vector<std::uint32_t> GlDevice::ReadPixels() {
 }
 
 std::unique_ptr<VertexBuffer> GlDevice::DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) {
-    attribBuffer_ = 0;  // creating binds GL_ARRAY_BUFFER; the next draw specifies again
     return std::make_unique<GlVertexBuffer>(*this, bytes, fvf, pool, (usage & Usage::Dynamic) != 0);
 }
 
@@ -902,18 +912,12 @@ std::unique_ptr<IndexBuffer> GlDevice::DoCreateIndexBuffer(std::uint32_t bytes, 
 }
 
 std::unique_ptr<Texture> GlDevice::DoCreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format) {
-    glActiveTexture(GL_TEXTURE0);
-    auto texture = std::make_unique<GlTexture>(*this, width, height, std::min(levels, 16u), format, false, s3tc_);
-    ApplyTexture(0, GetTexture(0));  // creation bound the new one to unit 0
-    return texture;
+    return std::make_unique<GlTexture>(*this, width, height, std::min(levels, 16u), format, false, s3tc_);
 }
 
 std::unique_ptr<Texture> GlDevice::DoCreateRenderTarget(std::uint32_t width, std::uint32_t height, Format format) {
     if (format != Format::R5G6B5 && format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return nullptr;
-    glActiveTexture(GL_TEXTURE0);
-    auto texture = std::make_unique<GlTexture>(*this, width, height, 1, format, true, false);
-    ApplyTexture(0, GetTexture(0));
-    return texture;
+    return std::make_unique<GlTexture>(*this, width, height, 1, format, true, false);
 }
 
 }  // namespace bw::gl

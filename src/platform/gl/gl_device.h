@@ -33,8 +33,6 @@ public:
     ~GlDevice() override;
 
     std::uint32_t MaxAnisotropy() const override { return maxAnisotropy_; }
-    // True when DXT textures go to the driver compressed (else they are decoded at load).
-    bool hasS3tc() const { return s3tc_; }
     // Forces the software DXT decoder (to test it on drivers that have S3TC).
     void SetSoftwareDxt(bool on) { s3tc_ = on ? false : driverS3tc_; }
     // Number of shader variants made so far.

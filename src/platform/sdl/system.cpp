@@ -46,9 +46,4 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
-void Beep() {
-    std::fputc('\a', stderr);
-    std::fflush(stderr);
-}
-
 }  // namespace bw
