@@ -27,7 +27,7 @@ int FindDataFolder(const std::filesystem::path& executableFolder, const std::fil
 int GameMain(CDemoApp& app, const WindowFactory& makeWindow, const std::filesystem::path& executableFolder,
              const std::filesystem::path& installFolder, const std::filesystem::path& userFolder) {
     if (int found = FindDataFolder(executableFolder, installFolder); found != 0) return found;
-    OpenSettings(userFolder);  // without a settings file the game runs on defaults
+    OpenSettings(userFolder);  // a run that cannot save plays on the template and says so
     Profile profile = FindProfile(Settings().currentProfile);
     if (!profile) {
         Settings().currentProfile = "default";
