@@ -3,6 +3,7 @@
 // track rules, the world map's waypoints, difficulty that rises through the chapters).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -696,6 +697,30 @@ TEST(ContentLevels, DifficultyRisesThroughTheChapters) {
         EXPECT_GE(levels[i].numColors + 1, levels[i - 1].numColors);
     }
     EXPECT_LT(levels.front().numColors, levels[levels.size() - 2].numColors);
+}
+
+// The flares, the crusher's flames and the map's selection ring add their texture's colour to the
+// picture (blending one / one, no alpha): wherever such a texture is clear it must be black, or
+// the whole card shows as a hard-edged pale square. The flame's texture is the one its model names.
+TEST_F(ContentFolder, TexturesAddedToThePictureAreBlackWhereTheyAreClear) {
+    const Model* flame = GetModel("Models\\Common\\CrusherFlame");
+    ASSERT_NE(flame, nullptr);
+    ContentSet set;
+    AddTextures(set);
+    for (const std::string& name : {std::string("Flare.dds"), std::string("RippleM.dds"), flame->textureName}) {
+        SCOPED_TRACE(name);
+        const auto found = std::find_if(set.textures.begin(), set.textures.end(),
+                                        [&](const auto& t) { return EqualsIgnoreCase(t.first, name); });
+        ASSERT_NE(found, set.textures.end());
+        const Image& image = found->second;
+        int brightWhereClear = 0;
+        for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+            for (std::size_t k = 0; k < 3; ++k)
+                if (image.rgba[i + k] > image.rgba[i + 3] + 1) ++brightWhereClear;
+        EXPECT_EQ(brightWhereClear, 0);
+        // And it still shows: the texture is not black all over.
+        EXPECT_GT(*std::max_element(image.rgba.begin(), image.rgba.end()), 200);
+    }
 }
 
 TEST(ContentTextures, CausticsLoopSeamlesslyInTimeAndSpace) {

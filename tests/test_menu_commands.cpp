@@ -80,6 +80,26 @@ TEST_F(MenuCommandsTest, LoginWithAKnownNameLoadsThatProfile) {
     EXPECT_EQ(SettingsText().find("<Profile>anna"), std::string::npos);  // no second profile
 }
 
+TEST_F(MenuCommandsTest, LoginOnAPrettyPrintedFileFindsTheProfileInsteadOfMakingASecond) {
+    ResetSettings();
+    folder.Write("pretty/Settings.xml",
+                 "<Settings>\n  default\n  <Profile>\n    default\n    <Options SoundVol=\"60\"/>\n  </Profile>\n"
+                 "  <Profile>\n    ANNA\n    <GameData Scores=\"5000\" Level=\"9\"/>\n  </Profile>\n</Settings>\n");
+    ASSERT_TRUE(OpenSettings(folder.path() / "pretty"));
+    OpenAtRest("Login");
+    Type("ANNA");
+    GuiKey(gui, VirtualKey::Return);
+    EXPECT_EQ(Current().name, "MainMenu");
+    EXPECT_EQ(player.score, 5000);
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(folder.path() / "pretty" / "Settings.xml", bytes);
+    const std::string file(bytes.begin(), bytes.end());
+    std::size_t profiles = 0;
+    for (std::size_t at = file.find("<Profile>"); at != std::string::npos; at = file.find("<Profile>", at + 1)) ++profiles;
+    EXPECT_EQ(profiles, 2u) << file;
+    EXPECT_EQ(file.find("<Settings>ANNA"), 0u) << file;
+}
+
 TEST_F(MenuCommandsTest, ProfileBrowsingSkipsDefaultAndWraps) {
     CreateProfile("BOB");  // default, ANNA, BOB
     OpenAtRest("Login");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -604,6 +605,117 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
     EXPECT_TRUE(p.inMainMenu) << "the statistics follow";
     EXPECT_EQ(p.scoreInMainMenu, p.scoreWithBonuses) << "skipping the count-up keeps its points";
     EXPECT_EQ(SavedScore(p.fileInMainMenu, "ZED"), std::to_string(p.scoreWithBonuses));
+}
+
+// Runs the game on the generated data with userFolder as the per-user folder, calling script
+// before each frame, until it quits (or after two minutes of game time). Returns the exit code.
+int RunScriptedGame(const std::filesystem::path& userFolder, const std::function<void(ScriptedGame&)>& script) {
+    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    const std::filesystem::path before = CurrentFolder();
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    ResetRenderDevice();
+    ResetInput();
+    ResetGameFlow();
+    ResetSettings();
+    ScriptedGame game;
+    game.clock = &clock;
+    game.sleepInFullscreen = false;
+    game.script = [&](ScriptedGame& g) {
+        if (g.frames > 60 * 50 * 2) g.scripted->PostQuit(3);
+        script(g);
+    };
+    const int code = GameMain(
+        game,
+        [&](const WindowDesc& desc) {
+            auto w = std::make_unique<ScriptedWindow>(desc);
+            game.scripted = w.get();
+            w->events.push_back({WindowEventType::Activate, 0, false, 0});
+            return w;
+        },
+        {}, data, userFolder);
+    ReleaseGame();
+    ReleaseResources();
+    SetResourceDevice(nullptr);
+    ResetRenderDevice();
+    ResetInput();
+    ResetSettings();
+    ResetGameFlow();
+    SetCurrentFolder(before);
+    return code;
+}
+
+// A hand-edited file, pretty-printed, whose player (and its default) is at the map's start
+// point, Level 0: the game opens on that player's main menu, and the map's Start plays level 1.
+TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
+    TempFolder user;
+    const std::string file =
+        "<Settings>\n  ANNA\n  <Profile>\n    default\n"
+        "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
+        "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
+        "  <Profile>\n    ANNA\n"
+        "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
+        "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
+        "</Settings>\n";
+    user.Write("Settings.xml", file);
+    std::string firstForm;
+    bool started = false, clicked = false, playing = false;
+    const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
+        if (firstForm.empty() && gameFlow.state == GameState::Window && AtRest()) firstForm = CurrentFormName();
+        if (!started && CurrentFormName() == "MainMenu" && AtRest()) {
+            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            started = true;
+        } else if (started && !clicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+            EXPECT_EQ(worldMap.selected, 1);
+            EXPECT_GE(worldMap.maxReached, 1) << "the first waypoint with a level is open";
+            EXPECT_TRUE(ClickAt(worldMap.startPlacement));  // nothing clicked on the map first
+            EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(1));
+            clicked = true;
+        } else if (clicked && worldMap.tutorialShown && worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0) {
+            EXPECT_TRUE(ClickAt(TutorialOkPlacement()));
+        } else if (clicked && (gameFlow.state == GameState::LevelIntro || gameFlow.state == GameState::Playing)) {
+            playing = gameFlow.currentScene && gameFlow.currentScene->level == WaypointLevel(1);
+            g.scripted->PostQuit(0);
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(firstForm, "MainMenu") << "the current player's name is read without its white space";
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(playing) << "level 1 is played";
+}
+
+// No per-user folder: the game runs on the template, says once that progress cannot be saved,
+// and a login writes nothing, least of all into the data folder.
+TEST(WholeGame, WithoutAUserFolderTheGamePlaysAndWritesNothing) {
+    static std::vector<std::string> notices;
+    notices.clear();
+    SetSettingsNotice([](const std::string& text) { notices.push_back(text); });
+    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+    std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "Data"))
+        before.emplace_back(entry.path(), entry.last_write_time());
+    const std::string templateBefore = ReadAll(data / "Data" / "Settings.xml");
+    bool typed = false, loggedIn = false;
+    const int code = RunScriptedGame({}, [&](ScriptedGame& g) {
+        if (!typed && gameFlow.state == GameState::Window && CurrentFormName() == "Login" && AtRest()) {
+            for (std::uint32_t key : {std::uint32_t{'B'}, std::uint32_t{'O'}, std::uint32_t{'B'}, std::uint32_t{VirtualKey::Return}})
+                g.scripted->events.push_back({WindowEventType::KeyDown, key, false, 0});
+            typed = true;
+        } else if (typed && CurrentFormName() == "MainMenu" && AtRest()) {
+            loggedIn = Settings().currentProfile == "BOB";
+            g.scripted->PostQuit(0);
+        }
+    });
+    SetSettingsNotice(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(loggedIn) << "the login works for this run";
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("cannot be saved"), std::string::npos);
+    EXPECT_EQ(ReadAll(data / "Data" / "Settings.xml"), templateBefore);
+    std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "Data"))
+        after.emplace_back(entry.path(), entry.last_write_time());
+    EXPECT_EQ(after, before) << "no file of the data folder is made or changed";
 }
 
 }  // namespace

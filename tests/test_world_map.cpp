@@ -401,6 +401,28 @@ TEST(WorldMapProgress, CompletionUnlocksTheNextWaypointWithALevel) {
     ResetGameFlow();
 }
 
+TEST(WorldMapProgress, TheMapOpensFromAProfileWithTheFirstLevelAlwaysOpen) {
+    struct Case {
+        int profileLevel, maxReached, selected;
+        float tracer;
+    } cases[] = {
+        {0, 1, 1, 0},      // a new profile: the start point has no level, waypoint 1 is open
+        {-4, 1, 1, 0},     // hand-edited
+        {1, 1, 1, 1},      {12, 12, 12, 12}, {15, 15, 15, 15},
+        {60, 60, 50, 60},  // the developer key's progress
+    };
+    for (const Case& c : cases) {
+        worldMap = WorldMap{};
+        StartMapAt(c.profileLevel);
+        EXPECT_EQ(worldMap.maxReached, c.maxReached) << c.profileLevel;
+        EXPECT_EQ(worldMap.selected, c.selected) << c.profileLevel;
+        EXPECT_NE(WaypointLevel(worldMap.selected), 0) << c.profileLevel;
+        EXPECT_EQ(worldMap.tracerPos, c.tracer) << c.profileLevel;
+        EXPECT_EQ(worldMap.tracerTarget, static_cast<float>(c.maxReached)) << c.profileLevel;
+    }
+    worldMap = WorldMap{};
+}
+
 TEST(WorldMapProgress, ReplayingMovesTheTracerButNeverLocksAgain) {
     worldMap = WorldMap{};
     PlayerRecord player;

@@ -35,7 +35,7 @@ int GameMain(CDemoApp& app, const WindowFactory& makeWindow, const std::filesyst
         ShowMessageBox("Error", "The game cannot start: Data\\GUI.xml is missing (looked in " + where + "). Try to reinstall the game.");
         return found;
     }
-    OpenSettings(userFolder);  // without a settings file the game runs on defaults
+    OpenSettings(userFolder);  // a run that cannot save plays on the template and says so
     Profile profile = FindProfile(Settings().currentProfile);
     if (!profile) {
         Settings().currentProfile = "default";

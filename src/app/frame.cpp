@@ -809,11 +809,7 @@ void ConnectModules(CDemoApp& app) {
         if (a->window()) a->window()->SetCursorPosition(x, y);
     };
     g.openMapView = [] { OpenMap(); };
-    g.startMap = [](int profileLevel) {
-        worldMap.maxReached = profileLevel;
-        worldMap.tracerPos = static_cast<float>(profileLevel);
-        SelectWaypoint(profileLevel);
-    };
+    g.startMap = StartMapAt;
     g.mapHover = [a](const Model& picker, const Mat4& world) { MapHover(picker, world, camera.view); };
     g.mapClick = [a](const Model& picker, const Mat4& world) { return MapClick(picker, world, camera.view); };
     g.levelCompleted = [] { return frameState.levelCompleted; };

@@ -5,6 +5,7 @@
 #include "platform/build_config.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
+#include "settings/settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     app.statisticsUrl = bw::build::kStatisticsUrl;
     app.openAudio = bw::OpenAudio;
     app.closeAudio = bw::CloseAudio;
+    // A run that cannot save says so before it starts, once.
+    bw::SetSettingsNotice([](const std::string& text) { bw::ShowMessageBox("Brinewick", text); });
     // An installed game has its install folder; one started from its build tree uses the data
     // the build generated instead.
     std::filesystem::path install = bw::InstallDataFolder();

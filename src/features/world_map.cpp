@@ -506,6 +506,14 @@ void ReopenMapForRefusedLevel() {
         worldMap.hooks.spawnFloatingText("text_font.gfd", "Cannot be loaded", 0xFFFF6666, WaypointWorld(*at).Row(3), 0, 0.86f, 3);
 }
 
+void StartMapAt(int profileLevel) {
+    int first = 0;
+    while (first < kWaypointTableSize - 1 && WaypointLevels[static_cast<std::size_t>(first)] == 0) ++first;
+    worldMap.maxReached = std::max(profileLevel, first);
+    worldMap.tracerPos = static_cast<float>(std::max(profileLevel, 0));
+    SelectWaypoint(worldMap.maxReached);
+}
+
 void SelectWaypoint(int i) {
     if (i > worldMap.maxReached) return;
     worldMap.selected = std::min(i, kMaxSelectable);

@@ -176,6 +176,11 @@ void OpenMap();
 // Opens the map again because the level of the selected waypoint could not be loaded, with a
 // note rising over that waypoint; the player can pick another level.
 void ReopenMapForRefusedLevel();
+// Sets the map's progress from a profile's Level before the map opens from the main menu:
+// maxReached = profileLevel, but never below the first waypoint with a level, which is always
+// open (a new profile's Level 0 is the start point, where Start has nothing to play); the tracer
+// rests on waypoint profileLevel (not below 0) and maxReached is selected.
+void StartMapAt(int profileLevel);
 // Selects waypoint i and sends the tracer toward it, when i is unlocked; otherwise nothing.
 void SelectWaypoint(int i);
 // Records that gameFlow.currentLevel has been won: the tracer is set on its waypoint and will

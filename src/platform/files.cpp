@@ -1,9 +1,14 @@
 #include "platform/files.h"
 
+#include <atomic>
+#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 #include <set>
@@ -137,10 +142,65 @@ FileResult ReadDataFile(std::string_view name, std::vector<std::uint8_t>& bytes)
     return ReadWholeFile(*path, bytes);
 }
 
+namespace {
+
+int ProcessId() {
+#ifdef _WIN32
+    return _getpid();
+#else
+    return static_cast<int>(getpid());
+#endif
+}
+
+std::string TemporarySuffix(int id, unsigned count) {
+    return "." + std::to_string(id) + "-" + std::to_string(count) + ".tmp";
+}
+
+// Whether name is path's file name followed by a suffix of TemporarySuffix's form.
+bool IsTemporaryOf(const std::string& name, const std::string& file) {
+    if (name.size() <= file.size() + 4 || name.compare(0, file.size(), file) != 0 || !name.ends_with(".tmp")) return false;
+    const std::string_view middle = std::string_view(name).substr(file.size(), name.size() - file.size() - 4);
+    const std::size_t dash = middle.find('-');
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return middle.size() > 1 && middle[0] == '.' && dash != std::string_view::npos && digits(middle.substr(1, dash - 1)) &&
+           digits(middle.substr(dash + 1));
+}
+
+// Creates a temporary file beside path that no other writer has open: named after this process
+// and a count, and created exclusively, so two games saving at once never write into one file.
+std::FILE* CreateTemporaryBeside(const fs::path& path, fs::path& temp) {
+    static std::atomic<unsigned> count{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = path;
+        temp += TemporarySuffix(ProcessId(), count++);
+        if (std::FILE* f = std::fopen(temp.string().c_str(), "wbx")) return f;
+        if (errno != EEXIST) return nullptr;  // left by a killed run of the same id: try the next count
+    }
+    return nullptr;
+}
+
+// Puts the folder's entries on disk, so that after a power loss the folder names the file the
+// rename made current, not the one it replaced.
+bool SyncFolder(const fs::path& folder) {
+#ifdef _WIN32
+    (void)folder;  // the rename is journalled by the file system; a folder cannot be flushed
+    return true;
+#else
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;  // EINVAL: this file system syncs no folders
+    close(fd);
+    return ok;
+#endif
+}
+
+}  // namespace
+
 FileResult WriteFileAtomically(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-    fs::path temp = path;
-    temp += ".tmp";
-    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+    fs::path temp;
+    std::FILE* f = CreateTemporaryBeside(path, temp);
     if (!f) return FileResult::WriteError;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     ok = (std::fflush(f) == 0) && ok;
@@ -156,7 +216,19 @@ FileResult WriteFileAtomically(const fs::path& path, const std::uint8_t* data, s
         fs::remove(temp, ec);
         return FileResult::WriteError;
     }
-    return FileResult::Ok;
+    return SyncFolder(path.parent_path()) ? FileResult::Ok : FileResult::WriteError;
+}
+
+void RemoveLeftoverTemporaries(const fs::path& path) {
+    const std::string file = path.filename().string();
+    const auto cutoff = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!IsTemporaryOf(it->path().filename().string(), file)) continue;
+        std::error_code own;
+        if (it->is_regular_file(own) && it->last_write_time(own) < cutoff && !own) fs::remove(it->path(), own);
+    }
 }
 
 }  // namespace bw

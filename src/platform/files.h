@@ -34,7 +34,14 @@ FileResult ReadDataFile(std::string_view name, std::vector<std::uint8_t>& bytes)
 FileResult ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 // Writes bytes to a temporary file beside path and renames it over path, so that a crash or a
 // full disk never leaves a half-written file: the old file stays until the new one is complete.
+// The temporary file is this call's own, so writers in several processes never mix their bytes
+// (the last rename wins), and the folder is synced after the rename, so a power loss keeps the
+// new file. WriteError when any step fails (after a failed folder sync the new file is in place,
+// but not known to be on disk).
 FileResult WriteFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
+// Removes the temporary files that WriteFileAtomically left beside path when a run was killed
+// in the middle of a write: those more than an hour old, which no running writer still has open.
+void RemoveLeftoverTemporaries(const std::filesystem::path& path);
 
 // Says on stderr that the data file name cannot be used: missing, or damaged when damaged is
 // true. Once per file of a data folder; later calls for it say nothing. For the files the game

@@ -321,7 +321,7 @@ void CrusherModels(ContentSet& set) {
         q.Quad(a, b, c, d);
         flame.Append(q, RY(static_cast<float>(k) * kPi / 3) * T(0, 36, -14));
     }
-    Put(set, "CrusherFlame", MakeMesh(flame, "ParticleFire.dds"));
+    Put(set, "CrusherFlame", MakeMesh(flame, "CrusherFlame.dds"));
 }
 
 }  // namespace

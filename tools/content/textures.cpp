@@ -23,6 +23,18 @@ namespace {
 
 void Put(ContentSet& set, const std::string& name, Image image) { set.textures[name] = std::move(image); }
 
+// The image with its colour scaled by its alpha. A texture drawn by adding its colour (blending
+// one / one: the flares, the crusher's flames, the map's selection ring) ignores its alpha, so
+// wherever it is meant to be clear its colour must be black, or the whole card shows.
+Image Premultiplied(Image image) {
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const unsigned a = image.rgba[i + 3];
+        for (std::size_t k = 0; k < 3; ++k)
+            image.rgba[i + k] = static_cast<std::uint8_t>((image.rgba[i + k] * a + 127) / 255);
+    }
+    return image;
+}
+
 // A soft round sprite: a bright core fading to transparent at the rim.
 Image SoftParticle(const Colour& c, int size = 64, float core = 0.25f) {
     Image im(size, size);
@@ -524,11 +536,12 @@ void AddTextures(ContentSet& set) {
     Put(set, "ParticlePink.dds", SoftParticle(Rgb(0xFF8CC8)));
     Put(set, "ParticleYellow.dds", SoftParticle(Rgb(0xFFE050)));
     Put(set, "ParticleFire.dds", SoftParticle(Rgb(0xFF8A20), 64, 0.35f));
+    Put(set, "CrusherFlame.dds", Premultiplied(SoftParticle(Rgb(0xFF8A20), 64, 0.35f)));
     Put(set, "ParticleFlare.dds", SoftParticle(Rgb(0xFFFFFF), 64, 0.08f));
     Put(set, "ParticleExplode.dds", RingSprite(Rgb(0xFFF0C0), 64, 0.6f, 0.22f));
     Put(set, "particleSand.dds", SoftParticle(Rgb(0xD8C090), 32, 0.0f));
     Put(set, "Ripple.dds", RingSprite(Colour{0.8f, 0.95f, 1, 0.8f}, 64, 0.75f, 0.12f));
-    Put(set, "RippleM.dds", RingSprite(Colour{1, 0.8f, 0.4f, 1}, 64, 0.8f, 0.1f));
+    Put(set, "RippleM.dds", Premultiplied(RingSprite(Colour{1, 0.8f, 0.4f, 1}, 64, 0.8f, 0.1f)));
     Put(set, "Flare.dds", [] {
         Image im(128, 128);
         im.Paint([&](float u, float v) {
@@ -538,7 +551,7 @@ void AddTextures(ContentSet& set) {
             const float a = Clamp01(std::pow(Clamp01(1 - d), 3.0f) + streak * 0.8f);
             return Colour{1, 0.97f, 0.85f, a};
         });
-        return im;
+        return Premultiplied(std::move(im));
     }());
     Put(set, "BallShadow.dds", [] {
         Image im(32, 32);
