@@ -29,6 +29,7 @@
 #include "render/view.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
+#include "game_run.h"
 #include "temp_folder.h"
 
 namespace bw {
@@ -148,26 +149,12 @@ bool KeyOrCaption(Rgb c) { return c.r > c.b + 40 || c.b > c.r + 40; }
 class GamePictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+        data = GeneratedData();
         if (!std::filesystem::exists(data / "Data" / "GUI.xml")) GTEST_SKIP() << "no generated data";
         if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        before = CurrentFolder();
-        ResetRenderDevice();
-        ResetInput();
-        ResetGameFlow();
-        ResetSettings();
+        scope.emplace();
     }
-    void TearDown() override {
-        if (data.empty()) return;
-        ReleaseGame();
-        ReleaseResources();
-        SetResourceDevice(nullptr);
-        ResetRenderDevice();
-        ResetInput();
-        ResetSettings();
-        ResetGameFlow();
-        SetCurrentFolder(before);
-    }
+    void TearDown() override { scope.reset(); }
     // Runs the game for a player whose profile stands at waypoint `waypoint`; false when no
     // OpenGL window could be made.
     bool Run(PicturedGame& game, int waypoint) {
@@ -198,7 +185,8 @@ protected:
         return windowMade;
     }
 
-    std::filesystem::path data, before;
+    std::filesystem::path data;
+    std::optional<GameRunScope> scope;  // from SetUp to TearDown
     TempFolder user;
     ManualClock clock{1000};
     ScopedClock scoped{clock};

@@ -30,26 +30,11 @@
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
 #include "input/input.h"
+#include "game_run.h"
 #include "temp_folder.h"
 
 namespace bw {
 namespace {
-
-const std::filesystem::path DataFolder() { return std::filesystem::path(BRINEWICK_BINARY_DIR) / "data"; }
-
-class ScriptedGame : public CDemoApp {
-public:
-    std::function<void(ScriptedGame&)> script;
-    ManualClock* clock = nullptr;
-    ScriptedWindow* scripted = nullptr;
-    int frames = 0;
-    int Frame() override {
-        clock->Advance(20);
-        ++frames;
-        if (script) script(*this);
-        return CDemoApp::Frame();
-    }
-};
 
 // Half the ship's span across, wings included, with a margin (it is about 45 units wide).
 constexpr float kShipHalfWidth = 30;
@@ -61,15 +46,10 @@ float ScreenX(const Vec3& p) {
 }
 
 TEST(LevelTexts, NameClockShipAndBonusBoxOfARunningLevel) {
-    ASSERT_TRUE(std::filesystem::exists(DataFolder() / "Data" / "GUI.xml")) << "the build generates the data";
-    const std::filesystem::path before = CurrentFolder();  // GameMain makes the data folder current
+    ASSERT_TRUE(std::filesystem::exists(GeneratedData() / "Data" / "GUI.xml")) << "the build generates the data";
     TempFolder user;
     ManualClock clock{1000};
     ScopedClock scoped{clock};
-    ResetRenderDevice();
-    ResetInput();
-    ResetGameFlow();
-    ResetSettings();
 
     ScriptedGame game;
     game.clock = &clock;
@@ -141,24 +121,12 @@ TEST(LevelTexts, NameClockShipAndBonusBoxOfARunningLevel) {
         }
     };
 
-    const int code = GameMain(
-        game,
-        [&](const WindowDesc& desc) {
-            auto w = std::make_unique<ScriptedWindow>(desc);
-            game.scripted = w.get();
-            w->events.push_back({WindowEventType::Activate, 0, false, 0});
-            return w;
-        },
-        {}, DataFolder(), user.path());
-    EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state);
-    // Left from inside a level: what it still holds (its music among it) goes now.
-    ReleaseGame();
-    ReleaseResources();
-    SetResourceDevice(nullptr);
-    ResetRenderDevice();
-    ResetInput();
-    ResetGameFlow();
-    SetCurrentFolder(before);
+    {
+        // Left from inside a level: what it still holds (its music among it) goes with the scope.
+        GameRunScope scope;
+        const int code = GameMain(game, ScriptedWindows(game), {}, GeneratedData(), user.path());
+        EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state);
+    }
     ASSERT_EQ(phase, Phase::Done);
 
     // The long name is set smaller than 1.25 until it fits, and stays in the middle of the view.
@@ -182,7 +150,7 @@ TEST(LevelTexts, NameClockShipAndBonusBoxOfARunningLevel) {
 // ---- the HUD's centre box alone ----------------------------------------------------------------
 
 TEST(HudBonusBox, ShowsTheLongestTimedBonusElseWhirlpoolShotsElseABomb) {
-    SetDataFolder(DataFolder());
+    SetDataFolder(GeneratedData());
     NullDevice device{PresentParameters{}};
     SetResourceDevice(&device);
     LevelProgress progress;
@@ -222,7 +190,7 @@ protected:
     void SetUp() override {
         GlPictureTest::SetUp();
         if (!gl_) return;
-        SetDataFolder(DataFolder());
+        SetDataFolder(GeneratedData());
         SetResourceDevice(gl_);
         ResetFonts();
         gl_->SetTransform(TransformState::View, Mat4::Identity());

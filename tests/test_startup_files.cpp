@@ -21,6 +21,7 @@
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
 #include "no_display.h"
+#include "game_run.h"
 #include "temp_folder.h"
 
 namespace bw {
@@ -28,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path GeneratedData() { return fs::path(BRINEWICK_BINARY_DIR) / "data"; }
 
 // Mirrors from into to with a link per file, except `changed` (a path relative to from), which is
 // left out when contents is null and written with contents otherwise.
@@ -55,53 +55,30 @@ struct StartResult {
 
 // Runs the game from data until a few frames have run, then presses the close button.
 StartResult StartGame(const fs::path& data) {
-    const fs::path before = CurrentFolder();
     TempFolder user;
-    SetCurrentFolder(user.path());  // no data here: GameMain takes data as the install folder
     ManualClock clock{1000};
     ScopedClock scoped{clock};
-    ResetRenderDevice();
-    ResetInput();
-    ResetGameFlow();
-    ResetSettings();
+    GameRunScope scope;
+    SetCurrentFolder(user.path());  // no data here: GameMain takes data as the install folder
     ResetFonts();  // the font table outlives a run: make this one read the fonts of data
     StartResult r;
-    struct Game : CDemoApp {
-        ManualClock* clock = nullptr;
-        ScriptedWindow* scripted = nullptr;
-        int frames = 0;
-        int Frame() override {
-            clock->Advance(20);
-            if (++frames == 5) scripted->events.push_back({WindowEventType::Close, 0, false, 0});
-            return CDemoApp::Frame();
-        }
-    } game;
+    ScriptedGame game;
+    game.script = [](ScriptedGame& g) {
+        if (g.frames == 5) g.scripted->events.push_back({WindowEventType::Close, 0, false, 0});
+    };
     game.clock = &clock;
     game.sleepInFullscreen = false;
     game.openAudio = OpenAudio;  // silent here, but with the game's decoders
     game.closeAudio = CloseAudio;
     NoDisplay noDisplay;  // the message boxes go to stderr, where the test reads them
     ::testing::internal::CaptureStderr();
-    r.code = GameMain(
-        game,
-        [&](const WindowDesc& desc) {
-            auto w = std::make_unique<ScriptedWindow>(desc);
-            game.scripted = w.get();
-            w->events.push_back({WindowEventType::Activate, 0, false, 0});
-            return w;
-        },
-        {}, data, user.path());
+    r.code = GameMain(game, ScriptedWindows(game), {}, data, user.path());
     r.errors = ::testing::internal::GetCapturedStderr();
     r.frames = game.frames;
     if (game.scripted && game.scripted->lastDeviceLife) {
         EXPECT_EQ(game.scripted->lastDeviceLife->live, 0) << "released before the device";
     }
-    ResetRenderDevice();
-    ResetInput();
-    ResetGameFlow();
-    ResetSettings();
     ResetFonts();
-    SetCurrentFolder(before);
     return r;
 }
 

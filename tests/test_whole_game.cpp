@@ -36,6 +36,7 @@
 #include "features/fish.h"
 #include "game/score.h"
 #include "features/crusher.h"
+#include "game_run.h"
 #include "recording_device.h"
 #include "temp_folder.h"
 
@@ -80,51 +81,12 @@ std::string ReadAll(const std::filesystem::path& p) {
     return s.str();
 }
 
-// The game with a script run before each frame: 20 ms of clock per frame.
-class ScriptedGame : public CDemoApp {
-public:
-    std::function<void(ScriptedGame&)> script;
-    ManualClock* clock = nullptr;
-    ScriptedWindow* scripted = nullptr;
-    int frames = 0;
-    int Frame() override {
-        clock->Advance(20);
-        ++frames;
-        if (script) script(*this);
-        return CDemoApp::Frame();
-    }
-};
-
 // Runs the whole program on the generated data for the player folder user, with the game's
 // script before every frame; a test device when makeDevice is given. Returns the exit code and
 // leaves every module as the next test expects it.
-int RunGame(ScriptedGame& game, const std::filesystem::path& user,
-            std::function<std::unique_ptr<NullDevice>(const PresentParameters&)> makeDevice = {}) {
-    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
-    const std::filesystem::path before = CurrentFolder();
-    ResetRenderDevice();
-    ResetInput();
-    ResetGameFlow();
-    ResetSettings();
-    const int code = GameMain(
-        game,
-        [&](const WindowDesc& desc) {
-            auto w = std::make_unique<ScriptedWindow>(desc);
-            w->makeDevice = makeDevice;
-            game.scripted = w.get();
-            w->events.push_back({WindowEventType::Activate, 0, false, 0});
-            return w;
-        },
-        {}, data, user);
-    ReleaseGame();
-    ReleaseResources();
-    SetResourceDevice(nullptr);
-    ResetRenderDevice();
-    ResetInput();
-    ResetSettings();
-    ResetGameFlow();
-    SetCurrentFolder(before);
-    return code;
+int RunGame(ScriptedGame& game, const std::filesystem::path& user, DeviceMaker makeDevice = {}) {
+    GameRunScope scope;
+    return GameMain(game, ScriptedWindows(game, std::move(makeDevice)), {}, GeneratedData(), user);
 }
 
 void PressKey(ScriptedWindow& w, std::uint32_t key) { w.events.push_back({WindowEventType::KeyDown, key, false, 0}); }
@@ -610,14 +572,8 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
 // Runs the game on the generated data with userFolder as the per-user folder, calling script
 // before each frame, until it quits (or after two minutes of game time). Returns the exit code.
 int RunScriptedGame(const std::filesystem::path& userFolder, const std::function<void(ScriptedGame&)>& script) {
-    const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
-    const std::filesystem::path before = CurrentFolder();
     ManualClock clock{1000};
     ScopedClock scoped{clock};
-    ResetRenderDevice();
-    ResetInput();
-    ResetGameFlow();
-    ResetSettings();
     ScriptedGame game;
     game.clock = &clock;
     game.sleepInFullscreen = false;
@@ -625,24 +581,7 @@ int RunScriptedGame(const std::filesystem::path& userFolder, const std::function
         if (g.frames > 60 * 50 * 2) g.scripted->PostQuit(3);
         script(g);
     };
-    const int code = GameMain(
-        game,
-        [&](const WindowDesc& desc) {
-            auto w = std::make_unique<ScriptedWindow>(desc);
-            game.scripted = w.get();
-            w->events.push_back({WindowEventType::Activate, 0, false, 0});
-            return w;
-        },
-        {}, data, userFolder);
-    ReleaseGame();
-    ReleaseResources();
-    SetResourceDevice(nullptr);
-    ResetRenderDevice();
-    ResetInput();
-    ResetSettings();
-    ResetGameFlow();
-    SetCurrentFolder(before);
-    return code;
+    return RunGame(game, userFolder);
 }
 
 // A hand-edited file, pretty-printed, whose player (and its default) is at the map's start
@@ -730,7 +669,6 @@ namespace {
 TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
     const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
     ASSERT_TRUE(std::filesystem::exists(data / "Data" / "GUI.xml")) << "the build generates the data";
-    const std::filesystem::path before = CurrentFolder();
     enum class Way { MenuQuit, CloseButton, FailedResets };
     const struct Case {
         Way way;
@@ -741,10 +679,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
         TempFolder user;
         ManualClock clock{1000};
         ScopedClock scoped{clock};
-        ResetRenderDevice();
-        ResetInput();
-        ResetGameFlow();
-        ResetSettings();
+        GameRunScope scope;
         ScriptedGame game;
         game.clock = &clock;
         game.sleepInFullscreen = false;
@@ -771,27 +706,14 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
             }
             if (g.frames > 1000) g.scripted->PostQuit(3);
         };
-        const int code = GameMain(
-            game,
-            [&](const WindowDesc& desc) {
-                auto w = std::make_unique<ScriptedWindow>(desc);
-                game.scripted = w.get();
-                w->events.push_back({WindowEventType::Activate, 0, false, 0});
-                return w;
-            },
-            {}, data, user.path());
+        const int code = GameMain(game, ScriptedWindows(game), {}, data, user.path());
         EXPECT_EQ(code, c.exitCode) << c.what;
         ASSERT_TRUE(game.scripted && game.scripted->lastDeviceLife) << c.what;
         EXPECT_TRUE(game.scripted->lastDeviceLife->destroyed) << c.what;
         EXPECT_EQ(game.scripted->lastDeviceLife->live, 0) << c.what;
         EXPECT_EQ(ResourceDevice(), nullptr) << c.what;
         EXPECT_EQ(CachedModelCount() + CachedTextureCount(), 0) << c.what;
-        ResetRenderDevice();
-        ResetInput();
-        ResetSettings();
-        ResetGameFlow();
     }
-    SetCurrentFolder(before);
 }
 
 }  // namespace
