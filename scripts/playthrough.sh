@@ -139,10 +139,10 @@ shot 12-next-level
 xdotool key Escape
 sleep 3
 shot 13-ingame-menu
-click 402 330                                   # Quit
+click 400 433                                   # Quit
 sleep 3
 shot 14-quit-question
-click 300 253                                   # "Quit": leave the sea
+click 306 363                                   # "Quit": leave the sea
 for _ in $(seq 1 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
 code=0
 wait "$pid" || code=$?
