@@ -48,11 +48,12 @@ private:
     std::filesystem::path before_;
 };
 
-// The game with a script run before each frame: 20 ms of clock per frame.
+// The game with a script run before each frame: 20 ms of clock per frame, and no sleeping.
 class ScriptedGame : public CDemoApp {
 public:
+    explicit ScriptedGame(ManualClock& time) : clock(&time) { sleepInFullscreen = false; }
     std::function<void(ScriptedGame&)> script;
-    ManualClock* clock = nullptr;
+    ManualClock* clock;
     ScriptedWindow* scripted = nullptr;  // the window of the run, valid while GameMain runs
     int frames = 0;
     int Frame() override {

@@ -51,9 +51,7 @@ TEST(LevelTexts, NameClockShipAndBonusBoxOfARunningLevel) {
     ManualClock clock{1000};
     ScopedClock scoped{clock};
 
-    ScriptedGame game;
-    game.clock = &clock;
-    game.sleepInFullscreen = false;
+    ScriptedGame game{clock};
     constexpr int kLongName = 34;  // 5-3 "Fearful Creatures", the longest name of the map
     enum class Phase { Menu, FirstIntro, Playing, NextIntro, Done } phase = Phase::Menu;
     int playedFrames = 0;

@@ -62,12 +62,10 @@ StartResult StartGame(const fs::path& data) {
     SetCurrentFolder(user.path());  // no data here: GameMain takes data as the install folder
     ResetFonts();  // the font table outlives a run: make this one read the fonts of data
     StartResult r;
-    ScriptedGame game;
+    ScriptedGame game{clock};
     game.script = [](ScriptedGame& g) {
         if (g.frames == 5) g.scripted->events.push_back({WindowEventType::Close, 0, false, 0});
     };
-    game.clock = &clock;
-    game.sleepInFullscreen = false;
     game.openAudio = OpenAudio;  // silent here, but with the game's decoders
     game.closeAudio = CloseAudio;
     NoDisplay noDisplay;  // the message boxes go to stderr, where the test reads them

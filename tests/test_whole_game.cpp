@@ -134,15 +134,13 @@ struct Progress {
 };
 
 TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
-    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data" / "Data" / "GUI.xml"))
+    ASSERT_TRUE(std::filesystem::exists(GeneratedData() / "Data" / "GUI.xml"))
         << "the build generates the data";
     TempFolder user;
     ManualClock clock{1000};
     ScopedClock scoped{clock};
 
-    ScriptedGame game;
-    game.clock = &clock;
-    game.sleepInFullscreen = false;
+    ScriptedGame game{clock};
     AutoPlayer autoPlayer;
     Progress p;
     const std::filesystem::path settingsFile = user.path() / "Settings.xml";
@@ -476,9 +474,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
     }
     ManualClock clock{1000};
     ScopedClock scoped{clock};
-    ScriptedGame game;
-    game.clock = &clock;
-    game.sleepInFullscreen = false;
+    ScriptedGame game{clock};
     RecordingDevice* device = nullptr;
     AutoPlayer autoPlayer;
     FinalProgress p;
@@ -574,9 +570,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
 int RunScriptedGame(const std::filesystem::path& userFolder, const std::function<void(ScriptedGame&)>& script) {
     ManualClock clock{1000};
     ScopedClock scoped{clock};
-    ScriptedGame game;
-    game.clock = &clock;
-    game.sleepInFullscreen = false;
+    ScriptedGame game{clock};
     game.script = [&](ScriptedGame& g) {
         if (g.frames > 60 * 50 * 2) g.scripted->PostQuit(3);
         script(g);
@@ -680,9 +674,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
         ManualClock clock{1000};
         ScopedClock scoped{clock};
         GameRunScope scope;
-        ScriptedGame game;
-        game.clock = &clock;
-        game.sleepInFullscreen = false;
+        ScriptedGame game{clock};
         bool quitShown = false;
         game.script = [&](ScriptedGame& g) {
             if (quitShown && CurrentFormName() == "Quit" && AtRest()) {
