@@ -51,7 +51,6 @@
 
 namespace bw {
 
-FrameState frameState;
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 namespace bw {
 
-GameFlow gameFlow;
 
 void ResetGameFlow() {
     gameFlow = GameFlow{};

@@ -9,10 +9,6 @@
 
 namespace bw {
 
-Crusher crusher1;
-Crusher crusher2;
-bool crusher1Shown = false;
-bool crusher2Shown = false;
 
 void ResetCrushers() {
     crusher1 = Crusher{};

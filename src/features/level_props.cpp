@@ -15,7 +15,6 @@
 
 namespace bw {
 
-LevelPropsState levelPropsState;
 
 namespace {
 

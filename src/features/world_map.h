@@ -147,7 +147,7 @@ struct WorldMap {
 };
 
 // The one map of the run.
-extern WorldMap worldMap;
+extern WorldMap &worldMap;
 
 // The waypoint thresholds of the shoals: shoal s (1…5) is shown while maxReached is above it.
 constexpr std::array<std::int32_t, kShoalCount> kShoalThresholds = {-1, 5, 12, 22, 31, 39};

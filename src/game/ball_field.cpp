@@ -22,8 +22,6 @@
 
 namespace bw {
 
-BallField ballField;
-bool levelLost = false;
 
 namespace {
 

@@ -118,7 +118,6 @@ std::int32_t JokerChannel(std::uint32_t tick, std::uint32_t offset) {
 
 }  // namespace
 
-BallMaterialState ballMaterialState;
 
 void ResetBallMaterialState() { ballMaterialState = BallMaterialState{}; }
 

@@ -12,7 +12,6 @@
 
 namespace bw {
 
-LevelLoadingHooks levelLoadingHooks;
 
 bool IsContainedName(std::string_view name) {
     if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string_view::npos) return false;

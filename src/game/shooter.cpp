@@ -15,9 +15,6 @@
 
 namespace bw {
 
-Shooter shooter;
-float aimX = 0, aimZ = 0;
-float whirlAimX = 0, whirlAimZ = 0;
 
 namespace {
 

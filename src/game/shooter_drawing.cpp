@@ -15,7 +15,6 @@
 
 namespace bw {
 
-ShooterDrawing shooterDrawing;
 
 namespace {
 

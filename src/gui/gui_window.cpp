@@ -17,8 +17,6 @@
 
 namespace bw {
 
-GuiWindow guiWindow;
-GuiHooks guiHooks;
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 namespace bw {
 
-MenuOptions menuOptions;
 
 namespace {
 

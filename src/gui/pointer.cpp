@@ -16,7 +16,6 @@
 
 namespace bw {
 
-GuiPointer guiPointer;
 
 namespace {
 
