@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/device.h"
 #include "render/loading_screen.h"

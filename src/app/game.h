@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
 #include "features/crusher.h"
@@ -22,7 +22,7 @@
 #include "game/level_scene.h"
 #include "game/score.h"
 #include "game/shooter.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "game/track.h"
 #include "gui/gui_description.h"
 #include "gui/gui_hooks.h"

@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/music.h"
 #include "features/particle_emitter.h"
 #include "resources/resource_cache.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/level_names.h"
 #include "features/light_rays.h"
 #include "game/level_scene.h"

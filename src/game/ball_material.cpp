@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/clock.h"
 #include "resources/resource_cache.h"

@@ -7,7 +7,7 @@
 #include "features/bonus.h"
 #include "features/emitter.h"
 #include "game/ball_field.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_params.h"
 #include "game/shot.h"
 #include "platform/rand.h"

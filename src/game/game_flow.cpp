@@ -1,4 +1,4 @@
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 
 #include "resources/model.h"
 
