@@ -32,25 +32,25 @@ EmitterState& emitterState = TransitionalGame().emitterState;
 std::int32_t& rankIndex = TransitionalGame().rankIndex;
 WorldMap& worldMap = TransitionalGame().worldMap;
 BallField& ballField = TransitionalGame().ballField;
-bool& levelLost = TransitionalGame().levelLost;
+bool& levelLost = TransitionalGame().ballField.levelLost;
 BallMaterialState& ballMaterialState = TransitionalGame().ballMaterialState;
 LevelLoadingHooks& levelLoadingHooks = TransitionalGame().levelLoadingHooks;
 LevelParams& levelParams = TransitionalGame().levelParams;
 LevelLoadingDisplay& levelLoadingDisplay = TransitionalGame().levelLoadingDisplay;
-std::int32_t& score = TransitionalGame().score;
-std::int32_t& comboCount = TransitionalGame().comboCount;
-float& comboTimer = TransitionalGame().comboTimer;
-std::int32_t& skillBonus = TransitionalGame().skillBonus;
-LevelProgress& levelProgress = TransitionalGame().levelProgress;
+std::int32_t& score = TransitionalGame().scoring.score;
+std::int32_t& comboCount = TransitionalGame().scoring.comboCount;
+float& comboTimer = TransitionalGame().scoring.comboTimer;
+std::int32_t& skillBonus = TransitionalGame().scoring.skillBonus;
+LevelProgress& levelProgress = TransitionalGame().scoring.levelProgress;
 Shooter& shooter = TransitionalGame().shooter;
-float& aimX = TransitionalGame().aimX;
-float& aimZ = TransitionalGame().aimZ;
-float& whirlAimX = TransitionalGame().whirlAimX;
-float& whirlAimZ = TransitionalGame().whirlAimZ;
+float& aimX = TransitionalGame().shooter.aimX;
+float& aimZ = TransitionalGame().shooter.aimZ;
+float& whirlAimX = TransitionalGame().shooter.whirlAimX;
+float& whirlAimZ = TransitionalGame().shooter.whirlAimZ;
 ShooterDrawing& shooterDrawing = TransitionalGame().shooterDrawing;
-Track& track1 = TransitionalGame().track1;
-Track& track2 = TransitionalGame().track2;
-std::int32_t& pathsLoaded = TransitionalGame().pathsLoaded;
+Track& track1 = TransitionalGame().tracks.track1;
+Track& track2 = TransitionalGame().tracks.track2;
+std::int32_t& pathsLoaded = TransitionalGame().tracks.pathsLoaded;
 Gui& gui = TransitionalGame().gui;
 GuiWindow& guiWindow = TransitionalGame().guiWindow;
 GuiHooks& guiHooks = TransitionalGame().guiHooks;
@@ -60,5 +60,8 @@ InputRecord& input = TransitionalGame().input;
 Camera& camera = TransitionalGame().camera;
 RenderDeviceState& renderDevice = TransitionalGame().renderDevice;
 Mat4& sceneOffsetMatrix = TransitionalGame().sceneOffsetMatrix;
+
+// TRANSITIONAL: the scene features still draw from the shared generator; it is the one game's.
+RandomGenerator& GameRandom() { return TransitionalGame().random; }
 
 }  // namespace bw

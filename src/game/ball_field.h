@@ -37,6 +37,8 @@ struct BallField {
     // that drawing allocates only when the field holds more balls than ever before.
     std::vector<Ball*> drawList;
     std::vector<Ball*> drawByColour;
+    // Set when a ball has entered a crusher; cleared by the game flow once the lost life is counted.
+    bool levelLost = false;
 
     BallField() = default;
     ~BallField();

@@ -23,6 +23,15 @@ struct LevelProgress {
 };
 extern LevelProgress &levelProgress;
 
+// The score of the game with its combo counters and the quota of the level in play.
+struct Scoring {
+    std::int32_t score = 0;       // points of the current game
+    std::int32_t comboCount = 0;  // bursts in the current combo; 0 when none runs
+    float comboTimer = 0;         // seconds left in the current combo window
+    std::int32_t skillBonus = 0;  // combo bonus of the current level (250 × count per combo ≥ 2)
+    LevelProgress levelProgress;
+};
+
 // Runs the combo window down by dt; when it closes, a combo of two or more bursts adds
 // 250 × comboCount to skillBonus and the count returns to 0.
 void TickComboWindow(float dt);

@@ -45,6 +45,10 @@ struct Shooter {
     Mat4 worldMatrix{};
     bool bombArmed = false;          // the next shot is a bomb
     float bombArmedTime = 0;
+    // The aim point on the plane of the shots, and the one the whirlpool uses (its z kept inside
+    // the field).
+    float aimX = 0, aimZ = 0;
+    float whirlAimX = 0, whirlAimZ = 0;
 };
 
 extern Shooter &shooter;

@@ -34,6 +34,12 @@ struct Track {
 };
 
 // The two tracks of the current level; path files fill them in load order.
+struct Tracks {
+    Track track1, track2;
+    // Path files accepted since the level started loading; 1 means one track, 2 or more two.
+    std::int32_t pathsLoaded = 0;
+};
+
 extern Track &track1;
 extern Track &track2;
 // Path files accepted since the level started loading; 1 means one track, 2 or more two.
