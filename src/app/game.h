@@ -13,6 +13,7 @@
 #include "features/level_props.h"
 #include "features/light_rays.h"
 #include "features/particle_emitter.h"
+#include "features/scene_effects.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
 #include "game/ball_material.h"
@@ -66,6 +67,7 @@ struct Game : Rules {
     Camera camera;
     RenderDeviceState renderDevice;
     Mat4 sceneOffsetMatrix{};
+    SceneEffects effects;  // what the rules of this game cause in its scene
 };
 
 // TRANSITIONAL: the one game of the process while the modules still reach their state by name.

@@ -65,9 +65,6 @@ void RemoveBonusesOf(Ball& ball);
 void UpdateBonuses(float dt);
 // Starts the timer of a caught AIM, STOP, MOVE BACK or SLOW token (restarting, never adding).
 void ApplyBonus(BonusKind kind);
-// Counts the SLOW, STOP and MOVE BACK timers down by dt, ticking "Sound\Second.ogg" as STOP
-// runs out (louder toward the end).
-void TickBonusTimers(float dt);
 // The shooter-side effects of the BOMB, JOKER BALL and WHIRLPOOL bonuses (a caught token or a
 // developer key): the current ball becomes an armed bomb; the current ball becomes a joker and
 // no bomb is armed; shots are added to the whirlpool and its charge is shown.
