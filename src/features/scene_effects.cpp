@@ -42,6 +42,7 @@ void SceneEffects::BallBurst(BallField& field, const Vec3& position, std::int32_
 }
 void SceneEffects::BombGoesOff(BallField& field, Ball& bomb) { DetonateBomb(field, bomb); }
 void SceneEffects::MayStartBubble(BallField& field) { TrySpawnBubble(field); }
+void SceneEffects::WhirlpoolFired(BallField& field) { WhirlpoolShot(field); }
 
 void SceneEffects::TokenOnBall(std::int32_t kind, Ball& ball) { CreateBonus(kind, ball); }
 void SceneEffects::ReleaseTokens(Ball& ball) { ReleaseBonuses(ball); }

@@ -17,6 +17,7 @@ public:
     void BallBurst(BallField& field, const Vec3& position, std::int32_t colour, RuleBurst style) override;
     void BombGoesOff(BallField& field, Ball& bomb) override;
     void MayStartBubble(BallField& field) override;
+    void WhirlpoolFired(BallField& field) override;
     void TokenOnBall(std::int32_t kind, Ball& ball) override;
     void ReleaseTokens(Ball& ball) override;
     void BallDeleted(Ball& ball) override;

@@ -41,6 +41,8 @@ public:
     virtual void BombGoesOff(BallField& field, Ball& bomb) = 0;
     // Once a frame: a fish may enter a bubble on a ball of field.
     virtual void MayStartBubble(BallField& field) = 0;
+    // The fire button while whirlpool shots remain: the whirlpool blasts at its aim point.
+    virtual void WhirlpoolFired(BallField& field) = 0;
 
     // A bonus token of kind (−1: a random kind) is put on ball; the tokens on ball jump out.
     virtual void TokenOnBall(std::int32_t kind, Ball& ball) = 0;
@@ -71,6 +73,7 @@ public:
     void BallBurst(BallField&, const Vec3&, std::int32_t, RuleBurst) override {}
     void BombGoesOff(BallField&, Ball&) override {}
     void MayStartBubble(BallField&) override {}
+    void WhirlpoolFired(BallField&) override {}
     void TokenOnBall(std::int32_t, Ball&) override {}
     void ReleaseTokens(Ball&) override {}
     void BallDeleted(Ball&) override {}
@@ -86,7 +89,7 @@ public:
 class RecordingRuleEffects : public RuleEffects {
 public:
     enum class What : std::uint8_t {
-        Sound, CreateEmitter, ShowEmitter, HideEmitter, StopEmitter, BallBurst, BombGoesOff, TokenOnBall,
+        Sound, CreateEmitter, ShowEmitter, HideEmitter, StopEmitter, BallBurst, BombGoesOff, WhirlpoolFired, TokenOnBall,
         ReleaseTokens, BallDeleted, FishFreed, FishEscapes, Text, CrusherSpits
     };
     struct Entry {
@@ -122,6 +125,7 @@ public:
     }
     void BombGoesOff(BallField&, Ball&) override { Add(What::BombGoesOff); }
     void MayStartBubble(BallField&) override {}
+    void WhirlpoolFired(BallField&) override { Add(What::WhirlpoolFired); }
     void TokenOnBall(std::int32_t kind, Ball&) override { Add(What::TokenOnBall, std::string(), kind); }
     void ReleaseTokens(Ball&) override { Add(What::ReleaseTokens); }
     void BallDeleted(Ball&) override { Add(What::BallDeleted); }

@@ -7,6 +7,7 @@
 #include "game/bonus_state.h"
 #include "game/matching.h"
 #include "game/score.h"
+#include "game/shooter.h"
 #include "game/shot.h"
 #include "game/train.h"
 
@@ -42,6 +43,17 @@ void TickComboWindow(float dt) { TickComboWindow(G().scoring, dt); }
 void AddProgress(std::int32_t n) { AddProgress(G().scoring.levelProgress, Fx(), n); }
 void AddFishProgress() { AddFishProgress(G().scoring.levelProgress, Fx()); }
 void ResetProgress(BallField&) { ResetProgress(G()); }
+void LoadShooter() { LoadShooter(G(), Fx()); }
+void ResetShooter() { ResetShooter(G().shooter, Fx()); }
+void StartShooterIntro() { StartShooterIntro(G().shooter); }
+void UpdateShooter(float dt) { UpdateShooter(G(), Fx(), dt); }
+void AimShooter(const Vec3& origin, const Vec3& direction) { AimShooter(G(), Fx(), origin, direction); }
+void MaintainColours(BallField&) { MaintainColours(G()); }
+void DisarmBomb(BallField&) { DisarmBomb(G()); }
+bool ColourAvailable(const BallField& field, std::int32_t colour) { return ColourAvailable(field, G().random, colour); }
+void FireShot(BallField&) { FireShot(G(), Fx()); }
+void SwapColours() { SwapColours(G(), Fx()); }
+
 void TickBonusTimers(float dt) { TickBonusTimers(G().bonusState, Fx(), dt); }
 
 }  // namespace bw
