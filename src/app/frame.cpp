@@ -656,7 +656,8 @@ int GameFrame(CDemoApp& app) {
     // 25.
     if ((f.state == GameState::Playing && !f.gamePaused) || f.state == GameState::LevelSlide) {
         UpdateBallField(ballField, dt);
-        DrawBallField(ballField, device, dt);
+        SettleBallField(ballField, dt);
+        DrawBallField(ballField, device);
     }
     // 26.
     FollowShooterEmitters(f.state);

@@ -195,6 +195,39 @@ private:
 
 BallField::~BallField() { FreeEverything(*this); }
 
+namespace {
+// Moves the list behind from onto to, whose first ball then points back at to.
+void TakeList(Ball& to, Ball& from) {
+    to.next = from.next;
+    from.next = nullptr;
+    if (to.next) to.next->prev = &to;
+}
+}  // namespace
+
+BallField& BallField::operator=(BallField&& other) noexcept {
+    if (this == &other) return *this;
+    FreeEverything(*this);
+    trains = std::move(other.trains);
+    TakeList(flyingHead, other.flyingHead);
+    TakeList(burstingHead, other.burstingHead);
+    shadowBuffer = std::move(other.shadowBuffer);
+    burstModelLarge = other.burstModelLarge;
+    burstModelSmall = other.burstModelSmall;
+    spawnThreshold = other.spawnThreshold;
+    fishTimer = other.fishTimer;
+    trainCount = other.trainCount;
+    other.trainCount = 0;
+    colourCount = other.colourCount;
+    trackProgress = other.trackProgress;
+    drawList.clear();
+    drawByColour.clear();
+    other.drawList.clear();
+    other.drawByColour.clear();
+    colourStart = other.colourStart = {};
+    levelLost = other.levelLost;
+    return *this;
+}
+
 void DeleteBall(RuleEffects& fx, Ball* ball) {
     if (!ball) return;
     fx.BallDeleted(*ball);

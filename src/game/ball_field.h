@@ -46,6 +46,10 @@ struct BallField {
     ~BallField();
     BallField(const BallField&) = delete;
     BallField& operator=(const BallField&) = delete;
+    // Takes other's trains, shots and animations (other is left empty); field = {} empties a
+    // field. What rides on deleted balls is not told: empty a field of a level in play with
+    // ClearBallField.
+    BallField& operator=(BallField&& other) noexcept;
 };
 
 struct Rules;
@@ -91,6 +95,7 @@ void DeleteBall(RuleEffects& fx, Ball* ball);
 
 // TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
 void UpdateBallField(BallField& field, float dt);
+void SettleBallField(BallField& field, float dt);
 void DrawBallField(BallField& field, Device& device, float dt);  // SettleBallField, then DrawBallField
 void RemoveTrain(BallField& field, int index);
 void ClearBallField(BallField& field);

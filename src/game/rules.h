@@ -16,7 +16,7 @@
 namespace bw {
 
 struct Rules {
-    RandomGenerator random;  // every random choice of the game draws from it
+    RandomGenerator random{1};  // every random choice of the game draws from it
     GameFlow gameFlow;
     LevelParams levelParams;
     Tracks tracks;

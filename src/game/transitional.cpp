@@ -19,6 +19,7 @@ RuleEffects& Fx() { return TransitionalGame().effects; }
 }  // namespace
 
 void UpdateBallField(BallField&, float dt) { UpdateBallField(G(), Fx(), dt); }
+void SettleBallField(BallField&, float dt) { SettleBallField(G(), Fx(), dt); }
 void DrawBallField(BallField& field, Device& device, float dt) {
     SettleBallField(G(), Fx(), dt);
     DrawBallField(field, device);
