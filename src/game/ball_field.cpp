@@ -33,15 +33,6 @@ const Track& TrackOfIndex(int k) { return k == 1 ? track2 : track1; }
 
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
-void FreeBallList(Ball& head) {
-    for (Ball* b = head.next; b;) {
-        Ball* next = b->next;
-        delete b;
-        b = next;
-    }
-    head.next = nullptr;
-}
-
 void FreeEverything(BallField& field) {
     for (auto& slot : field.trains) {
         if (!slot) continue;
@@ -54,8 +45,8 @@ void FreeEverything(BallField& field) {
         slot.reset();
     }
     field.trainCount = 0;
-    FreeBallList(field.flyingHead);
-    FreeBallList(field.burstingHead);
+    field.flying.Clear();
+    field.bursting.Clear();
 }
 
 // Another train on t's track whose pusher is further along.
@@ -215,10 +206,7 @@ void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour
     b->worldPos = position;
     b->colour = colour;
     b->burstSize = burstSize;
-    Ball* last = &field.burstingHead;
-    while (last->next) last = last->next;
-    last->next = b;
-    b->prev = last;
+    field.bursting.PushBack(b);
 }
 
 void RemoveTrain(BallField& field, int index) {
@@ -238,14 +226,11 @@ void RemoveTrain(BallField& field, int index) {
 
 void ClearBallField(BallField& field) {
     while (field.trainCount > 0) RemoveTrain(field, field.trainCount - 1);
-    for (Ball* s = field.flyingHead.next; s;) {
-        Ball* next = s->next;
+    while (Ball* s = field.flying.PopFront()) {
         StopEmitter(s->trailEmitter);
         DeleteBall(s);
-        s = next;
     }
-    field.flyingHead.next = nullptr;
-    FreeBallList(field.burstingHead);
+    field.bursting.Clear();
     field.fishTimer = 25;
 }
 
@@ -408,8 +393,8 @@ void DrawBallField(BallField& field, Device& device, float dt) {
     }
 
     // 3. Bursting animations.
-    for (Ball *prev = &field.burstingHead, *b = prev->next; b;) {
-        Ball* next = b->next;
+    for (auto it = field.bursting.begin(); it != field.bursting.end(); ++it) {
+        Ball* b = *it;
         b->insertT += 30 * dt;
         Model* model = b->burstSize >= 50 ? field.burstModelLarge : field.burstModelSmall;
         const int frame = static_cast<int>(b->insertT);
@@ -418,14 +403,7 @@ void DrawBallField(BallField& field, Device& device, float dt) {
             const Vec3& p = b->worldPos;
             DrawModel(device, MatrixRotationY(p.x + p.y + p.z) * MatrixTranslation(p), model, frame, false);
         }
-        if (frame > static_cast<int>(model ? model->frames : 0)) {
-            prev->next = next;
-            if (next) next->prev = prev;
-            delete b;
-        } else {
-            prev = b;
-        }
-        b = next;
+        if (frame > static_cast<int>(model ? model->frames : 0)) field.bursting.Erase(it);
     }
 
     // 4. Bombs and jokers in trains, then the shots in flight. Nothing else refreshes the place
@@ -439,7 +417,7 @@ void DrawBallField(BallField& field, Device& device, float dt) {
             DrawBall(device, *b, 0);
         }
     }
-    for (Ball* s = field.flyingHead.next; s; s = s->next) {
+    for (Ball* s : field.flying) {
         SetBallMaterial(device, s->colour, 1, 0);
         DrawBall(device, *s, 0);
     }
