@@ -26,7 +26,7 @@ struct BonusState {
     float slowTime = 0;
     std::int32_t whirlpoolShots = 0;
 };
-extern BonusState bonusState;
+extern BonusState &bonusState;
 
 // A token in flight (or still sitting on the ball it came out of). Owned by the token list.
 struct BonusToken {
@@ -47,7 +47,7 @@ struct BonusToken {
 
 // The tokens in flight; new ones are appended.
 struct BonusTokenList : IntrusiveList<BonusToken> {};
-extern BonusTokenList bonusTokens;
+extern BonusTokenList &bonusTokens;
 // Deletes every token (program end, tests).
 void ClearBonusTokens();
 
