@@ -37,7 +37,6 @@ struct EffectsState {
     IntrusiveList<mrSound> sounds;  // the playing effects, oldest first
     // Effects still listed at program end are left alone: deleting one stops its source through
     // an audio backend that may be gone by then. ResetEffects empties the list while it is there.
-    EffectsState() = default;
     ~EffectsState();
 };
 const EffectsState& Effects();

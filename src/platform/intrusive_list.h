@@ -8,24 +8,17 @@
 // the loop body runs, so a body may Erase or Unlink the element it is looking at (but no other).
 #pragma once
 
-#include <cstddef>
-#include <iterator>
-
 namespace bw {
 
 template <class T>
 class IntrusiveList {
-    static constexpr bool kDoubly = requires(T& t) { t.prev = &t; };
+    // Asked inside the member functions, where T is complete (a list may be declared with a
+    // forward-declared T).
+    static constexpr bool Doubly() { return requires(T& t) { t.prev = &t; }; }
 
 public:
     class Iterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = T*;
-        using difference_type = std::ptrdiff_t;
-        using pointer = T**;
-        using reference = T*;
-
         Iterator() = default;
         T* operator*() const { return cur_; }
         Iterator& operator++() {
@@ -66,7 +59,7 @@ public:
     // Links item (not in any list) at the end, in O(1); the list takes ownership.
     void PushBack(T* item) {
         item->next = nullptr;
-        if constexpr (kDoubly) item->prev = tail_;
+        if constexpr (Doubly()) item->prev = tail_;
         if (tail_) tail_->next = item;
         else head_ = item;
         tail_ = item;
@@ -80,7 +73,7 @@ public:
     // record with a prev link; otherwise the list is walked to find the element before it.
     T* Unlink(T* item) {
         T* before = nullptr;
-        if constexpr (kDoubly) before = item->prev;
+        if constexpr (Doubly()) before = item->prev;
         else
             for (T* x = head_; x != item; x = x->next) before = x;
         return Unlink(before, item);
@@ -103,12 +96,12 @@ private:
         if (before) before->next = after;
         else head_ = after;
         if (after) {
-            if constexpr (kDoubly) after->prev = before;
+            if constexpr (Doubly()) after->prev = before;
         } else {
             tail_ = before;
         }
         item->next = nullptr;
-        if constexpr (kDoubly) item->prev = nullptr;
+        if constexpr (Doubly()) item->prev = nullptr;
         --count_;
         return item;
     }
