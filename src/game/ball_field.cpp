@@ -82,6 +82,18 @@ int MergeWithTrainAhead(BallField& field, int i, Ball& front) {
     return -1;
 }
 
+// A train's balls hang off its pusher and are never appended to (they join anywhere along it),
+// so they stay a plain chain rather than an owning list: this cuts off and deletes every ball in
+// front of b, front-most last.
+void DeleteBallsInFront(Ball& b) {
+    for (Ball* x = b.next; x;) {
+        Ball* next = x->next;
+        DeleteBall(x);
+        x = next;
+    }
+    b.next = nullptr;
+}
+
 // Bombs and jokers are never tested for the loss, so a train left with nothing but such balls,
 // all of them past the end of its track, would roll on for ever and keep the level from ending:
 // the crusher takes them, and the train runs out as an empty one.
@@ -89,12 +101,7 @@ void CrushSpecialsPastTheEnd(Train& t) {
     if (!t.next) return;
     for (const Ball* b = t.next; b; b = b->next)
         if (b->colour < BallColour::FirstSpecial || !(b->pos > 1.02f)) return;
-    for (Ball* b = t.next; b;) {
-        Ball* next = b->next;
-        DeleteBall(b);
-        b = next;
-    }
-    t.next = nullptr;
+    DeleteBallsInFront(t);
     t.joinedNext = false;
 }
 
@@ -211,11 +218,7 @@ void RemoveTrain(BallField& field, int index) {
     if (index < 0 || index >= field.trainCount) return;
     auto& slot = field.trains[static_cast<std::size_t>(index)];
     StopEmitter(slot->fireEmitter);
-    for (Ball* b = slot->next; b;) {
-        Ball* next = b->next;
-        DeleteBall(b);
-        b = next;
-    }
+    DeleteBallsInFront(*slot);
     slot.reset();
     for (int j = index; j + 1 < field.trainCount; ++j)
         field.trains[static_cast<std::size_t>(j)] = std::move(field.trains[static_cast<std::size_t>(j + 1)]);
