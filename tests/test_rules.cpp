@@ -139,7 +139,7 @@ TEST(RulesTest, AnEmptiedRulesPlaysAsAFreshOne) {
     ASSERT_GT(rules->ballField.trainCount, 0);
     *rules = {};
     EXPECT_EQ(rules->ballField.trainCount, 0);
-    EXPECT_EQ(rules->ballField.flyingHead.next, nullptr);
+    EXPECT_TRUE(rules->ballField.flying.Empty());
     EXPECT_EQ(rules->scoring.score, 0);
     EXPECT_EQ(rules->random.State(), RandomGenerator().State());
 }

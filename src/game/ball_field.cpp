@@ -26,15 +26,6 @@ const Track& TrackOfIndex(const Tracks& tracks, int k) { return k == 1 ? tracks.
 
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
-void FreeBallList(Ball& head) {
-    for (Ball* b = head.next; b;) {
-        Ball* next = b->next;
-        delete b;
-        b = next;
-    }
-    head.next = nullptr;
-}
-
 void FreeEverything(BallField& field) {
     for (auto& slot : field.trains) {
         if (!slot) continue;
@@ -47,8 +38,8 @@ void FreeEverything(BallField& field) {
         slot.reset();
     }
     field.trainCount = 0;
-    FreeBallList(field.flyingHead);
-    FreeBallList(field.burstingHead);
+    field.flying.Clear();
+    field.bursting.Clear();
 }
 
 // Another train on t's track whose pusher is further along.
@@ -86,6 +77,18 @@ int MergeWithTrainAhead(BallField& field, RuleEffects& fx, int i, Ball& front) {
     return -1;
 }
 
+// A train's balls hang off its pusher and are never appended to (they join anywhere along it),
+// so they stay a plain chain rather than an owning list: this cuts off and deletes every ball in
+// front of b, front-most last.
+void DeleteBallsInFront(RuleEffects& fx, Ball& b) {
+    for (Ball* x = b.next; x;) {
+        Ball* next = x->next;
+        DeleteBall(fx, x);
+        x = next;
+    }
+    b.next = nullptr;
+}
+
 // Bombs and jokers are never tested for the loss, so a train left with nothing but such balls,
 // all of them past the end of its track, would roll on for ever and keep the level from ending:
 // the crusher takes them, and the train runs out as an empty one.
@@ -93,12 +96,7 @@ void CrushSpecialsPastTheEnd(RuleEffects& fx, Train& t) {
     if (!t.next) return;
     for (const Ball* b = t.next; b; b = b->next)
         if (b->colour < BallColour::FirstSpecial || !(b->pos > 1.02f)) return;
-    for (Ball* b = t.next; b;) {
-        Ball* next = b->next;
-        DeleteBall(fx, b);
-        b = next;
-    }
-    t.next = nullptr;
+    DeleteBallsInFront(fx, t);
     t.joinedNext = false;
 }
 
@@ -196,11 +194,9 @@ private:
 BallField::~BallField() { FreeEverything(*this); }
 
 namespace {
-// Moves the list behind from onto to, whose first ball then points back at to.
-void TakeList(Ball& to, Ball& from) {
-    to.next = from.next;
-    from.next = nullptr;
-    if (to.next) to.next->prev = &to;
+// Moves every element of from onto the end of to, in order.
+void TakeList(IntrusiveList<Ball>& to, IntrusiveList<Ball>& from) {
+    while (Ball* b = from.PopFront()) to.PushBack(b);
 }
 }  // namespace
 
@@ -208,8 +204,8 @@ BallField& BallField::operator=(BallField&& other) noexcept {
     if (this == &other) return *this;
     FreeEverything(*this);
     trains = std::move(other.trains);
-    TakeList(flyingHead, other.flyingHead);
-    TakeList(burstingHead, other.burstingHead);
+    TakeList(flying, other.flying);
+    TakeList(bursting, other.bursting);
     shadowBuffer = std::move(other.shadowBuffer);
     burstModelLarge = other.burstModelLarge;
     burstModelSmall = other.burstModelSmall;
@@ -256,21 +252,14 @@ void AddBurstingBall(BallField& field, RandomGenerator& random, const Vec3& posi
     b->worldPos = position;
     b->colour = colour;
     b->burstSize = burstSize;
-    Ball* last = &field.burstingHead;
-    while (last->next) last = last->next;
-    last->next = b;
-    b->prev = last;
+    field.bursting.PushBack(b);
 }
 
 void RemoveTrain(BallField& field, RuleEffects& fx, int index) {
     if (index < 0 || index >= field.trainCount) return;
     auto& slot = field.trains[static_cast<std::size_t>(index)];
     fx.StopEmitter(slot->fireEmitter);
-    for (Ball* b = slot->next; b;) {
-        Ball* next = b->next;
-        DeleteBall(fx, b);
-        b = next;
-    }
+    DeleteBallsInFront(fx, *slot);
     slot.reset();
     for (int j = index; j + 1 < field.trainCount; ++j)
         field.trains[static_cast<std::size_t>(j)] = std::move(field.trains[static_cast<std::size_t>(j + 1)]);
@@ -279,14 +268,11 @@ void RemoveTrain(BallField& field, RuleEffects& fx, int index) {
 
 void ClearBallField(BallField& field, RuleEffects& fx) {
     while (field.trainCount > 0) RemoveTrain(field, fx, field.trainCount - 1);
-    for (Ball* s = field.flyingHead.next; s;) {
-        Ball* next = s->next;
+    while (Ball* s = field.flying.PopFront()) {
         fx.StopEmitter(s->trailEmitter);
         DeleteBall(fx, s);
-        s = next;
     }
-    field.flyingHead.next = nullptr;
-    FreeBallList(field.burstingHead);
+    field.bursting.Clear();
     field.fishTimer = 25;
 }
 
@@ -452,18 +438,11 @@ void SettleBallField(Rules& rules, RuleEffects& fx, float dt) {
     }
 
     // 3. Bursting animations run their frames; one past its model's last frame is gone.
-    for (Ball *prev = &field.burstingHead, *b = prev->next; b;) {
-        Ball* next = b->next;
+    for (auto it = field.bursting.begin(); it != field.bursting.end(); ++it) {
+        Ball* b = *it;
         b->insertT += 30 * dt;
         const Model* model = b->burstSize >= 50 ? field.burstModelLarge : field.burstModelSmall;
-        if (static_cast<int>(b->insertT) > static_cast<int>(model ? model->frames : 0)) {
-            prev->next = next;
-            if (next) next->prev = prev;
-            delete b;
-        } else {
-            prev = b;
-        }
-        b = next;
+        if (static_cast<int>(b->insertT) > static_cast<int>(model ? model->frames : 0)) field.bursting.Erase(it);
     }
 
     // 4. Bombs and jokers in trains, then the shots in flight. Nothing else refreshes the place
@@ -476,7 +455,7 @@ void SettleBallField(Rules& rules, RuleEffects& fx, float dt) {
             PrepareBall(rules, *b, 0, 0);
         }
     }
-    for (Ball* s = field.flyingHead.next; s; s = s->next) PrepareBall(rules, *s, 0, 0);
+    for (Ball* s : field.flying) PrepareBall(rules, *s, 0, 0);
 
     // 5. Pushers.
     for (int i = 0; i < field.trainCount; ++i) {
@@ -505,7 +484,7 @@ void DrawBallField(const BallField& field, Device& device) {
     }
 
     // 3. Bursting animations.
-    for (const Ball* b = field.burstingHead.next; b; b = b->next) {
+    for (const Ball* b : field.bursting) {
         const Model* model = b->burstSize >= 50 ? field.burstModelLarge : field.burstModelSmall;
         if (!model) continue;
         SetBallMaterial(device, b->colour, 1, 0);
@@ -522,7 +501,7 @@ void DrawBallField(const BallField& field, Device& device) {
             DrawBall(device, *b, 0);
         }
     }
-    for (const Ball* s = field.flyingHead.next; s; s = s->next) {
+    for (const Ball* s : field.flying) {
         SetBallMaterial(device, s->colour, 1, 0);
         DrawBall(device, *s, 0);
     }
