@@ -58,6 +58,8 @@ void SceneEffects::Text(std::string_view font, std::string_view text, std::uint3
     SpawnFloatingText(playfieldTexts, font, text, colour, at.x, at.y, at.z, 0, size, lifetime);
 }
 
+void SceneEffects::LevelStarting() { fishSaved = fishBonus = 0; }
+
 void SceneEffects::CrusherAlarm(int crusher, float alarm) { CrusherNumbered(crusher).alarm = alarm; }
 void SceneEffects::CrusherSpits(int crusher) { CrusherSpit(CrusherNumbered(crusher)); }
 

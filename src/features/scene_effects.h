@@ -25,6 +25,7 @@ public:
     void FishEscapes(Ball& ball) override;
     void Text(std::string_view font, std::string_view text, std::uint32_t colour, const Vec3& at, float size,
               float lifetime) override;
+    void LevelStarting() override;
     void CrusherAlarm(int crusher, float alarm) override;
     void CrusherSpits(int crusher) override;
 };

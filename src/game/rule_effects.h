@@ -57,6 +57,9 @@ public:
     virtual void Text(std::string_view font, std::string_view text, std::uint32_t colour, const Vec3& at, float size,
                       float lifetime) = 0;
 
+    // A level's scene is being built: the scene's own counters of the level start again.
+    virtual void LevelStarting() = 0;
+
     // The crusher (1 or 2) at the end of a track: its alarm level 0…1, and a spit of fire.
     virtual void CrusherAlarm(int crusher, float alarm) = 0;
     virtual void CrusherSpits(int crusher) = 0;
@@ -80,6 +83,7 @@ public:
     void FishFreed(Ball&) override {}
     void FishEscapes(Ball&) override {}
     void Text(std::string_view, std::string_view, std::uint32_t, const Vec3&, float, float) override {}
+    void LevelStarting() override {}
     void CrusherAlarm(int, float) override {}
     void CrusherSpits(int) override {}
 };
@@ -90,7 +94,7 @@ class RecordingRuleEffects : public RuleEffects {
 public:
     enum class What : std::uint8_t {
         Sound, CreateEmitter, ShowEmitter, HideEmitter, StopEmitter, BallBurst, BombGoesOff, WhirlpoolFired, TokenOnBall,
-        ReleaseTokens, BallDeleted, FishFreed, FishEscapes, Text, CrusherSpits
+        ReleaseTokens, BallDeleted, FishFreed, FishEscapes, Text, LevelStarting, CrusherSpits
     };
     struct Entry {
         What what;
@@ -134,6 +138,7 @@ public:
     void Text(std::string_view, std::string_view text, std::uint32_t, const Vec3& at, float, float) override {
         Add(What::Text, std::string(text), 0, at);
     }
+    void LevelStarting() override { Add(What::LevelStarting); }
     void CrusherAlarm(int, float) override {}
     void CrusherSpits(int crusher) override { Add(What::CrusherSpits, std::string(), crusher); }
 

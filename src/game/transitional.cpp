@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "game/ball_field.h"
 #include "game/bonus_state.h"
+#include "game/level_loading.h"
 #include "game/matching.h"
 #include "game/score.h"
 #include "game/shooter.h"
@@ -54,6 +55,8 @@ void DisarmBomb(BallField&) { DisarmBomb(G()); }
 bool ColourAvailable(const BallField& field, std::int32_t colour) { return ColourAvailable(field, G().random, colour); }
 void FireShot(BallField&) { FireShot(G(), Fx()); }
 void SwapColours() { SwapColours(G(), Fx()); }
+
+bool LoadLevelContent(LevelScene& scene, int level) { return LoadLevelContent(G(), Fx(), scene, level); }
 
 void TickBonusTimers(float dt) { TickBonusTimers(G().bonusState, Fx(), dt); }
 
