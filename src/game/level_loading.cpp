@@ -54,7 +54,7 @@ bool LoadLevelContent(Rules& rules, RuleEffects& fx, LevelScene& scene, int leve
     // The list names the scene file relative to Levels\; a name that climbs out of it is refused
     // so that a level list cannot make the game open files elsewhere.
     if (!IsContainedName(params.Filename)) return refuse();
-    if (!LoadLevelScene(scene, "Levels\\" + params.Filename, level)) return refuse();
+    if (!LoadLevelScene(rules.tracks, rules.random, scene, "Levels\\" + params.Filename, level)) return refuse();
     // Without a track no train can roll: the level could never be won or lost.
     if (rules.tracks.pathsLoaded == 0) {
         scene.objects.clear();

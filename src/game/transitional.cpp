@@ -6,6 +6,7 @@
 #include "game/ball_field.h"
 #include "game/bonus_state.h"
 #include "game/level_loading.h"
+#include "game/level_scene.h"
 #include "game/matching.h"
 #include "game/score.h"
 #include "game/shooter.h"
@@ -56,6 +57,15 @@ bool ColourAvailable(const BallField& field, std::int32_t colour) { return Colou
 void FireShot(BallField&) { FireShot(G(), Fx()); }
 void SwapColours() { SwapColours(G(), Fx()); }
 
+bool AcceptPathFile(const Vec3* points, int count, bool namedPath1) {
+    return AcceptPathFile(G().tracks, points, count, namedPath1);
+}
+bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level) {
+    return LoadSceneObject(object, record, level, G().random);
+}
+bool LoadLevelScene(LevelScene& scene, std::string_view path, int level) {
+    return LoadLevelScene(G().tracks, G().random, scene, path, level);
+}
 bool LoadLevelContent(LevelScene& scene, int level) { return LoadLevelContent(G(), Fx(), scene, level); }
 
 void TickBonusTimers(float dt) { TickBonusTimers(G().bonusState, Fx(), dt); }
