@@ -12,6 +12,7 @@
 #include "game/rules.h"
 #include "game/score.h"
 #include "game/shooter.h"
+#include "platform/null_device.h"
 
 namespace bw {
 namespace {
@@ -130,6 +131,35 @@ TEST(RulesTest, EffectsAreToldWhatHappenedAndChangeNothing) {
     // The trains announced themselves, and their exhausts start hidden.
     const std::vector<std::string> sounds = recorder.Names(What::Sound);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Sound\\Balls_Create.ogg"), sounds.end());
+}
+
+// The field's drawing is a picture of what the settle step left: the whirlpool's jitter is drawn
+// from the generator before it, and drawing twice changes neither the field nor the generator.
+TEST(RulesTest, DrawingTheFieldChangesNothingTheSettleStepDrawsTheJitter) {
+    NullRuleEffects fx;
+    auto rules = StartLevel(5, fx);
+    for (int f = 0; f < 600; ++f) PlayFrame(*rules, fx, f);
+    const Ball& target = FrontBall(*rules->ballField.trains[0]);
+    ASSERT_GT(target.pos, 0);
+    rules->bonusState.whirlpoolShots = 3;
+    AimShooter(*rules, fx, {target.worldPos.x, 500, target.worldPos.z}, {0, -1, 0});
+
+    const std::uint32_t before = rules->random.State();
+    SettleBallField(*rules, fx, 1 / 60.0f);
+    EXPECT_NE(rules->random.State(), before);  // balls at the whirlpool's aim jitter
+
+    const Outcome settled = OutcomeOf(*rules);
+    std::vector<Vec3> places;
+    for (const Ball* b = rules->ballField.trains[0].get(); b; b = b->next) places.push_back(b->worldPos);
+    NullDevice device;
+    DrawBallField(rules->ballField, device);
+    DrawBallField(rules->ballField, device);
+    EXPECT_EQ(OutcomeOf(*rules), settled);
+    std::size_t k = 0;
+    for (const Ball* b = rules->ballField.trains[0].get(); b; b = b->next, ++k) {
+        EXPECT_EQ(b->worldPos.x, places[k].x);
+        EXPECT_EQ(b->worldPos.z, places[k].z);
+    }
 }
 
 TEST(RulesTest, AnEmptiedRulesPlaysAsAFreshOne) {
