@@ -17,7 +17,7 @@
 #include "features/bonus.h"
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
-#include "game/auto_player.h"
+#include "autoplay/auto_player.h"
 #include "game/ball_field.h"
 #include "game/score.h"
 #include "game/shooter.h"

@@ -1,8 +1,9 @@
-// Entry point of the game: the SDL window and OpenGL device, the data and user folders of this
+// Entry point of the game: the SDL window, system services and OpenGL device, the data and user folders of this
 // machine, and the statistics page of the build.
 #include "app/entry.h"
 #include "audio/openal/openal_audio.h"
 #include "platform/build_config.h"
+#include "platform/sdl/sdl_system.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
 #include "settings/settings.h"
@@ -35,6 +36,8 @@ int CommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const int code = CommandLine(argc, argv); code >= 0) return code;
+    bw::SdlSystem system;
+    bw::SetSystemServices(&system);
     bw::CDemoApp app;
     app.statisticsUrl = bw::build::kStatisticsUrl;
     app.openAudio = bw::OpenAudio;

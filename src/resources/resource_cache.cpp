@@ -72,10 +72,8 @@ Texture* GetTexture(std::string_view name) {
 namespace {
 
 Model* LoadModel(std::string_view path, bool reportMissing) {
-    const bool pathFile = path.find("Path1") != std::string_view::npos || path.find("Path2") != std::string_view::npos;
-    if (!pathFile)
-        for (const CachedModel& m : cache.models)
-            if (EqualsIgnoreCase(m.key, path)) return m.model.get();
+    for (const CachedModel& m : cache.models)
+        if (EqualsIgnoreCase(m.key, path)) return m.model.get();
     if (!cache.device) return nullptr;
     auto model = std::make_unique<Model>();
     InitModel(*model);
