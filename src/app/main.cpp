@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(install, ec)) install = bw::build::kBuildDataFolder;
     // Run's Shutdown has released the game, the audio and the device whatever the way out; the
     // window and its context go with app.
-    return bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
-                        bw::UserDataFolder("Dunmoor Games", "TKW3"));
+    const int code = bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
+                                  bw::UserDataFolder("Dunmoor Games", "TKW3"));
+    bw::SetSystemServices(nullptr);  // the SDL services above end with main
+    return code;
 }
