@@ -19,7 +19,7 @@
 #include "render/camera.h"
 #include "resources/model.h"
 #include "game/ball_field.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_params.h"
 #include "game/score.h"
 #include "platform/clock.h"

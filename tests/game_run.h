@@ -9,7 +9,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
 #include "gui/pointer.h"

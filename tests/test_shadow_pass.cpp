@@ -6,8 +6,8 @@
 #include "features/fish_drawing.h"
 #include "features/level_props.h"
 #include "field_fixture.h"
-#include "game/shadow_pass.h"
-#include "game/shooter_drawing.h"
+#include "features/shadow_pass.h"
+#include "features/shooter_drawing.h"
 #include "recording_device.h"
 
 namespace bw {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/level_names.h"
 #include "features/particle_emitter.h"
 #include "features/world_map.h"

@@ -29,9 +29,9 @@
 #include "game/level_loading.h"
 #include "game/level_params.h"
 #include "game/score.h"
-#include "game/shadow_pass.h"
+#include "features/shadow_pass.h"
 #include "game/shooter.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "game/shot.h"
 #include "game/track.h"
 #include "gui/gui_description.h"
@@ -52,7 +52,6 @@
 
 namespace bw {
 
-FrameState frameState;
 
 namespace {
 

@@ -17,8 +17,6 @@
 
 namespace bw {
 
-BonusState bonusState;
-BonusTokenList bonusTokens;
 
 namespace {
 

@@ -25,7 +25,7 @@ struct BonusState {
     float slowTime = 0;
     std::int32_t whirlpoolShots = 0;
 };
-extern BonusState bonusState;
+extern BonusState &bonusState;
 
 // A token in flight (or still sitting on the ball it came out of). Owned by the token list.
 struct BonusToken {
@@ -53,7 +53,7 @@ struct BonusTokenList {
     BonusTokenList& operator=(const BonusTokenList&) = delete;
     int Count() const;
 };
-extern BonusTokenList bonusTokens;
+extern BonusTokenList &bonusTokens;
 // Deletes every token (program end, tests).
 void ClearBonusTokens();
 

@@ -8,7 +8,6 @@
 
 namespace bw {
 
-BonusDrawing bonusDrawing;
 
 namespace {
 

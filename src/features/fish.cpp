@@ -15,9 +15,6 @@
 
 namespace bw {
 
-FishList levelFish;
-std::int32_t fishSaved = 0;
-std::int32_t fishBonus = 0;
 
 namespace {
 

@@ -53,10 +53,10 @@ struct FishList {
 };
 
 // The fish of the level scene.
-extern FishList levelFish;
+extern FishList &levelFish;
 // Fish freed in the current level, and the points they earned (both 0 at level load).
-extern std::int32_t fishSaved;
-extern std::int32_t fishBonus;
+extern std::int32_t &fishSaved;
+extern std::int32_t &fishBonus;
 
 // Where fish models come from (GetModel unless a test replaces it); returns the previous one.
 using FishModelSource = Model* (*)(std::string_view path);

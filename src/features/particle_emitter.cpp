@@ -10,7 +10,6 @@
 
 namespace bw {
 
-EmitterState emitterState;
 
 namespace {
 

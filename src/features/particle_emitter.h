@@ -90,7 +90,7 @@ struct EmitterState {
     // Id of the next emitter; starts at 0, one more at every creation.
     int nextId = 0;
 };
-extern EmitterState emitterState;
+extern EmitterState &emitterState;
 
 // Frees both lists and restarts the ids at 0 (tests, program end).
 void ResetEmitterState();

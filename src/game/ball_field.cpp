@@ -11,7 +11,7 @@
 #include "features/emitter.h"
 #include "features/fish.h"
 #include "game/ball_material.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/score.h"
 #include "game/shooter.h"
 #include "game/shot.h"
@@ -22,8 +22,6 @@
 
 namespace bw {
 
-BallField ballField;
-bool levelLost = false;
 
 namespace {
 

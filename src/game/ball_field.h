@@ -44,9 +44,9 @@ struct BallField {
     BallField& operator=(const BallField&) = delete;
 };
 
-extern BallField ballField;
+extern BallField &ballField;
 // Set when a ball has entered a crusher; cleared by the game flow once the lost life is counted.
-extern bool levelLost;
+extern bool &levelLost;
 
 // Creates the shadow buffer on device and looks up the burst models. False when the buffer
 // cannot be created (the balls then cast no shadows).

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/entry.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/null_audio.h"
 #include "audio/ogg_pages.h"
 #include "autoplay/auto_player.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/effects.h"
 #include "audio/sound.h"
 #include "features/bonus.h"

@@ -1,10 +1,10 @@
-#include "game/shadow_pass.h"
+#include "features/shadow_pass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
 #include "features/fish.h"
@@ -12,7 +12,7 @@
 #include "features/level_props.h"
 #include "game/ball_field.h"
 #include "game/level_scene.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
