@@ -649,7 +649,7 @@ int GameFrame(CDemoApp& app) {
     if (!mapCovers && f.currentScene) DrawLevelScene(*f.currentScene, device, dt);
     // 23.
     if (!mapHidesLevel) {
-        for (Fish* fish = levelFish.head.next; fish; fish = fish->next) UpdateFish(*fish, dt);
+        for (Fish* fish : levelFish) UpdateFish(*fish, dt);
         DrawFishList(device, levelFish, fishView);
     }
     // 24.
@@ -750,7 +750,7 @@ bool MapCreateFish(int shoal, const MapFishSpec& s) {
     return CreateFish(mapShoals[static_cast<std::size_t>(shoal)], s.model, s.texture, {99999, 0, 0}, box, s.scale1, s.scale2, 0);
 }
 void MapUpdateShoal(int shoal, float dt) {
-    for (Fish* f = mapShoals[static_cast<std::size_t>(shoal)].head.next; f; f = f->next) UpdateFish(*f, dt);
+    for (Fish* f : mapShoals[static_cast<std::size_t>(shoal)]) UpdateFish(*f, dt);
 }
 void MapDrawShoal(int shoal, Device& device) { DrawFishList(device, mapShoals[static_cast<std::size_t>(shoal)], FishView{}); }
 void MapDestroyShoals() {

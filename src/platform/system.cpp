@@ -9,16 +9,25 @@ namespace bw {
 
 namespace {
 
-NullSystem builtInSystem;
-SystemServices* installedSystem = &builtInSystem;
+// The process has one set of system services, shared by every game it runs; the null one
+// answers until the program or a test installs another.
+struct Services {
+    NullSystem builtIn;
+    SystemServices* installed = &builtIn;
+};
+Services& TheServices() {
+    static Services services;
+    return services;
+}
 
 }  // namespace
 
-SystemServices& System() { return *installedSystem; }
+SystemServices& System() { return *TheServices().installed; }
 
 SystemServices* SetSystemServices(SystemServices* services) {
-    SystemServices* previous = installedSystem;
-    installedSystem = services ? services : &builtInSystem;
+    Services& s = TheServices();
+    SystemServices* previous = s.installed;
+    s.installed = services ? services : &s.builtIn;
     return previous;
 }
 
