@@ -25,8 +25,6 @@ extern LevelLoadingHooks &levelLoadingHooks;
 // False when level is 0, the level is not in the list or cannot be played, its Filename leaves
 // the Levels folder, the scene file is missing or damaged, or it holds no track; levelParams,
 // the tracks and the level counters then keep the values of the level in play.
-// The scene file's paths reach the tracks through the model loader, which fills the one game's
-// tracks for now: rules must be that game's.
 bool LoadLevelContent(Rules& rules, RuleEffects& fx, LevelScene& scene, int level);
 // TRANSITIONAL: the same on the one game's Rules and scene effects.
 bool LoadLevelContent(LevelScene& scene, int level);

@@ -106,8 +106,7 @@ Model* FindLevelModel(int level, std::string_view name);
 bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level, RandomGenerator& random);
 
 // Reads the scene file at path (a data name) into scene's objects (appended); resets the
-// tracks' pathsLoaded first, so the file's path models fill the tracks (the model loader hands
-// them to the one game's tracks for now: tracks must be that game's). Objects whose model is
+// tracks' pathsLoaded first, so the file's path models fill tracks. Objects whose model is
 // missing and path models are left out. False when the file is missing or damaged; a damaged
 // file adds nothing and fills no track.
 struct Tracks;

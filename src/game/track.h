@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "platform/math.h"
+#include "resources/model_file.h"
 
 namespace bw {
 
-constexpr int kMaxTrackPoints = 6144;
-constexpr int kMaxPathFilePoints = kMaxTrackPoints - 4;  // room for the four drop points
+constexpr int kMaxTrackPoints = kMaxPathFilePoints + 4;  // room for the four drop points
 // Where PointAt puts a position that is not on the track: far below every scene.
 constexpr Vec3 kOffTrackPoint{0, -900, 0};
 
@@ -64,7 +64,7 @@ bool FillTrack(Track& track, const Vec3* points, int count, int crusher);
 // fills track 1 at the first file and track 2 at the second; further files change nothing else.
 // A refused path changes nothing and returns false.
 bool AcceptPathFile(Tracks& tracks, const Vec3* points, int count, bool namedPath1);
-// TRANSITIONAL: the same on the one game's tracks (the model loader hands path files here).
+// TRANSITIONAL: the same on the one game's tracks.
 bool AcceptPathFile(const Vec3* points, int count, bool namedPath1);
 
 }  // namespace bw
