@@ -9,7 +9,6 @@
 
 namespace bw {
 
-BonusDrawing bonusDrawing;
 
 namespace {
 
@@ -50,7 +49,7 @@ void DrawBonusToken(Device& d, const BonusToken& token) {
 bool BonusTokenCastsShadow(const BonusToken& token) { return !OnHiddenBall(token) && token.position.y > 4; }
 
 void DrawBonuses(Device& d) {
-    if (!bonusTokens.head.next) return;
+    if (bonusTokens.Empty()) return;
     BonusTokenModel();
     Material white;
     white.diffuse = white.ambient = {1, 1, 1, 1};
@@ -65,9 +64,9 @@ void DrawBonuses(Device& d) {
     d.SetTransform(TransformState::Texture1, sphereMap);
     d.SetTexture(1, bonusDrawing.shine);
 
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (t->kind != BonusKind::Whirlpool) DrawBonusToken(d, *t);
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (t->kind == BonusKind::Whirlpool) DrawBonusToken(d, *t);
 
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);

@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/music.h"
 #include "features/particle_emitter.h"
 #include "render/draw_states.h"
@@ -10,10 +10,6 @@
 
 namespace bw {
 
-Crusher crusher1;
-Crusher crusher2;
-bool crusher1Shown = false;
-bool crusher2Shown = false;
 
 void ResetCrushers() {
     crusher1 = Crusher{};

@@ -50,13 +50,13 @@ void DrawFish(Device& d, const Fish& f, const FishView& view) {
 }
 
 void DrawFishList(Device& d, const FishList& list, const FishView& view) {
-    if (!list.head.next) return;
+    if (list.Empty()) return;
     d.SetVertexFormat(Fvf::Model);
     d.EnableLight(1, true);
     d.Apply(kFishState);
     const bool anisotropic = d.MaxAnisotropy() >= 2;
     if (anisotropic) d.Apply(kAnisotropic);
-    for (const Fish* f = list.head.next; f; f = f->next) DrawFish(d, *f, view);
+    for (const Fish* f : list) DrawFish(d, *f, view);
     if (anisotropic) d.Apply(kLinearMinify);
     d.EnableLight(1, false);
     d.Apply(kAfterFish);

@@ -16,7 +16,6 @@
 
 namespace bw {
 
-Hud hud;
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 namespace bw {
 
-LightRays sceneLightRays;
 
 namespace {
 

@@ -18,7 +18,6 @@
 
 namespace bw {
 
-WorldMap worldMap;
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 namespace bw {
 
-RenderDeviceState renderDevice;
 
 void ResetRenderDevice() {
     renderDevice.renderTarget.reset();
