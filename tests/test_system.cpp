@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "platform/system.h"
 
 namespace bw {
@@ -13,16 +17,33 @@ TEST(System, FoldersExist) {
     EXPECT_TRUE(InstallDataFolder().is_absolute());
 }
 
-TEST(System, UserDataFolderIsCreatedUnderXdgDataHome) {
-    auto home = std::filesystem::temp_directory_path() / "brinewick-xdg-test";
-    std::filesystem::remove_all(home);
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-    auto folder = UserDataFolder("Dunmoor Games", "TKW3");
-    ::unsetenv("XDG_DATA_HOME");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(std::filesystem::relative(folder, home).generic_string().rfind("Dunmoor Games/TKW3", 0), 0u);
-    std::filesystem::remove_all(home);
+// The player's folder follows the XDG conventions: XDG_DATA_HOME when it is an absolute path,
+// else ~/.local/share; the folder is named after the game alone.
+TEST(System, UserDataFolderFollowsXdgDataHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;  // "" when there is no folder
+    } cases[] = {
+        {"/tmp/xdg-data", "/home/mira", "/tmp/xdg-data/brinewick"},
+        {nullptr, "/home/mira", "/home/mira/.local/share/brinewick"},
+        {"", "/home/mira", "/home/mira/.local/share/brinewick"},
+        {"relative/data", "/home/mira", "/home/mira/.local/share/brinewick"},
+        {nullptr, nullptr, ""},
+    };
+    const auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto put = [](const char* name, const char* v) { v ? ::setenv(name, v, 1) : ::unsetenv(name); };
+    const std::optional<std::string> xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    for (const Case& c : cases) {
+        put("XDG_DATA_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(UserDataFolder().string(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+    put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
 }
 
 TEST(System, CurrentFolderChangesAndComesBack) {

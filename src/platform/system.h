@@ -13,11 +13,14 @@ std::filesystem::path ExecutableFolder();
 // Makes folder the current folder; false on failure.
 bool SetCurrentFolder(const std::filesystem::path& folder);
 std::filesystem::path CurrentFolder();
-// Data folder of an installed game (fixed at build time).
+// Data folder of an installed game: where the install layout puts it relative to the
+// executable, so a tree moved elsewhere as a whole still finds its data. Empty when the
+// executable's folder cannot be found.
 std::filesystem::path InstallDataFolder();
-// The per-user data folder for organisation/application, created if needed (on Linux under
-// $XDG_DATA_HOME, by default ~/.local/share). Empty when there is none.
-std::filesystem::path UserDataFolder(std::string_view organisation, std::string_view application);
+// The player's own folder for profiles and options, not created here: $XDG_DATA_HOME/brinewick
+// (by default ~/.local/share/brinewick) on Linux, %LOCALAPPDATA%\Brinewick on Windows. A relative
+// XDG_DATA_HOME is ignored, as the XDG conventions ask. Empty when there is no home folder.
+std::filesystem::path UserDataFolder();
 // Asks the desktop to open url in the default browser. Returns false when the request could
 // not be made; success does not mean a browser appeared.
 bool OpenUrl(const std::string& url);

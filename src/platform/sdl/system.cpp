@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/build_config.h"
@@ -28,14 +29,25 @@ std::filesystem::path CurrentFolder() {
     return std::filesystem::current_path(ec);
 }
 
-std::filesystem::path InstallDataFolder() { return build::kInstallDataFolder; }
+std::filesystem::path InstallDataFolder() {
+    const std::filesystem::path executable = ExecutableFolder();
+    if (executable.empty()) return {};
+    return (executable / build::kDataFromExecutable).lexically_normal();
+}
 
-std::filesystem::path UserDataFolder(std::string_view organisation, std::string_view application) {
-    char* pref = SDL_GetPrefPath(std::string(organisation).c_str(), std::string(application).c_str());
-    if (!pref) return {};
-    std::filesystem::path folder(pref);
-    SDL_free(pref);
-    return folder;
+std::filesystem::path UserDataFolder() {
+#ifdef _WIN32
+    // The local (not roaming) application-data folder: the profiles belong to this machine.
+    const char* local = std::getenv("LOCALAPPDATA");
+    if (!local || !*local) return {};
+    return std::filesystem::path(local) / "Brinewick";
+#else
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "brinewick";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    return std::filesystem::path(home) / ".local" / "share" / "brinewick";
+#endif
 }
 
 bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
