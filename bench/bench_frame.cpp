@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
 #include "features/fish.h"
@@ -32,9 +32,9 @@
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
-#include "game/shadow_pass.h"
+#include "features/shadow_pass.h"
 #include "game/shooter.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "game/track.h"
 #include "game/train.h"
 #include "platform/clock.h"
@@ -165,7 +165,7 @@ void DrawFrame(BusyLevel& m, float dt, const FishView& fishView, PassMark mark =
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
     DrawLevelScene(m.scene, d, dt);
     done("scene");
-    for (Fish* f = levelFish.head.next; f; f = f->next) UpdateFish(*f, dt);
+    for (Fish* f : levelFish) UpdateFish(*f, dt);
     DrawFishList(d, levelFish, fishView);
     UpdateBonuses(dt);
     DrawBonuses(d);

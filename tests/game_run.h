@@ -8,7 +8,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/files.h"

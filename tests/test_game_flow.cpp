@@ -6,7 +6,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/emitter.h"
 #include "features/fish.h"

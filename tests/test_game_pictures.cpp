@@ -13,7 +13,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/world_map.h"
 #include "gl_picture.h"
 #include "gui/gui_description.h"

@@ -13,7 +13,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
@@ -300,7 +300,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
                 return;
             }
             w.input.mouse.buttons[0] = 0;
-            for (const Ball* s = ballField.flyingHead.next; s; s = s->next) {
+            for (const Ball* s : ballField.flying) {
                 if (s->isBomb) p.bombFired = true;
                 if (s->colour == BallColour::Bomb && !s->isBomb) p.deadBallFired = true;
             }

@@ -28,9 +28,9 @@
 #include "game/level_loading.h"
 #include "game/level_params.h"
 #include "game/score.h"
-#include "game/shadow_pass.h"
+#include "features/shadow_pass.h"
 #include "game/shooter.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "game/shot.h"
 #include "game/track.h"
 #include "gui/gui_description.h"
@@ -51,7 +51,6 @@
 
 namespace bw {
 
-FrameState frameState;
 
 namespace {
 
@@ -649,7 +648,7 @@ int GameFrame(CDemoApp& app) {
     if (!mapCovers && f.currentScene) DrawLevelScene(*f.currentScene, device, dt);
     // 23.
     if (!mapHidesLevel) {
-        for (Fish* fish = levelFish.head.next; fish; fish = fish->next) UpdateFish(*fish, dt);
+        for (Fish* fish : levelFish) UpdateFish(*fish, dt);
         DrawFishList(device, levelFish, fishView);
     }
     // 24.
@@ -750,7 +749,7 @@ bool MapCreateFish(int shoal, const MapFishSpec& s) {
     return CreateFish(mapShoals[static_cast<std::size_t>(shoal)], s.model, s.texture, {99999, 0, 0}, box, s.scale1, s.scale2, 0);
 }
 void MapUpdateShoal(int shoal, float dt) {
-    for (Fish* f = mapShoals[static_cast<std::size_t>(shoal)].head.next; f; f = f->next) UpdateFish(*f, dt);
+    for (Fish* f : mapShoals[static_cast<std::size_t>(shoal)]) UpdateFish(*f, dt);
 }
 void MapDrawShoal(int shoal, Device& device) { DrawFishList(device, mapShoals[static_cast<std::size_t>(shoal)], FishView{}); }
 void MapDestroyShoals() {

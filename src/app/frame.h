@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/device.h"
 #include "render/loading_screen.h"
@@ -42,7 +42,7 @@ struct FrameState {
     const Model* menuLogo = nullptr; // the in-game menu's backdrop
 };
 
-extern FrameState frameState;
+extern FrameState &frameState;
 
 // Drops the scenes and labels and puts the frame's state back to program start (tests, exit).
 void ResetFrameState();

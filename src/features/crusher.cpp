@@ -2,17 +2,13 @@
 
 #include <numbers>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/music.h"
 #include "features/particle_emitter.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-Crusher crusher1;
-Crusher crusher2;
-bool crusher1Shown = false;
-bool crusher2Shown = false;
 
 void ResetCrushers() {
     crusher1 = Crusher{};

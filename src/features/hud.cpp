@@ -15,7 +15,6 @@
 
 namespace bw {
 
-Hud hud;
 
 namespace {
 

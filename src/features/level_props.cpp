@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/crusher.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -15,7 +15,6 @@
 
 namespace bw {
 
-LevelPropsState levelPropsState;
 
 namespace {
 

@@ -8,7 +8,6 @@
 
 namespace bw {
 
-LightRays sceneLightRays;
 
 namespace {
 

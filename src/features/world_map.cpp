@@ -17,7 +17,6 @@
 
 namespace bw {
 
-WorldMap worldMap;
 
 namespace {
 

@@ -12,7 +12,6 @@
 
 namespace bw {
 
-LevelLoadingDisplay levelLoadingDisplay;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/effects.h"
 #include "features/particle_emitter.h"
 #include "gui/gui_hooks.h"
@@ -17,8 +17,6 @@
 
 namespace bw {
 
-GuiWindow guiWindow;
-GuiHooks guiHooks;
 
 namespace {
 

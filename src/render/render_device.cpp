@@ -5,7 +5,6 @@
 
 namespace bw {
 
-RenderDeviceState renderDevice;
 
 void ResetRenderDevice() {
     renderDevice.renderTarget.reset();

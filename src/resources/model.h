@@ -60,7 +60,7 @@ void FreeModel(Model& model);
 
 // The world matrix that DrawModel multiplies objects of the level scene by (the level slide).
 // Identity unless a slide is running.
-extern Mat4 sceneOffsetMatrix;
+extern Mat4 &sceneOffsetMatrix;
 
 // Draws frame `frame` (clamped to the model's frames) of model with world matrix world, times
 // sceneOffsetMatrix when followScene. Sets the world transform, stream source and indices and

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/effects.h"
 #include "audio/sound.h"
 #include "features/bonus.h"
@@ -54,10 +54,7 @@ void ResetPlayState() {
     camera.homeEye = camera.eye = {0, 282, -520};
     camera.homeTarget = camera.target = {0, 0, 145};
     crusher1 = crusher2 = Crusher{};
-    while (BonusToken* t = bonusTokens.head.next) {
-        bonusTokens.head.next = t->next;
-        delete t;
-    }
+    bonusTokens.Clear();
 }
 
 }  // namespace

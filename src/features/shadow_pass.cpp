@@ -1,10 +1,10 @@
-#include "game/shadow_pass.h"
+#include "features/shadow_pass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
 #include "features/fish.h"
@@ -12,7 +12,7 @@
 #include "features/level_props.h"
 #include "game/ball_field.h"
 #include "game/level_scene.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
@@ -185,11 +185,11 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
     d.SetTexture(0, nullptr);
 
     DrawSceneSilhouettes(d, scene, light);
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (BonusTokenCastsShadow(*t)) DrawModel(d, t->world, BonusTokenModel(), 0, false);
     if (casters.fishView) {
         Mat4 world;
-        for (const Fish* f = levelFish.head.next; f; f = f->next)
+        for (const Fish* f : levelFish)
             if (FishWorld(*f, *casters.fishView, &world) && light.Reaches(f->model, world)) DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
     }
     if (casters.shooter) DrawShooterShadow(d, casters.playing);

@@ -1,4 +1,4 @@
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,6 @@
 
 namespace bw {
 
-ShooterDrawing shooterDrawing;
 
 namespace {
 
