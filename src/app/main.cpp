@@ -1,8 +1,9 @@
-// Entry point of the game: the SDL window and OpenGL device, the data and user folders of this
-// machine, and the statistics page of the build.
+// Entry point of the game: the command line, the SDL window, system services and OpenGL device,
+// the data and user folders of this machine, and the statistics page of the build.
 #include "app/entry.h"
 #include "audio/openal/openal_audio.h"
 #include "platform/build_config.h"
+#include "platform/sdl/sdl_system.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
 #include "settings/settings.h"
@@ -69,6 +70,8 @@ int ReadCommandLine(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (const int code = ReadCommandLine(argc, argv, options); code >= 0) return code;
+    bw::SdlSystem system;
+    bw::SetSystemServices(&system);
     bw::CDemoApp app;
     app.statisticsUrl = bw::build::kStatisticsUrl;
     app.openAudio = bw::OpenAudio;
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = std::filesystem::absolute(options.dataFolder, ec);
         if (ec || !std::filesystem::is_directory(folder, ec) || !bw::SetCurrentFolder(folder)) {
             bw::ShowMessageBox("Error", "The game cannot start: the data folder " + options.dataFolder.string() + " does not exist.");
+            bw::SetSystemServices(nullptr);
             return -2;
         }
         executable.clear();
@@ -93,5 +97,7 @@ int main(int argc, char** argv) {
     }
     // Run's Shutdown has released the game, the audio and the device whatever the way out; the
     // window and its context go with app.
-    return bw::GameMain(app, bw::CreateSdlWindow, executable, install, bw::UserDataFolder(), options.fullscreen);
+    const int code = bw::GameMain(app, bw::CreateSdlWindow, executable, install, bw::UserDataFolder(), options.fullscreen);
+    bw::SetSystemServices(nullptr);  // the SDL services above end with main
+    return code;
 }

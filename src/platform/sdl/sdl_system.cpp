@@ -1,16 +1,13 @@
-#include "platform/system.h"
+#include "platform/sdl/sdl_system.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
-
-#include "platform/build_config.h"
 
 namespace bw {
 
-std::filesystem::path ExecutableFolder() {
+std::filesystem::path SdlSystem::ExecutableFolder() {
     char* base = SDL_GetBasePath();
     if (!base) return {};
     std::filesystem::path folder(base);
@@ -18,24 +15,7 @@ std::filesystem::path ExecutableFolder() {
     return folder;
 }
 
-bool SetCurrentFolder(const std::filesystem::path& folder) {
-    std::error_code ec;
-    std::filesystem::current_path(folder, ec);
-    return !ec;
-}
-
-std::filesystem::path CurrentFolder() {
-    std::error_code ec;
-    return std::filesystem::current_path(ec);
-}
-
-std::filesystem::path InstallDataFolder() {
-    const std::filesystem::path executable = ExecutableFolder();
-    if (executable.empty()) return {};
-    return (executable / build::kDataFromExecutable).lexically_normal();
-}
-
-std::filesystem::path UserDataFolder() {
+std::filesystem::path SdlSystem::UserDataFolder() {
 #ifdef _WIN32
     // The local (not roaming) application-data folder: the profiles belong to this machine.
     const char* local = std::getenv("LOCALAPPDATA");
@@ -50,9 +30,9 @@ std::filesystem::path UserDataFolder() {
 #endif
 }
 
-bool OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool SdlSystem::OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
 
-void ShowMessageBox(const std::string& caption, const std::string& text) {
+void SdlSystem::ShowMessageBox(const std::string& caption, const std::string& text) {
     // SDL needs a display and, on X11, a dialog helper; without them it fails at once.
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) != 0)
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
