@@ -42,7 +42,7 @@ protected:
         SetResourceDevice(&resources);
         previousLog = SetSoundLog(&sounds);
         ResetGuiPointer();
-        levelProgress = LevelProgress{};
+        levelProgress = LevelProgress{};  // the score module's, which AddProgress fills
         rankIndex = 0;
         hud.drawText = RecordText;
         ASSERT_TRUE(CreateHud(hud, levelProgress)) << "the generated data folder has the HUD models";
@@ -57,13 +57,20 @@ protected:
         SetResourceDevice(nullptr);
         SetDataFolder({});
     }
-    // One HUD frame on the recording device at the clock's time.
+    // One HUD frame on the recording device at the clock's time, with the pointer's buttons.
     void Frame(float transitionTimer = 0) {
         device.draws.clear();
         drawnLabels.clear();
-        DrawHud(device, hud, levelProgress, transitionTimer, labels);
+        HudButtons buttons;
+        for (std::size_t i = 0; i < buttons.models.size(); ++i) {
+            buttons.models[i] = guiPointer.interfaceModels[i];
+            buttons.hover[i] = guiPointer.interfaceHover[i];
+        }
+        DrawHud(device, hud, levelProgress, transitionTimer, labels, buttons, GetTickCount());
+        EndHudBlinking(hud, levelProgress, GetTickCount());
     }
 
+    Hud hud;
     NullDevice resources;
     RecordingDevice device;
     ManualClock clock{1000};
@@ -240,7 +247,7 @@ TEST_F(HudTest, PanelMatrixFollowsTheCameraAndSlidesWithTheTransition) {
     device.SetTransform(TransformState::View, view);
     Frame(30);
     // The anchor, raised by the transition, is where the panel's origin lands in camera space.
-    const Vec3 anchor = TransformCoord(TransformCoord({0, 0, 0}, guiPointer.interfaceMatrix), view);
+    const Vec3 anchor = TransformCoord(TransformCoord({0, 0, 0}, HudPanelMatrix(hud, view, 30)), view);
     EXPECT_NEAR(anchor.x, 0, 1e-3);
     EXPECT_NEAR(anchor.y, 85.5f + 30, 1e-3);
     EXPECT_NEAR(anchor.z, 220, 1e-3);
@@ -253,10 +260,11 @@ TEST(HudWithoutData, MissingPanelFailsAndNothingIsDrawn) {
     NullDevice resources;
     SetResourceDevice(&resources);
     ResetGuiPointer();
+    Hud hud;
     LevelProgress progress;
     EXPECT_FALSE(CreateHud(hud, progress));
     RecordingDevice device;
-    DrawHud(device, hud, progress, 0, {});
+    DrawHud(device, hud, progress, 0, {}, {}, GetTickCount());
     EXPECT_TRUE(device.draws.empty());
     ResetHud(hud);
     ReleaseResources();
@@ -278,7 +286,6 @@ protected:
         SetDataFolder(DataFolder());
         SetResourceDevice(gl_);
         ResetGuiPointer();
-        levelProgress = LevelProgress{};
         ASSERT_TRUE(CreateHud(hud, levelProgress));
         gl_->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
         gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, 1.3f, 10, 5000));
@@ -295,10 +302,14 @@ protected:
         levelProgress.shownPercent = percent;
         gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
         gl_->BeginScene();
-        DrawHud(*gl_, hud, levelProgress, 0, {});
+        HudButtons buttons;
+        for (std::size_t i = 0; i < buttons.models.size(); ++i) buttons.models[i] = guiPointer.interfaceModels[i];
+        DrawHud(*gl_, hud, levelProgress, 0, {}, buttons, GetTickCount());
         gl_->EndScene();
         return gl_->ReadPixels();
     }
+    Hud hud;
+    LevelProgress levelProgress;
 };
 
 // Pixels that differ clearly between a and b, and the rightmost column among them.
