@@ -165,7 +165,7 @@ void DrawFrame(BusyLevel& m, float dt, const FishView& fishView, PassMark mark =
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
     DrawLevelScene(m.scene, d, dt);
     done("scene");
-    for (Fish* f = levelFish.head.next; f; f = f->next) UpdateFish(*f, dt);
+    for (Fish* f : levelFish) UpdateFish(*f, dt);
     DrawFishList(d, levelFish, fishView);
     UpdateBonuses(dt);
     DrawBonuses(d);

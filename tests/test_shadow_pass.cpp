@@ -44,9 +44,7 @@ protected:
         t->attached = false;
         t->position = {0, height, 0};
         t->world = MatrixTranslation(t->position);
-        BonusToken* last = &bonusTokens.head;
-        while (last->next) last = last->next;
-        last->next = t;
+        bonusTokens.PushBack(t);
         return *t;
     }
     bool Drawn(const Model* m) const { return !device.Of(m).empty(); }

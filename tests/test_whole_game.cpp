@@ -300,7 +300,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
                 return;
             }
             w.input.mouse.buttons[0] = 0;
-            for (const Ball* s = ballField.flyingHead.next; s; s = s->next) {
+            for (const Ball* s : ballField.flying) {
                 if (s->isBomb) p.bombFired = true;
                 if (s->colour == BallColour::Bomb && !s->isBomb) p.deadBallFired = true;
             }

@@ -174,7 +174,7 @@ TEST_F(WorldMapTest, WaypointsAreIndexedByTheDigitsOfTheirNames) {
     EXPECT_TRUE(map.trailBuffer);
     EXPECT_EQ(map.trailBuffer->size(), 606u * 32u);
     EXPECT_EQ(map.rays.rayCount, 15);
-    EXPECT_NE(emitterState.mapList.first, nullptr);  // the map's bubbles
+    EXPECT_NE(emitterState.mapList.First(), nullptr);  // the map's bubbles
     // Shoal 0 has 40 fish, the small shoals 150 or 100.
     const int expected[kShoalCount] = {40, 150, 150, 150, 100, 100};
     for (int s = 0; s < kShoalCount; ++s) {
@@ -525,7 +525,7 @@ TEST_F(WorldMapTest, ShoalsJoinAsChaptersAreCompleted) {
     map.maxReached = 5;
     // A fish that has never been updated has not chosen where to swim.
     const auto swimming = [this](int s) {
-        return map.shoals[static_cast<std::size_t>(s)].head.next->state != FishState::NewTarget;
+        return map.shoals[static_cast<std::size_t>(s)].First()->state != FishState::NewTarget;
     };
     OpenFully();
     EXPECT_TRUE(swimming(0));

@@ -646,7 +646,7 @@ int GameFrame(CDemoApp& app) {
     if (!mapCovers && f.currentScene) DrawLevelScene(*f.currentScene, device, dt);
     // 23.
     if (!mapHidesLevel) {
-        for (Fish* fish = levelFish.head.next; fish; fish = fish->next) UpdateFish(*fish, dt);
+        for (Fish* fish : levelFish) UpdateFish(*fish, dt);
         DrawFishList(device, levelFish, fishView);
     }
     // 24.

@@ -34,21 +34,12 @@ constexpr std::string_view kGameSounds[] = {
     "Sound\\amb_vspl.ogg",
 };
 
-void Append(mrSound* sound) {
-    if (effects.tail) effects.tail->next = sound;
-    else effects.head = sound;
-    effects.tail = sound;
-}
-
-// Unlinks sound, whose predecessor is previous (nullptr for the first).
-void Unlink(mrSound* previous, mrSound* sound) {
-    if (previous) previous->next = sound->next;
-    else effects.head = sound->next;
-    if (effects.tail == sound) effects.tail = previous;
-    sound->next = nullptr;
-}
-
 }  // namespace
+
+EffectsState::~EffectsState() {
+    while (sounds.PopFront()) {
+    }
+}
 
 int SoundLog::Count(std::string_view file) const {
     int n = 0;
@@ -67,12 +58,9 @@ const EffectsState& Effects() { return effects; }
 bool PlaySound(std::string_view file, float volume) {
     if (soundLog) soundLog->entries.push_back({std::string(file), volume});
     auto* sound = new mrSound;
-    Append(sound);
+    effects.sounds.PushBack(sound);
     if (!sound->Create(file, false, false)) {
-        mrSound* previous = nullptr;
-        for (mrSound* s = effects.head; s != sound; s = s->next) previous = s;
-        Unlink(previous, sound);
-        delete sound;
+        effects.sounds.Erase(sound);
         return false;
     }
     // The table names effects without their "Sound\" folder.
@@ -95,32 +83,16 @@ bool LoadSoundTable() {
 }
 
 void ReleaseFinishedSounds() {
-    mrSound* previous = nullptr;
-    mrSound* sound = effects.head;
-    while (sound) {
-        mrSound* following = sound->next;
-        if (sound->State() == SourceState::Stopped) {
-            Unlink(previous, sound);
-            delete sound;  // stops and deletes its source
-        } else {
-            previous = sound;
-        }
-        sound = following;
-    }
+    for (auto it = effects.sounds.begin(); it != effects.sounds.end(); ++it)
+        if ((*it)->State() == SourceState::Stopped) effects.sounds.Erase(it);  // stops and deletes its source
 }
 
 int PlayingSoundCount() {
-    int n = 0;
-    for (mrSound* s = effects.head; s; s = s->next) ++n;
-    return n;
+    return effects.sounds.Count();
 }
 
 void ResetEffects() {
-    while (effects.head) {
-        mrSound* sound = effects.head;
-        Unlink(nullptr, sound);
-        delete sound;
-    }
+    effects.sounds.Clear();
     effects.table = SoundTable{};
 }
 

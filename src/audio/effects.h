@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/sound_table.h"
+#include "platform/intrusive_list.h"
 
 namespace bw {
 
@@ -29,12 +30,14 @@ struct SoundLog {
 // Installs log (nullptr removes it); returns the previous one.
 SoundLog* SetSoundLog(SoundLog* log);
 
-// The effects module: the volume table and the one-shot list (headed by an object without data;
-// new effects are appended at the tail and owned by the list until released).
+// The effects module: the volume table and the one-shot list (new effects are appended at the
+// tail and owned by the list until released).
 struct EffectsState {
     SoundTable table;
-    mrSound* head = nullptr;  // first playing effect, or nullptr
-    mrSound* tail = nullptr;
+    IntrusiveList<mrSound> sounds;  // the playing effects, oldest first
+    // Effects still listed at program end are left alone: deleting one stops its source through
+    // an audio backend that may be gone by then. ResetEffects empties the list while it is there.
+    ~EffectsState();
 };
 const EffectsState& Effects();
 

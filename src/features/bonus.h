@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/intrusive_list.h"
 #include "platform/math.h"
 
 namespace bw {
@@ -41,18 +42,11 @@ struct BonusToken {
     bool attached = true;
     Ball* ball = nullptr;       // the ball it sits on while attached
     bool sinking = false;       // lost: it sinks into the sand and can no longer be caught
-    BonusToken* next = nullptr;
+    BonusToken* next = nullptr;  // link in the token list
 };
 
-// The tokens in flight, behind a sentinel; new ones are appended.
-struct BonusTokenList {
-    BonusToken head;
-    BonusTokenList() = default;
-    ~BonusTokenList();
-    BonusTokenList(const BonusTokenList&) = delete;
-    BonusTokenList& operator=(const BonusTokenList&) = delete;
-    int Count() const;
-};
+// The tokens in flight; new ones are appended.
+struct BonusTokenList : IntrusiveList<BonusToken> {};
 extern BonusTokenList &bonusTokens;
 // Deletes every token (program end, tests).
 void ClearBonusTokens();

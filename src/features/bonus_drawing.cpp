@@ -39,7 +39,7 @@ void DrawBonusToken(Device& d, const BonusToken& token) {
 bool BonusTokenCastsShadow(const BonusToken& token) { return !OnHiddenBall(token) && token.position.y > 4; }
 
 void DrawBonuses(Device& d) {
-    if (!bonusTokens.head.next) return;
+    if (bonusTokens.Empty()) return;
     BonusTokenModel();
     Material white;
     white.diffuse = white.ambient = {1, 1, 1, 1};
@@ -64,9 +64,9 @@ void DrawBonuses(Device& d) {
     d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::SrcAlpha));
     d.SetRenderState(RenderState::DestBlend, U(BlendFactor::InvSrcAlpha));
 
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (t->kind != BonusKind::Whirlpool) DrawBonusToken(d, *t);
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (t->kind == BonusKind::Whirlpool) DrawBonusToken(d, *t);
 
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);

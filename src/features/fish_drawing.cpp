@@ -39,7 +39,7 @@ void DrawFish(Device& d, const Fish& f, const FishView& view) {
 }
 
 void DrawFishList(Device& d, const FishList& list, const FishView& view) {
-    if (!list.head.next) return;
+    if (list.Empty()) return;
     d.SetVertexFormat(Fvf::Model);
     d.SetRenderState(RenderState::DiffuseMaterialSource, U(MaterialSource::Material));
     d.SetRenderState(RenderState::AmbientMaterialSource, U(MaterialSource::Material));
@@ -58,7 +58,7 @@ void DrawFishList(Device& d, const FishList& list, const FishView& view) {
         d.SetStageState(0, StageState::MinFilter, U(TextureFilter::Anisotropic));
         d.SetStageState(0, StageState::MaxAnisotropy, 2);
     }
-    for (const Fish* f = list.head.next; f; f = f->next) DrawFish(d, *f, view);
+    for (const Fish* f : list) DrawFish(d, *f, view);
     if (anisotropic) d.SetStageState(0, StageState::MinFilter, U(TextureFilter::Linear));
     d.SetRenderState(RenderState::SpecularEnable, 0);
     d.EnableLight(1, false);

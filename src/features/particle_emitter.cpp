@@ -161,15 +161,11 @@ int CreateEmitterWith(EmitterList& list, std::uint32_t count, const Vec3& veloci
     e->id = emitterState.nextId;
     emitterState.nextId = emitterState.nextId == INT_MAX ? 0 : emitterState.nextId + 1;
     int id = e->id;
-    std::unique_ptr<Emitter>* tail = &list.first;
-    while (*tail) tail = &(*tail)->next;
-    *tail = std::move(e);
+    list.PushBack(e.release());
     return id;
 }
 
 }  // namespace
-
-EmitterList::~EmitterList() { DestroyEmitters(*this); }
 
 void ResetEmitterState() {
     DestroyEmitters(emitterState.gameList);
@@ -187,14 +183,8 @@ int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float
 }
 
 void UpdateEmitters(EmitterList& list, float dt) {
-    std::unique_ptr<Emitter>* link = &list.first;
-    while (*link) {
-        Emitter& e = **link;
-        if (UpdateEmitter(e, dt))
-            link = &e.next;
-        else
-            *link = std::move(e.next);  // frees e
-    }
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (!UpdateEmitter(**it, dt)) list.Erase(it);
 }
 
 void DrawEmitters(const EmitterList& list, Device& device) {
@@ -213,7 +203,7 @@ void DrawEmitters(const EmitterList& list, Device& device) {
         device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
         device.SetRenderState(RenderState::DestBlend,
                               static_cast<std::uint32_t>(additive ? BlendFactor::One : BlendFactor::InvSrcAlpha));
-        for (const Emitter* e = list.first.get(); e; e = e->next.get()) {
+        for (const Emitter* e : list) {
             if (e->additive != additive || e->visibleCount == 0) continue;
             device.SetStreamSource(e->vertexBuffer.get(), sizeof(ParticleVertex));
             device.SetIndices(e->indexBuffer.get(), 0);
@@ -233,7 +223,7 @@ void DrawEmitters(const EmitterList& list, Device& device) {
 }
 
 Emitter* FindEmitter(const EmitterList& list, int id) {
-    for (Emitter* e = list.first.get(); e; e = e->next.get())
+    for (Emitter* e : list)
         if (e->id == id) return e;
     return nullptr;
 }
@@ -254,8 +244,7 @@ void StopEmitter(EmitterList& list, int id) {
 }
 
 void DestroyEmitters(EmitterList& list) {
-    // Iteratively, so a long list never recurses through its links.
-    while (list.first) list.first = std::move(list.first->next);
+    list.Clear();
 }
 
 // ---- presets --------------------------------------------------------------------------------

@@ -185,11 +185,11 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
     d.SetTexture(0, nullptr);
 
     DrawSceneSilhouettes(d, scene, light);
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (BonusTokenCastsShadow(*t)) DrawModel(d, t->world, BonusTokenModel(), 0, false);
     if (casters.fishView) {
         Mat4 world;
-        for (const Fish* f = levelFish.head.next; f; f = f->next)
+        for (const Fish* f : levelFish)
             if (FishWorld(*f, *casters.fishView, &world) && light.Reaches(f->model, world)) DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
     }
     if (casters.shooter) DrawShooterShadow(d, casters.playing);

@@ -630,7 +630,7 @@ void UpdateMap(WorldMap& map, GameFlow& flow, float dt) {
     BuildTrail(map);  // 9.
     for (int s = 0; s < kShoalCount; ++s)  // 10.
         if (ShoalShown(map, s))
-            for (Fish* f = map.shoals[static_cast<std::size_t>(s)].head.next; f; f = f->next) UpdateFish(*f, dt);
+            for (Fish* f : map.shoals[static_cast<std::size_t>(s)]) UpdateFish(*f, dt);
     // 11. Opening hand-over: the view jumps to the map when the veil is thickest.
     if (!map.covering && map.zoom > 0.5f && hooks.setCamera) hooks.setCamera(kMapEye, kMapTarget);
     // 12. Closing hand-over: the chosen state begins behind the veil.

@@ -85,7 +85,7 @@ Aim BestAim(BallField& field, std::int32_t colour) {
 // A token coming down that the ship can still get under.
 const BonusToken* TokenToCatch() {
     const BonusToken* best = nullptr;
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next) {
+    for (const BonusToken* t : bonusTokens) {
         if (t->attached || t->sinking || std::fabs(t->position.x) > kShooterMaxX + 40) continue;
         if (!best || t->position.z < best->position.z) best = t;
     }
@@ -167,7 +167,7 @@ AutoPlayResult PlayHeadlessLevel(AutoPlayer& player, BallField& field, Device& d
         const std::int32_t scoreBefore = score;
         UpdateBonuses(dt);
         result.tokensCaught += (score - scoreBefore) / 2500;  // each caught token pays 2500
-        for (Fish* f = levelFish.head.next; f; f = f->next) UpdateFish(*f, dt);
+        for (Fish* f : levelFish) UpdateFish(*f, dt);
         for (int i = 0; i < field.trainCount; ++i)
             for (const Ball* b = field.trains[static_cast<std::size_t>(i)].get(); b; b = b->next)
                 if (b->isBomb && b->bombElapsed + dt > 2.44f) {

@@ -3,10 +3,12 @@
 // never free them. A failed load caches nothing, so a later request tries the file again.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/device.h"
+#include "resources/font.h"
 #include "resources/model.h"
 
 namespace bw {
@@ -46,5 +48,12 @@ int CachedTextureCount();
 int CachedModelCount();
 int TextureFileReads();
 int ModelFileReads();
+
+// The cache's lock: the games of a process on several threads share the cache, so every look-up
+// and load holds it (it may be taken again by the thread that holds it).
+std::unique_lock<std::recursive_mutex> LockResources();
+
+// The fonts read so far (resources/font.h), kept with the cache; hold LockResources while using it.
+FontTable& CachedFonts();
 
 }  // namespace bw

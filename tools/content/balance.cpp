@@ -54,10 +54,7 @@ void ResetPlayState() {
     camera.homeEye = camera.eye = {0, 282, -520};
     camera.homeTarget = camera.target = {0, 0, 145};
     crusher1 = crusher2 = Crusher{};
-    while (BonusToken* t = bonusTokens.head.next) {
-        bonusTokens.head.next = t->next;
-        delete t;
-    }
+    bonusTokens.Clear();
 }
 
 }  // namespace
