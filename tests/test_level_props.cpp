@@ -16,15 +16,11 @@ namespace {
 // A scene built in memory: one-triangle models of chosen kinds, textures made on the device.
 class LevelPropsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetCrushers();
-        clock.Set(1000);
-    }
-    void TearDown() override { ResetCrushers(); }
+    void SetUp() override { clock.Set(1000); }
     // One frame of the scene: its update, then its drawing.
     void Frame(Device& d, float dt) {
-        UpdateLevelScene(scene, dt, flow, props, random);
-        DrawLevelScene(scene, d, flow, props);
+        UpdateLevelScene(scene, dt, flow, props, crushers, random);
+        DrawLevelScene(scene, d, flow, props, crushers);
     }
     Model* MakeModel(std::int32_t kind, const std::string& name = "Rock") {
         models.push_back(MakeTriangleModel(device, kind, name));
@@ -61,6 +57,7 @@ protected:
     LevelScene scene;
     GameFlow flow;
     LevelPropsState props;
+    Crushers crushers;
     RandomGenerator random;
 };
 
@@ -162,16 +159,16 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
     for (int i = 0; i < kCausticsFrames; ++i) scene.props->caustics[static_cast<std::size_t>(i)] = MakeTexture();
     scene.props->gemReflection = MakeTexture();
     props.shadowTexture = shadow;
-    crusher2Shown = true;  // left over from another scene
+    crushers.twoShown = true;  // left over from another scene
 
     device.draws.clear();
     clock.Advance(60);
     Frame(device, 0.02f);
     EXPECT_EQ(scene.props->causticsFrame, frameAtStart + 1);
-    EXPECT_TRUE(crusher1Shown);
-    EXPECT_FALSE(crusher2Shown) << "the level holds no second crusher";
+    EXPECT_TRUE(crushers.oneShown);
+    EXPECT_FALSE(crushers.twoShown) << "the level holds no second crusher";
     EXPECT_TRUE(device.Of(crusher.model).empty()) << "the crusher draws itself, not its scene object";
-    EXPECT_EQ(crusher1.placement.m[3][2], 400) << "placed from its object";
+    EXPECT_EQ(crushers.one.placement.m[3][2], 400) << "placed from its object";
 
     auto of = [&](SceneObject& o) { return device.Of(o.model); };
     // The ground is filled once: its texture, then the shadow multiplied on the next stage.
@@ -230,7 +227,7 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
     flow.finalLevelFrame = 3;
     Frame(device, 0.02f);
     EXPECT_TRUE(of(boss).empty());
-    EXPECT_TRUE(crusher1Shown);
+    EXPECT_TRUE(crushers.oneShown);
     EXPECT_EQ(device.GetRenderState(RenderState::AlphaBlendEnable), 0u);
     EXPECT_EQ(device.GetRenderState(RenderState::ZEnable), 1u);
 }
@@ -299,19 +296,17 @@ protected:
     void SetUp() override {
         GlSceneTest::SetUp();
         if (!gl_) return;
-        ResetCrushers();
         Material white;
         white.diffuse = white.ambient = {1, 1, 1, 1};
         gl_->SetMaterial(white);
     }
     void TearDown() override {
         sceneOffsetMatrix = Mat4::Identity();
-        ResetCrushers();
         GlSceneTest::TearDown();
     }
     void Frame(Device& d, float dt) {
-        UpdateLevelScene(scene, dt, flow, props, random);
-        DrawLevelScene(scene, d, flow, props);
+        UpdateLevelScene(scene, dt, flow, props, crushers, random);
+        DrawLevelScene(scene, d, flow, props, crushers);
     }
     SceneObject& Add(const std::string& name, Model* model, Texture* texture, Vec3 at = {}, const std::string& second = "") {
         auto o = std::make_unique<SceneObject>();
@@ -329,6 +324,7 @@ protected:
     LevelScene scene;
     GameFlow flow;
     LevelPropsState props;
+    Crushers crushers;
     RandomGenerator random;
 };
 

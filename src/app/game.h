@@ -42,8 +42,7 @@ struct Game {
     BonusState bonusState;
     BonusTokenList bonusTokens;
     BonusDrawing bonusDrawing;
-    Crusher crusher1, crusher2;
-    bool crusher1Shown = false, crusher2Shown = false;
+    Crushers crushers;
     FishList levelFish;
     std::int32_t fishSaved = 0, fishBonus = 0;
     FloatingTextPool playfieldTexts;

@@ -116,13 +116,14 @@ bool Shaded(const PropEntry& e, const LevelPropsState& state) {
 }
 
 // One object of the solid pass: its crusher placed and shown, its animation stepped.
-void UpdateSolidObject(const PropEntry& e, float dt, bool celebrating, const LevelPropsState& state) {
+void UpdateSolidObject(const PropEntry& e, float dt, bool celebrating, const LevelPropsState& state,
+                       Crushers& crushers) {
     SceneObject& o = *e.object;
     const std::uint32_t t = e.traits;
     if (celebrating && (t & PropTrait::Icekill)) return;
     if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
-        PlaceCrusher((t & PropTrait::Crusher1) ? crusher1 : crusher2, &o.startPose);
-        ((t & PropTrait::Crusher1) ? crusher1Shown : crusher2Shown) = true;
+        PlaceCrusher((t & PropTrait::Crusher1) ? crushers.one : crushers.two, &o.startPose);
+        ((t & PropTrait::Crusher1) ? crushers.oneShown : crushers.twoShown) = true;
     }
     if (!(t & PropTrait::Gem) && !(t & PropTrait::CrusherModel)) AnimateSceneObject(o, dt);
     // The ground used to be drawn (and animated) a second time for its shadow: its animation
@@ -132,7 +133,7 @@ void UpdateSolidObject(const PropEntry& e, float dt, bool celebrating, const Lev
 
 // One object of the solid pass with its treatments.
 void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, bool celebrating, float slideOffset,
-                     const LevelPropsState& state) {
+                     const LevelPropsState& state, const Crushers& crushers) {
     const ScenePropData& p = *scene.props;
     const SceneObject& o = *e.object;
     const std::uint32_t t = e.traits;
@@ -161,9 +162,9 @@ void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, boo
     if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFFFFFFF);
     if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::None));
     if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
-        const Crusher& c = (t & PropTrait::Crusher1) ? crusher1 : crusher2;
+        const Crusher& c = (t & PropTrait::Crusher1) ? crushers.one : crushers.two;
         if (!o.texture) d.SetTexture(0, c.bodyTexture);
-        DrawCrusherBody(c, d);
+        DrawCrusherBody(c, d, celebrating);
     }
     if (!(t & PropTrait::Gem)) {
         if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 1);
@@ -277,13 +278,13 @@ Mat4 ShadowTextureMatrix(const Mat4& view, const LevelScene& scene) {
 }
 
 void UpdateLevelScene(LevelScene& scene, float dt, const GameFlow& flow, const LevelPropsState& state,
-                      RandomGenerator& random) {
-    crusher1Shown = crusher2Shown = false;
+                      Crushers& crushers, RandomGenerator& random) {
+    crushers.oneShown = crushers.twoShown = false;
     if (!scene.props) return;
     ScenePropData& p = *scene.props;
     AdvanceCaustics(p, GetTickCount());
     const bool celebrating = flow.finalLevelFrame > 0;
-    ForEachSolidInDrawOrder(p, [&](const PropEntry& e) { UpdateSolidObject(e, dt, celebrating, state); });
+    ForEachSolidInDrawOrder(p, [&](const PropEntry& e) { UpdateSolidObject(e, dt, celebrating, state, crushers); });
     // The gems are drawn twice (back faces, then front faces), and step their animation at each.
     for (const PropEntry& e : p.solidObjects)
         if (e.traits & PropTrait::Gem) {
@@ -304,7 +305,8 @@ void UpdateLevelScene(LevelScene& scene, float dt, const GameFlow& flow, const L
     }
 }
 
-void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, const LevelPropsState& state) {
+void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, const LevelPropsState& state,
+                    const Crushers& crushers) {
     if (!scene.props) return;
     const ScenePropData& p = *scene.props;
     const Mat4& view = d.GetTransform(TransformState::View);
@@ -334,7 +336,7 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
     // mip levels at all the far slopes would shimmer.)
     d.SetStageState(1, StageState::MipFilter, U(TextureFilter::Point));
     ForEachSolidInDrawOrder(
-        p, [&](const PropEntry& e) { DrawSolidObject(d, scene, e, celebrating, flow.slideOffset, state); });
+        p, [&](const PropEntry& e) { DrawSolidObject(d, scene, e, celebrating, flow.slideOffset, state, crushers); });
     d.SetStageState(1, StageState::MipFilter, U(TextureFilter::Linear));
 
     // 4. Gem pass: every gem shares the first gem's texture and the reflection map.
@@ -420,8 +422,8 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
 }
 
 void DrawLevelScene(LevelScene& scene, Device& device, float dt) {
-    UpdateLevelScene(scene, dt, gameFlow, levelPropsState, GameRandom());
-    DrawLevelScene(scene, device, gameFlow, levelPropsState);
+    UpdateLevelScene(scene, dt, gameFlow, levelPropsState, gameCrushers, GameRandom());
+    DrawLevelScene(scene, device, gameFlow, levelPropsState, gameCrushers);
 }
 
 }  // namespace bw
