@@ -4,7 +4,8 @@
 // one fixed order inside one scene and presents.
 //
 // Contents: the frame's own state (scenes it owns, labels, the stand-in shooter, the results of
-//           a won level) · the state blocks · the frame · the glue that connects the modules.
+//           a won level) · the state blocks (flow_blocks.cpp) · the frame (frame.cpp) · the
+//           wiring that connects the modules and releases them (wiring.cpp).
 //
 // Ownership: frameState owns the level scenes; gameFlow.currentScene and incomingScene point
 // into it. Labels own their buffers. Models and textures belong to the resource cache.

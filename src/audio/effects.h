@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/sound_table.h"
+#include "platform/rand.h"
 #include "platform/intrusive_list.h"
 
 namespace bw {
@@ -54,9 +55,10 @@ void ResetEffects();
 // Sets the listener gain from the options' effects volume (0…100); every effect is scaled by it.
 void SetSoundVolume(int soundVol);
 
-// One random draw (bw::rand) that may start one of the ambient sounds, with probability 6 in
+// One random draw from random that may start one of the ambient sounds, with probability 6 in
 // 32768. Once a frame while playing. Returns the sound started, or an empty view.
-std::string_view PlayAmbientSound();
+std::string_view PlayAmbientSound(RandomGenerator& random);
+std::string_view PlayAmbientSound();  // TRANSITIONAL
 // The ambient sound a draw r (0…32767) starts, or an empty view for most draws.
 std::string_view AmbientSoundFor(int r);
 
