@@ -135,7 +135,7 @@ protected:
     }
     // One frame of the map: its update, then its drawing with d.
     void Step(Device& d, float dt) {
-        UpdateMap(map, flow, dt);
+        UpdateMap(map, flow, dt, random);
         DrawMap(map, d);
     }
     // The texts rising over the map, in slot order.

@@ -414,8 +414,8 @@ int GameFrame(CDemoApp& app) {
     }
     // 31.
     if (worldMap.active) {
-        ScareMapFish(worldMap, pick.origin, direction);
-        UpdateMap(worldMap, gameFlow, dt);
+        ScareMapFish(worldMap, pick.origin, direction, GameRandom());
+        UpdateMap(worldMap, gameFlow, dt, GameRandom());
         DrawMap(worldMap, device);
     }
     // 32.

@@ -43,8 +43,7 @@ struct Game {
     BonusTokenList bonusTokens;
     BonusDrawing bonusDrawing;
     Crushers crushers;
-    FishList levelFish;
-    std::int32_t fishSaved = 0, fishBonus = 0;
+    LevelFish levelFish;
     FloatingTextPool playfieldTexts;
     Hud hud;
     LevelPropsState levelPropsState;

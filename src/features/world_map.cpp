@@ -106,7 +106,7 @@ void CreateShoals(WorldMap& map, RandomGenerator& random) {
     auto add = [&](int shoal, const char* model, const char* texture, Vec3 lo, Vec3 hi, float scale2) {
         const std::array<float, 6> box{lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
         const auto s = static_cast<std::size_t>(shoal);
-        if (CreateFish(map.shoals[s], model, texture, {99999, 0, 0}, box, 0.07f, scale2, 0)) ++map.shoalSizes[s];
+        if (CreateFish(map.shoals[s], model, texture, {99999, 0, 0}, box, 0.07f, scale2, 0, random)) ++map.shoalSizes[s];
     };
     for (int i = 0; i < 15; ++i) {
         const char* texture = random.Next() % 2 ? "FishButterflyBlue.dds" : "FishButterflyOrange.dds";
@@ -588,7 +588,7 @@ void BuildTrail(WorldMap& map) {
     map.trailBuffer->Unlock();
 }
 
-void UpdateMap(WorldMap& map, GameFlow& flow, float dt) {
+void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random) {
     const WorldMapHooks& hooks = map.hooks;
     // 1. The tutorial window slides in.
     if (map.tutorialShown && map.tutorialOffset > 0) map.tutorialOffset = std::max(0.0f, map.tutorialOffset - 400 * dt);
@@ -630,7 +630,7 @@ void UpdateMap(WorldMap& map, GameFlow& flow, float dt) {
     BuildTrail(map);  // 9.
     for (int s = 0; s < kShoalCount; ++s)  // 10.
         if (ShoalShown(map, s))
-            for (Fish* f : map.shoals[static_cast<std::size_t>(s)]) UpdateFish(*f, dt);
+            for (Fish* f : map.shoals[static_cast<std::size_t>(s)]) UpdateFish(*f, dt, random);
     // 11. Opening hand-over: the view jumps to the map when the veil is thickest.
     if (!map.covering && map.zoom > 0.5f && hooks.setCamera) hooks.setCamera(kMapEye, kMapTarget);
     // 12. Closing hand-over: the chosen state begins behind the veil.
@@ -760,9 +760,9 @@ bool MapClick(WorldMap& map, GameFlow& flow, const Model& pointerModel, const Ma
     return false;
 }
 
-void ScareMapFish(WorldMap& map, const Vec3& origin, const Vec3& direction) {
+void ScareMapFish(WorldMap& map, const Vec3& origin, const Vec3& direction, RandomGenerator& random) {
     for (int s = 0; s < kShoalCount; ++s)
-        if (ShoalShown(map, s)) ScareFish(map.shoals[static_cast<std::size_t>(s)], origin, direction);
+        if (ShoalShown(map, s)) ScareFish(map.shoals[static_cast<std::size_t>(s)], origin, direction, random);
 }
 
 // ---- TRANSITIONAL ---------------------------------------------------------------------------
@@ -777,7 +777,7 @@ void StartMapAt(int profileLevel) { StartMapAt(worldMap, profileLevel); }
 void SelectWaypoint(int i) { SelectWaypoint(worldMap, i); }
 void RecordLevelCompletion(PlayerRecord& player) { RecordLevelCompletion(worldMap, gameFlow, player); }
 void UpdateMap(Device& device, float dt) {
-    UpdateMap(worldMap, gameFlow, dt);
+    UpdateMap(worldMap, gameFlow, dt, GameRandom());
     DrawMap(worldMap, device);
 }
 Mat4 TutorialOkPlacement() { return TutorialOkPlacement(worldMap); }

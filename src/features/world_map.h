@@ -177,9 +177,9 @@ void RecordLevelCompletion(WorldMap& map, const GameFlow& flow, PlayerRecord& pl
 // ---- the frame ------------------------------------------------------------------------------
 
 // Once per frame while map.active, with the frame's view set on the device: slide, easing, zoom,
-// tracer, trail, fish, the camera hand-overs and the state change (into flow), then, while the
-// map covers the screen, its rays, texts and emitters.
-void UpdateMap(WorldMap& map, GameFlow& flow, float dt);
+// tracer, trail, fish (drawing from random), the camera hand-overs and the state change (into
+// flow), then, while the map covers the screen, its rays, texts and emitters.
+void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random);
 // Right after UpdateMap, with the view it left: the map itself (while it covers the screen) and
 // the veil. Changes nothing but pixels (and the texts' layout cache).
 void DrawMap(const WorldMap& map, Device& device);
@@ -205,7 +205,7 @@ bool MapHover(WorldMap& map, const Model& pointerModel, const Mat4& pointerWorld
 bool MapClick(WorldMap& map, GameFlow& flow, const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
 
 // Scares the shown shoals' fish near the pick ray (the frame's pointer over the map).
-void ScareMapFish(WorldMap& map, const Vec3& origin, const Vec3& direction);
+void ScareMapFish(WorldMap& map, const Vec3& origin, const Vec3& direction, RandomGenerator& random);
 
 // ---- TRANSITIONAL: the old names on the game's map, for callers outside the features --------
 

@@ -62,7 +62,7 @@ RandomGenerator random;
 void Frames(NullDevice& device, int n) {
     for (int i = 0; i < n; ++i) {
         mapClock.Advance(50);
-        UpdateMap(map, flow, 0.05f);
+        UpdateMap(map, flow, 0.05f, random);
         DrawMap(map, device);
     }
 }
