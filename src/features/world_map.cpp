@@ -465,7 +465,7 @@ bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random) {
     map.tutorialMatrix = MatrixTranslation(0, 10, 270);
     CreateLabels(map);
 
-    CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapBubbles, Mat4{}, device);
+    CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapBubbles, Mat4{}, device, random);
     return complete;
 }
 
@@ -615,7 +615,7 @@ void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random)
                                         : nullptr;
             if (at) {
                 const Vec3 where = WaypointWorld(map, *at).Row(3) + Vec3{0, 5, 0};
-                if (map.device) CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapFlare, MatrixTranslation(where), *map.device);
+                if (map.device) CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapFlare, MatrixTranslation(where), *map.device, random);
             }
         }
     }
@@ -645,7 +645,7 @@ void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random)
     if (map.covering) {
         UpdateLightRays(map.rays, dt);
         UpdateFloatingTexts(map.texts, dt);
-        UpdateEmitters(emitterState.mapList, dt);
+        UpdateEmitters(emitterState.mapList, dt, random);
     }
 }
 
