@@ -445,7 +445,7 @@ bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random) {
     map.trailBuffer = CreateTrailBuffer(device);
     if (!map.trailBuffer) complete = false;
 
-    CreateLightRays(map.rays, kMapLightRays, device);
+    CreateLightRays(map.rays, kMapLightRays, device, random);
     CreateShoals(map, random);
 
     auto load = [](std::string_view name) { return GetModel(std::string(kModelFolder) + std::string(name)); };
