@@ -57,12 +57,12 @@ ManualClock mapClock{1000};
 // The fuzzed map and the flow it changes, made once (the map is large) and rebuilt per input.
 WorldMap& map = *new WorldMap;
 GameFlow flow;
-RandomGenerator random;
+RandomGenerator mapRandom;
 
 void Frames(NullDevice& device, int n) {
     for (int i = 0; i < n; ++i) {
         mapClock.Advance(50);
-        UpdateMap(map, flow, 0.05f, random);
+        UpdateMap(map, flow, 0.05f, mapRandom);
         DrawMap(map, device);
     }
 }
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static NullDevice device;
     SetResourceDevice(&device);
     fuzz::WriteText(dataFolder / "Levels" / "Mini.a", std::string_view(reinterpret_cast<const char*>(data), size));
-    CreateWorldMap(map, device, random);
+    CreateWorldMap(map, device, mapRandom);
     // The bubbles owe nothing to the file and cost most of a frame: only the flares stay.
     DestroyEmitters(emitterState.mapList);
     Model* pointer = GetModel("Models\\Common\\CheckPoint");
