@@ -41,7 +41,7 @@
 #include "platform/files.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/system.h"
+#include "platform/sdl/sdl_system.h"
 #include "render/render_device.h"
 #include "render/view.h"
 #include "resources/resource_cache.h"
@@ -80,7 +80,7 @@ BusyLevel& Level() {
         // A picture to compare needs the same caustics frame and blinking in every run.
         static ManualClock still(1000);
         if (std::getenv("BW_FRAME_SHOT")) SetClock(&still);
-        const std::filesystem::path data = (ExecutableFolder() / ".." / "data").lexically_normal();
+        const std::filesystem::path data = (SdlSystem().ExecutableFolder() / ".." / "data").lexically_normal();
         if (!std::filesystem::exists(data / "Models")) return Fail(m, "no generated data beside the benchmark");
         m.window = CreateSdlWindow({"bench", 0, 0, 800, 600, false});
         if (!m.window) return Fail(m, "no window");

@@ -59,14 +59,6 @@ public:
     std::unique_ptr<Window> sdl;
 };
 
-std::string CurrentFormName() {
-    return gui.currentForm >= 0 && gui.currentForm < static_cast<int>(gui.forms.size())
-               ? gui.forms[static_cast<std::size_t>(gui.currentForm)].name
-               : std::string();
-}
-
-bool AtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
-
 Mat4 CurrentProjection() { return renderDevice.device->GetTransform(TransformState::Projection); }
 
 // Where a world point shows on the screen (pixels, top row 0; z in 0…1 when in front).

@@ -17,6 +17,7 @@
 #include "features/fish.h"
 #include "features/fish_drawing.h"
 #include "features/floating_text.h"
+#include "features/floating_text_drawing.h"
 #include "features/hud.h"
 #include "features/level_names.h"
 #include "features/level_props.h"

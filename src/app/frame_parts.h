@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "features/fish.h"
+#include "features/floating_text_drawing.h"
 #include "features/world_map.h"
 #include "platform/device.h"
 #include "platform/math.h"
-#include "render/text_drawing.h"
 
 namespace bw {
 

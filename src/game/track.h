@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "platform/math.h"
+#include "resources/model_file.h"
 
 namespace bw {
 
-constexpr int kMaxTrackPoints = 6144;
-constexpr int kMaxPathFilePoints = kMaxTrackPoints - 4;  // room for the four drop points
+constexpr int kMaxTrackPoints = kMaxPathFilePoints + 4;  // room for the four drop points
 // Where PointAt puts a position that is not on the track: far below every scene.
 constexpr Vec3 kOffTrackPoint{0, -900, 0};
 

@@ -63,36 +63,4 @@ void DrawTextShadowed(Device& d, const TextObject& object, float dx, float dy, f
     DrawGlyphs(d, object, &world, false, GlyphColour::Vertex);
 }
 
-void DrawFloatingTexts(Device& d, const FloatingTextPool& pool, FloatingTextObjects& objects) {
-    d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::None));
-    for (std::size_t i = 0; i < pool.slots.size(); ++i) {
-        const FloatingText& text = pool.slots[i];
-        FloatingTextObjects::Slot& slot = objects.slots[i];
-        if (!text.live || (slot.made && text.age < slot.age)) {
-            // Emptied, or refilled since the last frame: the old layout goes.
-            if (slot.made) FreeText(slot.object);
-            slot.made = false;
-            if (!text.live) continue;
-        }
-        if (!slot.made) {
-            InitText(slot.object);
-            CreateText(slot.object, "", text.font, text.colour, text.position.x, text.position.y, text.position.z, text.rotationX,
-                       text.size, text.text);
-            slot.made = true;
-        }
-        slot.age = text.age;
-        // Blended over a shadow, not added: added to the pale sand, light texts would vanish.
-        DrawTextShadowed(d, slot.object, 0, text.age * 60, 0, false);
-    }
-    d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
-}
-
-void ReleaseFloatingTextObjects(FloatingTextObjects& objects) {
-    for (auto& slot : objects.slots) {
-        if (slot.made) FreeText(slot.object);
-        slot.made = false;
-        slot.age = 0;
-    }
-}
-
 }  // namespace bw

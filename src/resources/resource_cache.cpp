@@ -85,10 +85,8 @@ namespace {
 
 Model* LoadModel(std::string_view path, bool reportMissing) {
     const auto hold = LockResources();
-    const bool pathFile = path.find("Path1") != std::string_view::npos || path.find("Path2") != std::string_view::npos;
-    if (!pathFile)
-        for (const CachedModel& m : cache.models)
-            if (EqualsIgnoreCase(m.key, path)) return m.model.get();
+    for (const CachedModel& m : cache.models)
+        if (EqualsIgnoreCase(m.key, path)) return m.model.get();
     if (!cache.device) return nullptr;
     auto model = std::make_unique<Model>();
     InitModel(*model);

@@ -28,8 +28,8 @@ std::string TexturePath(std::string_view name);
 Texture* GetTexture(std::string_view name);
 
 // The model at `path` (no extension, for example "Models\Common\Ship"); nullptr when it cannot
-// be loaded (the file is then named on stderr). Paths containing "Path1" or "Path2" are never
-// taken from the cache: loading them is what fills the tracks of the level being loaded.
+// be loaded (the file is then named on stderr). A track path model carries its points
+// (Model::pathPoints); making a track of them is the caller's business.
 Model* GetModel(std::string_view path);
 // The same for one of several places a model may be: a missing file is not named.
 Model* ProbeModel(std::string_view path);

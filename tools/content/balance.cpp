@@ -10,7 +10,7 @@
 #include "features/fish.h"
 #include "features/floating_text.h"
 #include "features/rank.h"
-#include "game/auto_player.h"
+#include "autoplay/auto_player.h"
 #include "game/ball_field.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"

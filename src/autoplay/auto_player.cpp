@@ -1,4 +1,4 @@
-#include "game/auto_player.h"
+#include "autoplay/auto_player.h"
 
 #include <algorithm>
 #include <cmath>
