@@ -29,7 +29,7 @@
 #include "platform/device.h"
 #include "platform/math.h"
 #include "platform/rand.h"
-#include "render/text_drawing.h"
+#include "features/floating_text_drawing.h"
 #include "resources/model.h"
 #include "resources/text.h"
 
