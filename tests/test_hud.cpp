@@ -43,7 +43,6 @@ protected:
         previousLog = SetSoundLog(&sounds);
         ResetGuiPointer();
         levelProgress = LevelProgress{};  // the score module's, which AddProgress fills
-        rankIndex = 0;
         hud.drawText = RecordText;
         ASSERT_TRUE(CreateHud(hud, levelProgress)) << "the generated data folder has the HUD models";
     }
@@ -71,6 +70,7 @@ protected:
     }
 
     Hud hud;
+    std::int32_t rank = 0;
     NullDevice resources;
     RecordingDevice device;
     ManualClock clock{1000};
@@ -143,8 +143,8 @@ TEST_F(HudTest, RankBarAndNameFollowTheScore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
-        UpdateRank(hud, c.score, false);
-        EXPECT_EQ(rankIndex, c.rank);
+        UpdateRank(hud, rank, c.score, false);
+        EXPECT_EQ(rank, c.rank);
         EXPECT_NEAR(hud.rankPercent, c.percent, 1e-3);
         EXPECT_EQ(hud.rankLabel.text, c.name);
         Frame();
@@ -153,13 +153,13 @@ TEST_F(HudTest, RankBarAndNameFollowTheScore) {
 }
 
 TEST_F(HudTest, ANewRankIsAnnouncedOnceWithSoundAndBonusText) {
-    UpdateRank(hud, 50000, false);
+    UpdateRank(hud, rank, 50000, false);
     EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 0) << "the same rank";
     EXPECT_EQ(hud.rankTick, 0u);
 
     clock.Set(20000);
-    UpdateRank(hud, 460000, false);  // past Coral and Snail in one burst: straight to Goldfish
-    EXPECT_EQ(rankIndex, 3);
+    UpdateRank(hud, rank, 460000, false);  // past Coral and Snail in one burst: straight to Goldfish
+    EXPECT_EQ(rank, 3);
     EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 1);
     EXPECT_EQ(sounds.entries.back().volume, 1.0f);
     EXPECT_EQ(hud.rankTick, 20000u);
@@ -167,14 +167,14 @@ TEST_F(HudTest, ANewRankIsAnnouncedOnceWithSoundAndBonusText) {
     EXPECT_EQ(hud.rankLabel.text, "Rank: 3.Goldfish");
 
     clock.Set(21000);
-    UpdateRank(hud, 470000, false);
+    UpdateRank(hud, rank, 470000, false);
     EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 1) << "no second announcement within the rank";
     EXPECT_EQ(hud.rankTick, 20000u);
 }
 
 TEST_F(HudTest, AnnouncementBlinksForTenSecondsThenOnlyTheRankNameStays) {
     clock.Set(20000);
-    UpdateRank(hud, 100000, false);
+    UpdateRank(hud, rank, 100000, false);
     struct Moment {
         std::uint32_t after;
         bool announced;  // rank name, caption and bonus text drawn
@@ -201,8 +201,8 @@ TEST_F(HudTest, AnnouncementBlinksForTenSecondsThenOnlyTheRankNameStays) {
 }
 
 TEST_F(HudTest, ProfileLoadSetsTheRankSilentlyAndTheHudStartsAtPlankton) {
-    UpdateRank(hud, 2500000, true);
-    EXPECT_EQ(rankIndex, 6);
+    UpdateRank(hud, rank, 2500000, true);
+    EXPECT_EQ(rank, 6);
     EXPECT_EQ(sounds.entries.size(), 0u);
     EXPECT_EQ(hud.rankTick, 0u);
     EXPECT_EQ(hud.rankLabel.text, "Rank:  Plankton") << "until the first score change";
@@ -212,7 +212,7 @@ TEST_F(HudTest, ProfileLoadSetsTheRankSilentlyAndTheHudStartsAtPlankton) {
     EXPECT_TRUE(Drawn(hud.rankLabel));
     EXPECT_FALSE(Drawn(hud.bonusLabel));
 
-    UpdateRank(hud, 2500100, false);  // the first burst of the game: same rank, no fanfare
+    UpdateRank(hud, rank, 2500100, false);  // the first burst of the game: same rank, no fanfare
     EXPECT_EQ(sounds.entries.size(), 0u);
     EXPECT_EQ(hud.rankLabel.text, "Rank: 6.Crampfish");
     EXPECT_NEAR(hud.rankPercent, 300100.0f / 600000.0f * 100, 1e-3);

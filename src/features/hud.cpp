@@ -74,15 +74,15 @@ bool CreateHud(Hud& h, LevelProgress& progress) {
     return true;
 }
 
-void UpdateRank(Hud& h, std::int32_t points, bool silent) {
+void UpdateRank(Hud& h, std::int32_t& rank, std::int32_t points, bool silent) {
     const std::int32_t r = ComputeRank(points);
     if (silent) {
-        rankIndex = r;
+        rank = r;
         return;
     }
-    if (r != rankIndex) {
+    if (r != rank) {
         PlaySound("Sound\\Game_Life.ogg", 1);
-        rankIndex = r;
+        rank = r;
         // 0 means "no announcement": a change at tick 0 is stamped 1 so that it is still shown.
         const std::uint32_t tick = GetTickCount();
         h.rankTick = tick != 0 ? tick : 1;
@@ -91,6 +91,8 @@ void UpdateRank(Hud& h, std::int32_t points, bool silent) {
     h.rankPercent = RankPercent(points);
     SetText(h.rankLabel, kRanks[r].name, -1, false, 0);
 }
+
+void UpdateRank(Hud& h, std::int32_t points, bool silent) { UpdateRank(h, rankIndex, points, silent); }
 
 void UpdateHudBonus(Hud& h, const BonusState& b, bool bombArmed) {
     struct Timed {

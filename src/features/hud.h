@@ -76,9 +76,11 @@ void ResetHud(Hud& hud);
 // the "UI" model cannot be loaded: DrawHud then draws nothing.
 bool CreateHud(Hud& hud, LevelProgress& progress);
 
-// The rank that score earns. silent (after a profile is loaded): only rankIndex changes.
+// Sets rank to the one score earns. silent (after a profile is loaded): only rank changes.
 // Otherwise a changed rank plays "Sound\Game_Life.ogg", starts the announcement and shows the
 // rank's bonus text; then the rank bar's percentage and the rank name are set.
+void UpdateRank(Hud& hud, std::int32_t& rank, std::int32_t score, bool silent);
+// TRANSITIONAL: on the game's rank.
 void UpdateRank(Hud& hud, std::int32_t score, bool silent);
 
 // Sets the centre box's text from the bonuses in play: the timed bonus with most time left and
