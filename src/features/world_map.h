@@ -22,6 +22,7 @@
 
 #include "features/fish.h"
 #include "features/floating_text.h"
+#include "features/floating_text_drawing.h"
 #include "features/level_names.h"
 #include "features/light_rays.h"
 #include "game/game_flow.h"
@@ -29,7 +30,6 @@
 #include "platform/device.h"
 #include "platform/math.h"
 #include "platform/rand.h"
-#include "features/floating_text_drawing.h"
 #include "resources/model.h"
 #include "resources/text.h"
 
