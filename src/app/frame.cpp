@@ -44,9 +44,10 @@
 #include "platform/clock.h"
 #include "platform/rand.h"
 #include "render/camera.h"
+#include "render/draw_states.h"
 #include "render/loading_screen.h"
-#include "render/text_drawing.h"
 #include "render/render_device.h"
+#include "render/text_drawing.h"
 #include "render/view.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
@@ -197,17 +198,13 @@ void DrawMenuOverlay(Device& device, const Camera& view, float dt) {
         Mat4 inverse;
         if (MatrixInverse(view.view, &inverse)) {
             inverse.m[3][1] += 1;
-            device.SetRenderState(RenderState::ZEnable, 0);
-            device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-            device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-            device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
+            device.Apply(kBlended.ZTest(false));
             Material m{};
             m.diffuse = m.ambient = {0.1f, 0.25f, 0.5f, f.menuOverlayAlpha};
             device.SetMaterial(m);
             device.SetTexture(0, nullptr);
             DrawModel(device, inverse, logo, 0, false);
-            device.SetRenderState(RenderState::AlphaBlendEnable, 0);
-            device.SetRenderState(RenderState::ZEnable, 1);
+            device.Apply(kOpaque.ZTest(true));
         }
     }
     if (!guiWindow.active || guiWindow.frontEnd) {

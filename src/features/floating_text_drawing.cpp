@@ -1,11 +1,12 @@
 #include "features/floating_text_drawing.h"
 
+#include "render/draw_states.h"
 #include "render/text_drawing.h"
 
 namespace bw {
 
 void DrawFloatingTexts(Device& d, const FloatingTextPool& pool, FloatingTextObjects& objects) {
-    d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::None));
+    d.Apply(kNoMipmaps);
     for (std::size_t i = 0; i < pool.slots.size(); ++i) {
         const FloatingText& text = pool.slots[i];
         FloatingTextObjects::Slot& slot = objects.slots[i];
@@ -25,7 +26,7 @@ void DrawFloatingTexts(Device& d, const FloatingTextPool& pool, FloatingTextObje
         // Blended over a shadow, not added: added to the pale sand, light texts would vanish.
         DrawTextShadowed(d, slot.object, 0, text.age * 60, 0, false);
     }
-    d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
+    d.Apply(kMipmaps);
 }
 
 void ReleaseFloatingTextObjects(FloatingTextObjects& objects) {

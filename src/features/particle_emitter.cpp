@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/rand.h"
+#include "render/draw_states.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -187,22 +188,26 @@ void UpdateEmitters(EmitterList& list, float dt, RandomGenerator& random) {
         if (!UpdateEmitter(**it, dt, random)) list.Erase(it);
 }
 
+namespace {
+// Unlit sprites in their texture's colour, faded by their vertices' alpha, writing no depth.
+constexpr DrawState kParticleState = DrawState{}
+                                         .DiffuseFrom(MaterialSource::Color1)
+                                         .Lighting(false)
+                                         .ZWrite(false)
+                                         .Blending(true)
+                                         .With(kTextureColour)
+                                         .Alpha(0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+constexpr DrawState kAfterParticles = kOpaque.Lighting(true).DiffuseFrom(MaterialSource::Material).ZWrite(true);
+}  // namespace
+
 void DrawEmitters(const EmitterList& list, Device& device) {
     device.SetTransform(TransformState::World, Mat4::Identity());
     device.SetVertexFormat(Fvf::ColoredTextured);
-    device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Color1));
-    device.SetRenderState(RenderState::Lighting, 0);
-    device.SetRenderState(RenderState::ZWriteEnable, 0);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    device.Apply(kParticleState);
 
     // Blended emitters first, additive ones on top; without depth writes no particle hides another.
     for (std::uint8_t additive = 0; additive <= 1; ++additive) {
-        device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-        device.SetRenderState(RenderState::DestBlend,
-                              static_cast<std::uint32_t>(additive ? BlendFactor::One : BlendFactor::InvSrcAlpha));
+        device.Apply(additive ? kGlow : kBlended);
         for (const Emitter* e : list) {
             if (e->additive != additive || e->visibleCount == 0) continue;
             device.SetStreamSource(e->vertexBuffer.get(), sizeof(ParticleVertex));
@@ -213,10 +218,7 @@ void DrawEmitters(const EmitterList& list, Device& device) {
         }
     }
 
-    device.SetRenderState(RenderState::Lighting, 1);
-    device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
-    device.SetRenderState(RenderState::ZWriteEnable, 1);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device.Apply(kAfterParticles);
     // An emitter may be freed by the next update; the device must not keep pointing at its buffers.
     device.SetStreamSource(nullptr, 0);
     device.SetIndices(nullptr, 0);

@@ -17,6 +17,7 @@
 #include "game/shot.h"
 #include "platform/clock.h"
 #include "platform/rand.h"
+#include "render/draw_states.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
@@ -156,30 +157,21 @@ void DrawBall(Device& device, Ball& b, float dt) {
 // Made and undone as one value: the stage-0 operations it replaces come back as they were.
 class BubbleStates {
 public:
-    explicit BubbleStates(Device& device) : device_(device) {
-        for (std::size_t i = 0; i < kStage.size(); ++i) saved_[i] = device.GetStageState(0, kStage[i]);
-        device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-        device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-        device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-        device.SetRenderState(RenderState::ZWriteEnable, 0);
+    explicit BubbleStates(Device& device) : device_(device), saved_(device.Current(kStages)) {
+        device.Apply(kBlended.ZWrite(false).With(kStages));
         device.SetTexture(0, GetTexture("Puz.dds"));
-        SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-        SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     }
     ~BubbleStates() {
-        for (std::size_t i = 0; i < kStage.size(); ++i) device_.SetStageState(0, kStage[i], saved_[i]);
-        device_.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
-        device_.SetRenderState(RenderState::ZWriteEnable, 1);
-        device_.SetRenderState(RenderState::AlphaBlendEnable, 0);
+        device_.Apply(saved_);
+        device_.Apply(kOpaque.With(kUsualWinding).ZWrite(true));
     }
     BubbleStates(const BubbleStates&) = delete;
     BubbleStates& operator=(const BubbleStates&) = delete;
 
 private:
-    static constexpr std::array<StageState, 6> kStage{StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2,
-                                                      StageState::AlphaOp, StageState::AlphaArg1, StageState::AlphaArg2};
+    static constexpr const DrawState& kStages = kModulateTextureAndAlpha;
     Device& device_;
-    std::array<std::uint32_t, 6> saved_{};
+    DrawState saved_;
 };
 
 }  // namespace
@@ -439,9 +431,9 @@ void DrawBallField(BallField& field, Device& device, float dt) {
             if (!bubbles) bubbles.emplace(device);
             SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
             // Its far half first, then its near half over it, both seen through.
-            device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::CounterClockwise));
+            device.Apply(kReversedWinding);
             DrawBall(device, *b, dt);
-            device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+            device.Apply(kUsualWinding);
             DrawBall(device, *b, 0);
         }
     }
