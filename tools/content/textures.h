@@ -20,4 +20,10 @@ struct EpisodeStyle {
 };
 EpisodeStyle StyleOf(int episode);
 
+// The game's ball as a size × size picture on a clear ground: the window's icon, and the
+// emblem of the desktop icons.
+Image BallPicture(int size);
+// The sunlit sea behind the logo's title at (u, v) of the picture (0…1, v down).
+Colour LogoSea(float u, float v);
+
 }  // namespace bw::content
