@@ -43,10 +43,8 @@ struct Game : Rules {
     FrameState frameState;
     BonusTokenList bonusTokens;
     BonusDrawing bonusDrawing;
-    Crusher crusher1, crusher2;
-    bool crusher1Shown = false, crusher2Shown = false;
-    FishList levelFish;
-    std::int32_t fishSaved = 0, fishBonus = 0;
+    Crushers crushers;
+    LevelFish levelFish;
     FloatingTextPool playfieldTexts;
     Hud hud;
     LevelPropsState levelPropsState;
