@@ -23,6 +23,7 @@
 #include "game/track.h"
 #include "generator.h"
 #include "gui/gui_description.h"
+#include "layout.h"
 #include "levels.h"
 #include "names.h"
 #include "platform/files.h"
@@ -167,9 +168,10 @@ TEST_F(ContentFolder, EveryLevelHasItsParametersAndItsSceneLoads) {
         EXPECT_EQ(pathsLoaded, paths);
         EXPECT_EQ(crushers, paths);
         ASSERT_GE(paths, 1);
-        EXPECT_GT(track1.totalLength, 500.0f);
+        // Two tracks share the width of the scene between them.
+        EXPECT_GT(track1.totalLength, paths == 2 ? 300.0f : 500.0f);
         if (paths == 2) {
-            EXPECT_GT(track2.totalLength, 500.0f);
+            EXPECT_GT(track2.totalLength, 300.0f);
         }
     }
     CloseLevelList();
@@ -648,13 +650,12 @@ TEST_F(ContentFolder, TheSameGeneratorWritesTheSameBytes) {
 
 // ---- the levels as designed (no files needed) ---------------------------------------------
 
-float TotalTurn(const std::vector<Vec3>& t) {
-    float turn = 0;
-    for (std::size_t i = 2; i < t.size(); ++i) {
-        const Vec3 a = t[i - 1] - t[i - 2], b = t[i] - t[i - 1];
-        turn += std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z);
-    }
-    return std::fabs(turn);
+// Crests: the places where the track turns from running away from the ship to running toward it.
+int Crests(const std::vector<Vec3>& t) {
+    int crests = 0;
+    for (std::size_t i = 4; i + 4 < t.size(); i += 4)
+        if (t[i].z > t[i - 4].z && t[i].z >= t[i + 4].z) ++crests;
+    return crests;
 }
 
 TEST(ContentLevels, TracksObeyThePlayRulesAndKeepTheirTitles) {
@@ -667,12 +668,80 @@ TEST(ContentLevels, TracksObeyThePlayRulesAndKeepTheirTitles) {
             EXPECT_EQ(CheckTrack(d.tracks[k], others), "");
             for (const Vec3& p : d.tracks[k]) EXPECT_FLOAT_EQ(p.y, 40.0f);
         }
+        // A loop would hide its far side behind its near one: the three loops are three crests.
         if (d.title == "Triple Loop" || d.title == "The God of Snails") {
-            EXPECT_GE(TotalTurn(d.tracks[0]), 3 * 2 * kPi - 0.5f);
+            EXPECT_GE(Crests(d.tracks[0]), 3);
         }
         if (d.title == "Two Routes") {
             EXPECT_EQ(d.tracks.size(), 2u);
         }
+    }
+}
+
+// Every level of the data folder, as the game loads it (scene objects with the bounds the loader
+// gives their models, tracks from the path files), keeps the layout rules.
+TEST_F(ContentFolder, EveryLevelKeepsTheLayoutRulesAsTheGameLoadsIt) {
+    const auto list = Data("Data\\levels.xml");
+    ASSERT_TRUE(OpenLevelList(list.data(), list.size()));
+    for (int n : kWaypointLevels) {
+        if (n == 0) continue;
+        SCOPED_TRACE("level " + std::to_string(n));
+        LevelParams params;
+        ASSERT_TRUE(ReadLevelParams(n, params));
+        LevelScene scene;
+        InitLevelScene(scene);
+        ASSERT_TRUE(LoadLevelScene(scene, "Levels\\" + params.Filename, n));
+        LevelLayout layout;
+        for (const Track* t : {&track1, &track2}) {
+            if (t == &track2 && pathsLoaded < 2) break;
+            // Without the four drop points the loader adds: they lie in the crusher's mouth.
+            layout.tracks.emplace_back(t->points.begin(), t->points.begin() + (t->pointCount - 4));
+        }
+        for (const auto& o : scene.objects) {
+            if (!o->model || o->name == "bg" || o->name == "dno" || o->name == "Canal" || o->name.rfind("Border", 0) == 0) continue;
+            LayoutBox box{o->name, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+            for (const PlacementKey& k : o->keys.empty() ? std::vector<PlacementKey>{o->placementKey} : o->keys) {
+                const Mat4 world = o->model->placementInverse * PlacementMatrix(k);
+                const Vec3 c = TransformCoord(o->model->centre, world);
+                const float r = o->model->radius * std::max({std::fabs(k.scale[0]), std::fabs(k.scale[1]), std::fabs(k.scale[2])});
+                box.min = {std::min(box.min.x, c.x - r), std::min(box.min.y, c.y - r), std::min(box.min.z, c.z - r)};
+                box.max = {std::max(box.max.x, c.x + r), std::max(box.max.y, c.y + r), std::max(box.max.z, c.z + r)};
+            }
+            (o->name.rfind("Crusher", 0) == 0 ? layout.crushers : layout.props).push_back(box);
+        }
+        EXPECT_EQ(layout.crushers.size(), layout.tracks.size());
+        for (const std::string& why : CheckLayout(layout)) ADD_FAILURE() << why;
+    }
+    CloseLevelList();
+}
+
+// Each rule catches the layout it is there for; a plain wave across the scene keeps them all.
+TEST(ContentLevels, TheLayoutCheckCatchesWhatThePlayerCouldNotSeeOrReach) {
+    auto wave = [](float zIn, float zOut) { return SmoothTrack({{-279, zIn}, {-100, zIn + 60}, {100, zOut - 60}, {240, zOut}}); };
+    const LevelLayout good{{wave(40, 60)}, {}, {}};
+    ASSERT_EQ(CheckLayout(good), std::vector<std::string>{});
+    // A serpent: its far row lies behind its near one, and the rows are close on screen.
+    const auto serpent = SmoothTrack({{-279, 200}, {200, 200}, {250, 150}, {200, 100}, {-200, 100}});
+    EXPECT_NE(CheckReach({serpent}), "");
+    EXPECT_NE(CheckRowsApart({serpent}), "");
+    // A column running up the screen: a shot meets its nearest ball only.
+    EXPECT_NE(CheckReach({SmoothTrack({{-279, 0}, {-150, 0}, {0, 20}, {0, 300}})}), "");
+    // Entering at the back, where a ball is some 20 px across.
+    EXPECT_NE(CheckEntrySize({wave(330, 300)}), "");
+    // Two tracks whose images touch, though they are apart on the floor.
+    EXPECT_NE(CheckRowsApart({wave(40, 60), SmoothTrack({{279, 150}, {0, 150}, {-200, 150}})}), "");
+    // A rock in front of the track, a column in front of the crusher, a boulder in a shot's lane;
+    // a rock far behind the track hides nothing.
+    const std::vector<std::pair<LayoutBox, bool>> props = {
+        {{"rock", {-40, 0, 40}, {0, 30, 80}}, true},
+        {{"column", {230, 0, 0}, {250, 120, 20}}, true},
+        {{"boulder", {-10, 0, -120}, {10, 20, -100}}, true},
+        {{"far rock", {-40, 0, 500}, {0, 40, 540}}, false},
+    };
+    const LayoutBox crusher{"crusher", {240, 0, 60}, {280, 60, 100}};
+    for (const auto& [prop, covers] : props) {
+        const LevelLayout l{{wave(40, 60)}, {crusher}, {prop}};
+        EXPECT_EQ(CheckLayout(l).size(), covers ? 1u : 0u) << prop.name;
     }
 }
 
