@@ -326,6 +326,43 @@ TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHint
     EXPECT_EQ(plates.size(), 6u);
 }
 
+// The shoals swim clear of what the map writes: every shoal's box, as the map hands it to the fish
+// module, stays on screen off the chapter plates and the hint.
+std::vector<std::pair<int, ScreenRect>>* shoalBoxes = nullptr;
+const MapCamera* shoalCamera = nullptr;
+
+TEST_F(WorldMapOnScreen, ShoalsSwimClearOfThePlatesAndTheHint) {
+    DestroyWorldMap();
+    std::vector<std::pair<int, ScreenRect>> boxes;
+    shoalBoxes = &boxes;
+    shoalCamera = &camera;
+    const WorldMapHooks saved = worldMap.hooks;
+    worldMap.hooks.createFish = [](int shoal, const MapFishSpec& f) {
+        std::vector<Vec3> corners;
+        for (int c = 0; c < 8; ++c)
+            corners.push_back({c & 1 ? f.boxMax.x : f.boxMin.x, c & 2 ? f.boxMax.y : f.boxMin.y, c & 4 ? f.boxMax.z : f.boxMin.z});
+        // Grown by a fish's own size round the point it swims to.
+        shoalBoxes->push_back({shoal, shoalCamera->OfWorld(corners, Mat4::Identity()).Grown(8)});
+        return true;
+    };
+    ASSERT_TRUE(CreateWorldMap(device));
+    worldMap.hooks = saved;
+    shoalBoxes = nullptr;
+    ASSERT_FALSE(boxes.empty());
+    std::vector<ScreenRect> written = {Label(MapLabel::Hint1), Label(MapLabel::Hint2)};
+    for (const auto& object : worldMap.sceneObjects) {
+        if (object->modelName.find("aption") == std::string::npos) continue;
+        const std::vector<Vec3> points = Points(object->modelName);
+        ScreenRect r = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, 3, 0));
+        const ScreenRect low = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, -3, 0));
+        r.Add(low.left, low.top), r.Add(low.right, low.bottom);
+        written.push_back(r);
+    }
+    ASSERT_EQ(written.size(), 8u);
+    for (const auto& [shoal, box] : boxes)
+        for (const ScreenRect& w : written) EXPECT_FALSE(box.Overlaps(w)) << "shoal " << shoal << " " << box << " swims over " << w;
+}
+
 TEST_F(WorldMapOnScreen, ButtonsCarryTheirCaptionsInTheWindowAndOnTheTutorial) {
     const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), worldMap.windowPlacement);
     const std::vector<Vec3> button = Points("MapButton");
@@ -700,10 +737,11 @@ TEST_F(ContentFolder, EveryLevelKeepsTheLayoutRulesAsTheGameLoadsIt) {
         for (const auto& o : scene.objects) {
             if (!o->model || o->name == "bg" || o->name == "dno" || o->name == "Canal" || o->name.rfind("Border", 0) == 0) continue;
             LayoutBox box{o->name, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
-            for (const PlacementKey& k : o->keys.empty() ? std::vector<PlacementKey>{o->placementKey} : o->keys) {
-                const Mat4 world = o->model->placementInverse * PlacementMatrix(k);
-                const Vec3 c = TransformCoord(o->model->centre, world);
-                const float r = o->model->radius * std::max({std::fabs(k.scale[0]), std::fabs(k.scale[1]), std::fabs(k.scale[2])});
+            // Every pose of its keys, as the game draws it (the pose times the object's toWorld).
+            const float extra = std::fmax(std::fmax(Length(o->toWorld.Row(0)), Length(o->toWorld.Row(1))), Length(o->toWorld.Row(2)));
+            for (const PlacementKey& k : o->keys.empty() ? std::vector<PlacementKey>{o->currentKey} : o->keys) {
+                const Vec3 c = TransformCoord(o->model->centre, PlacementMatrix(k) * o->toWorld);
+                const float r = extra * o->model->radius * std::max({std::fabs(k.scale[0]), std::fabs(k.scale[1]), std::fabs(k.scale[2])});
                 box.min = {std::min(box.min.x, c.x - r), std::min(box.min.y, c.y - r), std::min(box.min.z, c.z - r)};
                 box.max = {std::max(box.max.x, c.x + r), std::max(box.max.y, c.y + r), std::max(box.max.z, c.z + r)};
             }

@@ -126,20 +126,28 @@ std::vector<LevelDef> BuildLevels() {
         d.title = kTitles[wp];
         const float t = static_cast<float>(k) / static_cast<float>(n - 1);
         const int chapter = d.number / 10;
-        const int colours[6] = {3, 4, 5, 5, 5, 6};
-        d.numColors = colours[chapter] + ((chapter == 0 && k >= 3) || (chapter == 4 && d.number >= 45) ? 1 : 0);
+        // One more colour halfway through the first, second and fourth chapters.
+        const int colours[6] = {3, 4, 5, 5, 6, 6};
+        const int half[6] = {4, 15, 99, 35, 99, 99};
+        d.numColors = colours[chapter] + (d.number >= half[chapter] ? 1 : 0);
         d.ballsInTrain = static_cast<int>(std::lround(24 + 36 * t));
-        d.needs = static_cast<int>(std::lround(50 + 150 * t));
-        // The pace rises slowly through the first chapters and steeply at the end: how long a
-        // train takes to reach its crusher unattended falls from about 5 minutes to under one.
-        d.power = static_cast<int>(std::lround(40 + 200 * t * t));
+        d.needs = static_cast<int>(std::lround(80 + 220 * t));
+        // The pace rises quickly through the first chapters and more slowly at the end: how
+        // long a train takes to reach its crusher unattended falls from about 2 minutes to
+        // under 20 s.
+        d.power = static_cast<int>(std::lround(40 + 250 * std::pow(t, 0.75f)));
         d.throwSpeed = static_cast<int>(std::lround(950 - 250 * t));
         for (const Wave& w : DesignFor(d.number)) d.tracks.push_back(SmoothTrack(WaveControl(w)));
-        // A train fills at most about 60 % of its track, so that its front is not already near the
-        // crusher when its last ball has come in.
+        // A train fills at most a share of its track that grows from 65 % to 90 % through the
+        // chapters: in the last ones its front is near the crusher by the time its last ball has
+        // come in.
         float shortest = 1e9f;
         for (const auto& track : d.tracks) shortest = std::min(shortest, static_cast<float>(track.size() - 1) * kTrackStep);
-        d.ballsInTrain = std::min(d.ballsInTrain, static_cast<int>(shortest * 0.6f / 26));
+        // Two trains at once on two short tracks: shorter trains and one colour fewer keep them
+        // in line with their neighbours.
+        const float fill = (0.65f + 0.25f * t) * (d.tracks.size() == 2 ? 0.7f : 1.0f);
+        d.ballsInTrain = std::min(d.ballsInTrain, static_cast<int>(shortest * fill / 26));
+        if (d.tracks.size() == 2) --d.numColors;
         out.push_back(std::move(d));
     }
     LevelDef menu = out.front();
@@ -417,7 +425,10 @@ SceneEntry Entry(const std::string& name, const std::string& model, const std::s
     e.secondName = second;
     e.modelName = model;
     e.textureName = texture;
-    e.placement = key;
+    // The game draws an object with its key's pose times its record placement (over the
+    // model's own, which is the identity here): the pose lives in the keys alone, or it would be
+    // applied twice — every prop at twice its distance from the origin, turned about it.
+    e.placement = Key({0, 0, 0});
     e.keys = {key};
     return e;
 }
@@ -447,9 +458,14 @@ LayoutBox PlacedBounds(const SceneEntry& e, const Mesh& mesh) {
     float radius = 0;
     for (const auto& f : mesh.frames)
         for (const MeshVertex& v : f) radius = std::max(radius, Length(v.position - centre));
+    // As the game draws it: each key's pose × the model's placement inverse × the record's.
+    Mat4 modelInverse = Mat4::Identity();
+    if (!MatrixInverse(PlacementMatrix(mesh.placement), &modelInverse)) modelInverse = Mat4{};
+    const Mat4 toWorld = modelInverse * PlacementMatrix(e.placement);
+    const float recordScale = std::max({std::fabs(e.placement.scale[0]), std::fabs(e.placement.scale[1]), std::fabs(e.placement.scale[2])});
     for (const PlacementKey& k : e.keys) {
-        const Vec3 c = TransformCoord(centre, PlacementMatrix(k));
-        const float r = radius * std::max({std::fabs(k.scale[0]), std::fabs(k.scale[1]), std::fabs(k.scale[2])});
+        const Vec3 c = TransformCoord(centre, PlacementMatrix(k) * toWorld);
+        const float r = radius * recordScale * std::max({std::fabs(k.scale[0]), std::fabs(k.scale[1]), std::fabs(k.scale[2])});
         box.min = {std::min(box.min.x, c.x - r), std::min(box.min.y, c.y - r), std::min(box.min.z, c.z - r)};
         box.max = {std::max(box.max.x, c.x + r), std::max(box.max.y, c.y + r), std::max(box.max.z, c.z + r)};
     }
@@ -847,6 +863,32 @@ void AddWorldMap(ContentSet& set) {
         const float depth = Dot(Vec3{at.x * kMapScale, at.y * kMapScale + kMapRaise, at.z * kMapScale} - kMapEye,
                                 Normalize(kMapTarget - kMapEye));
         scene.objects.push_back(Entry(model, model, model + ".dds", Key(at, 0, depth / 560)));
+    }
+    // Each waypoint of a level carries its number (chapter-level) on a small tag just below it on
+    // screen, tilted to face the map camera and sized like the plates so that every tag reads
+    // the same. Opaque: a dark tag with a light number reads on any floor.
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const int level = kWaypointLevels[i];
+        if (level == 0) continue;
+        char name[32], text[16];
+        std::snprintf(name, sizeof name, "WaypointTag%02d", static_cast<int>(i));
+        std::snprintf(text, sizeof text, "%d-%d", level / 10 + 1, level % 10);
+        Image tag(64, 32);
+        tag.Paint([](float u, float v) {
+            const float e = std::fmin(std::fmin(u, 1 - u) * 2, std::fmin(v, 1 - v));
+            Colour c = Mix(Rgb(0x0E2A3A), Rgb(0x1C4A60), 1 - v);
+            return Mix(c, Rgb(0xD8C890), 1 - Smoothstep(0.06f, 0.12f, e));  // a light rim
+        });
+        const int px = 22;
+        DrawTextLine(tag, text, 32 - TextWidth(text, px) / 2, 16 + px * 7 / 20, px, Rgb(0xFFF4D0));
+        set.textures[std::string(name) + ".dds"] = std::move(tag);
+        Shape card;
+        card.Append(PanelQuad(-3.2f, 0, 3.2f, 3.2f, 0), MatrixRotationX(0.6f));
+        set.models["Models\\Common\\" + std::string(name)] = MakeMesh(card, std::string(name) + ".dds");
+        const Vec3 at = FloorPointSeenAt(onScreen[i].x, onScreen[i].y + 27, 0.3f);
+        const float depth = Dot(Vec3{at.x * kMapScale, at.y * kMapScale + kMapRaise, at.z * kMapScale} - kMapEye,
+                                Normalize(kMapTarget - kMapEye));
+        scene.objects.push_back(Entry(name, name, std::string(name) + ".dds", Key(at, 0, depth / 560)));
     }
     // A few rocks beside the way, clear of the route and the plates.
     for (std::uint32_t i = 0; i < 14; ++i) {
