@@ -19,6 +19,7 @@
 #include "gui/pointer.h"
 #include "fonts.h"
 #include "game/level_list.h"
+#include "game/ball_material.h"
 #include "game/level_scene.h"
 #include "game/track.h"
 #include "generator.h"
@@ -804,6 +805,56 @@ TEST(ContentLevels, DifficultyRisesThroughTheChapters) {
         EXPECT_GE(levels[i].numColors + 1, levels[i - 1].numColors);
     }
     EXPECT_LT(levels.front().numColors, levels[levels.size() - 2].numColors);
+}
+
+// Balls of one chapter tell apart in the picture at the size the player sees them (22 px): every
+// pair, in any of several orientations each, differs clearly in colour and pattern, and clearly
+// in lightness and pattern alone (as a player who cannot tell the colours apart sees them).
+TEST(ContentTextures, EveryPairOfAChaptersBallsDiffersInThePicture) {
+    constexpr int kSize = 22;
+    const float turns[4][2] = {{0.5f, 0}, {1.2f, 0.7f}, {-0.4f, 1.9f}, {0.9f, 3.0f}};
+    int used[kBallChapters] = {};
+    for (const LevelDef& d : Levels())
+        if (d.number < 80) used[BallChapterOfLevel(d.number)] = std::max(used[BallChapterOfLevel(d.number)], d.numColors);
+    auto channel = [](std::int32_t v) { return static_cast<float>(v) / 255.0f; };
+    for (int c = 0; c < kBallChapters; ++c) {
+        std::vector<std::array<Image, 4>> pictures;
+        for (int k = 0; k < used[c]; ++k) {
+            const BallPaletteEntry& e = ballPalette[c][k];
+            const int kind = e.decal[6] - '0';
+            ASSERT_TRUE(kind >= 1 && kind <= 6) << e.decal;
+            const Image decal = Decal(kind);
+            const Colour ambient{channel(e.ambient[0]), channel(e.ambient[1]), channel(e.ambient[2]), 1};
+            const Colour diffuse{channel(e.diffuse[0]), channel(e.diffuse[1]), channel(e.diffuse[2]), 1};
+            std::array<Image, 4> views;
+            for (int o = 0; o < 4; ++o) views[static_cast<std::size_t>(o)] = BallPicture(decal, ambient * 0.6f, diffuse * 0.5f, turns[o][0], turns[o][1], kSize);
+            pictures.push_back(std::move(views));
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+                // The least difference over every pairing of orientations: mean per-pixel colour
+                // distance, and mean lightness difference.
+                float colour = 1e9f, light = 1e9f;
+                for (const Image& a : pictures[i])
+                    for (const Image& b : pictures[j]) {
+                        float dc = 0, dl = 0;
+                        int n = 0;
+                        for (int y = 0; y < kSize; ++y)
+                            for (int x = 0; x < kSize; ++x) {
+                                const Colour p = a.Get(x, y), q = b.Get(x, y);
+                                if (p.a < 0.5f || q.a < 0.5f) continue;
+                                dc += std::sqrt((p.r - q.r) * (p.r - q.r) + (p.g - q.g) * (p.g - q.g) + (p.b - q.b) * (p.b - q.b));
+                                dl += std::fabs(0.3f * (p.r - q.r) + 0.59f * (p.g - q.g) + 0.11f * (p.b - q.b));
+                                ++n;
+                            }
+                        colour = std::fmin(colour, dc / static_cast<float>(n));
+                        light = std::fmin(light, dl / static_cast<float>(n));
+                    }
+                EXPECT_GT(colour, 0.12f) << "chapter " << c + 1 << ", colours " << i << " and " << j;
+                // (With the former thin grey decals, ten pairs stayed under 0.04.)
+                EXPECT_GT(light, 0.05f) << "chapter " << c + 1 << ", colours " << i << " and " << j << " in lightness";
+            }
+    }
 }
 
 // The flares, the crusher's flames and the map's selection ring add their texture's colour to the

@@ -106,9 +106,9 @@ std::vector<Wave> DesignFor(int level) {
         case 47: return {{R, 40, -240, 260, 3, 72}};
         case 48: return {{L, 70, 245, 120, 4, 58}};
         case 51: return {{R, 50, -245, 270, 3, 72, true}};
-        case 52: return {{L, 80, -55, 230, 1, 100}, {R, 20, 55, 100, 1, 110}};
+        case 52: return {{L, 80, 245, 230, 3, 75}};
         case 53: return {{L, 60, 240, 280, 4, 55}};
-        case 54: return {{L, 40, -55, 150, 1, 105}, {R, 70, 55, 150, 1, 105}};
+        case 54: return {{R, 60, -245, 160, 3, 72, true}};
         default: return {{L, 60, 240, 40, 1, 90}};
     }
 }
@@ -126,28 +126,27 @@ std::vector<LevelDef> BuildLevels() {
         d.title = kTitles[wp];
         const float t = static_cast<float>(k) / static_cast<float>(n - 1);
         const int chapter = d.number / 10;
-        // One more colour halfway through the first, second and fourth chapters.
+        // One more colour halfway through the first, third and fourth chapters. (The second
+        // chapter's fifth colour would be a pink beside its coral.)
         const int colours[6] = {3, 4, 5, 5, 6, 6};
-        const int half[6] = {4, 15, 99, 35, 99, 99};
+        const int half[6] = {4, 99, 25, 35, 99, 99};
         d.numColors = colours[chapter] + (d.number >= half[chapter] ? 1 : 0);
         d.ballsInTrain = static_cast<int>(std::lround(24 + 36 * t));
         d.needs = static_cast<int>(std::lround(80 + 220 * t));
         // The pace rises quickly through the first chapters and more slowly at the end: how
         // long a train takes to reach its crusher unattended falls from about 2 minutes to
         // under 20 s.
-        d.power = static_cast<int>(std::lround(40 + 250 * std::pow(t, 0.75f)));
+        d.power = static_cast<int>(std::lround(40 + 250 * std::pow(t, 0.6f)));
         d.throwSpeed = static_cast<int>(std::lround(950 - 250 * t));
         for (const Wave& w : DesignFor(d.number)) d.tracks.push_back(SmoothTrack(WaveControl(w)));
-        // A train fills at most a share of its track that grows from 65 % to 90 % through the
-        // chapters: in the last ones its front is near the crusher by the time its last ball has
-        // come in.
+        // A train fills at most 85 % to 90 % of its track: its front is near the crusher by the
+        // time its last ball has come in.
         float shortest = 1e9f;
         for (const auto& track : d.tracks) shortest = std::min(shortest, static_cast<float>(track.size() - 1) * kTrackStep);
-        // Two trains at once on two short tracks: shorter trains and one colour fewer keep them
-        // in line with their neighbours.
-        const float fill = (0.65f + 0.25f * t) * (d.tracks.size() == 2 ? 0.7f : 1.0f);
+        // Two trains at once on two short tracks: shorter trains keep them in line with their
+        // neighbours.
+        const float fill = (0.85f + 0.05f * t) * (d.tracks.size() == 2 ? 0.7f : 1.0f);
         d.ballsInTrain = std::min(d.ballsInTrain, static_cast<int>(shortest * fill / 26));
-        if (d.tracks.size() == 2) --d.numColors;
         out.push_back(std::move(d));
     }
     LevelDef menu = out.front();
