@@ -64,7 +64,9 @@ void HumanPlayerStep(HumanPlayer& player, BallField& field, float dt) {
         if ((swapped.value >= 3 && now.value < 3) || (swapped.value > 0 && now.value <= 0)) {
             SwapColours();
             ++player.swaps;
-            return;  // the swapped-in ball is sized up anew
+            player.lookedAt = shooter.currentColour;
+            player.sinceNewBall = 0;  // the swapped-in ball is sized up anew
+            return;
         }
     }
     if (bonusState.whirlpoolShots <= 0 && now.value <= 0) return;
@@ -88,6 +90,9 @@ void HumanPlayerStep(HumanPlayer& player, BallField& field, float dt) {
     AimAt(x, b->worldPos.z);
     FireShot(field);
     player.sinceShot = 0;
+    // The next ball comes up, even when it has the same colour.
+    player.lookedAt = shooter.currentColour;
+    player.sinceNewBall = 0;
     ++player.shots;
 }
 
