@@ -24,7 +24,7 @@ fi
 
 # The waypoint's pixel on the open map, from the route's rows.
 waypoint_pixel() {
-  python3 - "$1" <<'PY'
+  python3 - "$1" "${LEVEL_SHOTS_LIFT:-6}" <<'PY'
 import math, sys
 i = int(sys.argv[1])
 rows = [(0, 12, 250, 745, 510, 20, 6, 0), (15, 31, 735, 45, 330, 15, 5, math.pi), (32, 50, 50, 760, 200, 13, 6, 0)]
@@ -35,7 +35,7 @@ for first, last, x0, x1, y, wave, period, phase in rows:
     if first <= i <= last:
         k = i - first
         f = k / (last - first)
-        print(round(x0 + (x1 - x0) * f), round(y + wave * math.sin(phase + k * 2 * math.pi / period) - 6))
+        print(round(x0 + (x1 - x0) * f), round(y + wave * math.sin(phase + k * 2 * math.pi / period) - int(sys.argv[2] if len(sys.argv) > 2 else 6)))
 PY
 }
 

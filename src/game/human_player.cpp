@@ -29,13 +29,14 @@ struct Target {
     float value = 0;
 };
 
-// The best ball to shoot colour at among those in plain view: the first on each line.
+// The best ball to shoot colour at among those in plain view: the first on each line. With
+// whirlpool shots in hand, whatever colour: the one nearest to its crusher.
 Target BestVisible(BallField& field, std::int32_t colour) {
     Target best;
     for (float x = -kShooterMaxX; x <= kShooterMaxX; x += kLineStep) {
         const Ball* h = FirstInLine(field, x);
         if (!h || h->pos <= 0 || h->pos >= 1) continue;
-        const float v = ShotValue(*h, colour);
+        const float v = bonusState.whirlpoolShots > 0 ? 1 + h->pos : ShotValue(*h, colour);
         if (v > best.value) best = {h, v};
     }
     return best;
@@ -59,7 +60,7 @@ void HumanPlayerStep(HumanPlayer& player, BallField& field, float dt) {
     if (player.sinceShot < player.shotInterval || player.sinceNewBall < player.reaction) return;
 
     Target now = BestVisible(field, shooter.currentColour);
-    if (!shooter.bombArmed && shooter.nextColour != shooter.currentColour) {
+    if (!shooter.bombArmed && bonusState.whirlpoolShots <= 0 && shooter.nextColour != shooter.currentColour) {
         const Target swapped = BestVisible(field, shooter.nextColour);
         if ((swapped.value >= 3 && now.value < 3) || (swapped.value > 0 && now.value <= 0)) {
             SwapColours();
@@ -69,9 +70,8 @@ void HumanPlayerStep(HumanPlayer& player, BallField& field, float dt) {
             return;
         }
     }
-    if (bonusState.whirlpoolShots <= 0 && now.value <= 0) return;
     const Ball* b = now.ball;
-    if (!b) return;
+    if (!b || now.value <= 0) return;  // nothing fits: wait for the trains to bring something
     // Where the ball will be, as far as a person judges its motion, and an aim that strays the
     // more the farther the target is.
     const Train* train = nullptr;
