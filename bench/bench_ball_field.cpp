@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/ball_field.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_params.h"
 #include "game/score.h"
 #include "game/shot.h"

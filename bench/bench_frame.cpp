@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
 #include "features/fish.h"
@@ -32,16 +32,16 @@
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
-#include "game/shadow_pass.h"
+#include "features/shadow_pass.h"
 #include "game/shooter.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "game/track.h"
 #include "game/train.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/system.h"
+#include "platform/sdl/sdl_system.h"
 #include "render/render_device.h"
 #include "render/view.h"
 #include "resources/resource_cache.h"
@@ -80,7 +80,7 @@ BusyLevel& Level() {
         // A picture to compare needs the same caustics frame and blinking in every run.
         static ManualClock still(1000);
         if (std::getenv("BW_FRAME_SHOT")) SetClock(&still);
-        const std::filesystem::path data = (ExecutableFolder() / ".." / "data").lexically_normal();
+        const std::filesystem::path data = (SdlSystem().ExecutableFolder() / ".." / "data").lexically_normal();
         if (!std::filesystem::exists(data / "Models")) return Fail(m, "no generated data beside the benchmark");
         m.window = CreateSdlWindow({"bench", 0, 0, 800, 600, false});
         if (!m.window) return Fail(m, "no window");
@@ -165,7 +165,7 @@ void DrawFrame(BusyLevel& m, float dt, const FishView& fishView, PassMark mark =
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
     DrawLevelScene(m.scene, d, dt);
     done("scene");
-    for (Fish* f = levelFish.head.next; f; f = f->next) UpdateFish(*f, dt);
+    for (Fish* f : levelFish) UpdateFish(*f, dt);
     DrawFishList(d, levelFish, fishView);
     UpdateBonuses(dt);
     DrawBonuses(d);

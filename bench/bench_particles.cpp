@@ -28,7 +28,7 @@ void FillBusyGameList(bw::EmitterList& list, bw::Device& device) {
 
 std::uint32_t Particles(const bw::EmitterList& list) {
     std::uint32_t n = 0;
-    for (const bw::Emitter* e = list.first.get(); e; e = e->next.get()) n += e->count;
+    for (const bw::Emitter* e : list) n += e->count;
     return n;
 }
 

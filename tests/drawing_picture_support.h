@@ -9,7 +9,7 @@
 
 #include "field_fixture.h"
 #include "game/ball_material.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "features/bonus_drawing.h"
 #include "gl_picture.h"
 #include "platform/files.h"

@@ -19,7 +19,7 @@
 #include "render/camera.h"
 #include "resources/model.h"
 #include "game/ball_field.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_params.h"
 #include "game/score.h"
 #include "platform/clock.h"
@@ -134,14 +134,8 @@ protected:
     }
 
     static void ClearTokensAndFish() {
-        while (BonusToken* t = bonusTokens.head.next) {
-            bonusTokens.head.next = t->next;
-            delete t;
-        }
-        while (Fish* f = levelFish.head.next) {
-            levelFish.head.next = f->next;
-            delete f;
-        }
+        bonusTokens.Clear();
+        levelFish.Clear();
     }
     // Fish need a model; until models load, every fish gets this one.
     static Model* FishModel(std::string_view) {
@@ -159,7 +153,7 @@ protected:
     }
     static std::vector<int> TokenKinds() {
         std::vector<int> kinds;
-        for (const BonusToken* t = bonusTokens.head.next; t; t = t->next) kinds.push_back(static_cast<int>(t->kind));
+        for (const BonusToken* t : bonusTokens) kinds.push_back(static_cast<int>(t->kind));
         return kinds;
     }
 

@@ -5,14 +5,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/demo_app.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
+#include "gui/gui_description.h"
+#include "gui/gui_window.h"
+#include "gui/pointer.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "platform/window.h"
+#include "render/camera.h"
 #include "render/render_device.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
@@ -21,6 +27,24 @@ namespace bw {
 
 // The data folder the build generated.
 inline std::filesystem::path GeneratedData() { return std::filesystem::path(BRINEWICK_BINARY_DIR) / "data"; }
+
+// The name of the GUI form on screen; empty when there is none.
+inline std::string CurrentFormName() {
+    return gui.currentForm >= 0 && gui.currentForm < static_cast<int>(gui.forms.size())
+               ? gui.forms[static_cast<std::size_t>(gui.currentForm)].name
+               : std::string();
+}
+
+// The GUI window stands still: no form is sliding in or out.
+inline bool AtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
+
+// Clicks with the stick pointed at a placement in camera space, the way the mouse would.
+inline bool ClickAt(const Mat4& placement) {
+    Mat4 viewInverse;
+    if (!MatrixInverse(camera.view, &viewInverse)) return false;
+    const Vec3 at = TransformCoord(placement.Row(3), viewInverse);
+    return GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)});
+}
 
 // Resets the modules a run of GameMain uses when made, and when destroyed releases what the run
 // left and resets them again, with the current folder as it was (GameMain makes the data folder

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/effects.h"
 #include "features/particle_emitter.h"
 #include "gui/gui_description.h"

@@ -2,7 +2,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/emitter.h"
 #include "features/particle_emitter.h"
 #include "game/shooter.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "field_fixture.h"
-#include "game/auto_player.h"
-#include "game/human_player.h"
+#include "autoplay/auto_player.h"
+#include "autoplay/human_player.h"
 #include "platform/null_device.h"
 
 namespace bw {

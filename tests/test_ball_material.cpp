@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/ball_material.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/clock.h"
 #include "platform/files.h"

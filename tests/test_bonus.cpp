@@ -15,9 +15,7 @@ BonusToken& Throw(BonusKind kind, float x = 0) {
     ball.worldPos = {x, 40, 100};
     CreateBonus(static_cast<int>(kind), ball);
     ReleaseBonuses(ball);
-    BonusToken* t = &bonusTokens.head;
-    while (t->next) t = t->next;
-    return *t;
+    return *bonusTokens.Last();
 }
 
 TEST_F(BonusTest, RandomKindsFollowHowFarTheTrainsHaveCome) {
@@ -137,8 +135,8 @@ TEST_F(BonusTest, AWhirlpoolShotScoresMoreForEveryBall) {
     EXPECT_EQ(score, 150 + 300 + 450);
     EXPECT_EQ(levelProgress.count, 3);
     EXPECT_NE(playfieldTexts.Find("450"), nullptr);
-    ASSERT_NE(ballField.burstingHead.next, nullptr);
-    EXPECT_EQ(ballField.burstingHead.next->burstSize, 20);  // the whirlpool's small burst
+    ASSERT_NE(ballField.bursting.First(), nullptr);
+    EXPECT_EQ(ballField.bursting.First()->burstSize, 20);  // the whirlpool's small burst
 }
 
 }  // namespace

@@ -39,9 +39,7 @@ protected:
         t->world = MatrixTranslation(t->position);
         textures.push_back(device.CreateTexture(4, 4, 1, Format::A8R8G8B8));
         t->texture = textures.back().get();
-        BonusToken* last = &bonusTokens.head;
-        while (last->next) last = last->next;
-        last->next = t;
+        bonusTokens.PushBack(t);
         return *t;
     }
     RecordingDevice device;
@@ -96,7 +94,7 @@ TEST_F(BonusPictures, ATokenIsDrawnWhereItFlies) {
     t->kind = BonusKind::Stop;
     t->attached = false;
     t->texture = GetTexture("BonusStop.dds");
-    bonusTokens.head.next = t;
+    bonusTokens.PushBack(t);
     for (const Vec3 p : {Vec3{-120, 60, 0}, Vec3{90, 30, -120}}) {
         t->position = p;
         t->world = MatrixRotationY(0.4f) * MatrixTranslation(p);

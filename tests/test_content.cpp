@@ -12,7 +12,7 @@
 #include <ostream>
 #include <set>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "content_set.h"
 #include "features/rank.h"
 #include "features/world_map.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/music.h"
 #include "audio_test_support.h"
 #include "features/crusher.h"

@@ -16,7 +16,7 @@ protected:
         folder_.Write("sounds.ini", "TONE.OGG 50\r\n");
         ASSERT_TRUE(LoadSoundTable());
     }
-    float LastGain() const { return backend_.FindSource(Effects().tail->source)->gain; }
+    float LastGain() const { return backend_.FindSource(Effects().sounds.Last()->source)->gain; }
 };
 
 TEST_F(OneShots, GainIsTablePercentTimesVolume) {
@@ -32,7 +32,7 @@ TEST_F(OneShots, GainIsTablePercentTimesVolume) {
     for (const Case& c : cases) {
         ASSERT_TRUE(PlaySound(c.file, c.volume)) << c.file;
         EXPECT_FLOAT_EQ(LastGain(), c.gain) << c.file << " at " << c.volume;
-        EXPECT_EQ(backend_.FindSource(Effects().tail->source)->state, SourceState::Playing);
+        EXPECT_EQ(backend_.FindSource(Effects().sounds.Last()->source)->state, SourceState::Playing);
     }
 }
 
@@ -61,14 +61,14 @@ TEST_F(OneShots, FailedPlayLeavesNothingBehindButIsLogged) {
 TEST_F(OneShots, FinishedSoundsAreReleasedAndTheRestKeepPlaying) {
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(PlaySound(i % 2 ? "Sound\\tone.ogg" : "Sound\\other.ogg", 1));
     std::vector<SourceId> sources;
-    for (mrSound* s = Effects().head; s; s = s->next) sources.push_back(s->source);
+    for (mrSound* s : Effects().sounds) sources.push_back(s->source);
     backend_.FinishSource(sources[0]);
     backend_.FinishSource(sources[2]);
     backend_.FinishSource(sources[3]);
     ReleaseFinishedSounds();
     ASSERT_EQ(PlayingSoundCount(), 1);
-    EXPECT_EQ(Effects().head->source, sources[1]);
-    EXPECT_EQ(Effects().tail, Effects().head);
+    EXPECT_EQ(Effects().sounds.First()->source, sources[1]);
+    EXPECT_EQ(Effects().sounds.Last(), Effects().sounds.First());
     EXPECT_EQ(backend_.LiveSources(), 1);
     // Appending after releasing the tail still links correctly.
     ASSERT_TRUE(PlaySound("Sound\\tone.ogg", 1));

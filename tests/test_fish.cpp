@@ -29,7 +29,7 @@ protected:
 TEST_F(FishTest, LevelFishSwimInsideTheirBoxes) {
     SpawnLevelFish();
     ASSERT_EQ(levelFish.Count(), 4);  // every entry, the bubble kind too
-    const Fish* f = levelFish.head.next;
+    const Fish* f = levelFish.First();
     for (int i = 0; i < 3; ++i, f = f->next) {  // the three of the first entry
         EXPECT_GE(f->position.x, -300);
         EXPECT_LE(f->position.x, 300);
@@ -37,7 +37,7 @@ TEST_F(FishTest, LevelFishSwimInsideTheirBoxes) {
         EXPECT_EQ(f->env, 2);
         EXPECT_FALSE(f->fromBubble);
     }
-    Fish& swimmer = *levelFish.head.next;
+    Fish& swimmer = *levelFish.First();
     for (int i = 0; i < 60 * 60; ++i) UpdateFish(swimmer, 1 / 60.0f);
     EXPECT_EQ(swimmer.state, FishState::Swimming);
     EXPECT_GT(swimmer.position.y, 0);
@@ -56,8 +56,8 @@ TEST_F(FishTest, BubblesComeAfterTwentyFiveSecondsThenAfterFiftyFivePlusFivePerF
     EXPECT_LT(first, 40);
     EXPECT_EQ(ballField.fishTimer, 55);
     ASSERT_EQ(levelFish.Count(), 1);
-    EXPECT_EQ(levelFish.head.next->state, FishState::InBubble);
-    EXPECT_NE(levelFish.head.next->ball, nullptr);
+    EXPECT_EQ(levelFish.First()->state, FishState::InBubble);
+    EXPECT_NE(levelFish.First()->ball, nullptr);
 
     // While that bubble is held no other appears, however long the timer has run out.
     ballField.fishTimer = 0;
@@ -129,15 +129,15 @@ TEST_F(FishTest, FishKeptOrDroppedAcrossLevelChanges) {
     }
     AgeFish();
     KeepFishForLevel(2);
-    for (const Fish* f = levelFish.head.next; f; f = f->next) {
+    for (const Fish* f : levelFish) {
         EXPECT_TRUE(f->fromBubble);
         ++keptOfTen;
     }
     EXPECT_GT(keptOfTen, 0);
     EXPECT_LT(keptOfTen, 10);
-    const float x = levelFish.head.next->position.x;
+    const float x = levelFish.First()->position.x;
     ShiftFreedFish();
-    EXPECT_EQ(levelFish.head.next->position.x, x - 1626);
+    EXPECT_EQ(levelFish.First()->position.x, x - 1626);
     KeepFishForLevel(3);  // another environment
     EXPECT_EQ(levelFish.Count(), 0);
     PutFishIn(ball)->ball = nullptr;
@@ -147,7 +147,7 @@ TEST_F(FishTest, FishKeptOrDroppedAcrossLevelChanges) {
 
 TEST_F(FishTest, AFishUnderThePointerTurnsAwayOncePerVisit) {
     SpawnLevelFish();
-    Fish& f = *levelFish.head.next;
+    Fish& f = *levelFish.First();
     f.state = FishState::Swimming;
     f.target = {1, 2, 3};
     const Vec3 from = f.position + Vec3{0, 500, 0};

@@ -92,8 +92,8 @@ TEST_F(BubblePictures, TheFishShowsThroughItsBubble) {
     levelParams.fish[0] = {"FishButterflyOrange", "FishButterflyOrange.dds", 0.12f, 0.14f, {}, 0, 1};
     Train& t = PlaceTrain(0.5f, {0, 1, 2, 3, 0, 1});
     // The game's own spawn: the fish timer has run out, and a ball of the train draws the bubble.
-    for (int tries = 0; tries < 5000 && !levelFish.head.next; ++tries) TrySpawnBubble(ballField);
-    Fish* fish = levelFish.head.next;
+    for (int tries = 0; tries < 5000 && levelFish.Empty(); ++tries) TrySpawnBubble(ballField);
+    Fish* fish = levelFish.First();
     ASSERT_NE(fish, nullptr) << "a bubble with its fish";
     ASSERT_NE(fish->ball, nullptr);
     Ball& ball = *fish->ball;

@@ -13,7 +13,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/world_map.h"
 #include "gl_picture.h"
 #include "gui/gui_description.h"
@@ -58,14 +58,6 @@ public:
     ScriptedWindow scripted;
     std::unique_ptr<Window> sdl;
 };
-
-std::string CurrentFormName() {
-    return gui.currentForm >= 0 && gui.currentForm < static_cast<int>(gui.forms.size())
-               ? gui.forms[static_cast<std::size_t>(gui.currentForm)].name
-               : std::string();
-}
-
-bool AtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
 
 Mat4 CurrentProjection() { return renderDevice.device->GetTransform(TransformState::Projection); }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/fish.h"
 #include "game/ball_field.h"
 #include "game/level_list.h"

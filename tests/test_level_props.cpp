@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/crusher.h"
 #include "features/level_props.h"
 #include "platform/clock.h"

@@ -12,7 +12,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/hud.h"
 #include "features/level_names.h"

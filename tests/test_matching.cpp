@@ -108,7 +108,7 @@ TEST_F(MatchCases, BurstingABubbleFreesItsFish) {
     EXPECT_EQ(f->ball, nullptr);
     EXPECT_NE(playfieldTexts.Find("FISH SAVED!"), nullptr);
     EXPECT_EQ(TokenKinds(), (std::vector<int>{static_cast<int>(BonusKind::Whirlpool)}));
-    EXPECT_FALSE(bonusTokens.head.next->attached);  // thrown toward the shooter
+    EXPECT_FALSE(bonusTokens.First()->attached);  // thrown toward the shooter
 }
 
 TEST_F(MatchingTest, CombosWindowsTokensAndSkillBonus) {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "game/track.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
 #include "resources/collision_tree.h"
@@ -40,7 +39,6 @@ std::vector<Vec3> Points(int n) {
 
 class ModelFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { pathsLoaded = 0; }
     NullDevice device;
 };
 
@@ -105,31 +103,20 @@ TEST_F(ModelFileTest, KindMarksFromTheName) {
     }
 }
 
-TEST_F(ModelFileTest, PathFilesFillTracksInLoadOrderAndBindCrushersByName) {
-    const auto path2 = WritePathFile({"", {}, Points(10)});
-    std::vector<Vec3> other = Points(5);
-    for (Vec3& p : other) p.z += 100;
-    const auto path1 = WritePathFile({"", {}, other});
-    Model a, b, c;
-    ASSERT_TRUE(ReadModelFile(path2.data(), path2.size(), "Levels\\L01\\Path2", a, device));
-    ASSERT_TRUE(ReadModelFile(path1.data(), path1.size(), "Levels\\L01\\PATH1", b, device));
+// A path file carries its points to whoever asked for it and gets no buffers; only Path1 and
+// Path2 have points, whatever the letter case.
+TEST_F(ModelFileTest, PathFilesCarryTheirPointsAndNoBuffers) {
+    const std::vector<Vec3> points = Points(10);
+    const auto path = WritePathFile({"", {}, points});
+    Model a, b;
+    ASSERT_TRUE(ReadModelFile(path.data(), path.size(), "Levels\\L01\\PATH2", a, device));
     EXPECT_EQ(a.kind, ModelKind::Path);
     EXPECT_FALSE(a.vertexBuffer);
-    EXPECT_EQ(pathsLoaded, 2);
-    EXPECT_EQ(track1.pointCount, 14);
-    EXPECT_EQ(track1.crusher, 2);  // Path2's points went to track 1
-    EXPECT_EQ(track2.pointCount, 9);
-    EXPECT_EQ(track2.crusher, 1);
-    // A third path file is read past.
-    ASSERT_TRUE(ReadModelFile(path2.data(), path2.size(), "Path1", c, device));
-    EXPECT_EQ(pathsLoaded, 3);
-    EXPECT_EQ(track1.pointCount, 14);
-
-    // A kind-100 file of any other name carries nothing and fills nothing.
-    pathsLoaded = 0;
-    Model d;
-    ASSERT_TRUE(ReadModelFile(path2.data(), kModelHeaderSize, "Levels\\L01\\Path3", d, device));
-    EXPECT_EQ(pathsLoaded, 0);
+    EXPECT_EQ(a.pathPoints, points);
+    ASSERT_TRUE(ReadModelFile(path.data(), kModelHeaderSize, "Levels\\L01\\Path3", b, device));
+    EXPECT_EQ(b.kind, ModelKind::Path);
+    EXPECT_TRUE(b.pathPoints.empty());
+    EXPECT_EQ(device.liveResources(), 0);
 }
 
 TEST_F(ModelFileTest, InteractiveModelsGetACollisionTree) {
@@ -146,12 +133,12 @@ TEST_F(ModelFileTest, InteractiveModelsGetACollisionTree) {
     EXPECT_FALSE(plain.collision);
 }
 
-// Every damaged variant is refused, the model stays empty and no track changes.
+// Every damaged variant is refused and the model stays empty.
 TEST_F(ModelFileTest, DamagedFilesAreRefused) {
     const auto mesh = WriteModelFile(MakeMesh(2, 10, 4));
     const auto path = WritePathFile({"", {}, Points(10)});
     auto patched = [](std::vector<std::uint8_t> b, std::size_t at, std::uint32_t v) {
-        std::memcpy(b.data() + at, &v, 4);
+        if (at + 4 <= b.size()) std::memcpy(&b[at], &v, 4);
         return b;
     };
     struct Case {
@@ -179,15 +166,14 @@ TEST_F(ModelFileTest, DamagedFilesAreRefused) {
         {"path count 1", patched(path, 316, 1), "Path1"},
         {"negative path count", patched(path, 316, 0xfffffff0), "Path1"},
         {"path points cut", {path.begin(), path.end() - 4}, "Path1"},
+        {"path point not a number", patched(path, 320 + 12 * 3 + 4, 0x7fc00000), "Path1"},
+        {"path point at infinity", patched(path, 320 + 12 * 9, 0xff800000), "Path2"},
     };
     for (const Case& c : cases) {
-        pathsLoaded = 0;
-        track1.pointCount = 0;
         Model model;
         EXPECT_FALSE(ReadModelFile(c.bytes.data(), c.bytes.size(), c.name, model, device)) << c.what;
         EXPECT_FALSE(model.vertexBuffer) << c.what;
-        EXPECT_EQ(pathsLoaded, 0) << c.what;
-        EXPECT_EQ(track1.pointCount, 0) << c.what;
+        EXPECT_TRUE(model.pathPoints.empty()) << c.what;
     }
     EXPECT_EQ(device.liveResources(), 0);
 }

@@ -33,7 +33,7 @@ protected:
     }
     std::vector<int> Ids() const {
         std::vector<int> ids;
-        for (const Emitter* e = list.first.get(); e; e = e->next.get()) ids.push_back(e->id);
+        for (const Emitter* e : list) ids.push_back(e->id);
         return ids;
     }
     static ParticleVertex* Vertices(Emitter& e) { return static_cast<ParticleVertex*>(e.vertexBuffer->Lock()); }
@@ -285,7 +285,7 @@ TEST_F(EmitterTest, RefusedCreationReturnsMinusOneAndLeavesNothing) {
         device.faults().failVertexBuffers = c.failVertex;
         device.faults().failIndexBuffers = c.failIndex;
         EXPECT_EQ(Make(c.count, true, 1, 1), -1);
-        EXPECT_EQ(list.first, nullptr);
+        EXPECT_EQ(list.First(), nullptr);
         EXPECT_EQ(device.liveResources(), 0);
     }
     device.faults() = {};
@@ -309,14 +309,14 @@ TEST(EmitterLocks, ARefusedLockFailsCreationOrEndsTheEmitter) {
     };
     device.refuseLocks = true;
     EXPECT_EQ(make(), -1);
-    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.First(), nullptr);
     device.refuseLocks = false;
     int a = make(), b = make();
     ASSERT_EQ(a, 0);  // the refused creation spent no id
     UpdateEmitters(list, kFrame);
     device.refuseLocks = true;
     UpdateEmitters(list, kFrame);
-    EXPECT_EQ(list.first, nullptr);  // both freed, nothing left to draw from
+    EXPECT_EQ(list.First(), nullptr);  // both freed, nothing left to draw from
     EXPECT_EQ(FindEmitter(list, b), nullptr);
     ResetEmitterState();
 }
@@ -537,17 +537,17 @@ TEST_F(EffectPictures, ACaughtTokenFlaresWhereItIsCaught) {
     CreateBonus(static_cast<int>(BonusKind::Stop), ball);
     ReleaseBonuses(ball);
     // Its own trail is stopped, so that nothing but the flare can light the picture.
-    StopEmitter(bonusTokens.head.next->trailEmitter);
+    StopEmitter(bonusTokens.First()->trailEmitter);
     shooter.x = 250;  // out of reach until the token is nearly down
     Vec3 caughtAt{};
     const Coverage before = RunAndDraw(1.9f, [&](float dt) {
-        if (bonusTokens.head.next) caughtAt = bonusTokens.head.next->position;
+        if (bonusTokens.First()) caughtAt = bonusTokens.First()->position;
         UpdateBonuses(dt);
     });
     EXPECT_EQ(before.count, 0) << "nothing is lit before the catch";
     shooter.x = 60;
     const Coverage after = RunAndDraw(0.15f, [&](float dt) {
-        if (bonusTokens.head.next) caughtAt = bonusTokens.head.next->position;
+        if (bonusTokens.First()) caughtAt = bonusTokens.First()->position;
         UpdateBonuses(dt);
     });
     ASSERT_EQ(bonusTokens.Count(), 0) << "caught";

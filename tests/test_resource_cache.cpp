@@ -92,14 +92,15 @@ TEST_F(ResourceCacheTest, ModelsAreSharedByPathIgnoringCase) {
     EXPECT_EQ(CachedModelCount(), 1);
 }
 
-TEST_F(ResourceCacheTest, PathFilesAreReadEveryTime) {
+// A path is cached like any model: its points stay with it for every level that asks again.
+TEST_F(ResourceCacheTest, PathFilesAreCachedWithTheirPoints) {
     const auto path = WritePathFile({"", {}, {{0, 40, 0}, {0, 40, 100}}});
     folder.Write("Levels/L01/Path1.mdl", std::string(path.begin(), path.end()));
     Model* a = GetModel("Levels\\L01\\Path1");
-    Model* b = GetModel("Levels\\L01\\Path1");
-    ASSERT_TRUE(a && b);
-    EXPECT_NE(a, b);
-    EXPECT_EQ(ModelFileReads(), 2);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(GetModel("Levels\\L01\\path1"), a);
+    EXPECT_EQ(ModelFileReads(), 1);
+    EXPECT_EQ(a->pathPoints.size(), 2u);
 }
 
 TEST_F(ResourceCacheTest, NothingLoadsWithoutDevice) {

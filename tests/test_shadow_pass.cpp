@@ -6,8 +6,8 @@
 #include "features/fish_drawing.h"
 #include "features/level_props.h"
 #include "field_fixture.h"
-#include "game/shadow_pass.h"
-#include "game/shooter_drawing.h"
+#include "features/shadow_pass.h"
+#include "features/shooter_drawing.h"
 #include "recording_device.h"
 
 namespace bw {
@@ -44,9 +44,7 @@ protected:
         t->attached = false;
         t->position = {0, height, 0};
         t->world = MatrixTranslation(t->position);
-        BonusToken* last = &bonusTokens.head;
-        while (last->next) last = last->next;
-        last->next = t;
+        bonusTokens.PushBack(t);
         return *t;
     }
     bool Drawn(const Model* m) const { return !device.Of(m).empty(); }

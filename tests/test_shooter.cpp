@@ -22,7 +22,7 @@ TEST_F(ShooterTest, TheShipFollowsTheAimWithinItsBand) {
     PlaceTrain(0.5f, {0, 0, 0});
     shooter.currentColour = 0;
     FireShot(ballField);
-    Ball* shot = ballField.flyingHead.next;
+    Ball* shot = ballField.flying.First();
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->worldPos, (Vec3{-280, 40, -200}));
     EXPECT_EQ(shot->velocity.z, 600);
@@ -93,7 +93,7 @@ TEST_F(ShooterTest, AnArmedBombCannotBeSwappedAndLeavesWithTheShot) {
     EXPECT_EQ(shooter.currentColour, BallColour::Bomb);
     EXPECT_EQ(sounds.Count("Sound\\Ship_Swap.ogg"), 0);
     FireShot(ballField);
-    Ball* shot = ballField.flyingHead.next;
+    Ball* shot = ballField.flying.First();
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(shot->isBomb);
     EXPECT_EQ(shot->colour, BallColour::Bomb);
@@ -111,9 +111,9 @@ TEST_F(ShooterTest, ABombColourLeavesOnlyAsAnArmedBomb) {
     shooter.currentColour = BallColour::Bomb;
     shooter.bombArmed = false;
     FireShot(ballField);
-    ASSERT_NE(ballField.flyingHead.next, nullptr);
-    EXPECT_EQ(ballField.flyingHead.next->colour, 2);
-    EXPECT_FALSE(ballField.flyingHead.next->isBomb);
+    ASSERT_NE(ballField.flying.First(), nullptr);
+    EXPECT_EQ(ballField.flying.First()->colour, 2);
+    EXPECT_FALSE(ballField.flying.First()->isBomb);
     // Taking an armed bomb back gives an ordinary colour.
     shooter.currentColour = BallColour::Bomb;
     shooter.bombArmed = true;
@@ -128,7 +128,7 @@ TEST_F(ShooterTest, WithWhirlpoolShotsLeftAClickFiresNoBall) {
     shooter.whirlTarget = 1;
     shooter.currentColour = 1;
     FireShot(ballField);
-    EXPECT_EQ(ballField.flyingHead.next, nullptr);
+    EXPECT_EQ(ballField.flying.First(), nullptr);
     EXPECT_EQ(bonusState.whirlpoolShots, 1);
     EXPECT_EQ(shooter.currentColour, 1);
     EXPECT_EQ(sounds.Count("Sound\\whirp_shot.ogg"), 1);

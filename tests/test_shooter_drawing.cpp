@@ -4,7 +4,7 @@
 
 #include "features/rank.h"
 #include "field_fixture.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "recording_device.h"
 
 namespace bw {

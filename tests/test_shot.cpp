@@ -13,13 +13,13 @@ Ball* Fire(float x, float z, int colour) { return FireBall(ballField, {x, 40, z}
 
 // Flies every shot until it has joined a train or left (at most two seconds).
 void FlyAll() {
-    for (int i = 0; i < 120 && ballField.flyingHead.next; ++i) UpdateFlyingBalls(ballField, 1 / 60.0f);
+    for (int i = 0; i < 120 && ballField.flying.First(); ++i) UpdateFlyingBalls(ballField, 1 / 60.0f);
 }
 
 TEST_F(ShotTest, FiringAppendsToTheFlyingListWithItsRipple) {
     Ball* a = Fire(0, -200, 1);
     Ball* b = Fire(10, -200, 2);
-    EXPECT_EQ(ballField.flyingHead.next, a);
+    EXPECT_EQ(ballField.flying.First(), a);
     EXPECT_EQ(a->next, b);
     EXPECT_EQ(b->prev, a);
     EXPECT_EQ(a->kind, BallKind::Flying);
@@ -30,12 +30,12 @@ TEST_F(ShotTest, FiringAppendsToTheFlyingListWithItsRipple) {
 TEST_F(ShotTest, ShotBeyondTheFieldIsDeletedWithABurst) {
     Fire(0, 399, 3);
     UpdateFlyingBalls(ballField, 0.0025f);  // 1.5 units: z = 400.5
-    EXPECT_EQ(ballField.flyingHead.next, nullptr);
+    EXPECT_EQ(ballField.flying.First(), nullptr);
     EXPECT_EQ(sounds.Count("Sound\\Balls_Out.ogg"), 1);
     EXPECT_EQ(emitters.Count(EmitterLog::What::Stop), 1);
-    ASSERT_NE(ballField.burstingHead.next, nullptr);
-    EXPECT_EQ(ballField.burstingHead.next->colour, 3);
-    EXPECT_EQ(ballField.burstingHead.next->burstSize, 500);
+    ASSERT_NE(ballField.bursting.First(), nullptr);
+    EXPECT_EQ(ballField.bursting.First()->colour, 3);
+    EXPECT_EQ(ballField.bursting.First()->burstSize, 500);
 }
 
 TEST_F(ShotTest, HitsAreTestedAfterEverySubStep) {
@@ -45,7 +45,7 @@ TEST_F(ShotTest, HitsAreTestedAfterEverySubStep) {
     // tenth step, z = 76, not at the end of the frame.
     Ball* s = Fire(target.worldPos.x, 50, 3);
     UpdateFlyingBalls(ballField, 0.05f);
-    EXPECT_EQ(ballField.flyingHead.next, nullptr);
+    EXPECT_EQ(ballField.flying.First(), nullptr);
     EXPECT_NEAR(s->startPos.z, 76, 1e-3f);
     EXPECT_EQ(BallCount(t), 4);
 }

@@ -150,7 +150,7 @@ TEST_F(RecordedSounds, ManyPlaysShareOneBufferAndAllSound) {
     EXPECT_EQ(CachedBufferCount("Sound\\hit.ogg"), 1);
     EXPECT_EQ(PlayingSoundCount(), 8);
     int playing = 0;
-    for (mrSound* s = Effects().head; s; s = s->next) playing += s->IsPlaying() ? 1 : 0;
+    for (mrSound* s : Effects().sounds) playing += s->IsPlaying() ? 1 : 0;
     EXPECT_EQ(playing, 8);
     RunFrames(0.8, [](double) { ReleaseFinishedSounds(); });
     EXPECT_EQ(PlayingSoundCount(), 0);

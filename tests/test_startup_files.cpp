@@ -10,7 +10,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/openal/openal_audio.h"
 #include "input/input.h"
 #include "platform/clock.h"

@@ -13,11 +13,11 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
-#include "game/auto_player.h"
+#include "autoplay/auto_player.h"
 #include "game/ball_field.h"
 #include "game/score.h"
 #include "game/shooter.h"
@@ -42,22 +42,6 @@
 
 namespace bw {
 namespace {
-
-std::string CurrentFormName() {
-    return gui.currentForm >= 0 && gui.currentForm < static_cast<int>(gui.forms.size())
-               ? gui.forms[static_cast<std::size_t>(gui.currentForm)].name
-               : std::string();
-}
-
-// Clicks with the stick pointed at a placement in camera space, the way the mouse would.
-bool ClickAt(const Mat4& placement) {
-    Mat4 viewInverse;
-    if (!MatrixInverse(camera.view, &viewInverse)) return false;
-    const Vec3 at = TransformCoord(placement.Row(3), viewInverse);
-    return GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)});
-}
-
-bool AtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
 
 // Holds Right Shift with the given keys down for the next poll (none: every key up).
 void HoldDeveloperKeys(ScriptedWindow& w, std::initializer_list<std::uint8_t> keys) {
@@ -300,7 +284,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
                 return;
             }
             w.input.mouse.buttons[0] = 0;
-            for (const Ball* s = ballField.flyingHead.next; s; s = s->next) {
+            for (const Ball* s : ballField.flying) {
                 if (s->isBomb) p.bombFired = true;
                 if (s->colour == BallColour::Bomb && !s->isBomb) p.deadBallFired = true;
             }

@@ -11,7 +11,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "gui/gui_description.h"
 #include "gui/menu_commands.h"
 #include "gui/pointer.h"

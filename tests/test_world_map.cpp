@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/level_names.h"
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
@@ -168,7 +168,7 @@ TEST_F(WorldMapTest, WaypointsAreIndexedByTheDigitsOfTheirNames) {
     EXPECT_TRUE(worldMap.trailBuffer);
     EXPECT_EQ(worldMap.trailBuffer->size(), 606u * 32u);
     EXPECT_EQ(worldMap.rays.rayCount, 15);
-    EXPECT_NE(emitterState.mapList.first, nullptr);  // the map's bubbles
+    EXPECT_NE(emitterState.mapList.First(), nullptr);  // the map's bubbles
     // Shoal 0 has 40 fish, the small shoals 150 or 100.
     const int expected[kShoalCount] = {40, 150, 150, 150, 100, 100};
     for (int s = 0; s < kShoalCount; ++s) EXPECT_EQ(hookLog.fishMade[s], expected[s]) << s;

@@ -16,7 +16,7 @@
 #include "game/level_loading.h"
 #include "game/score.h"
 #include "game/shooter.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
 #include "gui/pointer.h"

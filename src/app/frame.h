@@ -4,7 +4,8 @@
 // one fixed order inside one scene and presents.
 //
 // Contents: the frame's own state (scenes it owns, labels, the stand-in shooter, the results of
-//           a won level) · the state blocks · the frame · the glue that connects the modules.
+//           a won level) · the state blocks (flow_blocks.cpp) · the frame (frame.cpp) · the
+//           wiring that connects the modules and releases them (wiring.cpp).
 //
 // Ownership: frameState owns the level scenes; gameFlow.currentScene and incomingScene point
 // into it. Labels own their buffers. Models and textures belong to the resource cache.
@@ -13,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/device.h"
 #include "render/loading_screen.h"
@@ -42,7 +43,7 @@ struct FrameState {
     const Model* menuLogo = nullptr; // the in-game menu's backdrop
 };
 
-extern FrameState frameState;
+extern FrameState &frameState;
 
 // Drops the scenes and labels and puts the frame's state back to program start (tests, exit).
 void ResetFrameState();

@@ -1,8 +1,9 @@
-// Entry point of the game: the SDL window and OpenGL device, the data and user folders of this
+// Entry point of the game: the SDL window, system services and OpenGL device, the data and user folders of this
 // machine, and the statistics page of the build.
 #include "app/entry.h"
 #include "audio/openal/openal_audio.h"
 #include "platform/build_config.h"
+#include "platform/sdl/sdl_system.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/system.h"
 #include "settings/settings.h"
@@ -35,6 +36,8 @@ int CommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const int code = CommandLine(argc, argv); code >= 0) return code;
+    bw::SdlSystem system;
+    bw::SetSystemServices(&system);
     bw::CDemoApp app;
     app.statisticsUrl = bw::build::kStatisticsUrl;
     app.openAudio = bw::OpenAudio;
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(install, ec)) install = bw::build::kBuildDataFolder;
     // Run's Shutdown has released the game, the audio and the device whatever the way out; the
     // window and its context go with app.
-    return bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
-                        bw::UserDataFolder("Dunmoor Games", "TKW3"));
+    const int code = bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
+                                  bw::UserDataFolder("Dunmoor Games", "TKW3"));
+    bw::SetSystemServices(nullptr);  // the SDL services above end with main
+    return code;
 }

@@ -1,7 +1,9 @@
 #include "audio/effects.h"
 
 #include <cmath>
+#include <utility>
 
+#include "audio/audio_system.h"
 #include "audio/sound.h"
 #include "platform/files.h"
 #include "platform/rand.h"
@@ -9,9 +11,6 @@
 namespace bw {
 
 namespace {
-
-SoundLog* soundLog = nullptr;
-EffectsState effects;
 
 constexpr std::string_view kGameSounds[] = {
     "Sound\\Logo.ogg",          "Sound\\Bonus_Create.ogg",   "Sound\\Bonus_Slow.ogg",
@@ -34,21 +33,12 @@ constexpr std::string_view kGameSounds[] = {
     "Sound\\amb_vspl.ogg",
 };
 
-void Append(mrSound* sound) {
-    if (effects.tail) effects.tail->next = sound;
-    else effects.head = sound;
-    effects.tail = sound;
-}
-
-// Unlinks sound, whose predecessor is previous (nullptr for the first).
-void Unlink(mrSound* previous, mrSound* sound) {
-    if (previous) previous->next = sound->next;
-    else effects.head = sound->next;
-    if (effects.tail == sound) effects.tail = previous;
-    sound->next = nullptr;
-}
-
 }  // namespace
+
+EffectsState::~EffectsState() {
+    while (sounds.PopFront()) {
+    }
+}
 
 int SoundLog::Count(std::string_view file) const {
     int n = 0;
@@ -57,27 +47,25 @@ int SoundLog::Count(std::string_view file) const {
 }
 
 SoundLog* SetSoundLog(SoundLog* log) {
-    SoundLog* previous = soundLog;
-    soundLog = log;
-    return previous;
+    const auto hold = LockAudio();
+    return std::exchange(TheAudio().log, log);
 }
 
-const EffectsState& Effects() { return effects; }
+const EffectsState& Effects() { return TheAudio().effects; }
 
 bool PlaySound(std::string_view file, float volume) {
-    if (soundLog) soundLog->entries.push_back({std::string(file), volume});
+    AudioSystem& audio = TheAudio();
+    const auto hold = LockAudio();
+    if (audio.log) audio.log->entries.push_back({std::string(file), volume});
     auto* sound = new mrSound;
-    Append(sound);
+    audio.effects.sounds.PushBack(sound);
     if (!sound->Create(file, false, false)) {
-        mrSound* previous = nullptr;
-        for (mrSound* s = effects.head; s != sound; s = s->next) previous = s;
-        Unlink(previous, sound);
-        delete sound;
+        audio.effects.sounds.Erase(sound);
         return false;
     }
     // The table names effects without their "Sound\" folder.
     std::string_view bare = file.substr(file.size() < 6 ? file.size() : 6);
-    int percent = SoundPercent(effects.table, bare);
+    int percent = SoundPercent(audio.effects.table, bare);
     if (volume < 0) volume = 0;
     sound->SetGain(static_cast<float>(percent) * volume / 100.0f);
     sound->Play();
@@ -85,6 +73,8 @@ bool PlaySound(std::string_view file, float volume) {
 }
 
 bool LoadSoundTable() {
+    EffectsState& effects = TheAudio().effects;
+    const auto hold = LockAudio();
     std::vector<std::uint8_t> bytes;
     if (ReadDataFile("sounds.ini", bytes) != FileResult::Ok) {
         effects.table = SoundTable{};
@@ -95,32 +85,21 @@ bool LoadSoundTable() {
 }
 
 void ReleaseFinishedSounds() {
-    mrSound* previous = nullptr;
-    mrSound* sound = effects.head;
-    while (sound) {
-        mrSound* following = sound->next;
-        if (sound->State() == SourceState::Stopped) {
-            Unlink(previous, sound);
-            delete sound;  // stops and deletes its source
-        } else {
-            previous = sound;
-        }
-        sound = following;
-    }
+    IntrusiveList<mrSound>& sounds = TheAudio().effects.sounds;
+    const auto hold = LockAudio();
+    for (auto it = sounds.begin(); it != sounds.end(); ++it)
+        if ((*it)->State() == SourceState::Stopped) sounds.Erase(it);  // stops and deletes its source
 }
 
 int PlayingSoundCount() {
-    int n = 0;
-    for (mrSound* s = effects.head; s; s = s->next) ++n;
-    return n;
+    const auto hold = LockAudio();
+    return TheAudio().effects.sounds.Count();
 }
 
 void ResetEffects() {
-    while (effects.head) {
-        mrSound* sound = effects.head;
-        Unlink(nullptr, sound);
-        delete sound;
-    }
+    EffectsState& effects = TheAudio().effects;
+    const auto hold = LockAudio();
+    effects.sounds.Clear();
     effects.table = SoundTable{};
 }
 
@@ -139,11 +118,14 @@ std::string_view AmbientSoundFor(int r) {
     }
 }
 
-std::string_view PlayAmbientSound() {
-    std::string_view name = AmbientSoundFor(rand());
+std::string_view PlayAmbientSound(RandomGenerator& random) {
+    std::string_view name = AmbientSoundFor(random.Next());
     if (!name.empty()) PlaySound(name, 1.0f);
     return name;
 }
+
+// TRANSITIONAL: until every caller hands in its game's generator.
+std::string_view PlayAmbientSound() { return PlayAmbientSound(GameRandom()); }
 
 std::span<const std::string_view> GameSoundNames() { return kGameSounds; }
 

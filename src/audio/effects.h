@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "audio/sound_table.h"
+#include "platform/rand.h"
+#include "platform/intrusive_list.h"
 
 namespace bw {
 
@@ -29,12 +31,14 @@ struct SoundLog {
 // Installs log (nullptr removes it); returns the previous one.
 SoundLog* SetSoundLog(SoundLog* log);
 
-// The effects module: the volume table and the one-shot list (headed by an object without data;
-// new effects are appended at the tail and owned by the list until released).
+// The effects module: the volume table and the one-shot list (new effects are appended at the
+// tail and owned by the list until released).
 struct EffectsState {
     SoundTable table;
-    mrSound* head = nullptr;  // first playing effect, or nullptr
-    mrSound* tail = nullptr;
+    IntrusiveList<mrSound> sounds;  // the playing effects, oldest first
+    // Effects still listed at program end are left alone: deleting one stops its source through
+    // an audio backend that may be gone by then. ResetEffects empties the list while it is there.
+    ~EffectsState();
 };
 const EffectsState& Effects();
 
@@ -51,9 +55,10 @@ void ResetEffects();
 // Sets the listener gain from the options' effects volume (0…100); every effect is scaled by it.
 void SetSoundVolume(int soundVol);
 
-// One random draw (bw::rand) that may start one of the ambient sounds, with probability 6 in
+// One random draw from random that may start one of the ambient sounds, with probability 6 in
 // 32768. Once a frame while playing. Returns the sound started, or an empty view.
-std::string_view PlayAmbientSound();
+std::string_view PlayAmbientSound(RandomGenerator& random);
+std::string_view PlayAmbientSound();  // TRANSITIONAL
 // The ambient sound a draw r (0…32767) starts, or an empty view for most draws.
 std::string_view AmbientSoundFor(int r);
 

@@ -2,19 +2,20 @@
 
 #include <memory>
 
+#include "audio/audio_system.h"
+
 namespace bw {
 
 namespace {
-// The objects are made on first use, so the sound library holds no source before audio opens.
-std::unique_ptr<MusicState> musicState;
-
 float MenuGain(int musicVol) { return static_cast<float>(musicVol) * 0.3f / 100.0f; }
 float LevelGain(int musicVol) { return static_cast<float>(musicVol) * 0.2f / 100.0f; }
 }  // namespace
 
+// The objects are made on first use, so the sound library holds no source before audio opens.
 MusicState& Music() {
-    if (!musicState) musicState = std::make_unique<MusicState>();
-    return *musicState;
+    std::unique_ptr<MusicState>& music = TheAudio().music;
+    if (!music) music = std::make_unique<MusicState>();
+    return *music;
 }
 
 bool CreateMusic(int musicVol) {
@@ -34,7 +35,7 @@ bool CreateMusic(int musicVol) {
     return ok;
 }
 
-void CloseMusic() { musicState.reset(); }
+void CloseMusic() { TheAudio().music.reset(); }
 
 void SetMusicVolume(int musicVol) {
     MusicState& m = Music();

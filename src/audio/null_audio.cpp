@@ -4,19 +4,6 @@
 
 namespace bw {
 
-namespace {
-NullAudioBackend builtInBackend;
-AudioBackend* installedBackend = &builtInBackend;
-}  // namespace
-
-AudioBackend& Audio() { return *installedBackend; }
-
-AudioBackend* SetAudioBackend(AudioBackend* backend) {
-    AudioBackend* previous = installedBackend;
-    installedBackend = backend ? backend : &builtInBackend;
-    return previous;
-}
-
 NullAudioBackend::NullAudioBackend(DecoderFactory decoders, bool finishAtOnce)
     : decoders_(std::move(decoders)), finishAtOnce_(finishAtOnce) {}
 

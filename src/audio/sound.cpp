@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "audio/audio_system.h"
 #include "platform/files.h"
 
 namespace bw {
 
 namespace {
-
-SoundState soundState;
 
 // A decoder that reports only holes is damaged beyond use after this many calls in a row.
 constexpr int kMaxConsecutiveHoles = 16;
@@ -24,44 +23,44 @@ std::string_view Extension(std::string_view file) {
 
 // The newest whole-file buffer made from exactly this name; 0 when there is none.
 BufferId FindWholeBuffer(std::string_view file) {
-    for (auto it = soundState.cache.rbegin(); it != soundState.cache.rend(); ++it)
+    for (auto it = Sounds().cache.rbegin(); it != Sounds().cache.rend(); ++it)
         if (!it->second.stream && it->second.file == file) return it->first;
     return 0;
 }
 
 BufferId NewCachedBuffer(std::string_view file, int rate, SampleFormat format, bool stream) {
     BufferId buffer = Audio().CreateBuffer();
-    if (buffer) soundState.cache[buffer] = CachedBuffer{std::string(file), rate, format, stream};
+    if (buffer) Sounds().cache[buffer] = CachedBuffer{std::string(file), rate, format, stream};
     return buffer;
 }
 
 void DropCachedBuffer(BufferId buffer) {
     Audio().DeleteBuffer(buffer);
-    soundState.cache.erase(buffer);
+    Sounds().cache.erase(buffer);
 }
 
 // Remembers a file that cannot be played, so that it is neither read nor reported again.
 bool Refuse(std::string_view file, const std::string& reason) {
     std::fprintf(stderr, "sound file %.*s refused: %s; it stays silent\n", static_cast<int>(file.size()), file.data(),
                  reason.c_str());
-    soundState.refused.emplace(file);
+    Sounds().refused.emplace(file);
     return false;
 }
 
 }  // namespace
 
-SoundState& Sounds() { return soundState; }
+SoundState& Sounds() { return TheAudio().sounds; }
 
 int CachedBufferCount(std::string_view file) {
     int n = 0;
-    for (const auto& [id, entry] : soundState.cache) n += entry.file == file ? 1 : 0;
+    for (const auto& [id, entry] : Sounds().cache) n += entry.file == file ? 1 : 0;
     return n;
 }
 
 void CloseSoundBuffers() {
-    for (const auto& [id, entry] : soundState.cache) Audio().DeleteBuffer(id);
-    soundState.cache.clear();
-    soundState.refused.clear();
+    for (const auto& [id, entry] : Sounds().cache) Audio().DeleteBuffer(id);
+    Sounds().cache.clear();
+    Sounds().refused.clear();
 }
 
 mrSound::~mrSound() {
@@ -80,7 +79,7 @@ bool mrSound::Create(std::string_view file, bool loop, bool stream) {
         Audio().SetPlacement(source, position, velocity);
         Audio().SetLooping(source, looping);
     }
-    if (soundState.refused.count(file)) return false;
+    if (Sounds().refused.count(file)) return false;
     return Open(file, stream);
 }
 

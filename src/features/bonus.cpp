@@ -17,8 +17,6 @@
 
 namespace bw {
 
-BonusState bonusState;
-BonusTokenList bonusTokens;
 
 namespace {
 
@@ -98,24 +96,7 @@ void Catch(BonusToken& t) {
     if (t.kind != BonusKind::Whirlpool) ApplyBonus(t.kind);
 }
 
-void FreeList(BonusToken& head) {
-    for (BonusToken* t = head.next; t;) {
-        BonusToken* next = t->next;
-        delete t;
-        t = next;
-    }
-    head.next = nullptr;
-}
-
 }  // namespace
-
-BonusTokenList::~BonusTokenList() { FreeList(head); }
-
-int BonusTokenList::Count() const {
-    int n = 0;
-    for (const BonusToken* t = head.next; t; t = t->next) ++n;
-    return n;
-}
 
 const char* BonusCaption(std::int32_t kind) { return kind >= 0 && kind < 7 ? kKinds[kind].caption : "Unknown"; }
 
@@ -130,16 +111,14 @@ bool CreateBonus(std::int32_t kind, Ball& ball) {
     t->ball = &ball;
     t->position = ball.worldPos;
     t->trailEmitter = CreatePresetEmitter(EmitterPreset::TokenTrail, ball.worldPos);
-    BonusToken* last = &bonusTokens.head;
-    while (last->next) last = last->next;
-    last->next = t;
+    bonusTokens.PushBack(t);
     PlaySound("Sound\\Bonus_Create.ogg");
     MoveToken(*t, 0);  // onto its ball
     return true;
 }
 
 void ReleaseBonuses(Ball& ball) {
-    for (BonusToken* t = bonusTokens.head.next; t; t = t->next) {
+    for (BonusToken* t : bonusTokens) {
         if (!t->attached || t->ball != &ball) continue;
         t->attached = false;
         t->ball = nullptr;
@@ -154,29 +133,18 @@ void ReleaseBonuses(Ball& ball) {
 }
 
 void ClearBonusTokens() {
-    while (BonusToken* t = bonusTokens.head.next) {
-        bonusTokens.head.next = t->next;
-        delete t;
-    }
+    bonusTokens.Clear();
 }
 
 void RemoveBonusesOf(Ball& ball) {
-    for (BonusToken *prev = &bonusTokens.head, *t = prev->next; t;) {
-        BonusToken* next = t->next;
-        if (t->attached && t->ball == &ball) {
-            prev->next = next;
-            delete t;
-        } else {
-            prev = t;
-        }
-        t = next;
-    }
+    for (auto it = bonusTokens.begin(); it != bonusTokens.end(); ++it)
+        if ((*it)->attached && (*it)->ball == &ball) bonusTokens.Erase(it);
 }
 
 void UpdateBonuses(float dt) {
     const Vec3 ship{shooter.x, kShooterHeight, kShooterZ};
-    for (BonusToken *prev = &bonusTokens.head, *t = prev->next; t;) {
-        BonusToken* next = t->next;
+    for (auto it = bonusTokens.begin(); it != bonusTokens.end(); ++it) {
+        BonusToken* t = *it;
         MoveToken(*t, dt);
         bool gone = false;
         if (!t->sinking && LengthSq(t->position - ship) < kCatchDistance * kCatchDistance) {
@@ -190,13 +158,7 @@ void UpdateBonuses(float dt) {
             }
             gone = t->position.y < -5;
         }
-        if (gone) {
-            prev->next = next;
-            delete t;
-        } else {
-            prev = t;
-        }
-        t = next;
+        if (gone) bonusTokens.Erase(it);
     }
 }
 

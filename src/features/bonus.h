@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/intrusive_list.h"
 #include "platform/math.h"
 
 namespace bw {
@@ -25,7 +26,7 @@ struct BonusState {
     float slowTime = 0;
     std::int32_t whirlpoolShots = 0;
 };
-extern BonusState bonusState;
+extern BonusState &bonusState;
 
 // A token in flight (or still sitting on the ball it came out of). Owned by the token list.
 struct BonusToken {
@@ -41,19 +42,12 @@ struct BonusToken {
     bool attached = true;
     Ball* ball = nullptr;       // the ball it sits on while attached
     bool sinking = false;       // lost: it sinks into the sand and can no longer be caught
-    BonusToken* next = nullptr;
+    BonusToken* next = nullptr;  // link in the token list
 };
 
-// The tokens in flight, behind a sentinel; new ones are appended.
-struct BonusTokenList {
-    BonusToken head;
-    BonusTokenList() = default;
-    ~BonusTokenList();
-    BonusTokenList(const BonusTokenList&) = delete;
-    BonusTokenList& operator=(const BonusTokenList&) = delete;
-    int Count() const;
-};
-extern BonusTokenList bonusTokens;
+// The tokens in flight; new ones are appended.
+struct BonusTokenList : IntrusiveList<BonusToken> {};
+extern BonusTokenList &bonusTokens;
 // Deletes every token (program end, tests).
 void ClearBonusTokens();
 

@@ -3,16 +3,25 @@
 #include "features/bonus.h"
 #include "game/ball.h"
 #include "game/ball_material.h"
+#include "render/draw_states.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-BonusDrawing bonusDrawing;
 
 namespace {
 
-constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
+// The coins are opaque: their alpha is the white material's.
+constexpr DrawState kCoinAlpha = DrawState{}.Alpha(0, TextureOp::SelectArg1, TextureArg::Diffuse);
+// The coin's texture, with stage 1 adding the shine looked up by the camera-space normal (a
+// sphere map).
+constexpr DrawState kCoinState = kModulateTexture.With(kCoinAlpha)
+                                     .Colour(1, TextureOp::Add, TextureArg::Texture, TextureArg::Current)
+                                     .AlphaOp(1, TextureOp::Disable)
+                                     .TexCoords(1, TexCoordSource::CameraSpaceNormal | 1)
+                                     .TexTransform(1, TextureTransform::Count2)
+                                     .BlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 
 bool OnHiddenBall(const BonusToken& t) { return t.attached && t.ball && t.ball->hidden; }
 
@@ -40,43 +49,30 @@ void DrawBonusToken(Device& d, const BonusToken& token) {
 bool BonusTokenCastsShadow(const BonusToken& token) { return !OnHiddenBall(token) && token.position.y > 4; }
 
 void DrawBonuses(Device& d) {
-    if (!bonusTokens.head.next) return;
+    if (bonusTokens.Empty()) return;
     BonusTokenModel();
     Material white;
     white.diffuse = white.ambient = {1, 1, 1, 1};
     white.specular = white.emissive = {0, 0, 0, 0};
     d.SetMaterial(white);
     d.SetVertexFormat(Fvf::Model);
-    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    // The coins are opaque: their alpha is the white material's.
-    const std::uint32_t alphaOp = d.GetStageState(0, StageState::AlphaOp), alphaArg = d.GetStageState(0, StageState::AlphaArg1);
-    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
-    // Stage 1 adds the shine, looked up by the camera-space normal (a sphere map).
+    const DrawState alpha = d.Current(kCoinAlpha);  // put back afterwards
+    d.Apply(kCoinState);
     Mat4 sphereMap = MatrixScaling(0.5f, 0.5f, 1);
     sphereMap.m[3][0] = 0.5f;
     sphereMap.m[3][1] = 0.5f;
-    SetColorStage(d, 1, TextureOp::Add, TextureArg::Texture, TextureArg::Current);
-    d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
-    d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceNormal | 1);
-    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);
     d.SetTransform(TransformState::Texture1, sphereMap);
     d.SetTexture(1, bonusDrawing.shine);
-    d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::SrcAlpha));
-    d.SetRenderState(RenderState::DestBlend, U(BlendFactor::InvSrcAlpha));
 
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (t->kind != BonusKind::Whirlpool) DrawBonusToken(d, *t);
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (t->kind == BonusKind::Whirlpool) DrawBonusToken(d, *t);
 
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
     d.SetTexture(1, nullptr);
-    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));
-    d.SetStageState(1, StageState::TexCoordIndex, 1);
-    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Disable);
-    d.SetStageState(0, StageState::AlphaOp, alphaOp);
-    d.SetStageState(0, StageState::AlphaArg1, alphaArg);
+    d.Apply(kStageOneOff);
+    d.Apply(alpha);
 }
 
 }  // namespace bw

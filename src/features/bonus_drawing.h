@@ -20,7 +20,7 @@ struct BonusDrawing {
     Model* model = nullptr;
     Texture* shine = nullptr;
 };
-extern BonusDrawing bonusDrawing;
+extern BonusDrawing &bonusDrawing;
 void ResetBonusDrawing();
 
 // Draws every token of the list with device: the other kinds first, then the whirlpool tokens.

@@ -2,17 +2,14 @@
 
 #include <numbers>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/music.h"
 #include "features/particle_emitter.h"
+#include "render/draw_states.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-Crusher crusher1;
-Crusher crusher2;
-bool crusher1Shown = false;
-bool crusher2Shown = false;
 
 void ResetCrushers() {
     crusher1 = Crusher{};
@@ -46,7 +43,7 @@ void PlaceCrusher(Crusher& crusher, const Mat4* matrix) {
 void DrawCrusherBody(const Crusher& crusher, Device& device) {
     if (!crusher.bodyModel || !crusher.doorsModel || !crusher.radarModel || !crusher.flameModel) return;
     if (gameFlow.finalLevelFrame > 0) return;
-    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    device.Apply(kModulateTexture);
     DrawModel(device, crusher.placement, crusher.bodyModel, 0, true);
     Mat4 radar = MatrixRotationY(crusher.phase);
     radar.m[3][0] = 19;
@@ -56,29 +53,26 @@ void DrawCrusherBody(const Crusher& crusher, Device& device) {
     DrawModel(device, crusher.placement, crusher.doorsModel, static_cast<int>(crusher.activity * 45), true);
 }
 
+namespace {
+// The flames: their texture times the material's glow added whole, seen from both sides, and
+// writing no depth so that the two crossed sheets do not cut each other.
+constexpr DrawState kFlameState =
+    kAdditive.With(kBothFaces).With(kModulateTexture).AlphaOp(0, TextureOp::Disable).ZWrite(false);
+}  // namespace
+
 void DrawCrusherFlames(const Crusher& crusher, Device& device) {
     if (crusher.activity < 0.05f || !crusher.flameModel) return;
     const float a = crusher.activity;
     Material m;
     m.diffuse = m.ambient = {a, a, a, 1};
     device.SetMaterial(m);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::One));
-    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::One));
-    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
-    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::Disable));
-    device.SetRenderState(RenderState::ZWriteEnable, 0);
+    device.Apply(kFlameState);
     device.SetTexture(0, crusher.flameTexture);
     const float s = 0.2f + 0.8f * a;
     const Mat4 raised = crusher.placement * MatrixTranslation(0, 30, 0);
     for (float turn : {crusher.phase / 2, -crusher.phase / 2})
         DrawModel(device, MatrixScaling(1, s, s) * MatrixRotationY(turn) * raised, crusher.flameModel, 0, true);
-    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
-    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
-    device.SetRenderState(RenderState::ZWriteEnable, 1);
+    device.Apply(kBlendedOff.With(kUsualWinding).ZWrite(true));
 }
 
 void CrusherSpit(Crusher& crusher) {

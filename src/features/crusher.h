@@ -34,12 +34,12 @@ struct Crusher {
     Device* device = nullptr;         // the device its emitters are made on (not owned)
 };
 
-extern Crusher crusher1;
-extern Crusher crusher2;
+extern Crusher &crusher1;
+extern Crusher &crusher2;
 // Which crushers the scene drawn in this frame contains (set by DrawLevelScene): the game flow
 // draws the flames of those and sounds them.
-extern bool crusher1Shown;
-extern bool crusher2Shown;
+extern bool &crusher1Shown;
+extern bool &crusher2Shown;
 
 // Puts both crushers and the shown flags back to their state at program start (tests).
 void ResetCrushers();

@@ -15,9 +15,6 @@
 
 namespace bw {
 
-FishList levelFish;
-std::int32_t fishSaved = 0;
-std::int32_t fishBonus = 0;
 
 namespace {
 
@@ -28,16 +25,8 @@ float Random01() { return static_cast<float>(rand()) / 32768.0f; }
 // Unlinks and frees every fish of list for which drop is true.
 template <typename Drop>
 void DropFish(FishList& list, Drop drop) {
-    for (Fish *prev = &list.head, *f = prev->next; f;) {
-        Fish* next = f->next;
-        if (drop(*f)) {
-            prev->next = next;
-            delete f;
-        } else {
-            prev = f;
-        }
-        f = next;
-    }
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (drop(**it)) list.Erase(it);
 }
 
 void ChooseTarget(Fish& f) {
@@ -66,17 +55,7 @@ Quat Facing(const Vec3& d) {
 
 }  // namespace
 
-FishList::~FishList() { ClearFishList(*this); }
-
-void ClearFishList(FishList& list) {
-    DropFish(list, [](const Fish&) { return true; });
-}
-
-int FishList::Count() const {
-    int n = 0;
-    for (const Fish* f = head.next; f; f = f->next) ++n;
-    return n;
-}
+void ClearFishList(FishList& list) { list.Clear(); }
 
 FishModelSource SetFishModelSource(FishModelSource source) {
     FishModelSource previous = fishModelSource;
@@ -105,9 +84,7 @@ Fish* CreateFish(FishList& list, std::string_view model, std::string_view textur
     f->drawScale = scale1;
     f->targetScale = scale1 + (scale2 - scale1) * Random01();
     f->env = env;
-    Fish* last = &list.head;
-    while (last->next) last = last->next;
-    last->next = f;
+    list.PushBack(f);
     return f;
 }
 
@@ -162,7 +139,7 @@ void TrySpawnBubble(BallField& field) {
 }
 
 void FreeFish(Ball& ball) {
-    for (Fish* f = levelFish.head.next; f; f = f->next) {
+    for (Fish* f : levelFish) {
         if (f->ball != &ball) continue;
         PlaySound("Sound\\Fish_Explode.ogg");
         SpawnFloatingText(playfieldTexts, "text_font.gfd", "FISH SAVED!", 0xbb44bbbbu, ball.worldPos.x,
@@ -227,7 +204,7 @@ void UpdateFish(Fish& f, float dt) {
 
 void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction) {
     const Vec3 d = Normalize(direction);
-    for (Fish* f = list.head.next; f; f = f->next) {
+    for (Fish* f : list) {
         // The distance from the fish to the ray (behind the origin: to the origin).
         const Vec3 w = f->position - origin;
         const float along = std::fmax(0.0f, Dot(w, d));
@@ -242,7 +219,7 @@ void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction) {
 }
 
 void AgeFish() {
-    for (Fish* f = levelFish.head.next; f; f = f->next) ++f->age;
+    for (Fish* f : levelFish) ++f->age;
 }
 
 void KeepFishForLevel(std::int32_t env) {
@@ -254,7 +231,7 @@ void KeepFishForLevel(std::int32_t env) {
 }
 
 void ShiftFreedFish() {
-    for (Fish* f = levelFish.head.next; f; f = f->next) {
+    for (Fish* f : levelFish) {
         if (!f->fromBubble) continue;
         f->position.x -= 1626;
         f->bounds[0] -= 1626;

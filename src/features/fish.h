@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/intrusive_list.h"
 #include "platform/math.h"
 
 namespace bw {
@@ -33,7 +34,7 @@ struct Fish {
     bool dashing = false;
     float dashPhase = 0;
     float speedFactor = 1;      // 2.5 while the mouse points at the fish
-    Fish* next = nullptr;
+    Fish* next = nullptr;       // link in its FishList
     bool fromBubble = false;
     std::int32_t env = -1;      // environment of the level it belongs to
     std::int32_t age = 0;       // level changes lived through
@@ -42,21 +43,14 @@ struct Fish {
     Ball* ball = nullptr;       // the ball whose bubble holds it
 };
 
-// A list of fish behind a sentinel; it owns them.
-struct FishList {
-    Fish head;
-    FishList() = default;
-    ~FishList();
-    FishList(const FishList&) = delete;
-    FishList& operator=(const FishList&) = delete;
-    int Count() const;
-};
+// A list of fish; it owns them.
+struct FishList : IntrusiveList<Fish> {};
 
 // The fish of the level scene.
-extern FishList levelFish;
+extern FishList &levelFish;
 // Fish freed in the current level, and the points they earned (both 0 at level load).
-extern std::int32_t fishSaved;
-extern std::int32_t fishBonus;
+extern std::int32_t &fishSaved;
+extern std::int32_t &fishBonus;
 
 // Where fish models come from (GetModel unless a test replaces it); returns the previous one.
 using FishModelSource = Model* (*)(std::string_view path);

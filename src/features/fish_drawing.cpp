@@ -4,14 +4,25 @@
 
 #include "features/fish.h"
 #include "game/ball.h"
+#include "render/draw_states.h"
 #include "resources/model.h"
 
 namespace bw {
 
 namespace {
 
-constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
 constexpr float kSlideShift = 1626;
+// Lit from their material with its highlights, textured, their fins alpha-tested and blended.
+constexpr DrawState kFishState = DrawState{}
+                                     .DiffuseFrom(MaterialSource::Material)
+                                     .AmbientFrom(MaterialSource::Material)
+                                     .Lighting(true)
+                                     .Specular(true)
+                                     .With(kModulateTexture)
+                                     .With(kTextureAlpha)
+                                     .With(kBlended)
+                                     .AlphaTest(true);
+constexpr DrawState kAfterFish = kOpaque.Specular(false).AlphaTest(false);
 
 }  // namespace
 
@@ -39,31 +50,16 @@ void DrawFish(Device& d, const Fish& f, const FishView& view) {
 }
 
 void DrawFishList(Device& d, const FishList& list, const FishView& view) {
-    if (!list.head.next) return;
+    if (list.Empty()) return;
     d.SetVertexFormat(Fvf::Model);
-    d.SetRenderState(RenderState::DiffuseMaterialSource, U(MaterialSource::Material));
-    d.SetRenderState(RenderState::AmbientMaterialSource, U(MaterialSource::Material));
-    d.SetRenderState(RenderState::Lighting, 1);
     d.EnableLight(1, true);
-    d.SetRenderState(RenderState::SpecularEnable, 1);
-    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::SrcAlpha));
-    d.SetRenderState(RenderState::DestBlend, U(BlendFactor::InvSrcAlpha));
-    d.SetRenderState(RenderState::AlphaTestEnable, 1);
+    d.Apply(kFishState);
     const bool anisotropic = d.MaxAnisotropy() >= 2;
-    if (anisotropic) {
-        d.SetStageState(0, StageState::MinFilter, U(TextureFilter::Anisotropic));
-        d.SetStageState(0, StageState::MaxAnisotropy, 2);
-    }
-    for (const Fish* f = list.head.next; f; f = f->next) DrawFish(d, *f, view);
-    if (anisotropic) d.SetStageState(0, StageState::MinFilter, U(TextureFilter::Linear));
-    d.SetRenderState(RenderState::SpecularEnable, 0);
+    if (anisotropic) d.Apply(kAnisotropic);
+    for (const Fish* f : list) DrawFish(d, *f, view);
+    if (anisotropic) d.Apply(kLinearMinify);
     d.EnableLight(1, false);
-    d.SetRenderState(RenderState::AlphaTestEnable, 0);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    d.Apply(kAfterFish);
 }
 
 }  // namespace bw

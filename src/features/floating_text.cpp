@@ -4,7 +4,6 @@
 
 namespace bw {
 
-FloatingTextPool playfieldTexts;
 
 namespace {
 void CopyName(char (&to)[kFloatingTextChars], std::string_view from) {

@@ -36,7 +36,7 @@ struct FloatingTextPool {
 };
 
 // The playfield's texts (the world map keeps its own pool).
-extern FloatingTextPool playfieldTexts;
+extern FloatingTextPool &playfieldTexts;
 
 // Puts text into the first free slot (font and text cut to 63 characters). Returns the slot, or
 // nullptr when all 256 are live (nothing is shown then).

@@ -10,12 +10,12 @@
 #include "game/score.h"
 #include "gui/pointer.h"
 #include "platform/clock.h"
+#include "render/draw_states.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-Hud hud;
 
 namespace {
 
@@ -24,6 +24,11 @@ constexpr float kPanelTilt = -0.31416f;  // the panel leans back toward the came
 constexpr ColorValue kPanelLight{0.9f, 0.99f, 0.99f, 0};
 constexpr ColorValue kHoverLight{0.99f, 0.09f, 0.09f, 0};  // a pointed-at button glows red
 constexpr int kHudLight = 2;
+// The panel and its buttons: textured, lit, blended by the texture's alpha, depth-tested.
+constexpr DrawState kPanelState = kBlended.ZTest(true)
+                                      .With(kModulateTexture)
+                                      .With(kTextureAlpha)
+                                      .TexTransform(0, TextureTransform::Disable);
 
 Model* CommonModel(const char* name) { return GetModel(std::string("Models\\Common\\") + name); }
 
@@ -130,14 +135,7 @@ void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTi
     device.SetTexture(0, h.uiTexture);
     device.SetTexture(1, nullptr);
     device.SetVertexFormat(Fvf::Model);
-    device.SetRenderState(RenderState::ZEnable, 1);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-    device.SetStageState(0, StageState::TextureTransformFlags, TextureTransform::Disable);
+    device.Apply(kPanelState);
 
     // The light follows the camera sideways (the view follows the aim).
     const float cameraX = viewInverse.m[3][0];
@@ -191,7 +189,7 @@ void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTi
     if (h.rankTick == 0 && !h.activeBonus.text.empty())
         DrawLabel(device, h, &h.activeBonus, h.hudX - 2 + h.activeBonus.x, y - 10, viewInverse);
     if (h.rankTick != 0 && tick - h.rankTick > kRankAnnounceMs) h.rankTick = 0;
-    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device.Apply(kOpaque);
 }
 
 }  // namespace bw

@@ -49,7 +49,7 @@ struct Hud {
 };
 
 // The display of the run.
-extern Hud hud;
+extern Hud &hud;
 
 // The labels that others own and set and the HUD places and draws; any may be null.
 struct HudLabels {

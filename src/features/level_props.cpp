@@ -5,24 +5,67 @@
 #include <cstdio>
 #include <numbers>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/crusher.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/rand.h"
+#include "render/draw_states.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-LevelPropsState levelPropsState;
 
 namespace {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
-constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
+// The scene's own ambient, and the full one of the props that glow by themselves.
+constexpr DrawState kSceneAmbient = DrawState{}.Ambient(0xFFAAAAAA);
+constexpr DrawState kFullAmbient = DrawState{}.Ambient(0xFFFFFFFF);
+// What every pass of the scene starts from: opaque, depth-tested and written, lit by the
+// material, the texture times the light with the texture's alpha.
+constexpr DrawState kSceneState = DrawState{}
+                                      .ZTest(true)
+                                      .ZWrite(true)
+                                      .With(kOpaque)
+                                      .AlphaTest(false)
+                                      .DiffuseFrom(MaterialSource::Material)
+                                      .With(kSceneAmbient)
+                                      .With(kUsualWinding)
+                                      .With(kModulateTexture)
+                                      .Alpha(0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Current);
+// Stage 1 adds the caustics, projected from the camera-space position.
+constexpr DrawState kCausticsStage = DrawState{}
+                                         .Colour(1, TextureOp::Add, TextureArg::Current, TextureArg::Texture)
+                                         .TexCoords(1, TexCoordSource::CameraSpacePosition | 1)
+                                         .TexTransform(1, TextureTransform::Count4 | TextureTransform::Projected)
+                                         .Address(1, TextureAddress::Wrap, TextureAddress::Wrap);
+// Stage 1 with the camera-space reflection vector, its colour operation given at the draw.
+constexpr DrawState kReflectionStage = DrawState{}
+                                           .Alpha(1, TextureOp::SelectArg1, TextureArg::Diffuse, TextureArg::Current)
+                                           .TexCoords(1, TexCoordSource::CameraSpaceReflectionVector | 1)
+                                           .TexTransform(1, TextureTransform::Count2)
+                                           .Address(1, TextureAddress::Wrap, TextureAddress::Wrap);
+// Gems: half see-through by the white material's alpha, their texture times the light.
+constexpr DrawState kGemState =
+    kBlended.With(kModulateTexture).Alpha(0, TextureOp::SelectArg1, TextureArg::Diffuse, TextureArg::Current);
+// The blended props: the texture alone, its faint edges cut by the alpha test.
+constexpr DrawState kPropColour = DrawState{}.Colour(0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+constexpr DrawState kBlendedPropState = DrawState{}
+                                            .AlphaTest(CompareFunc::GreaterEqual, 16)
+                                            .BlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha)
+                                            .With(kPropColour)
+                                            .Alpha(0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Current);
+// Jellies glow: lit, and added by their alpha.
+constexpr DrawState kJellyState = kModulateTexture.BlendFactors(BlendFactor::SrcAlpha, BlendFactor::One);
+constexpr DrawState kAfterJelly = kPropColour.BlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+// Flares: added whole, over everything.
+constexpr DrawState kFlareState = DrawState{}.BlendFactors(BlendFactor::One, BlendFactor::One).ZTest(false);
+// What the scene puts back.
+constexpr DrawState kAfterScene = kBlendedOff.ZTest(true).With(kMipmaps).With(kLinearMinify);
 
 // Texture transform that maps projected −1…1 to 0…1 (y flipped when flipY).
 Mat4 ScaleBias(bool flipY) {
@@ -34,11 +77,6 @@ Mat4 ScaleBias(bool flipY) {
     return m;
 }
 
-void SetCull(Device& d, CullMode mode) { d.SetRenderState(RenderState::CullMode, U(mode)); }
-void SetBlend(Device& d, BlendFactor src, BlendFactor dest) {
-    d.SetRenderState(RenderState::SrcBlend, U(src));
-    d.SetRenderState(RenderState::DestBlend, U(dest));
-}
 void SetWhiteMaterial(Device& d, float alpha) {
     Material m = d.GetMaterial();
     m.diffuse = m.ambient = {1, 1, 1, alpha};
@@ -47,20 +85,12 @@ void SetWhiteMaterial(Device& d, float alpha) {
 
 // Stage 1 with the camera-space reflection vector mapped into 0…1, for the gem and ice maps.
 void SetReflectionStage(Device& d, Texture* map, TextureOp op) {
-    SetColorStage(d, 1, op, TextureArg::Current, TextureArg::Texture);
-    SetAlphaStage(d, 1, TextureOp::SelectArg1, TextureArg::Diffuse);
-    d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceReflectionVector | 1);
-    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);
-    d.SetStageState(1, StageState::AddressU, U(TextureAddress::Wrap));
-    d.SetStageState(1, StageState::AddressV, U(TextureAddress::Wrap));
+    d.Apply(kReflectionStage.Colour(1, op, TextureArg::Current, TextureArg::Texture));
     d.SetTransform(TransformState::Texture1, ScaleBias(false));
     d.SetTexture(1, map);
 }
 void StageOneOff(Device& d) {
-    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));
-    d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
-    d.SetStageState(1, StageState::TexCoordIndex, 1);
-    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Disable);
+    d.Apply(kStageOneOff);
     d.SetTexture(1, nullptr);
 }
 
@@ -72,33 +102,28 @@ void Draw(Device& d, SceneObject& o, float dt) {
 // The projected shadow on `stage`: multiplies what the stages before it made, so the ground,
 // its caustics and the shadow are filled in one pass.
 void SetShadowStage(Device& d, int stage, Texture* shadow, const Mat4& matrix) {
-    SetColorStage(d, stage, TextureOp::Modulate, TextureArg::Current, TextureArg::Texture);
-    SetAlphaStage(d, stage, TextureOp::SelectArg1, TextureArg::Current);
-    d.SetStageState(stage, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | static_cast<std::uint32_t>(stage));
-    d.SetStageState(stage, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
-    d.SetStageState(stage, StageState::AddressU, U(TextureAddress::Border));
-    d.SetStageState(stage, StageState::AddressV, U(TextureAddress::Border));
-    d.SetStageState(stage, StageState::BorderColor, 0xFFFFFFFF);
-    // The shadow texture has one level: bilinear, as it always had.
-    d.SetStageState(stage, StageState::MagFilter, U(TextureFilter::Linear));
-    d.SetStageState(stage, StageState::MinFilter, U(TextureFilter::Linear));
-    d.SetStageState(stage, StageState::MipFilter, U(TextureFilter::None));
+    // The shadow texture has one level: bilinear, as it always had. Outside it, white.
+    d.Apply(DrawState{}
+                .Colour(stage, TextureOp::Modulate, TextureArg::Current, TextureArg::Texture)
+                .Alpha(stage, TextureOp::SelectArg1, TextureArg::Current, TextureArg::Current)
+                .TexCoords(stage, TexCoordSource::CameraSpacePosition | static_cast<std::uint32_t>(stage))
+                .TexTransform(stage, TextureTransform::Count4 | TextureTransform::Projected)
+                .Address(stage, TextureAddress::Border, TextureAddress::Border)
+                .Border(stage, 0xFFFFFFFF)
+                .Filters(stage, TextureFilter::Linear, TextureFilter::Linear, TextureFilter::None));
     d.SetTransform(stage == 1 ? TransformState::Texture1 : TransformState::Texture2, matrix);
     d.SetTexture(stage, shadow);
 }
 
 // Switches `stage` off again, with wrapping addresses (what the other users of the stage expect)
-// and the filters it had before the shadow.
-void ShadowStageOff(Device& d, int stage, const std::uint32_t filters[3]) {
-    d.SetStageState(stage, StageState::ColorOp, U(TextureOp::Disable));
-    d.SetStageState(stage, StageState::AlphaOp, U(TextureOp::Disable));
-    d.SetStageState(stage, StageState::TexCoordIndex, static_cast<std::uint32_t>(stage));
-    d.SetStageState(stage, StageState::TextureTransformFlags, TextureTransform::Disable);
-    d.SetStageState(stage, StageState::AddressU, U(TextureAddress::Wrap));
-    d.SetStageState(stage, StageState::AddressV, U(TextureAddress::Wrap));
-    d.SetStageState(stage, StageState::MagFilter, filters[0]);
-    d.SetStageState(stage, StageState::MinFilter, filters[1]);
-    d.SetStageState(stage, StageState::MipFilter, filters[2]);
+// and the filters it had before the shadow (`filters`, read from the device then).
+void ShadowStageOff(Device& d, int stage, const DrawState& filters) {
+    d.Apply(DrawState{}
+                .StageOff(stage)
+                .TexCoords(stage, static_cast<std::uint32_t>(stage))
+                .TexTransform(stage, TextureTransform::Disable)
+                .Address(stage, TextureAddress::Wrap, TextureAddress::Wrap)
+                .With(filters));
     d.SetTexture(stage, nullptr);
 }
 
@@ -111,26 +136,20 @@ void DrawSolidObject(Device& d, LevelScene& scene, const PropEntry& e, float dt,
     const Mat4& view = d.GetTransform(TransformState::View);
     d.SetTexture(0, o.texture);
     if (t & PropTrait::Env) {
-        SetColorStage(d, 1, TextureOp::Add, TextureArg::Current, TextureArg::Texture);
-        d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | 1);
-        d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
-        d.SetStageState(1, StageState::AddressU, U(TextureAddress::Wrap));
-        d.SetStageState(1, StageState::AddressV, U(TextureAddress::Wrap));
+        d.Apply(kCausticsStage);
         d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
         d.SetTexture(1, p.caustics[static_cast<std::size_t>(p.causticsFrame)]);
     }
     // The ground takes the shadow on the stage after its caustics (or after its texture).
     const bool shaded = (t & PropTrait::Ground) && levelPropsState.shadowTexture;
     const int shadowStage = (t & PropTrait::Env) ? 2 : 1;
-    std::uint32_t filters[3] = {};
+    DrawState filters;
     if (shaded) {
-        filters[0] = d.GetStageState(shadowStage, StageState::MagFilter);
-        filters[1] = d.GetStageState(shadowStage, StageState::MinFilter);
-        filters[2] = d.GetStageState(shadowStage, StageState::MipFilter);
+        filters = d.Current(DrawState{}.Filters(shadowStage, TextureFilter::None, TextureFilter::None, TextureFilter::None));
         SetShadowStage(d, shadowStage, levelPropsState.shadowTexture, ShadowTextureMatrix(view, scene));
     }
-    if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFFFFFFF);
-    if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::None));
+    if (t & PropTrait::FullAmbient) d.Apply(kFullAmbient);
+    if (t & PropTrait::Canal) d.Apply(kNoMipmaps);
     if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
         Crusher& c = (t & PropTrait::Crusher1) ? crusher1 : crusher2;
         if (!o.texture) d.SetTexture(0, c.bodyTexture);
@@ -139,9 +158,9 @@ void DrawSolidObject(Device& d, LevelScene& scene, const PropEntry& e, float dt,
         ((t & PropTrait::Crusher1) ? crusher1Shown : crusher2Shown) = true;
     }
     if (!(t & PropTrait::Gem)) {
-        if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 1);
+        if (t & PropTrait::Specular) d.Apply(DrawState{}.Specular(true));
         if (!(t & PropTrait::CrusherModel)) Draw(d, o, dt);
-        if (t & PropTrait::Specular) d.SetRenderState(RenderState::SpecularEnable, 0);
+        if (t & PropTrait::Specular) d.Apply(DrawState{}.Specular(false));
     }
     if (shaded) {
         // The ground used to be drawn (and animated) a second time for its shadow: its
@@ -150,8 +169,8 @@ void DrawSolidObject(Device& d, LevelScene& scene, const PropEntry& e, float dt,
         ShadowStageOff(d, shadowStage, filters);
     }
     if (t & PropTrait::Env) StageOneOff(d);
-    if (t & PropTrait::Canal) d.SetStageState(0, StageState::MipFilter, U(TextureFilter::Linear));
-    if (t & PropTrait::FullAmbient) d.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
+    if (t & PropTrait::Canal) d.Apply(kMipmaps);
+    if (t & PropTrait::FullAmbient) d.Apply(kSceneAmbient);
 }
 
 }  // namespace
@@ -264,21 +283,10 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
 
     // 1. Common set-up.
     d.SetVertexFormat(Fvf::Model);
-    d.SetRenderState(RenderState::ZEnable, 1);
-    d.SetRenderState(RenderState::ZWriteEnable, 1);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
-    d.SetRenderState(RenderState::AlphaTestEnable, 0);
-    d.SetRenderState(RenderState::DiffuseMaterialSource, U(MaterialSource::Material));
-    d.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
-    SetCull(d, CullMode::Clockwise);
-    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    SetAlphaStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture);
+    d.Apply(kSceneState);
     StageOneOff(d);
     d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
-    if (d.MaxAnisotropy() >= 2) {
-        d.SetStageState(0, StageState::MinFilter, U(TextureFilter::Anisotropic));
-        d.SetStageState(0, StageState::MaxAnisotropy, 2);
-    }
+    if (d.MaxAnisotropy() >= 2) d.Apply(kAnisotropic);
 
     // 2. Solid pass. The ground and the backdrop fill most of the screen but lie behind the
     // scenery: drawn after it, their hidden pixels fail the depth test before they are shaded.
@@ -287,18 +295,15 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
     // The caustics are a soft additive pattern: bilinear from the nearest mip level looks the same
     // as blending two levels, at a fraction of the cost on the many pixels they cover. (Without
     // mip levels at all the far slopes would shimmer.)
-    d.SetStageState(1, StageState::MipFilter, U(TextureFilter::Point));
+    d.Apply(DrawState{}.MipFilter(1, TextureFilter::Point));
     for (const std::uint32_t round : {0u, PropTrait::Ground, PropTrait::Backdrop})
         for (const PropEntry& e : p.solidObjects)
             if ((e.traits & kLate) == round) DrawSolidObject(d, scene, e, dt, celebrating);
-    d.SetStageState(1, StageState::MipFilter, U(TextureFilter::Linear));
+    d.Apply(DrawState{}.MipFilter(1, TextureFilter::Linear));
 
     // 4. Gem pass: every gem shares the first gem's texture and the reflection map.
     SetWhiteMaterial(d, 0.5f);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    SetAlphaStage(d, 0, TextureOp::SelectArg1, TextureArg::Diffuse);
+    d.Apply(kGemState);
     bool firstGem = true;
     for (const PropEntry& e : p.solidObjects) {
         if (!(e.traits & PropTrait::Gem)) continue;
@@ -307,20 +312,15 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
             SetReflectionStage(d, p.gemReflection, TextureOp::AddSigned2x);
             firstGem = false;
         }
-        SetCull(d, CullMode::CounterClockwise);
+        d.Apply(kReversedWinding);
         Draw(d, *e.object, dt);
-        SetCull(d, CullMode::Clockwise);
+        d.Apply(kUsualWinding);
         Draw(d, *e.object, dt);
     }
     StageOneOff(d);
 
     // 5. Blended pass, far to near.
-    d.SetRenderState(RenderState::AlphaTestEnable, 1);
-    d.SetRenderState(RenderState::AlphaRef, 16);
-    d.SetRenderState(RenderState::AlphaFunc, U(CompareFunc::GreaterEqual));
-    SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-    SetColorStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
-    SetAlphaStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture);
+    d.Apply(kBlendedPropState);
     SetWhiteMaterial(d, gameFlow.sceneFade);
     for (const PropEntry& e : p.blendedObjects) {
         SceneObject& o = *e.object;
@@ -328,24 +328,22 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
         if (t & PropTrait::Flare) continue;
         d.SetTexture(0, o.texture);
         if (t & PropTrait::Jelly) {
-            SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-            SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::One);
-            SetCull(d, CullMode::CounterClockwise);
+            d.Apply(kJellyState);
+            d.Apply(kReversedWinding);
             Draw(d, o, dt);
-            SetCull(d, CullMode::Clockwise);
+            d.Apply(kUsualWinding);
             Draw(d, o, 0);
-            SetColorStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
-            SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+            d.Apply(kAfterJelly);
         } else if (t & PropTrait::Ice) {
-            SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+            d.Apply(kModulateTexture);
             SetReflectionStage(d, p.iceReflection, TextureOp::Add);
-            SetAlphaStage(d, 1, TextureOp::SelectArg1, TextureArg::Current);
-            SetCull(d, CullMode::CounterClockwise);
+            d.Apply(DrawState{}.Alpha(1, TextureOp::SelectArg1, TextureArg::Current, TextureArg::Current));
+            d.Apply(kReversedWinding);
             Draw(d, o, dt);
-            SetCull(d, CullMode::Clockwise);
+            d.Apply(kUsualWinding);
             Draw(d, o, 0);
             StageOneOff(d);
-            SetColorStage(d, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+            d.Apply(kPropColour);
         } else {
             Draw(d, o, dt);
         }
@@ -353,8 +351,7 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
 
     // 6. Flares: swell and shrink over about 1.57 s, then rest for about 1000 frames.
     d.SetTexture(0, p.flare);
-    SetBlend(d, BlendFactor::One, BlendFactor::One);
-    d.SetRenderState(RenderState::ZEnable, 0);
+    d.Apply(kFlareState);
     for (const PropEntry& e : p.blendedObjects) {
         if (!(e.traits & PropTrait::Flare)) continue;
         SceneObject& o = *e.object;
@@ -371,12 +368,8 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
     }
 
     // 7. Restore.
-    d.SetStageState(0, StageState::MipFilter, U(TextureFilter::Linear));
-    d.SetStageState(0, StageState::MinFilter, U(TextureFilter::Linear));
+    d.Apply(kAfterScene);
     SetWhiteMaterial(d, 1);
-    d.SetRenderState(RenderState::ZEnable, 1);
-    SetBlend(d, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
 
 }  // namespace bw

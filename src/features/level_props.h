@@ -70,7 +70,7 @@ struct LevelPropsState {
     // The shadow texture of the ball field's shadow pass (owned there); null: no shadow pass.
     Texture* shadowTexture = nullptr;
 };
-extern LevelPropsState levelPropsState;
+extern LevelPropsState &levelPropsState;
 
 // The treatments an object gets from its names and its model (0 without model).
 std::uint32_t PropTraitsOf(const SceneObject& object);

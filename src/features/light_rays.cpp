@@ -4,11 +4,11 @@
 
 #include "features/particle_emitter.h"
 #include "platform/rand.h"
+#include "render/draw_states.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-LightRays sceneLightRays;
 
 namespace {
 
@@ -18,6 +18,19 @@ std::unique_ptr<VertexBuffer> CreateRayBuffer(Device& device, std::uint32_t vert
     return device.CreateVertexBuffer(vertexCount * static_cast<std::uint32_t>(sizeof(ParticleVertex)),
                                      Usage::WriteOnly | Usage::Dynamic, Fvf::ColoredTextured, Pool::Default);
 }
+
+// The rays: the texture's colour added by the material's alpha (the scene's fade), seen from
+// both sides, their faint edges cut by the alpha test, writing no depth.
+constexpr DrawState kRayState = DrawState{}
+                                    .DiffuseFrom(MaterialSource::Material)
+                                    .With(kTextureColour)
+                                    .Alpha(0, TextureOp::Modulate, TextureArg::Diffuse, TextureArg::Diffuse)
+                                    .With(kGlow)
+                                    .AlphaTest(true)
+                                    .AlphaRef(48)
+                                    .With(kBothFaces)
+                                    .ZWrite(false);
+constexpr DrawState kAfterRays = kOpaque.AlphaRef(16).AlphaTest(false).ZWrite(true).With(kUsualWinding);
 
 }  // namespace
 
@@ -76,27 +89,13 @@ void DrawLightRays(const LightRays& set, Device& device, float sceneFade) {
     material.diffuse = {1, 1, 1, sceneFade};
     material.ambient = {1, 1, 1, sceneFade};
     device.SetMaterial(material);
-    device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
     device.SetTexture(0, set.texture);
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Diffuse, TextureArg::Diffuse);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::One));
-    device.SetRenderState(RenderState::AlphaTestEnable, 1);
-    device.SetRenderState(RenderState::AlphaRef, 48);
-    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
-    device.SetRenderState(RenderState::ZWriteEnable, 0);
+    device.Apply(kRayState);
     device.SetVertexFormat(Fvf::ColoredTextured);
     device.SetStreamSource(set.vertexBuffer.get(), sizeof(ParticleVertex));
     device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, set.vertexCount - 2);
 
-    device.SetRenderState(RenderState::AlphaRef, 16);
-    device.SetRenderState(RenderState::AlphaTestEnable, 0);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
-    device.SetRenderState(RenderState::ZWriteEnable, 1);
-    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+    device.Apply(kAfterRays);
     // The buffer is released around a device reset; the device must not keep pointing at it.
     device.SetStreamSource(nullptr, 0);
 }

@@ -48,7 +48,7 @@ constexpr LightRaySetParams kSceneLightRays{{0, 1000, 300}, {-300, 300, 300}, 30
 constexpr LightRaySetParams kMapLightRays{{0, 1000, 1200}, {-190, 285, 0}, 190, 15, 300, 37, 0.2f};
 
 // The level scene's set (created at start-up, updated and drawn by the game frame).
-extern LightRays sceneLightRays;
+extern LightRays &sceneLightRays;
 
 // Replaces the rays of `set` with `count` rays starting evenly spaced along x from from.x up
 // to (not including) toX, at from's height and depth, each pointing away from `source` with a

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "platform/rand.h"
+#include "render/draw_states.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-EmitterState emitterState;
 
 namespace {
 
@@ -162,15 +162,11 @@ int CreateEmitterWith(EmitterList& list, std::uint32_t count, const Vec3& veloci
     e->id = emitterState.nextId;
     emitterState.nextId = emitterState.nextId == INT_MAX ? 0 : emitterState.nextId + 1;
     int id = e->id;
-    std::unique_ptr<Emitter>* tail = &list.first;
-    while (*tail) tail = &(*tail)->next;
-    *tail = std::move(e);
+    list.PushBack(e.release());
     return id;
 }
 
 }  // namespace
-
-EmitterList::~EmitterList() { DestroyEmitters(*this); }
 
 void ResetEmitterState() {
     DestroyEmitters(emitterState.gameList);
@@ -188,33 +184,31 @@ int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float
 }
 
 void UpdateEmitters(EmitterList& list, float dt) {
-    std::unique_ptr<Emitter>* link = &list.first;
-    while (*link) {
-        Emitter& e = **link;
-        if (UpdateEmitter(e, dt))
-            link = &e.next;
-        else
-            *link = std::move(e.next);  // frees e
-    }
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (!UpdateEmitter(**it, dt)) list.Erase(it);
 }
+
+namespace {
+// Unlit sprites in their texture's colour, faded by their vertices' alpha, writing no depth.
+constexpr DrawState kParticleState = DrawState{}
+                                         .DiffuseFrom(MaterialSource::Color1)
+                                         .Lighting(false)
+                                         .ZWrite(false)
+                                         .Blending(true)
+                                         .With(kTextureColour)
+                                         .Alpha(0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+constexpr DrawState kAfterParticles = kOpaque.Lighting(true).DiffuseFrom(MaterialSource::Material).ZWrite(true);
+}  // namespace
 
 void DrawEmitters(const EmitterList& list, Device& device) {
     device.SetTransform(TransformState::World, Mat4::Identity());
     device.SetVertexFormat(Fvf::ColoredTextured);
-    device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Color1));
-    device.SetRenderState(RenderState::Lighting, 0);
-    device.SetRenderState(RenderState::ZWriteEnable, 0);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    device.Apply(kParticleState);
 
     // Blended emitters first, additive ones on top; without depth writes no particle hides another.
     for (std::uint8_t additive = 0; additive <= 1; ++additive) {
-        device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-        device.SetRenderState(RenderState::DestBlend,
-                              static_cast<std::uint32_t>(additive ? BlendFactor::One : BlendFactor::InvSrcAlpha));
-        for (const Emitter* e = list.first.get(); e; e = e->next.get()) {
+        device.Apply(additive ? kGlow : kBlended);
+        for (const Emitter* e : list) {
             if (e->additive != additive || e->visibleCount == 0) continue;
             device.SetStreamSource(e->vertexBuffer.get(), sizeof(ParticleVertex));
             device.SetIndices(e->indexBuffer.get(), 0);
@@ -224,17 +218,14 @@ void DrawEmitters(const EmitterList& list, Device& device) {
         }
     }
 
-    device.SetRenderState(RenderState::Lighting, 1);
-    device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
-    device.SetRenderState(RenderState::ZWriteEnable, 1);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device.Apply(kAfterParticles);
     // An emitter may be freed by the next update; the device must not keep pointing at its buffers.
     device.SetStreamSource(nullptr, 0);
     device.SetIndices(nullptr, 0);
 }
 
 Emitter* FindEmitter(const EmitterList& list, int id) {
-    for (Emitter* e = list.first.get(); e; e = e->next.get())
+    for (Emitter* e : list)
         if (e->id == id) return e;
     return nullptr;
 }
@@ -255,8 +246,7 @@ void StopEmitter(EmitterList& list, int id) {
 }
 
 void DestroyEmitters(EmitterList& list) {
-    // Iteratively, so a long list never recurses through its links.
-    while (list.first) list.first = std::move(list.first->next);
+    list.Clear();
 }
 
 // ---- presets --------------------------------------------------------------------------------

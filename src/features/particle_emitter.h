@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/device.h"
+#include "platform/intrusive_list.h"
 #include "platform/math.h"
 
 namespace bw {
@@ -68,18 +69,11 @@ struct Emitter {
     std::uint8_t active = 1;          // an untimed emitter respawns only while set
     int id = -1;
     Device* device = nullptr;         // the device the buffers belong to; its view matrix faces the quads
-    std::unique_ptr<Emitter> next;
+    Emitter* next = nullptr;          // link in its EmitterList
 };
 
 // A list of emitters, appended at the tail. Destroying the list frees its emitters.
-struct EmitterList {
-    std::unique_ptr<Emitter> first;  // null when empty
-
-    EmitterList() = default;
-    EmitterList(const EmitterList&) = delete;
-    EmitterList& operator=(const EmitterList&) = delete;
-    ~EmitterList();
-};
+struct EmitterList : IntrusiveList<Emitter> {};
 
 // The module's state: the two lists of the game and the id counter.
 struct EmitterState {
@@ -90,7 +84,7 @@ struct EmitterState {
     // Id of the next emitter; starts at 0, one more at every creation.
     int nextId = 0;
 };
-extern EmitterState emitterState;
+extern EmitterState &emitterState;
 
 // Frees both lists and restarts the ids at 0 (tests, program end).
 void ResetEmitterState();

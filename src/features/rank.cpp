@@ -16,7 +16,6 @@ const RankRow kRanks[kRankCount] = {
     {4000000, "Rank:  9.Whale", "+2 shots to Whirlpool"},
 };
 
-std::int32_t rankIndex = 0;
 
 std::int32_t ComputeRank(std::int64_t score) {
     std::int32_t rank = 0;

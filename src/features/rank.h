@@ -15,7 +15,7 @@ struct RankRow {
 extern const RankRow kRanks[kRankCount];
 
 // The current rank 0…9.
-extern std::int32_t rankIndex;
+extern std::int32_t &rankIndex;
 
 // The rank that score earns: the number of thresholds of ranks 1…9 it reaches.
 std::int32_t ComputeRank(std::int64_t score);

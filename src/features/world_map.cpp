@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/rand.h"
+#include "render/draw_states.h"
 #include "resources/collision_tree.h"
 #include "resources/model_file.h"
 #include "resources/resource_cache.h"
@@ -17,7 +18,6 @@
 
 namespace bw {
 
-WorldMap worldMap;
 
 namespace {
 
@@ -69,29 +69,35 @@ Mat4 WaypointWorld(const SceneObject& waypoint) { return waypoint.pose * worldMa
 
 bool HasLevel(int index) { return WaypointLevel(index) != 0; }
 
-// Stage 0 as texture × diffuse (colour and alpha): the state every drawing step starts from.
-void StageModulate(Device& device) {
-    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-}
-
-void StageTextureColourOnly(Device& device) {
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-}
-
-void SetBlend(Device& device, bool on, BlendFactor src = BlendFactor::SrcAlpha,
-              BlendFactor dest = BlendFactor::InvSrcAlpha) {
-    device.SetRenderState(RenderState::AlphaBlendEnable, on ? 1 : 0);
-    if (on) {
-        device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(src));
-        device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(dest));
-    }
-}
-
-void SetCull(Device& device, CullMode mode) {
-    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(mode));
-}
+// Stage 0 as texture × diffuse (colour and alpha, kModulateTextureAndAlpha) is the state every
+// drawing step starts from and returns to.
+// The floating captions: the texture's colour, blended and alpha-tested.
+constexpr DrawState kCaptionState = kTextureColour.With(kBlended).AlphaTest(true);
+constexpr DrawState kAfterCaption = kModulateTextureAndAlpha.With(kOpaque).AlphaTest(false);
+// The mini map's caustics on stage 1, projected from above.
+constexpr DrawState kCausticsStage = DrawState{}
+                                         .TexCoords(1, TexCoordSource::CameraSpacePosition | 1)
+                                         .TexTransform(1, TextureTransform::Count4 | TextureTransform::Projected)
+                                         .Colour(1, TextureOp::Add, TextureArg::Texture, TextureArg::Current);
+constexpr DrawState kAfterCaustics =
+    DrawState{}.ColourOp(1, TextureOp::Disable).TexCoords(1, 1).TexTransform(1, TextureTransform::Disable);
+// The selected waypoint's ripple: its texture added whole, writing no depth.
+constexpr DrawState kRippleState = kTextureColour.With(kAdditive).ZWrite(false);
+constexpr DrawState kAfterRipple = kBlended.ZWrite(true).With(kModulateTextureAndAlpha);
+// The trail: the texture's colour from its full-size level, blended, seen from both sides.
+constexpr DrawState kTrailState =
+    DrawState{}.Specular(false).With(kNoMipmaps).With(kTextureColour).With(kBlended).With(kBothFaces);
+constexpr DrawState kAfterTrail =
+    kUsualWinding.Ambient(0xFFAAAAAA).With(kOpaque).With(kMipmaps).With(kModulateTextureAndAlpha);
+// The veil: the material's flat colour over everything.
+constexpr DrawState kVeilState = DrawState{}
+                                     .ZTest(false)
+                                     .DiffuseFrom(MaterialSource::Material)
+                                     .AmbientFrom(MaterialSource::Material)
+                                     .Colour(0, TextureOp::SelectArg1, TextureArg::Diffuse)
+                                     .Alpha(0, TextureOp::SelectArg1, TextureArg::Diffuse)
+                                     .With(kBlended);
+constexpr DrawState kAfterVeil = kModulateTextureAndAlpha.With(kOpaque).ZTest(true);
 
 // Recolours a caption, laying it out again only when its colour changes (hover runs every frame).
 void SetCaption(TextObject& label, Color colour) {
@@ -217,9 +223,7 @@ void DrawSceneObjects(Device& device, const Mat4& viewInverse, std::uint32_t tic
             lastTexture = object->texture;
         }
         if (caption) {
-            StageTextureColourOnly(device);
-            SetBlend(device, true);
-            device.SetRenderState(RenderState::AlphaTestEnable, 1);
+            device.Apply(kCaptionState);
         }
         Texture* caustics = miniMap && worldMap.hooks.causticsTexture
                                 ? worldMap.hooks.causticsTexture(worldMap.causticsFrame)
@@ -230,22 +234,16 @@ void DrawSceneObjects(Device& device, const Mat4& viewInverse, std::uint32_t tic
             toTexture.m[3][0] = toTexture.m[3][1] = 0.5f;
             device.SetTransform(TransformState::Texture1,
                                 viewInverse * lookDown * MatrixOrthoLH(300, 300, 270, 300) * toTexture);
-            device.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpacePosition | 1);
-            device.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count4 | TextureTransform::Projected);
-            SetColorStage(device, 1, TextureOp::Add, TextureArg::Texture, TextureArg::Current);
+            device.Apply(kCausticsStage);
             device.SetTexture(1, caustics);
         }
         DrawModel(device, world, object->model, static_cast<int>(object->frame), false);
         if (caustics) {
             device.SetTexture(1, nullptr);
-            device.SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Disable));
-            device.SetStageState(1, StageState::TexCoordIndex, 1);
-            device.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Disable);
+            device.Apply(kAfterCaustics);
         }
         if (caption) {
-            StageModulate(device);
-            SetBlend(device, false);
-            device.SetRenderState(RenderState::AlphaTestEnable, 0);
+            device.Apply(kAfterCaption);
         }
     }
 }
@@ -260,9 +258,7 @@ void DrawLabel(Device& device, int label, const Mat4& placement, const Mat4& vie
 Mat4 TutorialWindowPlacement() { return MatrixTranslation(worldMap.tutorialOffset, 0, 0) * worldMap.tutorialMatrix; }
 
 void DrawWindowLayer(Device& device, const Mat4& viewInverse) {
-    SetBlend(device, true);
-    device.SetRenderState(RenderState::Ambient, 0xFFCCCCCC);
-    SetCull(device, CullMode::None);
+    device.Apply(kBlended.Ambient(0xFFCCCCCC).With(kBothFaces));
     if (worldMap.tutorialShown) {
         const Mat4 window = TutorialWindowPlacement() * viewInverse;
         device.SetTexture(0, worldMap.tutorialTexture);
@@ -275,17 +271,17 @@ void DrawWindowLayer(Device& device, const Mat4& viewInverse) {
         device.SetTexture(0, worldMap.guiTexture);
         DrawModel(device, worldMap.windowPlacement * viewInverse, worldMap.windowModel, 0, false);
     }
-    SetCull(device, CullMode::Clockwise);
+    device.Apply(kUsualWinding);
 }
 
 void DrawButtonsAndLabels(Device& device, const Mat4& viewInverse) {
     if (worldMap.tutorialShown) return;
-    SetBlend(device, false);
+    device.Apply(kOpaque);
     device.SetTexture(0, worldMap.guiTexture);
     const float s = worldMap.startScale, m = worldMap.menuScale;
     DrawModel(device, MatrixScaling(s, s, s) * worldMap.startPlacement * viewInverse, worldMap.buttonModel, 0, false);
     DrawModel(device, MatrixScaling(m, m, m) * worldMap.menuPlacement * viewInverse, worldMap.buttonModel, 0, false);
-    device.SetRenderState(RenderState::Ambient, 0xFF888888);
+    device.Apply(DrawState{}.Ambient(0xFF888888));
     for (int label : {MapLabel::Title, MapLabel::Start, MapLabel::Menu, MapLabel::Hint1, MapLabel::Hint2})
         DrawLabel(device, label, worldMap.labelPlacements[static_cast<std::size_t>(label)], viewInverse);
 }
@@ -295,8 +291,7 @@ void DrawWaypoints(Device& device, std::uint32_t tick) {
     // would lose their normals and show as flat, faint shapes.
     device.SetVertexFormat(Fvf::Model);
     device.SetTexture(0, nullptr);
-    SetBlend(device, true);
-    device.SetRenderState(RenderState::SpecularEnable, 1);
+    device.Apply(kBlended.Specular(true));
     auto material = [&](float r, float g, float b, float a) {
         Material m = Flat(r, g, b, a);
         m.specular = {0.4f, 0.6f, 0.7f, 0.99f};
@@ -321,34 +316,22 @@ void DrawWaypoints(Device& device, std::uint32_t tick) {
     DrawModel(device, world, selected->model, 0, false);
 
     device.SetTexture(0, worldMap.rippleTexture);
-    StageTextureColourOnly(device);
-    SetBlend(device, true, BlendFactor::One, BlendFactor::One);
-    device.SetRenderState(RenderState::ZWriteEnable, 0);
+    device.Apply(kRippleState);
     const float angle = static_cast<float>(tick % 3140) / 100.0f;
     DrawModel(device, MatrixRotationY(angle) * world, worldMap.selectionModel, 0, false);
-    SetBlend(device, true);
-    device.SetRenderState(RenderState::ZWriteEnable, 1);
-    StageModulate(device);
+    device.Apply(kAfterRipple);
 }
 
 void DrawTrail(Device& device) {
-    device.SetRenderState(RenderState::SpecularEnable, 0);
-    device.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::None));
-    StageTextureColourOnly(device);
-    SetBlend(device, true);
+    device.Apply(kTrailState);
     device.SetTexture(0, worldMap.trailTexture);
     device.SetTransform(TransformState::World, worldMap.mapMatrix);
-    SetCull(device, CullMode::None);
     if (worldMap.trailBuffer && worldMap.trailVertexCount > 0) {
         device.SetVertexFormat(Fvf::Model);
         device.SetStreamSource(worldMap.trailBuffer.get(), sizeof(ModelVertex));
         device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(worldMap.trailVertexCount) / 3);
     }
-    SetCull(device, CullMode::Clockwise);
-    device.SetRenderState(RenderState::Ambient, 0xFFAAAAAA);
-    SetBlend(device, false);
-    device.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
-    StageModulate(device);
+    device.Apply(kAfterTrail);
 }
 
 void DrawMap(Device& device, float dt) {
@@ -360,7 +343,7 @@ void DrawMap(Device& device, float dt) {
     // 1. Fish, under both lights with a shine.
     device.EnableLight(0, true);
     device.EnableLight(1, true);
-    device.SetRenderState(RenderState::SpecularEnable, 1);
+    device.Apply(DrawState{}.Specular(true));
     Material grey = Flat(0.9f, 0.9f, 0.9f, 0.9f);
     grey.specular = {0.9f, 0.9f, 0.9f, 0.9f};
     grey.power = 80;
@@ -368,15 +351,10 @@ void DrawMap(Device& device, float dt) {
     if (hooks.drawShoal)
         for (int s = 0; s < kShoalCount; ++s)
             if (ShoalShown(s)) hooks.drawShoal(s, device);
-    device.SetRenderState(RenderState::SpecularEnable, 0);
     device.EnableLight(1, false);
-    device.SetRenderState(RenderState::Ambient, 0xFFBBBBBB);
     device.SetMaterial(Flat(0.99f, 0.99f, 0.99f, 0.99f));
-    StageModulate(device);
-    if (anisotropy) {
-        device.SetStageState(0, StageState::MinFilter, static_cast<std::uint32_t>(TextureFilter::Anisotropic));
-        device.SetStageState(0, StageState::MaxAnisotropy, 2);
-    }
+    device.Apply(DrawState{}.Specular(false).Ambient(0xFFBBBBBB).With(kModulateTextureAndAlpha));
+    if (anisotropy) device.Apply(kAnisotropic);
     device.SetVertexFormat(Fvf::Model);
 
     DrawSceneObjects(device, viewInverse, tick);  // 2.
@@ -388,10 +366,7 @@ void DrawMap(Device& device, float dt) {
     DrawLightRays(worldMap.rays, device, 1);
     if (hooks.updateFloatingTexts) hooks.updateFloatingTexts(dt);  // 9.
     if (hooks.drawFloatingTexts) hooks.drawFloatingTexts(device);
-    if (anisotropy) {
-        device.SetStageState(0, StageState::MinFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
-        device.SetStageState(0, StageState::MagFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
-    }
+    if (anisotropy) device.Apply(kLinearMinify.MagFilter(0, TextureFilter::Linear));
     UpdateEmitters(emitterState.mapList, dt);  // 10.
     DrawEmitters(emitterState.mapList, device);
 }
@@ -401,22 +376,13 @@ void DrawVeil(Device& device) {
     if (alpha < 0 || !worldMap.veilModel) return;
     const Mat4 world = Translated(Inverse(device.GetTransform(TransformState::View)), {0, 0, 18});
     device.SetVertexFormat(Fvf::Model);  // the emitters drawn before leave theirs set
-    device.SetRenderState(RenderState::ZEnable, 0);
     device.EnableLight(0, false);
-    device.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
-    device.SetRenderState(RenderState::AmbientMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
     device.SetMaterial(Flat(0.2f, 0.48f, 0.67f, alpha));
     device.SetTexture(0, nullptr);
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::ColorArg1, TextureArg::Diffuse);
-    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
-    SetBlend(device, true);
+    device.Apply(kVeilState);
     DrawModel(device, world, worldMap.veilModel, 0, false);
-    StageModulate(device);
-    SetBlend(device, false);
+    device.Apply(kAfterVeil);
     device.EnableLight(0, true);
-    device.SetRenderState(RenderState::ZEnable, 1);
 }
 
 // Whether the pointer touches model placed by placement (both in the same space).

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/level_names.h"
 #include "features/light_rays.h"
 #include "game/level_scene.h"
@@ -147,7 +147,7 @@ struct WorldMap {
 };
 
 // The one map of the run.
-extern WorldMap worldMap;
+extern WorldMap &worldMap;
 
 // The waypoint thresholds of the shoals: shoal s (1…5) is shown while maxReached is above it.
 constexpr std::array<std::int32_t, kShoalCount> kShoalThresholds = {-1, 5, 12, 22, 31, 39};

@@ -11,19 +11,18 @@
 #include "features/emitter.h"
 #include "features/fish.h"
 #include "game/ball_material.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/score.h"
 #include "game/shooter.h"
 #include "game/shot.h"
 #include "platform/clock.h"
 #include "platform/rand.h"
+#include "render/draw_states.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-BallField ballField;
-bool levelLost = false;
 
 namespace {
 
@@ -32,15 +31,6 @@ int TrackIndex(const Track* track) { return track == &track2 ? 1 : 0; }
 const Track& TrackOfIndex(int k) { return k == 1 ? track2 : track1; }
 
 float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
-
-void FreeBallList(Ball& head) {
-    for (Ball* b = head.next; b;) {
-        Ball* next = b->next;
-        delete b;
-        b = next;
-    }
-    head.next = nullptr;
-}
 
 void FreeEverything(BallField& field) {
     for (auto& slot : field.trains) {
@@ -54,8 +44,8 @@ void FreeEverything(BallField& field) {
         slot.reset();
     }
     field.trainCount = 0;
-    FreeBallList(field.flyingHead);
-    FreeBallList(field.burstingHead);
+    field.flying.Clear();
+    field.bursting.Clear();
 }
 
 // Another train on t's track whose pusher is further along.
@@ -93,6 +83,18 @@ int MergeWithTrainAhead(BallField& field, int i, Ball& front) {
     return -1;
 }
 
+// A train's balls hang off its pusher and are never appended to (they join anywhere along it),
+// so they stay a plain chain rather than an owning list: this cuts off and deletes every ball in
+// front of b, front-most last.
+void DeleteBallsInFront(Ball& b) {
+    for (Ball* x = b.next; x;) {
+        Ball* next = x->next;
+        DeleteBall(x);
+        x = next;
+    }
+    b.next = nullptr;
+}
+
 // Bombs and jokers are never tested for the loss, so a train left with nothing but such balls,
 // all of them past the end of its track, would roll on for ever and keep the level from ending:
 // the crusher takes them, and the train runs out as an empty one.
@@ -100,12 +102,7 @@ void CrushSpecialsPastTheEnd(Train& t) {
     if (!t.next) return;
     for (const Ball* b = t.next; b; b = b->next)
         if (b->colour < BallColour::FirstSpecial || !(b->pos > 1.02f)) return;
-    for (Ball* b = t.next; b;) {
-        Ball* next = b->next;
-        DeleteBall(b);
-        b = next;
-    }
-    t.next = nullptr;
+    DeleteBallsInFront(t);
     t.joinedNext = false;
 }
 
@@ -160,30 +157,21 @@ void DrawBall(Device& device, Ball& b, float dt) {
 // Made and undone as one value: the stage-0 operations it replaces come back as they were.
 class BubbleStates {
 public:
-    explicit BubbleStates(Device& device) : device_(device) {
-        for (std::size_t i = 0; i < kStage.size(); ++i) saved_[i] = device.GetStageState(0, kStage[i]);
-        device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-        device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-        device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-        device.SetRenderState(RenderState::ZWriteEnable, 0);
+    explicit BubbleStates(Device& device) : device_(device), saved_(device.Current(kStages)) {
+        device.Apply(kBlended.ZWrite(false).With(kStages));
         device.SetTexture(0, GetTexture("Puz.dds"));
-        SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-        SetAlphaStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
     }
     ~BubbleStates() {
-        for (std::size_t i = 0; i < kStage.size(); ++i) device_.SetStageState(0, kStage[i], saved_[i]);
-        device_.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
-        device_.SetRenderState(RenderState::ZWriteEnable, 1);
-        device_.SetRenderState(RenderState::AlphaBlendEnable, 0);
+        device_.Apply(saved_);
+        device_.Apply(kOpaque.With(kUsualWinding).ZWrite(true));
     }
     BubbleStates(const BubbleStates&) = delete;
     BubbleStates& operator=(const BubbleStates&) = delete;
 
 private:
-    static constexpr std::array<StageState, 6> kStage{StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2,
-                                                      StageState::AlphaOp, StageState::AlphaArg1, StageState::AlphaArg2};
+    static constexpr const DrawState& kStages = kModulateTextureAndAlpha;
     Device& device_;
-    std::array<std::uint32_t, 6> saved_{};
+    DrawState saved_;
 };
 
 }  // namespace
@@ -215,21 +203,14 @@ void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour
     b->worldPos = position;
     b->colour = colour;
     b->burstSize = burstSize;
-    Ball* last = &field.burstingHead;
-    while (last->next) last = last->next;
-    last->next = b;
-    b->prev = last;
+    field.bursting.PushBack(b);
 }
 
 void RemoveTrain(BallField& field, int index) {
     if (index < 0 || index >= field.trainCount) return;
     auto& slot = field.trains[static_cast<std::size_t>(index)];
     StopEmitter(slot->fireEmitter);
-    for (Ball* b = slot->next; b;) {
-        Ball* next = b->next;
-        DeleteBall(b);
-        b = next;
-    }
+    DeleteBallsInFront(*slot);
     slot.reset();
     for (int j = index; j + 1 < field.trainCount; ++j)
         field.trains[static_cast<std::size_t>(j)] = std::move(field.trains[static_cast<std::size_t>(j + 1)]);
@@ -238,14 +219,11 @@ void RemoveTrain(BallField& field, int index) {
 
 void ClearBallField(BallField& field) {
     while (field.trainCount > 0) RemoveTrain(field, field.trainCount - 1);
-    for (Ball* s = field.flyingHead.next; s;) {
-        Ball* next = s->next;
+    while (Ball* s = field.flying.PopFront()) {
         StopEmitter(s->trailEmitter);
         DeleteBall(s);
-        s = next;
     }
-    field.flyingHead.next = nullptr;
-    FreeBallList(field.burstingHead);
+    field.bursting.Clear();
     field.fishTimer = 25;
 }
 
@@ -408,8 +386,8 @@ void DrawBallField(BallField& field, Device& device, float dt) {
     }
 
     // 3. Bursting animations.
-    for (Ball *prev = &field.burstingHead, *b = prev->next; b;) {
-        Ball* next = b->next;
+    for (auto it = field.bursting.begin(); it != field.bursting.end(); ++it) {
+        Ball* b = *it;
         b->insertT += 30 * dt;
         Model* model = b->burstSize >= 50 ? field.burstModelLarge : field.burstModelSmall;
         const int frame = static_cast<int>(b->insertT);
@@ -418,14 +396,7 @@ void DrawBallField(BallField& field, Device& device, float dt) {
             const Vec3& p = b->worldPos;
             DrawModel(device, MatrixRotationY(p.x + p.y + p.z) * MatrixTranslation(p), model, frame, false);
         }
-        if (frame > static_cast<int>(model ? model->frames : 0)) {
-            prev->next = next;
-            if (next) next->prev = prev;
-            delete b;
-        } else {
-            prev = b;
-        }
-        b = next;
+        if (frame > static_cast<int>(model ? model->frames : 0)) field.bursting.Erase(it);
     }
 
     // 4. Bombs and jokers in trains, then the shots in flight. Nothing else refreshes the place
@@ -439,7 +410,7 @@ void DrawBallField(BallField& field, Device& device, float dt) {
             DrawBall(device, *b, 0);
         }
     }
-    for (Ball* s = field.flyingHead.next; s; s = s->next) {
+    for (Ball* s : field.flying) {
         SetBallMaterial(device, s->colour, 1, 0);
         DrawBall(device, *s, 0);
     }
@@ -460,9 +431,9 @@ void DrawBallField(BallField& field, Device& device, float dt) {
             if (!bubbles) bubbles.emplace(device);
             SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
             // Its far half first, then its near half over it, both seen through.
-            device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::CounterClockwise));
+            device.Apply(kReversedWinding);
             DrawBall(device, *b, dt);
-            device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
+            device.Apply(kUsualWinding);
             DrawBall(device, *b, 0);
         }
     }

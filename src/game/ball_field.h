@@ -11,6 +11,7 @@
 #include "game/ball.h"
 #include "game/train.h"
 #include "platform/device.h"
+#include "platform/intrusive_list.h"
 
 namespace bw {
 
@@ -20,9 +21,9 @@ constexpr float kOffTrackProgress = -30;  // trackProgress of a track without un
 struct BallField {
     // Live trains in slots 0 … trainCount − 1; the slots above are empty. Owned.
     std::array<std::unique_ptr<Train>, kMaxTrains> trains{};
-    Ball flyingHead;    // list head of the shots in flight (only next is used); the list owns them
+    IntrusiveList<Ball> flying;    // the shots in flight, oldest first; the list owns them
     std::unique_ptr<VertexBuffer> shadowBuffer;  // 200 shadow squares
-    Ball burstingHead;  // list head of the bursting-ball animations; the list owns them
+    IntrusiveList<Ball> bursting;  // the bursting-ball animations; the list owns them
     // Owned by the resource cache; ReleaseResources forgets those of the global field.
     Model* burstModelLarge = nullptr;  // "BallBlow"
     Model* burstModelSmall = nullptr;  // "BallBlow01"
@@ -44,9 +45,9 @@ struct BallField {
     BallField& operator=(const BallField&) = delete;
 };
 
-extern BallField ballField;
+extern BallField &ballField;
 // Set when a ball has entered a crusher; cleared by the game flow once the lost life is counted.
-extern bool levelLost;
+extern bool &levelLost;
 
 // Creates the shadow buffer on device and looks up the burst models. False when the buffer
 // cannot be created (the balls then cast no shadows).

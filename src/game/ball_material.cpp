@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/clock.h"
 #include "resources/resource_cache.h"
@@ -120,7 +120,6 @@ std::int32_t JokerChannel(std::uint32_t tick, std::uint32_t offset) {
 
 }  // namespace
 
-BallMaterialState ballMaterialState;
 
 void ResetBallMaterialState() { ballMaterialState = BallMaterialState{}; }
 

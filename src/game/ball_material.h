@@ -43,7 +43,7 @@ extern const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours];
 struct BallMaterialState {
     std::array<Texture*, 8> decals{};  // Decal01…05, BombTexMap, DecalJoker, spare
 };
-extern BallMaterialState ballMaterialState;
+extern BallMaterialState &ballMaterialState;
 
 // Forgets the resolved textures (ReleaseResources calls it).
 void ResetBallMaterialState();

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/fish.h"
 #include "game/ball_field.h"
 #include "game/level_list.h"
@@ -12,7 +12,6 @@
 
 namespace bw {
 
-LevelLoadingHooks levelLoadingHooks;
 
 bool IsContainedName(std::string_view name) {
     if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string_view::npos) return false;

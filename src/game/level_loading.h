@@ -13,7 +13,7 @@ struct LevelLoadingHooks {
     void (*setUpProps)(LevelScene& scene) = nullptr;                // props set-up and render-list sorts
     void (*createFish)(const FishEntry& entry, int env) = nullptr;  // entry.count fish of one kind
 };
-extern LevelLoadingHooks levelLoadingHooks;
+extern LevelLoadingHooks &levelLoadingHooks;
 
 // Builds scene for level: reads its parameters into levelParams, resets the level time and the
 // fish counters, loads Levels\<Filename> (which fills the tracks), sets up props, the scene

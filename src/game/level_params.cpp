@@ -2,6 +2,5 @@
 
 namespace bw {
 
-LevelParams levelParams;
 
 }  // namespace bw

@@ -37,6 +37,6 @@ struct LevelParams {
 };
 
 // The parameters of the level being played.
-extern LevelParams levelParams;
+extern LevelParams &levelParams;
 
 }  // namespace bw

@@ -12,7 +12,6 @@
 
 namespace bw {
 
-LevelLoadingDisplay levelLoadingDisplay;
 
 namespace {
 
@@ -168,7 +167,14 @@ bool LoadLevelScene(LevelScene& scene, std::string_view path, int level) {
         ShowLoading(static_cast<int>(std::min<std::size_t>(99, i * 92 / n)));
         auto object = std::make_unique<SceneObject>();
         if (!LoadSceneObject(*object, records[i - 1], level)) continue;
-        if (object->model->kind == ModelKind::Path) continue;  // it has filled its track
+        if (object->model->kind == ModelKind::Path) {
+            // A path is not drawn: its points become the next track of the level.
+            const Model& p = *object->model;
+            if (!p.pathPoints.empty() &&
+                !AcceptPathFile(p.pathPoints.data(), static_cast<int>(p.pathPoints.size()), EqualsIgnoreCase(p.name, "Path1")))
+                ReportUnusableDataFile(records[i - 1].modelName, true);
+            continue;
+        }
         scene.objects.push_back(std::move(object));
     }
     return true;

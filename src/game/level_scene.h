@@ -87,7 +87,7 @@ struct LevelLoadingDisplay {
     int level = 0;  // the level being loaded (81 and up: the menu scenes, which show no loading screen)
     void (*draw)(int progress) = nullptr;
 };
-extern LevelLoadingDisplay levelLoadingDisplay;
+extern LevelLoadingDisplay &levelLoadingDisplay;
 
 // The folder name of a level, "L%d%d" (5 → L05) and its episode number (n − 1) / 10 + 1.
 std::string LevelFolderName(int level);

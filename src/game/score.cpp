@@ -10,11 +10,6 @@
 
 namespace bw {
 
-std::int32_t score = 0;
-std::int32_t comboCount = 0;
-float comboTimer = 0;
-std::int32_t skillBonus = 0;
-LevelProgress levelProgress;
 
 namespace {
 void SetProgressLabel(LevelProgress& p) {

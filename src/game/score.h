@@ -7,10 +7,10 @@ namespace bw {
 
 struct BallField;
 
-extern std::int32_t score;       // points of the current game
-extern std::int32_t comboCount;  // bursts in the current combo; 0 when none runs
-extern float comboTimer;         // seconds left in the current combo window
-extern std::int32_t skillBonus;  // combo bonus of the current level (250 × count per combo ≥ 2)
+extern std::int32_t &score;       // points of the current game
+extern std::int32_t &comboCount;  // bursts in the current combo; 0 when none runs
+extern float &comboTimer;         // seconds left in the current combo window
+extern std::int32_t &skillBonus;  // combo bonus of the current level (250 × count per combo ≥ 2)
 
 // The quota of the current level.
 struct LevelProgress {
@@ -21,7 +21,7 @@ struct LevelProgress {
     std::uint32_t finishTick = 0;  // GetTickCount() when it was met
     char label[16] = "0%";         // the text of the progress label ("%d%%")
 };
-extern LevelProgress levelProgress;
+extern LevelProgress &levelProgress;
 
 // Runs the combo window down by dt; when it closes, a combo of two or more bursts adds
 // 250 × comboCount to skillBonus and the count returns to 0.

@@ -7,7 +7,7 @@
 #include "features/bonus.h"
 #include "features/emitter.h"
 #include "game/ball_field.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_params.h"
 #include "game/shot.h"
 #include "platform/rand.h"
@@ -15,9 +15,6 @@
 
 namespace bw {
 
-Shooter shooter;
-float aimX = 0, aimZ = 0;
-float whirlAimX = 0, whirlAimZ = 0;
 
 namespace {
 

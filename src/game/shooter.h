@@ -47,11 +47,11 @@ struct Shooter {
     float bombArmedTime = 0;
 };
 
-extern Shooter shooter;
+extern Shooter &shooter;
 // The aim point on the plane of the shots, and the one the whirlpool uses (its z kept inside
 // the field).
-extern float aimX, aimZ;
-extern float whirlAimX, whirlAimZ;
+extern float &aimX, &aimZ;
+extern float &whirlAimX, &whirlAimZ;
 
 // Creates the shooter's emitters and puts it at (0, 18, −230). Called once at initialisation.
 void LoadShooter();

@@ -73,12 +73,6 @@ bool FindHit(BallField& field, const FieldBounds& bounds, const Ball& s, int& tr
     return false;
 }
 
-void Unlink(Ball& s) {
-    s.prev->next = s.next;
-    if (s.next) s.next->prev = s.prev;
-    s.prev = s.next = nullptr;
-}
-
 // Links s into the train between a and a's next (which may be none).
 void LinkAfter(Ball& a, Ball& s) {
     s.prev = &a;
@@ -87,9 +81,9 @@ void LinkAfter(Ball& a, Ball& s) {
     a.next = &s;
 }
 
-// Shot s has touched ball b of train: it joins the train in front of or behind the ball it
-// arrived at, and slides into its place from here.
-void Insert(Train& train, Ball& b, Ball& s) {
+// Shot s has touched ball b of train: it leaves the shots in flight and joins the train in front
+// of or behind the ball it arrived at, and slides into its place from here.
+void Insert(IntrusiveList<Ball>& flying, Train& train, Ball& b, Ball& s) {
     const Track& track = *train.track;
     const float length = track.totalLength;
     if (s.isBomb) {
@@ -118,7 +112,7 @@ void Insert(Train& train, Ball& b, Ball& s) {
     const float side = Dot(u, contact - at);
     const float gap = std::min(std::fabs(side), 26.0f);
 
-    Unlink(s);
+    flying.Unlink(&s);
     if (side > 0 || h->kind == BallKind::Pusher) {
         // In front of h.
         if (h->next) h->next->joinedPrev = false;
@@ -155,10 +149,7 @@ void Insert(Train& train, Ball& b, Ball& s) {
 Ball* FireBall(BallField& field, const Vec3& position, const Vec3& velocity, std::int32_t colour) {
     Ball* s = new Ball;
     InitBall(*s);
-    Ball* last = &field.flyingHead;
-    while (last->next) last = last->next;
-    last->next = s;
-    s->prev = last;
+    field.flying.PushBack(s);
     s->worldPos = position;
     s->velocity = velocity;
     s->colour = colour;
@@ -169,14 +160,13 @@ Ball* FireBall(BallField& field, const Vec3& position, const Vec3& velocity, std
 }
 
 void UpdateFlyingBalls(BallField& field, float dt) {
-    if (!field.flyingHead.next) return;
+    if (field.flying.Empty()) return;
     // Shots pass through everything while the level is being lost.
     const bool hitsPossible = !levelLost;
     FieldBounds bounds;
     if (hitsPossible) PrepareHitTargets(field, bounds);
 
-    for (Ball* s = field.flyingHead.next; s;) {
-        Ball* following = s->next;
+    for (Ball* s : field.flying) {
         for (float remaining = s->velocity.z * dt; remaining > 0; remaining -= kShotSubStep) {
             s->worldPos.z += std::min(remaining, kShotSubStep);
             s->orientation = QuaternionRotationAxis({1, 0, 0}, 0.02f * s->worldPos.z);  // rolls as it flies
@@ -190,7 +180,7 @@ void UpdateFlyingBalls(BallField& field, float dt) {
                 PlaySound("Sound\\Balls_Out.ogg");
                 StopEmitter(s->trailEmitter);
                 ExplodeBall(field, s->worldPos, s->colour, BurstStyle::Normal);
-                Unlink(*s);
+                field.flying.Unlink(s);
                 DeleteBall(s);
                 break;
             }
@@ -198,7 +188,7 @@ void UpdateFlyingBalls(BallField& field, float dt) {
             Ball* hit = nullptr;
             if (hitsPossible && FindHit(field, bounds, *s, trainIndex, hit)) {
                 Train& train = *field.trains[static_cast<std::size_t>(trainIndex)];
-                Insert(train, *hit, *s);
+                Insert(field.flying, train, *hit, *s);
                 if (s->pos >= 0) {  // later shots of this update can hit it where it joined
                     s->hitPoint = PointAt(*train.track, s->pos);
                     bounds[static_cast<std::size_t>(trainIndex)].Add(s->hitPoint, s->radius);
@@ -206,7 +196,6 @@ void UpdateFlyingBalls(BallField& field, float dt) {
                 break;
             }
         }
-        s = following;
     }
 }
 

@@ -5,9 +5,6 @@
 
 namespace bw {
 
-Track track1;
-Track track2;
-std::int32_t pathsLoaded = 0;
 
 namespace {
 

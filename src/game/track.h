@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "platform/math.h"
+#include "resources/model_file.h"
 
 namespace bw {
 
-constexpr int kMaxTrackPoints = 6144;
-constexpr int kMaxPathFilePoints = kMaxTrackPoints - 4;  // room for the four drop points
+constexpr int kMaxTrackPoints = kMaxPathFilePoints + 4;  // room for the four drop points
 // Where PointAt puts a position that is not on the track: far below every scene.
 constexpr Vec3 kOffTrackPoint{0, -900, 0};
 
@@ -34,10 +34,10 @@ struct Track {
 };
 
 // The two tracks of the current level; path files fill them in load order.
-extern Track track1;
-extern Track track2;
+extern Track &track1;
+extern Track &track2;
 // Path files accepted since the level started loading; 1 means one track, 2 or more two.
-extern std::int32_t pathsLoaded;
+extern std::int32_t &pathsLoaded;
 
 // The world point at fraction f of track; kOffTrackPoint when f × totalLength is at or past the
 // end (or not a number), or the track has fewer than two points. The answer is that of a scan

@@ -9,7 +9,7 @@
 #include "features/fish.h"
 #include "features/floating_text.h"
 #include "game/ball_field.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_params.h"
 #include "game/matching.h"
 #include "game/score.h"

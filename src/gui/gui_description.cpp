@@ -11,7 +11,6 @@
 
 namespace bw {
 
-Gui gui;
 
 namespace {
 

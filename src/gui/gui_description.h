@@ -98,7 +98,7 @@ struct Gui {
 };
 
 // The one widget tree of the game.
-extern Gui gui;
+extern Gui &gui;
 
 // Empties g (releasing its labels' buffers).
 void ResetGui(Gui& g);

@@ -53,6 +53,6 @@ struct GuiHooks {
 };
 
 // The hooks of the run.
-extern GuiHooks guiHooks;
+extern GuiHooks &guiHooks;
 
 }  // namespace bw

@@ -5,20 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/effects.h"
 #include "features/particle_emitter.h"
 #include "gui/gui_hooks.h"
 #include "gui/menu_commands.h"
 #include "platform/files.h"
 #include "platform/window.h"
+#include "render/draw_states.h"
 #include "render/text_drawing.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-GuiWindow guiWindow;
-GuiHooks guiHooks;
 
 namespace {
 
@@ -100,17 +99,16 @@ void Slide(bool info, float dt) {
 // The GUI's render state: blended by the texture's alpha, depth-tested only against itself
 // (whatever the scene left in the depth buffer is cleared away), and only the faces toward the
 // viewer, so the two faces of the frame's glass never add up to an opaque pane.
+constexpr DrawState kGuiState = DrawState{}
+                                    .ZTest(true)
+                                    .ZWrite(true)
+                                    .With(kUsualWinding)
+                                    .With(kBlended)
+                                    .With(kTextureAlpha)
+                                    .Colour(0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
 void SetGuiStates(Device& device) {
     device.Clear(ClearFlags::ZBuffer, 0, 1);
-    device.SetRenderState(RenderState::ZEnable, 1);
-    device.SetRenderState(RenderState::ZWriteEnable, 1);
-    device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-    device.SetStageState(0, StageState::AlphaOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-    device.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-    SetColorStage(device, 0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse);
+    device.Apply(kGuiState);
 }
 
 }  // namespace
@@ -210,10 +208,10 @@ void DrawGui(Gui& g, Device& device) {
     SetGuiStates(device);
     if (!IsInfoForm(g)) {
         DrawModel(device, MatrixRotationY(w.flipAngle) * MatrixTranslation(w.windowPos), w.windowModel, 0, false);
-        device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+        device.Apply(DrawState{}.ColourOp(0, TextureOp::Modulate));  // the rotor takes the light
         DrawModel(device, MatrixRotationY(w.rotorAngle) * MatrixTranslation(w.windowPos), w.rotorModel, 0, false);
     } else {
-        device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+        device.Apply(kOpaque);
         DrawModel(device, MatrixRotationX(w.rotorAngle) * MatrixTranslation(w.windowPos + Vec3{0, 81, 0}),
                   w.rotorsModel, 0, false);
         DrawModel(device, MatrixTranslation(w.windowPos), w.infoModel, 0, false);
@@ -222,7 +220,7 @@ void DrawGui(Gui& g, Device& device) {
     // Turned half way round, that plate stands in front of the widgets: they are drawn over the
     // frame, depth-tested only against each other.
     device.Clear(ClearFlags::ZBuffer, 0, 1);
-    device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    device.Apply(DrawState{}.ColourOp(0, TextureOp::SelectArg1));
     if (Form* form = CurrentForm(g); form && !w.switching) {
         for (Button& b : form->buttons) DrawButton(b, w.windowPos, device);
         // Captions are drawn in their own colours over their buttons: the text drawing tints the
@@ -231,7 +229,7 @@ void DrawGui(Gui& g, Device& device) {
             DrawText(device, label, w.windowPos.x, w.windowPos.y, w.windowPos.z, false, false);
         device.SetVertexFormat(Fvf::Model);
     }
-    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device.Apply(kOpaque);
 }
 
 float WindowRestY() { return guiWindow.frontEnd ? kWindowRestY : kLevelWindowRestY; }

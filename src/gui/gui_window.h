@@ -43,7 +43,7 @@ struct GuiWindow {
     int bubbleEmitter = -1;      // the WindowBubbles emitter in the game list; −1 when none
 };
 
-extern GuiWindow guiWindow;
+extern GuiWindow &guiWindow;
 
 // Puts the presentation back to its state at program start (tests).
 void ResetGuiWindow();

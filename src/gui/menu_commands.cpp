@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "gui/gui_hooks.h"
@@ -15,7 +15,6 @@
 
 namespace bw {
 
-MenuOptions menuOptions;
 
 namespace {
 

@@ -28,7 +28,7 @@ struct MenuOptions {
     std::int32_t optMusic = 100;     // percent
 };
 
-extern MenuOptions menuOptions;
+extern MenuOptions &menuOptions;
 
 // Puts the option values back to their state at program start (tests).
 void ResetMenuOptions();

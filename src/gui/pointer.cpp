@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/effects.h"
 #include "gui/gui_hooks.h"
 #include "gui/gui_window.h"
@@ -16,7 +16,6 @@
 
 namespace bw {
 
-GuiPointer guiPointer;
 
 namespace {
 

@@ -35,7 +35,7 @@ struct GuiPointer {
     std::array<bool, kInterfaceButtonCount> interfaceHover{};
 };
 
-extern GuiPointer guiPointer;
+extern GuiPointer &guiPointer;
 
 // Puts the pointer back to its state at program start (tests).
 void ResetGuiPointer();

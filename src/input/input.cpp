@@ -2,7 +2,6 @@
 
 namespace bw {
 
-InputRecord input;
 
 void ResetInput() { input = InputRecord{}; }
 

@@ -26,7 +26,7 @@ struct InputRecord {
     KeyboardState keyState{};
 };
 
-extern InputRecord input;
+extern InputRecord &input;
 
 // Puts the record back to its state at start-up (no devices).
 void ResetInput();

@@ -6,8 +6,15 @@
 namespace bw {
 
 namespace {
-SystemClock systemClock;
-Clock* installed = &systemClock;
+// The process has one wall clock, shared by every game it runs; tests install a manual one.
+struct Clocks {
+    SystemClock system;
+    Clock* installed = &system;
+};
+Clocks& TheClocks() {
+    static Clocks clocks;
+    return clocks;
+}
 }  // namespace
 
 std::uint32_t SystemClock::Ticks() {
@@ -21,11 +28,12 @@ void SystemClock::Sleep(std::uint32_t ms) {
 }
 
 Clock* SetClock(Clock* clock) {
-    Clock* previous = installed;
-    installed = clock ? clock : &systemClock;
+    Clocks& c = TheClocks();
+    Clock* previous = c.installed;
+    c.installed = clock ? clock : &c.system;
     return previous;
 }
 
-Clock& CurrentClock() { return *installed; }
+Clock& CurrentClock() { return *TheClocks().installed; }
 
 }  // namespace bw

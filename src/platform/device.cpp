@@ -1,5 +1,7 @@
 #include "platform/device.h"
 
+#include "platform/draw_state.h"
+
 #include <cstring>
 
 namespace bw {
@@ -158,6 +160,32 @@ void Device::SetStageState(int stage, StageState state, std::uint32_t value) {
     slot = value;
     ++stats_.stateChanges;
     ApplyStageState(stage, state, value);
+}
+
+void Device::Apply(const DrawState& state) {
+    for (std::size_t i = 0; i < renderStates_.size(); ++i) {
+        const auto rs = static_cast<RenderState>(i);
+        if (state.Sets(rs)) SetRenderState(rs, state.Value(rs));
+    }
+    for (int stage = 0; stage < kStageCount; ++stage)
+        for (std::size_t i = 0; i < stageStates_[stage].size(); ++i) {
+            const auto ss = static_cast<StageState>(i);
+            if (state.Sets(stage, ss)) SetStageState(stage, ss, state.Value(stage, ss));
+        }
+}
+
+DrawState Device::Current(const DrawState& fields) const {
+    DrawState now;
+    for (std::size_t i = 0; i < renderStates_.size(); ++i) {
+        const auto rs = static_cast<RenderState>(i);
+        if (fields.Sets(rs)) now = now.With(rs, renderStates_[i]);
+    }
+    for (int stage = 0; stage < kStageCount; ++stage)
+        for (std::size_t i = 0; i < stageStates_[stage].size(); ++i) {
+            const auto ss = static_cast<StageState>(i);
+            if (fields.Sets(stage, ss)) now = now.With(stage, ss, stageStates_[stage][i]);
+        }
+    return now;
 }
 
 void Device::SetTransform(TransformState which, const Mat4& m) {
@@ -331,18 +359,6 @@ bool Device::Reset(const PresentParameters& params) {
     viewport_ = {0, 0, params.width, params.height, 0, 1};
     ApplyAllStates();
     return true;
-}
-
-void SetColorStage(Device& d, int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2) {
-    d.SetStageState(stage, StageState::ColorOp, static_cast<std::uint32_t>(op));
-    d.SetStageState(stage, StageState::ColorArg1, arg1);
-    d.SetStageState(stage, StageState::ColorArg2, arg2);
-}
-
-void SetAlphaStage(Device& d, int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2) {
-    d.SetStageState(stage, StageState::AlphaOp, static_cast<std::uint32_t>(op));
-    d.SetStageState(stage, StageState::AlphaArg1, arg1);
-    d.SetStageState(stage, StageState::AlphaArg2, arg2);
 }
 
 }  // namespace bw

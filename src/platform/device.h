@@ -277,6 +277,8 @@ private:
 
 // ---- the device -----------------------------------------------------------------------------
 
+class DrawState;  // platform/draw_state.h
+
 struct DeviceStats {
     std::uint32_t drawCalls = 0;
     std::uint32_t primitives = 0;
@@ -305,6 +307,11 @@ public:
     std::uint32_t GetRenderState(RenderState state) const { return renderStates_[Index(state)]; }
     void SetStageState(int stage, StageState state, std::uint32_t value);
     std::uint32_t GetStageState(int stage, StageState state) const { return stageStates_[stage][Index(state)]; }
+    // Sets every field that state sets, through the same cache; the other fields keep their values.
+    void Apply(const DrawState& state);
+    // The device's present values of the fields that `fields` sets: applied again later, it puts
+    // back what a pass changed.
+    DrawState Current(const DrawState& fields) const;
     void SetTransform(TransformState which, const Mat4& m);
     const Mat4& GetTransform(TransformState which) const { return transforms_[Index(which)]; }
     void SetLight(int index, const Light& light);
@@ -432,9 +439,5 @@ private:
 
 // Number of vertices that primitiveCount primitives of type use.
 std::uint32_t VertexCountOf(PrimitiveType type, std::uint32_t primitiveCount);
-
-// A texture stage's colour (or alpha) operation with its two arguments, set in that order.
-void SetColorStage(Device& d, int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2 = TextureArg::Current);
-void SetAlphaStage(Device& d, int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2 = TextureArg::Current);
 
 }  // namespace bw

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#include <mutex>
 #include <set>
 #include <string>
 #include <system_error>
@@ -21,9 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path& DataFolderStorage() {
-    static fs::path folder = ".";
-    return folder;
+// The process reads one data folder, whichever game of it asks; what it has said about the
+// folder's unusable files, and the count that names its temporary files, go with it. Games on
+// several threads share it, so the parts they change are locked.
+struct DataFiles {
+    fs::path folder = ".";
+    std::mutex lock;
+    std::set<std::string> reported;
+    std::atomic<unsigned> temporaryCount{0};
+};
+DataFiles& TheDataFiles() {
+    static DataFiles files;
+    return files;
 }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -81,16 +91,17 @@ std::optional<fs::path> Resolve(std::string_view name, bool keepMissing) {
 
 }  // namespace
 
-const fs::path& DataFolder() { return DataFolderStorage(); }
-void SetDataFolder(const fs::path& folder) { DataFolderStorage() = folder; }
+const fs::path& DataFolder() { return TheDataFiles().folder; }
+void SetDataFolder(const fs::path& folder) { TheDataFiles().folder = folder; }
 
 void ReportUnusableDataFile(std::string_view name, bool damaged) {
     // Keyed by the folder and the name in one letter case: the same file asked for by two
     // spellings is named once, and a test's own data folder starts afresh.
-    static std::set<std::string> reported;
     std::string key = DataFolder().string() + '|';
     for (char c : name) key += c == '/' ? '\\' : static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (!reported.insert(key).second) return;
+    DataFiles& files = TheDataFiles();
+    const std::lock_guard hold(files.lock);
+    if (!files.reported.insert(key).second) return;
     std::fprintf(stderr, "Brinewick: %.*s is %s\n", static_cast<int>(name.size()), name.data(), damaged ? "damaged" : "missing");
 }
 
@@ -171,10 +182,9 @@ bool IsTemporaryOf(const std::string& name, const std::string& file) {
 // Creates a temporary file beside path that no other writer has open: named after this process
 // and a count, and created exclusively, so two games saving at once never write into one file.
 std::FILE* CreateTemporaryBeside(const fs::path& path, fs::path& temp) {
-    static std::atomic<unsigned> count{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = path;
-        temp += TemporarySuffix(ProcessId(), count++);
+        temp += TemporarySuffix(ProcessId(), TheDataFiles().temporaryCount++);
         if (std::FILE* f = std::fopen(temp.string().c_str(), "wbx")) return f;
         if (errno != EEXIST) return nullptr;  // left by a killed run of the same id: try the next count
     }

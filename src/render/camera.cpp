@@ -4,7 +4,6 @@
 
 namespace bw {
 
-Camera camera;
 
 void SetEyeAndHome(Camera& c, float x, float y, float z) {
     c.eye = c.homeEye = {x, y, z};

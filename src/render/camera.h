@@ -21,7 +21,7 @@ struct Camera {
 };
 
 // The camera of the game view.
-extern Camera camera;
+extern Camera &camera;
 
 // The standard views: the front-end menu's (its window frame rests a little below the centre)
 // and the one of levels, which a window over a level and the view after a device reset share.

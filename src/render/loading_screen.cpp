@@ -1,8 +1,8 @@
 #include "render/loading_screen.h"
 
 #include <algorithm>
-#include <tuple>
 
+#include "render/draw_states.h"
 #include "render/text_drawing.h"
 #include "resources/resource_cache.h"
 
@@ -38,13 +38,13 @@ void DrawProgressBar(Device& device, const ProgressBar& bar) {
     Mat4 world = MatrixTranslation(bar.position);
     device.SetTexture(0, bar.bodyTexture);
     // Both windings, so the bar's inside shows through its open body.
-    for (CullMode cull : {CullMode::CounterClockwise, CullMode::Clockwise}) {
-        device.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(cull));
+    for (const DrawState* faces : {&kReversedWinding, &kUsualWinding}) {
+        device.Apply(*faces);
         DrawModel(device, world, bar.bodyModel, 0, false);
         DrawModel(device, world, bar.barModel, frame, false);
     }
     DrawText(device, bar.label, bar.position.x + 5, bar.position.y - 4, bar.position.z - 5, false, false);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device.Apply(kOpaque);
 }
 
 void DrawStartupFrame(Device& device, const StartupScreen& screen) {
@@ -61,13 +61,11 @@ void DrawStartupFrameContents(Device& device, const StartupScreen& screen) {
     SetWhiteMaterial(device);
     if (screen.logoModel) {
         device.SetTexture(0, screen.logoTexture);
-        device.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
-        device.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-        device.SetRenderState(RenderState::ZWriteEnable, 0);
+        device.Apply(kTextureColour.ZWrite(false));
         DrawModel(device, MatrixScaling(1.5f, 0.75f, 0.75f), screen.logoModel, 0, false);
-        device.SetRenderState(RenderState::ZWriteEnable, 1);
+        device.Apply(DrawState{}.ZWrite(true));
     }
-    SetColorStage(device, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
+    device.Apply(kModulateTexture);
     if (screen.bar.progress < 100) DrawProgressBar(device, screen.bar);
 }
 
@@ -79,15 +77,7 @@ void DrawLoadingScreen(Device& device, ProgressBar& bar, int levelNumber) {
     device.SetVertexFormat(Fvf::Model);
     device.SetTransform(TransformState::World, Mat4::Identity());
     SetWhiteMaterial(device);
-    device.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    device.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-    device.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::InvSrcAlpha));
-    for (auto [op, a1, a2] : {std::tuple{StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2},
-                              std::tuple{StageState::AlphaOp, StageState::AlphaArg1, StageState::AlphaArg2}}) {
-        device.SetStageState(0, op, static_cast<std::uint32_t>(TextureOp::Modulate));
-        device.SetStageState(0, a1, TextureArg::Texture);
-        device.SetStageState(0, a2, TextureArg::Diffuse);
-    }
+    device.Apply(kBlended.With(kModulateTextureAndAlpha));
     DrawProgressBar(device, bar);
     device.EndScene();
     device.Present();

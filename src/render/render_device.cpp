@@ -1,11 +1,11 @@
 #include "render/render_device.h"
 
 #include "platform/clock.h"
+#include "render/draw_states.h"
 #include "render/view.h"
 
 namespace bw {
 
-RenderDeviceState renderDevice;
 
 void ResetRenderDevice() {
     renderDevice.renderTarget.reset();
@@ -38,8 +38,7 @@ bool ResolutionFitsScreen(int width, int height, const Window& window) {
 }
 
 void SetFixedStates(Device& d) {
-    d.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
-    d.SetRenderState(RenderState::Ambient, 0xFFBBBBBB);
+    d.Apply(kFixedStates);
     Light l0;
     l0.type = LightType::Directional;
     l0.diffuse = {0.99f, 0.99f, 0.99f, 0};
@@ -53,15 +52,6 @@ void SetFixedStates(Device& d) {
     d.EnableLight(0, true);
     d.SetLight(1, l1);
     d.EnableLight(1, true);
-    d.SetRenderState(RenderState::Lighting, 1);
-    d.SetRenderState(RenderState::NormalizeNormals, 1);
-    d.SetRenderState(RenderState::SpecularMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
-    for (int s = 0; s < 2; ++s) {
-        d.SetStageState(s, StageState::MagFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
-        d.SetStageState(s, StageState::MinFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
-        d.SetStageState(s, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
-    }
-    d.SetStageState(1, StageState::AddressW, static_cast<std::uint32_t>(TextureAddress::Clamp));
 }
 
 DeviceCreation CreateRenderDevice(Window& window) {

@@ -53,7 +53,7 @@ struct RenderDeviceState {
     std::function<void(Device&)> afterReset;
 };
 
-extern RenderDeviceState renderDevice;
+extern RenderDeviceState &renderDevice;
 
 // Drops the device and every registered hook (tests).
 void ResetRenderDevice();

@@ -1,44 +1,47 @@
 #include "render/text_drawing.h"
 
+#include "render/draw_states.h"
+
 namespace bw {
 
 namespace {
 
 enum class GlyphColour { Vertex, Shadow };
 
+// Unlit glyphs coloured by their vertices over everything, alpha-tested and blended; the three
+// kinds differ in where the colour comes from. The glyph atlases have no mip levels.
+constexpr DrawState kGlyphs = kNoMipmaps.Lighting(false)
+                                  .DiffuseFrom(MaterialSource::Color1)
+                                  .With(kBlended)
+                                  .Alpha(0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse)
+                                  .ZTest(false)
+                                  .AlphaTest(true)
+                                  .Cull(CullMode::None);
+constexpr DrawState kShadowGlyphs =
+    kGlyphs.TextureFactor(kTextShadowColour).Colour(0, TextureOp::SelectArg1, TextureArg::TFactor, TextureArg::Diffuse);
+constexpr DrawState kFlatGlyphs = kGlyphs.Colour(0, TextureOp::SelectArg2, TextureArg::Texture, TextureArg::Diffuse);
+constexpr DrawState kTintedGlyphs = kGlyphs.With(kModulateTexture);
+// What a text draw puts back.
+constexpr DrawState kAfterText = kMipmaps.Cull(CullMode::Clockwise)
+                                     .Lighting(true)
+                                     .DiffuseFrom(MaterialSource::Material)
+                                     .ZTest(true)
+                                     .Blending(false);
+
 // One draw of object's glyphs with the world transform given (nullptr: as set on the device).
 // Vertex: the glyphs in their vertices' colour (the highlight colour flat, shaped only by the
 // glyphs' alpha). Shadow: the glyphs in kTextShadowColour, as opaque as the text itself.
 void DrawGlyphs(Device& d, const TextObject& object, const Mat4* world, bool additive, GlyphColour colour) {
-    d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::None));
-    d.SetRenderState(RenderState::Lighting, 0);
-    d.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Color1));
-    d.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::SrcAlpha));
-    d.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(additive ? BlendFactor::One : BlendFactor::InvSrcAlpha));
-    if (colour == GlyphColour::Shadow) {
-        d.SetRenderState(RenderState::TextureFactor, kTextShadowColour);
-        SetColorStage(d, 0, TextureOp::SelectArg1, TextureArg::TFactor, TextureArg::Diffuse);
-    } else if (object.colour == kHighlightColour) {
-        SetColorStage(d, 0, TextureOp::SelectArg2, TextureArg::Texture, TextureArg::Diffuse);
-    } else {
-        SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    }
-    SetAlphaStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    d.SetRenderState(RenderState::ZEnable, 0);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderState::AlphaTestEnable, 1);
+    const DrawState& glyphs = colour == GlyphColour::Shadow          ? kShadowGlyphs
+                              : object.colour == kHighlightColour ? kFlatGlyphs
+                                                                  : kTintedGlyphs;
+    d.Apply(additive ? glyphs.BlendFactors(BlendFactor::SrcAlpha, BlendFactor::One) : glyphs);
     if (world) d.SetTransform(TransformState::World, *world);
-    d.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
     d.SetVertexFormat(Fvf::ColoredTextured);
     d.SetStreamSource(object.vertexBuffer.get(), sizeof(TextVertex));
     d.SetTexture(0, object.texture);
     d.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(object.triangleCount));
-    d.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::Clockwise));
-    d.SetRenderState(RenderState::Lighting, 1);
-    d.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
-    d.SetRenderState(RenderState::ZEnable, 1);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
-    d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
+    d.Apply(kAfterText);
 }
 
 Mat4 TextWorld(const TextObject& object, float dx, float dy, float dz) {
@@ -61,38 +64,6 @@ void DrawTextShadowed(Device& d, const TextObject& object, float dx, float dy, f
     const Mat4 shadow = MatrixTranslation(offset, -offset, 0) * world;
     DrawGlyphs(d, object, &shadow, false, GlyphColour::Shadow);
     DrawGlyphs(d, object, &world, false, GlyphColour::Vertex);
-}
-
-void DrawFloatingTexts(Device& d, const FloatingTextPool& pool, FloatingTextObjects& objects) {
-    d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::None));
-    for (std::size_t i = 0; i < pool.slots.size(); ++i) {
-        const FloatingText& text = pool.slots[i];
-        FloatingTextObjects::Slot& slot = objects.slots[i];
-        if (!text.live || (slot.made && text.age < slot.age)) {
-            // Emptied, or refilled since the last frame: the old layout goes.
-            if (slot.made) FreeText(slot.object);
-            slot.made = false;
-            if (!text.live) continue;
-        }
-        if (!slot.made) {
-            InitText(slot.object);
-            CreateText(slot.object, "", text.font, text.colour, text.position.x, text.position.y, text.position.z, text.rotationX,
-                       text.size, text.text);
-            slot.made = true;
-        }
-        slot.age = text.age;
-        // Blended over a shadow, not added: added to the pale sand, light texts would vanish.
-        DrawTextShadowed(d, slot.object, 0, text.age * 60, 0, false);
-    }
-    d.SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Linear));
-}
-
-void ReleaseFloatingTextObjects(FloatingTextObjects& objects) {
-    for (auto& slot : objects.slots) {
-        if (slot.made) FreeText(slot.object);
-        slot.made = false;
-        slot.age = 0;
-    }
 }
 
 }  // namespace bw

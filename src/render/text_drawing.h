@@ -1,10 +1,7 @@
-// Drawing of text objects and of the floating texts: one draw call per text, without depth test,
-// alpha-blended over the scene.
+// Drawing of text objects: one draw call per text, without depth test, alpha-blended over the
+// scene.
 #pragma once
 
-#include <array>
-
-#include "features/floating_text.h"
 #include "platform/device.h"
 #include "resources/text.h"
 
@@ -23,22 +20,5 @@ constexpr float kTextShadowPixels = 2.5f;
 // Draws object blended (never additively) over its shadow; the arguments as DrawText's. Two
 // draw calls; the states are left as DrawText leaves them.
 void DrawTextShadowed(Device& device, const TextObject& object, float dx, float dy, float dz, bool keepTransform);
-
-// The laid-out text objects of a floating-text pool, slot for slot. A text is laid out when it
-// first appears in its slot, not every frame; objects of slots that emptied are released.
-struct FloatingTextObjects {
-    struct Slot {
-        TextObject object;
-        bool made = false;
-        float age = 0;  // the slot's age when last drawn: a smaller one is a new text
-    };
-    std::array<Slot, kFloatingTextSlots> slots;
-};
-
-// Draws every live text of pool in slot order, risen by 60 units per second of its age, over
-// its shadow, with stage 0's mip filter off meanwhile.
-void DrawFloatingTexts(Device& device, const FloatingTextPool& pool, FloatingTextObjects& objects);
-// Releases every laid-out object (leaving a screen, program end).
-void ReleaseFloatingTextObjects(FloatingTextObjects& objects);
 
 }  // namespace bw

@@ -1,6 +1,7 @@
 #include "resources/collision_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -142,11 +143,40 @@ bool TrianglesIntersect(const CollisionTriangle& p, const CollisionTriangle& q) 
     return pHi >= qLo && qHi >= pLo;
 }
 
+namespace {
+
+// The pairs of nodes still to test. The pointer test runs every frame and must not allocate:
+// the pairs live on the call's own stack, and only a tree far deeper than a balanced one of any
+// model spills into the heap.
+class PairStack {
+public:
+    bool empty() const { return size_ == 0; }
+    void emplace_back(std::int32_t a, std::int32_t b) {
+        if (size_ < kInline) {
+            inline_[size_] = {a, b};
+        } else {
+            spill_.emplace_back(a, b);
+        }
+        ++size_;
+    }
+    std::pair<std::int32_t, std::int32_t> back() const { return size_ <= kInline ? inline_[size_ - 1] : spill_.back(); }
+    void pop_back() {
+        if (size_ > kInline) spill_.pop_back();
+        --size_;
+    }
+
+private:
+    static constexpr std::size_t kInline = 256;
+    std::array<std::pair<std::int32_t, std::int32_t>, kInline> inline_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> spill_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
 bool TreeOverlap(const CollisionTree& a, const CollisionTree& b, const Mat4& aToB, const Mat4& bToWorld) {
     if (a.empty() || b.empty()) return false;
-    // Reused between calls: the pointer test runs every frame and must not allocate.
-    static std::vector<std::pair<std::int32_t, std::int32_t>> stack;
-    stack.clear();
+    PairStack stack;
     stack.emplace_back(0, 0);
     while (!stack.empty()) {
         const auto [ia, ib] = stack.back();

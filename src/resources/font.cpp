@@ -5,20 +5,11 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "resources/resource_cache.h"
 
 namespace bw {
 
 namespace {
-
-struct FontTable {
-    std::array<FontRecord, kMaxFonts> fonts;
-    int count = 0;
-};
-// Allocated once: the records are large, and pointers to them are handed out for the run.
-FontTable& Table() {
-    static auto table = std::make_unique<FontTable>();
-    return *table;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -93,7 +84,8 @@ bool ParseFont(const std::uint8_t* data, std::size_t size, FontRecord& record) {
 }
 
 const FontRecord* FindFont(std::string_view fileName) {
-    FontTable& table = Table();
+    const auto hold = LockResources();
+    FontTable& table = CachedFonts();
     for (int i = 0; i < table.count; ++i)
         if (table.fonts[static_cast<std::size_t>(i)].fileName == fileName) return &table.fonts[static_cast<std::size_t>(i)];
     if (table.count >= kMaxFonts) return nullptr;
@@ -115,11 +107,12 @@ const FontRecord* FindFont(std::string_view fileName) {
 }
 
 void ResetFonts() {
-    FontTable& table = Table();
+    const auto hold = LockResources();
+    FontTable& table = CachedFonts();
     for (FontRecord& f : table.fonts) f = FontRecord{};
     table.count = 0;
 }
 
-int FontCount() { return Table().count; }
+int FontCount() { return CachedFonts().count; }
 
 }  // namespace bw

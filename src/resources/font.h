@@ -53,4 +53,10 @@ const FontRecord* FindFont(std::string_view fileName);
 void ResetFonts();
 int FontCount();
 
+// The fonts read so far: the resource cache keeps the one table of the process.
+struct FontTable {
+    std::array<FontRecord, kMaxFonts> fonts;
+    int count = 0;
+};
+
 }  // namespace bw

@@ -2,7 +2,6 @@
 
 namespace bw {
 
-Mat4 sceneOffsetMatrix{};
 
 Mat4 PlacementMatrix(const PlacementKey& key) {
     Mat4 m = MatrixScaling(key.scale[0], key.scale[2], key.scale[1]) * MatrixRotationQuaternion(key.rotation);

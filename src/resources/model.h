@@ -1,11 +1,12 @@
 // Models: one triangle mesh with one texture name and optional vertex-animation frames, or a
-// track path. Every 3D object of the game is one. Drawing a model is DrawModel below; loading and
+// track path (whose points the model only carries: the level that asked for it makes its track). Every 3D object of the game is one. Drawing a model is DrawModel below; loading and
 // caching live in the resource cache (resources/resource_cache.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/math.h"
@@ -46,6 +47,7 @@ struct Model {
     std::uint32_t vertsPerFrame = 0;
     std::int32_t kind = 0;    // the file's kind with the name marks added
     std::shared_ptr<CollisionTree> collision;  // built for interactive models only
+    std::vector<Vec3> pathPoints;  // a path file named Path1 or Path2: its points in travel order
     PlacementKey placement{};
     Mat4 placementMatrix{};   // identity until a level scene sets it
     Mat4 placementInverse{};
@@ -60,7 +62,7 @@ void FreeModel(Model& model);
 
 // The world matrix that DrawModel multiplies objects of the level scene by (the level slide).
 // Identity unless a slide is running.
-extern Mat4 sceneOffsetMatrix;
+extern Mat4 &sceneOffsetMatrix;
 
 // Draws frame `frame` (clamped to the model's frames) of model with world matrix world, times
 // sceneOffsetMatrix when followScene. Sets the world transform, stream source and indices and

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/track.h"
 #include "platform/files.h"
 #include "resources/binary_io.h"
 #include "resources/collision_tree.h"
@@ -105,6 +104,11 @@ bool ParseModelFile(const std::uint8_t* data, std::size_t size, std::string_view
         if (!r.ok() || view.pointCount < 2 || view.pointCount > kMaxPathFilePoints) return false;
         view.points = r.current();
         if (!r.Skip(static_cast<std::size_t>(view.pointCount) * 12)) return false;
+        // A track cannot run through a point that is not a number or lies at infinity.
+        for (std::int32_t i = 0; i < view.pointCount; ++i) {
+            const Vec3 p = ReadVec3(view.points + 12 * static_cast<std::size_t>(i));
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+        }
         view.hasPoints = true;
         return true;
     }
@@ -143,12 +147,8 @@ bool ReadModelFile(const std::uint8_t* data, std::size_t size, std::string_view 
     model.placement = view.placement;
     if (view.isPath) {
         if (view.hasPoints) {
-            std::vector<Vec3> points(static_cast<std::size_t>(view.pointCount));
-            for (std::size_t i = 0; i < points.size(); ++i) points[i] = ReadVec3(view.points + 12 * i);
-            if (!AcceptPathFile(points.data(), view.pointCount, EqualsIgnoreCase(model.name, "Path1"))) {
-                FreeModel(model);
-                return false;
-            }
+            model.pathPoints.resize(static_cast<std::size_t>(view.pointCount));
+            for (std::size_t i = 0; i < model.pathPoints.size(); ++i) model.pathPoints[i] = ReadVec3(view.points + 12 * i);
         }
         return true;
     }

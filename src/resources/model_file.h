@@ -23,6 +23,7 @@ constexpr std::uint32_t kModelMagic = 0x00622535;
 constexpr std::size_t kModelHeaderSize = 312;
 constexpr std::size_t kModelTextureField = 260;
 constexpr std::uint32_t kMaxVertsPerFrame = 65536;
+constexpr int kMaxPathFilePoints = 6140;
 
 // One vertex of a model: position, normal, texture coordinates (32 bytes, format 0x112).
 struct ModelVertex {
@@ -79,16 +80,15 @@ struct ModelFileView {
 
 // Parses the bytes of the model file whose base name is `name`. False when the file is damaged:
 // wrong magic, a field without terminator, frames of 0, more than 65536 vertices per frame, an
-// index not below vertsPerFrame, a path count outside 2…6140, or any count that needs more bytes
-// than there are.
+// index not below vertsPerFrame, a path count outside 2…6140 or a path point that is not finite,
+// or any count that needs more bytes than there are.
 bool ParseModelFile(const std::uint8_t* data, std::size_t size, std::string_view name, ModelFileView& view);
 
 // Reads the model file path + ".mdl" into model (which InitModel has emptied), creating its
-// buffers on device. A path file named Path1 or Path2 hands its points to the next track
-// (AcceptPathFile) and gets no buffers. Models whose path contains "utton", "icker", "UI",
+// buffers on device. A path file gets no buffers; one named Path1 or Path2 keeps its points in
+// model.pathPoints for whoever asked to place. Models whose path contains "utton", "icker", "UI",
 // "tamp", "ditbox" or "CheckPoint" get a collision tree. False when the file is missing or
-// damaged, a path is refused by its track, or a buffer cannot be created; model is then left
-// empty and no track has changed.
+// damaged, or a buffer cannot be created; model is then left empty.
 bool LoadModelFile(std::string_view path, Model& model, Device& device);
 // The same from bytes already read; path gives the name and the collision rule.
 bool ReadModelFile(const std::uint8_t* data, std::size_t size, std::string_view path, Model& model, Device& device);

@@ -23,19 +23,30 @@ struct CachedModel {
     std::string key;               // the path it was requested by
 };
 
+// The process has one cache: textures live on the one device, and models and fonts read once
+// are shared by every game the process runs.
 struct ResourceCacheState {
+    std::recursive_mutex lock;
     Device* device = nullptr;
     std::vector<TextureRecord> textures;  // in order of first successful load
     std::vector<CachedModel> models;
     std::vector<void (*)()> forgetters;
     int textureFileReads = 0;
     int modelFileReads = 0;
+    // Allocated once: the records are large, and pointers to them are handed out for the run.
+    std::unique_ptr<FontTable> fonts = std::make_unique<FontTable>();
 };
 ResourceCacheState cache;
 
 }  // namespace
 
-void SetResourceDevice(Device* device) { cache.device = device; }
+std::unique_lock<std::recursive_mutex> LockResources() { return std::unique_lock(cache.lock); }
+FontTable& CachedFonts() { return *cache.fonts; }
+
+void SetResourceDevice(Device* device) {
+    const auto hold = LockResources();
+    cache.device = device;
+}
 Device* ResourceDevice() { return cache.device; }
 
 std::string TexturePath(std::string_view name) {
@@ -51,6 +62,7 @@ std::string TexturePath(std::string_view name) {
 Texture* GetTexture(std::string_view name) {
     const std::string path = TexturePath(name);
     if (path.empty()) return nullptr;
+    const auto hold = LockResources();
     for (const TextureRecord& r : cache.textures)
         if (EqualsIgnoreCase(r.path, path)) return r.texture.get();
     if (!cache.device) return nullptr;
@@ -72,10 +84,9 @@ Texture* GetTexture(std::string_view name) {
 namespace {
 
 Model* LoadModel(std::string_view path, bool reportMissing) {
-    const bool pathFile = path.find("Path1") != std::string_view::npos || path.find("Path2") != std::string_view::npos;
-    if (!pathFile)
-        for (const CachedModel& m : cache.models)
-            if (EqualsIgnoreCase(m.key, path)) return m.model.get();
+    const auto hold = LockResources();
+    for (const CachedModel& m : cache.models)
+        if (EqualsIgnoreCase(m.key, path)) return m.model.get();
     if (!cache.device) return nullptr;
     auto model = std::make_unique<Model>();
     InitModel(*model);
@@ -97,11 +108,13 @@ Model* GetModel(std::string_view path) { return LoadModel(path, true); }
 Model* ProbeModel(std::string_view path) { return LoadModel(path, false); }
 
 void ForgetOnRelease(void (*forget)()) {
+    const auto hold = LockResources();
     if (std::find(cache.forgetters.begin(), cache.forgetters.end(), forget) == cache.forgetters.end())
         cache.forgetters.push_back(forget);
 }
 
 void ReleaseResources() {
+    const auto hold = LockResources();
     for (void (*forget)() : cache.forgetters) forget();
     for (CachedModel& m : cache.models) FreeModel(*m.model);
     cache.models.clear();

@@ -3,10 +3,12 @@
 // never free them. A failed load caches nothing, so a later request tries the file again.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/device.h"
+#include "resources/font.h"
 #include "resources/model.h"
 
 namespace bw {
@@ -26,8 +28,8 @@ std::string TexturePath(std::string_view name);
 Texture* GetTexture(std::string_view name);
 
 // The model at `path` (no extension, for example "Models\Common\Ship"); nullptr when it cannot
-// be loaded (the file is then named on stderr). Paths containing "Path1" or "Path2" are never
-// taken from the cache: loading them is what fills the tracks of the level being loaded.
+// be loaded (the file is then named on stderr). A track path model carries its points
+// (Model::pathPoints); making a track of them is the caller's business.
 Model* GetModel(std::string_view path);
 // The same for one of several places a model may be: a missing file is not named.
 Model* ProbeModel(std::string_view path);
@@ -46,5 +48,12 @@ int CachedTextureCount();
 int CachedModelCount();
 int TextureFileReads();
 int ModelFileReads();
+
+// The cache's lock: the games of a process on several threads share the cache, so every look-up
+// and load holds it (it may be taken again by the thread that holds it).
+std::unique_lock<std::recursive_mutex> LockResources();
+
+// The fonts read so far (resources/font.h), kept with the cache; hold LockResources while using it.
+FontTable& CachedFonts();
 
 }  // namespace bw

@@ -15,8 +15,6 @@ using tinyxml2::XMLNode;
 
 namespace {
 
-SettingsNotice settingsNotice = nullptr;
-
 std::string_view TrimSpace(std::string_view s) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     while (!s.empty() && space(s.front())) s.remove_prefix(1);
@@ -144,8 +142,8 @@ bool RunWithoutSaving(const std::string& reason) {
         s.document.Clear();
     }
     const std::string text = "Your progress cannot be saved: " + reason + ".";
-    if (settingsNotice) {
-        settingsNotice(text);
+    if (s.notice) {
+        s.notice(text);
     } else {
         std::fprintf(stderr, "%s\n", text.c_str());
     }
@@ -159,7 +157,7 @@ SettingsFile& Settings() {
     return settings;
 }
 
-void SetSettingsNotice(SettingsNotice notice) { settingsNotice = notice; }
+void SetSettingsNotice(SettingsNotice notice) { Settings().notice = notice; }
 
 void ResetSettings() {
     SettingsFile& s = Settings();

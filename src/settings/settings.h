@@ -49,20 +49,23 @@ struct PlayerRecord {
     friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
 };
 
+// How the player is told that this run's progress cannot be saved (the program shows a message
+// box). Without one the text goes to stderr. Kept across ResetSettings.
+using SettingsNotice = void (*)(const std::string& text);
+
+// The player's settings file: the process has one, whichever game it runs.
 struct SettingsFile {
     tinyxml2::XMLDocument document;
     bool loaded = false;              // the document holds the user's file or the template
     bool writable = false;            // the document is the user's file: only then is it written
     std::filesystem::path path;       // where the file is written (empty when it is not)
     std::string currentProfile = "default";
+    SettingsNotice notice = nullptr;
 };
 
 // The settings of this run.
 SettingsFile& Settings();
 
-// How the player is told that this run's progress cannot be saved (the program shows a message
-// box). Without one the text goes to stderr. Kept across ResetSettings.
-using SettingsNotice = void (*)(const std::string& text);
 void SetSettingsNotice(SettingsNotice notice);
 
 // Locates and parses the settings file: Settings.xml in userFolder (created if missing; copied

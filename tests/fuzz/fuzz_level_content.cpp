@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/level_props.h"
 #include "fuzz_folder.h"
 #include "fuzz_seed.h"

@@ -1,7 +1,6 @@
 #include <cstdlib>
 
 #include "fuzz_seed.h"
-#include "game/track.h"
 #include "platform/null_device.h"
 #include "resources/collision_tree.h"
 #include "resources/model_file.h"
@@ -27,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   "Flare", "Shadow"};
     if (size == 0) return 0;
     const char* name = names[data[0] % 6];
-    pathsLoaded = 0;
     Model model;
     Model other;
     if (ReadModelFile(data + 1, size - 1, name, model, device) && model.collision) {

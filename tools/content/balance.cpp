@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "audio/effects.h"
 #include "audio/sound.h"
 #include "features/bonus.h"
@@ -11,9 +11,9 @@
 #include "features/fish.h"
 #include "features/floating_text.h"
 #include "features/rank.h"
-#include "game/auto_player.h"
+#include "autoplay/auto_player.h"
+#include "autoplay/human_player.h"
 #include "game/ball_field.h"
-#include "game/human_player.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
@@ -56,10 +56,7 @@ void ResetPlayState() {
     camera.homeEye = camera.eye = {0, 282, -520};
     camera.homeTarget = camera.target = {0, 0, 145};
     crusher1 = crusher2 = Crusher{};
-    while (BonusToken* t = bonusTokens.head.next) {
-        bonusTokens.head.next = t->next;
-        delete t;
-    }
+    bonusTokens.Clear();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct ShooterDrawing {
     Texture* raysTexture = nullptr;     // "MegaRays.dds"
     Texture* aimTexture = nullptr;      // the beam's own texture
 };
-extern ShooterDrawing shooterDrawing;
+extern ShooterDrawing &shooterDrawing;
 
 // Looks the parts up ("Models\Common\ShipBody" …) and the textures, and gives the shooter the
 // launcher's frame count for its throwing animation. A part that cannot be loaded stays null and

@@ -54,7 +54,7 @@ struct GameFlow {
 };
 
 // The one game flow of the run.
-extern GameFlow gameFlow;
+extern GameFlow &gameFlow;
 
 // Puts the flow back to its state at program start (tests).
 void ResetGameFlow();

@@ -1,4 +1,4 @@
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +10,26 @@
 #include "game/ball_material.h"
 #include "game/shooter.h"
 #include "platform/clock.h"
+#include "render/draw_states.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
 
-ShooterDrawing shooterDrawing;
 
 namespace {
 
-constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
+constexpr DrawState kGlowState =
+    DrawState{}.Lighting(false).ZWrite(false).With(kGlow).With(kBothFaces).With(kTextureColour).With(kTextureAlpha);
+constexpr DrawState kSolidState = DrawState{}
+                                      .Lighting(true)
+                                      .ZTest(true)
+                                      .ZWrite(true)
+                                      .With(kOpaque)
+                                      .With(kUsualWinding)
+                                      .With(kModulateTexture)
+                                      .Alpha(0, TextureOp::SelectArg1, TextureArg::Diffuse)
+                                      .StageOff(1);
 
 Texture* OwnTexture(const Model* m) { return m ? GetTexture(m->textureName) : nullptr; }
 
@@ -50,18 +60,7 @@ void DrawCurrentBall(Device& d, bool withMaterial) {
 }
 
 // Unlit, see-through glow: the texture alone, added to what is behind, both sides, no depth writes.
-void GlowStates(Device& d) {
-    d.SetRenderState(RenderState::Lighting, 0);
-    d.SetRenderState(RenderState::ZWriteEnable, 0);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
-    d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::SrcAlpha));
-    d.SetRenderState(RenderState::DestBlend, U(BlendFactor::One));
-    d.SetRenderState(RenderState::CullMode, U(CullMode::None));
-    d.SetStageState(0, StageState::ColorOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
-    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Texture);
-}
+void GlowStates(Device& d) { d.Apply(kGlowState); }
 
 void DrawWhirlpoolRays(Device& d) {
     const Shooter& s = shooter;
@@ -93,16 +92,7 @@ void DrawAimBeam(Device& d, const BallField& field) {
 // Lit, opaque, textured by stage 0 times the material.
 void SolidStates(Device& d) {
     d.SetVertexFormat(Fvf::Model);
-    d.SetRenderState(RenderState::Lighting, 1);
-    d.SetRenderState(RenderState::ZEnable, 1);
-    d.SetRenderState(RenderState::ZWriteEnable, 1);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
-    d.SetRenderState(RenderState::CullMode, U(CullMode::Clockwise));
-    SetColorStage(d, 0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse);
-    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::AlphaArg1, TextureArg::Diffuse);
-    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));
-    d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
+    d.Apply(kSolidState);
 }
 
 }  // namespace
@@ -153,10 +143,10 @@ void DrawShooter(Device& d, const BallField& field, bool playing) {
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, -1);
     const Mat4 ship = ShipMatrix();
     d.SetTexture(0, rankIndex >= 5 && g.altBodyTexture ? g.altBodyTexture : g.bodyTexture);
-    d.SetRenderState(RenderState::CullMode, U(CullMode::CounterClockwise));
+    d.Apply(kReversedWinding);
     DrawModel(d, ship, g.shipBody, 0, false);
     DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame), false);
-    d.SetRenderState(RenderState::CullMode, U(CullMode::Clockwise));
+    d.Apply(kUsualWinding);
     DrawModel(d, MatrixRotationZ(s.tailAngle) * ShipPlacement(), g.shipTail, 0, false);
     for (int id : s.introEmitters) {
         SetEmitterActive(id, s.introActive);
@@ -173,9 +163,9 @@ void DrawShooter(Device& d, const BallField& field, bool playing) {
     // size, bobbing up as the launcher throws.
     const float lift = s.throwing ? std::sin(kPi * s.throwFrame / 10) : 0;
     SetBallMaterial(d, s.nextColour, 1, 0);
-    d.SetRenderState(RenderState::CullMode, U(CullMode::CounterClockwise));
+    d.Apply(kReversedWinding);
     DrawModel(d, MatrixTranslation(0, lift, 0) * ship, g.shipNext, 0, false);
-    d.SetRenderState(RenderState::CullMode, U(CullMode::Clockwise));
+    d.Apply(kUsualWinding);
     DrawModel(d, MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixTranslation(0, 23 + lift, -12) * ShipPlacement(), s.ballModel, 0, false);
 
     // 5. The ball to fire.

@@ -1,9 +1,9 @@
-#include "game/human_player.h"
+#include "autoplay/human_player.h"
 
 #include <cmath>
 
 #include "features/bonus.h"
-#include "game/auto_player.h"
+#include "autoplay/auto_player.h"
 #include "game/ball_field.h"
 #include "game/level_params.h"
 #include "game/shooter.h"
@@ -52,7 +52,7 @@ void HumanPlayerStep(HumanPlayer& player, BallField& field, float dt) {
         player.sinceNewBall = 0;
     }
     // Tokens coming down are chased as soon as they are seen.
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (!t->attached && !t->sinking && std::fabs(t->position.x) <= kShooterMaxX + 40) {
             AimAt(t->position.x, 0);
             return;

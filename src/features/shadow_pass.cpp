@@ -1,10 +1,10 @@
-#include "game/shadow_pass.h"
+#include "features/shadow_pass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
 #include "features/fish.h"
@@ -12,7 +12,8 @@
 #include "features/level_props.h"
 #include "game/ball_field.h"
 #include "game/level_scene.h"
-#include "game/shooter_drawing.h"
+#include "features/shooter_drawing.h"
+#include "render/draw_states.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
@@ -20,18 +21,35 @@ namespace bw {
 
 namespace {
 
-constexpr std::uint32_t U(auto v) { return static_cast<std::uint32_t>(v); }
 constexpr int kFloatsPerVertex = 8;
 constexpr int kFloatsPerSquare = 6 * kFloatsPerVertex;
+
+// Flat silhouettes: no depth (the target has none), no light, no fog, both faces, every pixel
+// in the texture factor's colour.
+constexpr DrawState kSilhouettes = DrawState{}
+                                       .ZTest(false)
+                                       .ZWrite(false)
+                                       .Lighting(false)
+                                       .Fog(false)
+                                       .Blending(false)
+                                       .AlphaTest(false)
+                                       .With(kBothFaces)
+                                       .Colour(0, TextureOp::SelectArg1, TextureArg::TFactor)
+                                       .Alpha(0, TextureOp::SelectArg1, TextureArg::TFactor)
+                                       .StageOff(1);
+// Ball spots: the texture's alpha, scaled by how dark the silhouettes are, darkens what is
+// below (dest × (1 − src)).
+constexpr DrawState kBallSpots = DrawState{}
+                                     .Colour(0, TextureOp::Modulate4x, TextureArg::Texture | TextureArg::AlphaReplicate,
+                                             TextureArg::TFactor | TextureArg::Complement)
+                                     .Blend(BlendFactor::Zero, BlendFactor::InvSrcColor);
 
 // Puts back, when the pass ends, every state it changes.
 class SavedStates {
 public:
     explicit SavedStates(Device& d) : d_(d) {
-        for (std::size_t i = 0; i < kRender.size(); ++i) render_[i] = d.GetRenderState(kRender[i]);
-        for (std::size_t i = 0; i < kStage.size(); ++i) stage_[i] = d.GetStageState(0, kStage[i]);
-        stage1Colour_ = d.GetStageState(1, StageState::ColorOp);
-        stage1Alpha_ = d.GetStageState(1, StageState::AlphaOp);
+        // The texture factor is named here for its field; its value is made at the pass.
+        states_ = d.Current(kSilhouettes.With(kBallSpots).TextureFactor(0));
         texture_ = d.GetTexture(0);
         view_ = d.GetTransform(TransformState::View);
         projection_ = d.GetTransform(TransformState::Projection);
@@ -39,10 +57,7 @@ public:
         fvf_ = d.GetVertexFormat();
     }
     ~SavedStates() {
-        for (std::size_t i = 0; i < kRender.size(); ++i) d_.SetRenderState(kRender[i], render_[i]);
-        for (std::size_t i = 0; i < kStage.size(); ++i) d_.SetStageState(0, kStage[i], stage_[i]);
-        d_.SetStageState(1, StageState::ColorOp, stage1Colour_);
-        d_.SetStageState(1, StageState::AlphaOp, stage1Alpha_);
+        d_.Apply(states_);
         d_.SetTexture(0, texture_);
         d_.SetTransform(TransformState::View, view_);
         d_.SetTransform(TransformState::Projection, projection_);
@@ -53,16 +68,8 @@ public:
     SavedStates& operator=(const SavedStates&) = delete;
 
 private:
-    static constexpr std::array<RenderState, 10> kRender{
-        RenderState::ZEnable,   RenderState::ZWriteEnable,     RenderState::Lighting,        RenderState::CullMode,
-        RenderState::AlphaBlendEnable, RenderState::SrcBlend, RenderState::DestBlend, RenderState::AlphaTestEnable,
-        RenderState::TextureFactor, RenderState::FogEnable};
-    static constexpr std::array<StageState, 6> kStage{StageState::ColorOp, StageState::ColorArg1, StageState::ColorArg2,
-                                                      StageState::AlphaOp, StageState::AlphaArg1, StageState::AlphaArg2};
     Device& d_;
-    std::array<std::uint32_t, kRender.size()> render_{};
-    std::array<std::uint32_t, kStage.size()> stage_{};
-    std::uint32_t stage1Colour_ = 0, stage1Alpha_ = 0;
+    DrawState states_;  // every state the pass sets, as it was
     Texture* texture_ = nullptr;
     Mat4 view_, projection_, world_;
     std::uint32_t fvf_ = 0;
@@ -166,36 +173,21 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
     if (!d.BeginRenderToTexture(target)) return false;
     d.Clear(ClearFlags::Target, 0xFFFFFFFF, 1);
 
-    // Flat silhouettes: no depth (the target has none), no light, both faces.
     d.SetVertexFormat(Fvf::Model);
-    d.SetRenderState(RenderState::ZEnable, 0);
-    d.SetRenderState(RenderState::ZWriteEnable, 0);
-    d.SetRenderState(RenderState::Lighting, 0);
-    d.SetRenderState(RenderState::FogEnable, 0);
-    d.SetRenderState(RenderState::AlphaBlendEnable, 0);
-    d.SetRenderState(RenderState::AlphaTestEnable, 0);
-    d.SetRenderState(RenderState::CullMode, U(CullMode::None));
-    d.SetRenderState(RenderState::TextureFactor, ShadowColour(casters.slideOffset));
-    d.SetStageState(0, StageState::ColorOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::ColorArg1, TextureArg::TFactor);
-    d.SetStageState(0, StageState::AlphaOp, U(TextureOp::SelectArg1));
-    d.SetStageState(0, StageState::AlphaArg1, TextureArg::TFactor);
-    d.SetStageState(1, StageState::ColorOp, U(TextureOp::Disable));
-    d.SetStageState(1, StageState::AlphaOp, U(TextureOp::Disable));
+    d.Apply(kSilhouettes.TextureFactor(ShadowColour(casters.slideOffset)));
     d.SetTexture(0, nullptr);
 
     DrawSceneSilhouettes(d, scene, light);
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next)
+    for (const BonusToken* t : bonusTokens)
         if (BonusTokenCastsShadow(*t)) DrawModel(d, t->world, BonusTokenModel(), 0, false);
     if (casters.fishView) {
         Mat4 world;
-        for (const Fish* f = levelFish.head.next; f; f = f->next)
+        for (const Fish* f : levelFish)
             if (FishWorld(*f, *casters.fishView, &world) && light.Reaches(f->model, world)) DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
     }
     if (casters.shooter) DrawShooterShadow(d, casters.playing);
 
-    // Ball spots: the texture's alpha, scaled by how dark the silhouettes are, darkens what is
-    // below (dest × (1 − src)), so the spots fade with the silhouettes during a slide.
+    // Ball spots, scaled by how dark the silhouettes are, so they fade with them during a slide.
     BallField* field = casters.field;
     if (field && field->shadowBuffer && field->shadowBuffer->size() >= kMaxShadowSquares * kFloatsPerSquare * sizeof(float)) {
         int squares = 0;
@@ -205,10 +197,7 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
         }
         if (squares > 0) {
             d.SetTexture(0, GetTexture("BallShadow.dds"));
-            SetColorStage(d, 0, TextureOp::Modulate4x, TextureArg::Texture | TextureArg::AlphaReplicate, TextureArg::TFactor | TextureArg::Complement);
-            d.SetRenderState(RenderState::AlphaBlendEnable, 1);
-            d.SetRenderState(RenderState::SrcBlend, U(BlendFactor::Zero));
-            d.SetRenderState(RenderState::DestBlend, U(BlendFactor::InvSrcColor));
+            d.Apply(kBallSpots);
             d.SetTransform(TransformState::World, Mat4::Identity());
             d.SetStreamSource(field->shadowBuffer.get(), 8 * sizeof(float));
             d.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(2 * squares));

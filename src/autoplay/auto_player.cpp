@@ -1,4 +1,4 @@
-#include "game/auto_player.h"
+#include "autoplay/auto_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "features/fish.h"
 #include "features/floating_text.h"
 #include "game/ball_field.h"
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 #include "game/level_params.h"
 #include "game/score.h"
 #include "game/shooter.h"
@@ -89,7 +89,7 @@ Aim BestAim(BallField& field, std::int32_t colour) {
 // A token coming down that the ship can still get under.
 const BonusToken* TokenToCatch() {
     const BonusToken* best = nullptr;
-    for (const BonusToken* t = bonusTokens.head.next; t; t = t->next) {
+    for (const BonusToken* t : bonusTokens) {
         if (t->attached || t->sinking || std::fabs(t->position.x) > kShooterMaxX + 40) continue;
         if (!best || t->position.z < best->position.z) best = t;
     }
@@ -181,7 +181,7 @@ AutoPlayResult PlayHeadlessLevel(const PlayerStep& step, BallField& field, Devic
         const std::int32_t scoreBefore = score;
         UpdateBonuses(dt);
         result.tokensCaught += (score - scoreBefore) / 2500;  // each caught token pays 2500
-        for (Fish* f = levelFish.head.next; f; f = f->next) UpdateFish(*f, dt);
+        for (Fish* f : levelFish) UpdateFish(*f, dt);
         for (int i = 0; i < field.trainCount; ++i)
             for (const Ball* b = field.trains[static_cast<std::size_t>(i)].get(); b; b = b->next)
                 if (b->isBomb && b->bombElapsed + dt > 2.44f) {

@@ -1,10 +1,9 @@
-#include "app/game_flow.h"
+#include "game/game_flow.h"
 
 #include "resources/model.h"
 
 namespace bw {
 
-GameFlow gameFlow;
 
 void ResetGameFlow() {
     gameFlow = GameFlow{};
