@@ -20,7 +20,7 @@ constexpr float kLineStep = 6;  // how finely a person tells apart the lines a s
 // A roughly normal error of spread sd: the sum of three uniform draws.
 float Error(float sd) {
     float s = 0;
-    for (int i = 0; i < 3; ++i) s += static_cast<float>(rand()) / 32767.0f - 0.5f;
+    for (int i = 0; i < 3; ++i) s += static_cast<float>(bw::rand()) / 32767.0f - 0.5f;
     return s * 2 * sd;
 }
 

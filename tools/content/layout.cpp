@@ -108,7 +108,7 @@ std::string PlayTargets::CoveredBy(const LayoutBox& box) const {
         for (int c = 0; c < 8; ++c) {
             const Vec3 q{c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y, c & 4 ? box.max.z : box.min.z};
             const ScreenPoint s = Seen(q, cam);
-            if (s.depth < kNear) return labels_.empty() ? "the camera" : labels_.front();  // in the eye's face
+            if (s.depth < kNear) return "the eye";  // so near that it fills the view
             x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
             nearest = std::min(nearest, s.depth);
         }
