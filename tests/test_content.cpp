@@ -14,6 +14,7 @@
 
 #include "game/game_flow.h"
 #include "content_set.h"
+#include "features/fish.h"
 #include "features/rank.h"
 #include "features/world_map.h"
 #include "gui/pointer.h"
@@ -327,28 +328,18 @@ TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHint
     EXPECT_EQ(plates.size(), 6u);
 }
 
-// The shoals swim clear of what the map writes: every shoal's box, as the map hands it to the fish
-// module, stays on screen off the chapter plates and the hint.
-std::vector<std::pair<int, ScreenRect>>* shoalBoxes = nullptr;
-const MapCamera* shoalCamera = nullptr;
-
+// The shoals swim clear of what the map writes: every fish's box, as the map made it, stays off
+// the chapter plates and the hint on screen.
 TEST_F(WorldMapOnScreen, ShoalsSwimClearOfThePlatesAndTheHint) {
-    DestroyWorldMap();
     std::vector<std::pair<int, ScreenRect>> boxes;
-    shoalBoxes = &boxes;
-    shoalCamera = &camera;
-    const WorldMapHooks saved = worldMap.hooks;
-    worldMap.hooks.createFish = [](int shoal, const MapFishSpec& f) {
-        std::vector<Vec3> corners;
-        for (int c = 0; c < 8; ++c)
-            corners.push_back({c & 1 ? f.boxMax.x : f.boxMin.x, c & 2 ? f.boxMax.y : f.boxMin.y, c & 4 ? f.boxMax.z : f.boxMin.z});
-        // Grown by a fish's own size round the point it swims to.
-        shoalBoxes->push_back({shoal, shoalCamera->OfWorld(corners, Mat4::Identity()).Grown(8)});
-        return true;
-    };
-    ASSERT_TRUE(CreateWorldMap(device));
-    worldMap.hooks = saved;
-    shoalBoxes = nullptr;
+    for (int s = 0; s < kShoalCount; ++s)
+        for (const Fish* f : worldMap.shoals[static_cast<std::size_t>(s)]) {
+            const auto& b = f->bounds;
+            std::vector<Vec3> corners;
+            for (int c = 0; c < 8; ++c) corners.push_back({b[c & 1 ? 3 : 0], b[c & 2 ? 4 : 1], b[c & 4 ? 5 : 2]});
+            // Grown by a fish's own size round the point it swims to.
+            boxes.push_back({s, camera.OfWorld(corners, Mat4::Identity()).Grown(8)});
+        }
     ASSERT_FALSE(boxes.empty());
     std::vector<ScreenRect> written = {Label(MapLabel::Hint1), Label(MapLabel::Hint2)};
     for (const auto& object : worldMap.sceneObjects) {
@@ -827,7 +818,7 @@ TEST(ContentTextures, EveryPairOfAChaptersBallsDiffersInThePicture) {
             const Colour ambient{channel(e.ambient[0]), channel(e.ambient[1]), channel(e.ambient[2]), 1};
             const Colour diffuse{channel(e.diffuse[0]), channel(e.diffuse[1]), channel(e.diffuse[2]), 1};
             std::array<Image, 4> views;
-            for (int o = 0; o < 4; ++o) views[static_cast<std::size_t>(o)] = BallPicture(decal, ambient * 0.6f, diffuse * 0.5f, turns[o][0], turns[o][1], kSize);
+            for (int o = 0; o < 4; ++o) views[static_cast<std::size_t>(o)] = BallLook(decal, ambient * 0.6f, diffuse * 0.5f, turns[o][0], turns[o][1], kSize);
             pictures.push_back(std::move(views));
         }
         for (std::size_t i = 0; i < pictures.size(); ++i)

@@ -101,11 +101,12 @@ Image Decal(int kind) {
     return im;
 }
 
-Image BallPicture(const Image& decal, const Colour& ambient, const Colour& diffuse, float lean, float turn, int size) {
+Image BallLook(const Image& decal, const Colour& ambient, const Colour& diffuse, float lean, float turn, int size) {
     // Image axes: x right, y down, z toward the viewer; the light comes from the upper left.
     const Vec3 light = Normalize(Vec3{-0.55f, -0.65f, 0.55f});
     const Vec3 half = Normalize(Vec3{light.x, light.y, light.z + 1});
     Image im(size, size);
+    const float rim = static_cast<float>(size) / 2;  // the soft rim is one pixel wide
     im.Paint([&](float u, float v) {
         const float x = (u - 0.5f) * 2.06f, y = (v - 0.5f) * 2.06f;
         const float rr = x * x + y * y;
@@ -123,7 +124,7 @@ Image BallPicture(const Image& decal, const Colour& ambient, const Colour& diffu
         const float gloss = std::pow(std::max(0.0f, x * half.x + y * half.y + z * half.z), 30.0f);
         Colour c = (ambient + diffuse * lambert) * mark.r + Colour{1, 1, 1, 0} * (gloss * 0.9f);
         c.r = Clamp01(c.r), c.g = Clamp01(c.g), c.b = Clamp01(c.b);
-        c.a = Clamp01((1 - std::sqrt(rr)) * 32);  // a soft rim, one pixel wide
+        c.a = Clamp01((1 - std::sqrt(rr)) * rim);
         return c;
     });
     return im;
@@ -371,14 +372,7 @@ Image GuiAtlas() {
 
 Image Logo(const std::string& title, const std::string& sub, bool sheet) {
     Image im(256, 256);
-    im.Paint([&](float u, float v) {
-        Colour c = Mix(Rgb(0x3C90B0), Rgb(0x0C2E48), v);
-        const float rays = std::pow(std::fabs(std::sin((u - 0.5f) * 9 + v * 2)), 6.0f) * (1 - v);
-        c = c + Colour{0.2f, 0.25f, 0.25f, 0} * rays * 0.5f;
-        c = c * (0.9f + 0.15f * TileFbm(u * 6, v * 6, 6, 3, 41));
-        c.a = 1;
-        return c;
-    });
+    im.Paint(LogoSea);
     if (!sheet) {
         for (int i = 0; i < 40; ++i)
             im.Disc(Hash01(static_cast<std::uint32_t>(i), 1) * 256, 256 - Hash01(static_cast<std::uint32_t>(i), 2) * 200,
@@ -477,12 +471,25 @@ void EpisodeTextures(ContentSet& set, int e) {
     Put(set, p + "Glow.dds", std::move(glow));
 }
 
-// The window's icon: the game's ball, the first chapter's red with the banded decal of colour 1
-// wrapped round it, lit from the upper left with a gloss spot, as the balls roll in play.
-Image WindowIcon() {
+}  // namespace
+
+// The game's ball, the first chapter's red with the banded decal of colour 1 wrapped round it,
+// lit from the upper left with a gloss spot, as the balls roll in play.
+Image BallPicture(int size) {
     const Colour base = Rgb(0xE04030);
-    return BallPicture(Decal(1), base * 0.3f, base * 0.75f, 0.5f, 0, 64);
+    return BallLook(Decal(1), base * 0.3f, base * 0.75f, 0.5f, 0, size);
 }
+
+Colour LogoSea(float u, float v) {
+    Colour c = Mix(Rgb(0x3C90B0), Rgb(0x0C2E48), v);
+    const float rays = std::pow(std::fabs(std::sin((u - 0.5f) * 9 + v * 2)), 6.0f) * (1 - v);
+    c = c + Colour{0.2f, 0.25f, 0.25f, 0} * rays * 0.5f;
+    c = c * (0.9f + 0.15f * TileFbm(u * 6, v * 6, 6, 3, 41));
+    c.a = 1;
+    return c;
+}
+
+namespace {
 
 // The game's cursor: an arrow in the gold of the menu frames with a dark rim, its tip at (1, 1).
 Image GameCursor() {
@@ -533,7 +540,7 @@ Image GameCursor() {
 
 void AddTextures(ContentSet& set) {
     // The window's icon and the game's cursor, set on the window at start-up.
-    Put(set, "Icon.dds", WindowIcon());
+    Put(set, "Icon.dds", BallPicture(64));
     Put(set, "Cursor.dds", GameCursor());
     // Particles and sprites.
     Put(set, "particle.dds", SoftParticle(Rgb(0xB8E8FF)));
