@@ -143,8 +143,8 @@ void UpdateCamera(float dt) {
     UpdateShooter(dt);
     if (gameFlow.state == GameState::Playing) {
         const float a = PlayCameraX();
-        c.homeEye = {a, 282 + std::fabs(a) / 2, -520};
-        c.homeTarget = {a / 2, 0, 145};
+        c.homeEye = PlayEye(a);
+        c.homeTarget = PlayTarget(a);
     }
     if (renderDevice.device) Apply(c, *renderDevice.device);
 }

@@ -108,7 +108,8 @@ void SetCaption(TextObject& label, Color colour) {
 }
 
 // The map's fish start at a random place inside their box (x above 99998 asks for one), in
-// environment 0.
+// environment 0. The boxes lie in the open water between the chapter plates and below the hint,
+// each chosen so that its image through the map camera stays clear of every text of the map.
 void CreateShoals(WorldMap& map, RandomGenerator& random) {
     auto add = [&](int shoal, const char* model, const char* texture, Vec3 lo, Vec3 hi, float scale2) {
         const std::array<float, 6> box{lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
@@ -117,17 +118,17 @@ void CreateShoals(WorldMap& map, RandomGenerator& random) {
     };
     for (int i = 0; i < 15; ++i) {
         const char* texture = random.Next() % 2 ? "FishButterflyBlue.dds" : "FishButterflyOrange.dds";
-        add(0, "FishButterflyOrange", texture, {-350, 100, 200}, {-10, 200, 300}, 0.22f + 0.05f * Random01(random));
+        add(0, "FishButterflyOrange", texture, {-100, 40, 180}, {200, 120, 360}, 0.22f + 0.05f * Random01(random));
     }
     for (int i = 0; i < 20; ++i) {
         if (random.Next() % 2)
-            add(0, "Krivetka", "Krivetka.dds", {0, 50, 200}, {450, 150, 400}, 0.27f + 0.09f * Random01(random));
+            add(0, "Krivetka", "Krivetka.dds", {-80, 40, -60}, {60, 120, 100}, 0.27f + 0.09f * Random01(random));
         else
-            add(0, "FishOrangeGreen", "FishOrangeGreen.dds", {0, 50, 200}, {450, 150, 400}, 0.22f + 0.05f * Random01(random));
+            add(0, "FishOrangeGreen", "FishOrangeGreen.dds", {-80, 40, -60}, {60, 120, 100}, 0.22f + 0.05f * Random01(random));
     }
     for (int i = 0; i < 5; ++i) {
         const char* texture = random.Next() % 2 ? "FishWhitePink.dds" : "FishWhiteBlue.dds";
-        add(0, "FishWhiteBlue", texture, {0, 50, -400}, {250, 150, 100}, 0.16f + 0.05f * Random01(random));
+        add(0, "FishWhiteBlue", texture, {240, 40, -60}, {280, 120, 20}, 0.16f + 0.05f * Random01(random));
     }
     struct Small {
         int count;
@@ -135,11 +136,11 @@ void CreateShoals(WorldMap& map, RandomGenerator& random) {
         Vec3 lo, hi;
     };
     const Small smalls[] = {
-        {150, "FishSmall3.dds", {-230, 40, 50}, {-120, 170, 150}},
-        {150, "FishSmall4.dds", {-100, 40, 50}, {70, 170, 150}},
-        {150, "FishSmall5.dds", {120, 40, -30}, {230, 150, 30}},
-        {100, "FishSmall2.dds", {80, 30, -230}, {200, 150, -180}},
-        {100, "FishSmall1.dds", {-100, 30, -230}, {100, 90, -180}},
+        {150, "FishSmall3.dds", {-80, 50, 160}, {180, 150, 260}},
+        {150, "FishSmall4.dds", {-80, 50, -100}, {40, 150, 20}},
+        {150, "FishSmall5.dds", {220, 50, -80}, {260, 150, -20}},
+        {100, "FishSmall2.dds", {0, 40, -240}, {40, 120, -180}},
+        {100, "FishSmall1.dds", {-300, 40, 60}, {-260, 120, 120}},
     };
     for (int s = 1; s < kShoalCount; ++s) {
         const Small& small = smalls[s - 1];

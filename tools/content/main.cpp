@@ -2,8 +2,9 @@
 // on request, a contact sheet of its models and textures.
 // brinewick-content --icons DIR NAME: writes the desktop icons, NAME.png at every size of the
 // hicolor theme, into DIR/<N>x<N>/apps/.
-// brinewick-content --balance DIR [--seeds N] [--jobs N]: plays every level of the data folder
-// DIR headless with the automated player, N seeds each, and prints its win rate and play time;
+// brinewick-content --balance DIR [--seeds N] [--jobs N] [--human]: plays every level of the data
+// folder DIR headless with the automated player (or the human-like one), N seeds each, and prints
+// its win rate and play time;
 // it fails (exit code 1) when a level does not load or a play of it never ends.
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +22,10 @@ void PrintUsage(std::FILE* to, const char* program) {
     std::fprintf(to,
                  "usage: %s [--contact-sheet FILE.png] DIR\n"
                  "       %s --icons DIR NAME\n"
-                 "       %s --balance DIR [--seeds N] [--jobs N]\n"
+                 "       %s --balance DIR [--seeds N] [--jobs N] [--human]\n"
                  "       %s --help | --version\n"
                  "Writes the game's data folder into DIR, the desktop icons NAME.png into DIR/<N>x<N>/apps/,\n"
-                 "or plays every level of DIR with the automated player.\n",
+                 "or plays every level of DIR with the automated (or the human-like) player.\n",
                  program, program, program, program);
 }
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     const char* folder = nullptr;
     const char* iconName = nullptr;
     bool balance = false;
+    bool human = false;
     int seeds = 4;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     if (jobs < 1) jobs = 1;
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) sheet = argv[++i];
         else if (std::strcmp(argv[i], "--balance") == 0) balance = true;
+        else if (std::strcmp(argv[i], "--human") == 0) human = true;
         else if (std::strcmp(argv[i], "--icons") == 0 && i + 2 < argc && argv[i + 2][0] != '-') {
             if (folder) return Usage(argv[0]);
             folder = argv[++i];
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
         } else if (!folder) folder = argv[i];
         else return Usage(argv[0]);
     }
-    if (!folder || (balance && sheet) || (iconName && (balance || sheet))) return Usage(argv[0]);
+    if (!folder || (balance && sheet) || (human && !balance) || (iconName && (balance || sheet))) return Usage(argv[0]);
     if (iconName) {
         if (!bw::content::WriteAppIcons(folder, iconName)) {
             std::fprintf(stderr, "%s: could not write the icons into %s\n", argv[0], folder);
@@ -86,7 +89,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (balance) {
-        const auto rows = bw::content::RunBalance(folder, seeds, jobs);
+        const auto rows = bw::content::RunBalance(folder, seeds, jobs, human ? bw::content::BalancePlayer::Human : bw::content::BalancePlayer::Perfect);
         if (rows.empty()) {
             std::fprintf(stderr, "%s: %s holds no readable Data\\levels.xml\n", argv[0], folder);
             return 1;
