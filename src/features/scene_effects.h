@@ -15,6 +15,9 @@ public:
     SceneEffects(const SceneEffects&) = delete;
     SceneEffects& operator=(const SceneEffects&) = delete;
 
+    // The scene these effects change: the bonuses and the emitters are called on it directly.
+    SceneState& scene() { return scene_; }
+
     void Sound(std::string_view file, float volume) override;
     int CreateEmitter(RuleEmitter preset, const Vec3& position) override;
     void MoveEmitter(int id, const Mat4& matrix) override;

@@ -20,10 +20,7 @@ namespace bw {
 
 namespace {
 Game& G() { return TransitionalGame(); }
-SceneState Scene() {
-    Game& g = G();
-    return {g, g.bonusTokens, g.levelFish, g.crushers, g.playfieldTexts, g.emitterState, g.camera, g.rankIndex};
-}
+SceneState& Scene() { return G().effects.scene(); }
 RandomGenerator& Random() { return G().random; }
 }  // namespace
 
@@ -72,14 +69,12 @@ void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, Burs
 
 void ClearBonusTokens() { ClearBonusTokens(G().bonusTokens); }
 bool CreateBonus(std::int32_t kind, Ball& ball) {
-    SceneState scene = Scene();
-    return CreateBonus(scene, kind, ball);
+    return CreateBonus(Scene(), kind, ball);
 }
 void ReleaseBonuses(Ball& ball) { ReleaseBonuses(G().bonusTokens, ball); }
 void RemoveBonusesOf(Ball& ball) { RemoveBonusesOf(G().bonusTokens, ball); }
 void UpdateBonuses(float dt) {
-    SceneState scene = Scene();
-    UpdateBonuses(scene, dt);
+    UpdateBonuses(Scene(), dt);
 }
 void ApplyBonus(BonusKind kind) { ApplyBonus(G().bonusState, G().rankIndex, kind); }
 void ArmBomb() { ArmBomb(G().shooter); }
@@ -87,12 +82,10 @@ void GiveJoker() { GiveJoker(G().shooter); }
 void AddWhirlpoolShots(std::int32_t shots) { AddWhirlpoolShots(G().shooter, G().bonusState, shots); }
 void ClearWhirlpool() { ClearWhirlpool(G().shooter, G().bonusState, G().emitterState); }
 void WhirlpoolShot(BallField& field) {
-    SceneState scene = Scene();
-    WhirlpoolShot(scene, G().effects, field);
+    WhirlpoolShot(Scene(), G().effects, field);
 }
 void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool, const Ball* source) {
-    SceneState scene = Scene();
-    BlastBalls(scene, G().effects, field, centre, radius, whirlpool, source);
+    BlastBalls(Scene(), G().effects, field, centre, radius, whirlpool, source);
 }
 
 // The caches forget their pointers for every game; these drawings are the process game's.
