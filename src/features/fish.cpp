@@ -15,9 +15,10 @@
 
 namespace bw {
 
-
 namespace {
 
+// Where every game's fish models come from: a lookup in the process's resource cache, which a test
+// may stand in for. Not game state: it names a service, as the cache it replaces is one.
 FishModelSource fishModelSource = &GetModel;
 
 float Random01(RandomGenerator& random) { return static_cast<float>(random.Next()) / 32768.0f; }
