@@ -189,14 +189,14 @@ void CreateLabels(WorldMap& map) {
 
 // Reads Levels\Mini.a into the scene objects and finds the waypoints; false when the file is
 // missing or damaged (nothing is added then).
-bool LoadMapScene(WorldMap& map) {
+bool LoadMapScene(WorldMap& map, RandomGenerator& random) {
     std::vector<std::uint8_t> bytes;
     std::vector<SceneObjectRecord> records;
     if (ReadDataFile(kMapFile, bytes) != FileResult::Ok || !ParseLevelScene(bytes.data(), bytes.size(), records))
         return false;
     for (const SceneObjectRecord& record : records) {
         auto object = std::make_unique<SceneObject>();
-        if (!LoadSceneObject(*object, record, 0) || object->model->kind == ModelKind::Path) continue;
+        if (!LoadSceneObject(*object, record, 0, random) || object->model->kind == ModelKind::Path) continue;
         map.sceneObjects.push_back(std::move(object));
     }
     for (const auto& object : map.sceneObjects) {
@@ -407,7 +407,7 @@ bool ShoalShown(const WorldMap& map, int shoal) {
 bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random) {
     DestroyWorldMap(map);
     map.device = &device;
-    bool complete = LoadMapScene(map);
+    bool complete = LoadMapScene(map, random);
 
     map.trailTexture = GetTexture("Tracer.dds");
     map.trailBuffer = CreateTrailBuffer(device);
