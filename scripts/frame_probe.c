@@ -6,6 +6,8 @@
 //   FRAME_PROBE_T0=ns      CLOCK_REALTIME of the exec, for the time to the first picture
 //   SIGUSR1                starts the measured window (counters back to zero)
 //   SIGUSR2                ends it: the report is written at the next swap
+//   FRAME_PROBE_TRACE=file the milliseconds from the exec of every swap before the measured
+//                          window, one a line (start-up, loading screens, level loads)
 //
 // The report is one line of name=value pairs: frames, seconds, fps, cpu_seconds (the whole
 // process, every thread), frames_per_cpu_second, p50_ms and p99_ms (frame intervals), rss_mb,
@@ -20,7 +22,9 @@
 
 enum { kMaxFrames = 1 << 20 };
 
-static float intervals[kMaxFrames];  // milliseconds; static so the probe never allocates per frame
+static float intervals[kMaxFrames];
+static float trace[kMaxFrames];
+static long traced;  // milliseconds; static so the probe never allocates per frame
 static long frames;
 static double windowStart, windowCpuStart, lastSwap;
 static double firstPictureMs = -1;
@@ -76,12 +80,17 @@ static void Report(double now) {
 static void Counted(void) {
     if (!getenv("FRAME_PROBE_OUT")) return;
     const double now = Now(CLOCK_MONOTONIC);
-    if (firstPictureMs < 0) {
-        const char* t0 = getenv("FRAME_PROBE_T0");
-        firstPictureMs = t0 ? (Now(CLOCK_REALTIME) - atof(t0) * 1e-9) * 1000.0 : 0;
-    }
+    const char* t0 = getenv("FRAME_PROBE_T0");
+    const double sinceExecMs = t0 ? (Now(CLOCK_REALTIME) - atof(t0) * 1e-9) * 1000.0 : 0;
+    if (firstPictureMs < 0) firstPictureMs = sinceExecMs;
+    if (!measuring && !reported && traced < kMaxFrames) trace[traced++] = (float)sinceExecMs;
     if (startAsked) {
         startAsked = 0;
+        if (getenv("FRAME_PROBE_TRACE")) {
+            FILE* f = fopen(getenv("FRAME_PROBE_TRACE"), "w");
+            for (long i = 0; f && i < traced; ++i) fprintf(f, "%.1f\n", trace[i]);
+            if (f) fclose(f);
+        }
         measuring = 1;
         frames = 0;
         windowStart = lastSwap = now;

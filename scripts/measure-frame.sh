@@ -5,14 +5,16 @@
 # (scripts/frame_probe.c), so the game needs no change to be measured and a peer game can be
 # measured the same way.
 #
-#   scripts/measure-frame.sh [--seconds N] [--runs R] [--cores LIST] [--zaz] [--shots DIR] [GAME ...]
+#   scripts/measure-frame.sh [--seconds N] [--runs R] [--cores LIST] [--zaz] [--shots DIR] [--paced] [GAME ...]
 #
 # GAME defaults to build/src/brinewick; several GAMEs (an old and a new build) are run
 # interleaved, one run of each per round, so a shared machine's drift touches all alike.
 # --zaz adds the peer game Zaz (/usr/games/zaz, Debian package zaz) to every round; --shots keeps
-# a screenshot of the screen at the end of each measured window (ImageMagick).
+# a screenshot of the screen at the end of each measured window (ImageMagick). The game runs
+# unpaced (BRINEWICK_NO_FRAME_LIMIT=1: neither vsync nor its frame limiter) unless --paced.
 # Each run prints one line: fps, frames per CPU-second (every thread of the process), the 50th and
-# 99th percentile frame interval, RSS at the end, and the time from exec to the first picture.
+# 99th percentile frame interval, RSS at the end, the time from exec to the first picture, and
+# from the swaps before the window, the end of the start-up's loading and the longest stall after.
 #
 # Our game is driven like scripts/playthrough.sh: a new player logs in, opens the map and starts
 # level 1; the measured window opens with the click that starts play.
@@ -28,7 +30,7 @@ if [ -n "${MEASURE_INSIDE_X:-}" ]; then
   home=$(mktemp -d)
   click() { xdotool mousemove "$1" "$2"; sleep 0.4; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; }
   start() {
-    FRAME_PROBE_OUT=$out FRAME_PROBE_T0=$(date +%s%N) LD_PRELOAD=$PROBE LP_NUM_THREADS=2 \
+    FRAME_PROBE_OUT=$out FRAME_PROBE_TRACE=$out.trace FRAME_PROBE_T0=$(date +%s%N) LD_PRELOAD=$PROBE LP_NUM_THREADS=2 \
       HOME=$home XDG_DATA_HOME=$home taskset -c "$cores" "$@" >"$out.log" 2>&1 &
     pid=$!
   }
@@ -66,7 +68,7 @@ if [ -n "${MEASURE_INSIDE_X:-}" ]; then
   exit 0
 fi
 
-seconds=30 runs=3 cores=${MEASURE_CORES:-2,3} zaz=0 shots=
+seconds=30 runs=3 cores=${MEASURE_CORES:-2,3} zaz=0 shots= paced=0
 games=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -74,8 +76,9 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --cores) cores=$2; shift 2 ;;
     --zaz) zaz=1; shift ;;
+    --paced) paced=1; shift ;;
     --shots) shots=$(mkdir -p "$2" && cd "$2" && pwd); shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) games+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
   esac
 done
@@ -88,14 +91,21 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -shared -fPIC -o "$work/frame_probe.so" "$root/scripts/frame_probe.c" -ldl
 
 export MEASURE_INSIDE_X=1 PROBE="$work/frame_probe.so" MEASURE_SECONDS=$seconds MEASURE_CORES=$cores MEASURE_SHOTS=$shots
+[ $paced = 1 ] || export BRINEWICK_NO_FRAME_LIMIT=1
 list=("${games[@]}")
 [ $zaz = 0 ] || list+=(zaz)
 for r in $(seq 1 "$runs"); do
   for g in "${list[@]}"; do
     out="$work/report"
-    rm -f "$out"
+    rm -f "$out" "$out.trace"
     xvfb-run -a -s "-screen 0 800x600x24" "$0" "$g" "$out" >/dev/null 2>&1 || true
     name=$([ "$g" = zaz ] && echo zaz || realpath --relative-to="$root" "$g")
-    echo "run $r $name: $(cat "$out" 2>/dev/null || echo 'no report')"
+    # From the swaps before the measured window: start-up is the last swap before the first hold
+    # of a second or more (the logo screens), the longest stall after the holds a level load.
+    loads=$(awk 'NR > 1 { g = $1 - p; if (!held && g >= 1000) { held = 1; printf "startup_ms=%.0f ", p }
+                          else if (held && g < 1000 && g > stall) stall = g }
+                 { p = $1 } END { if (held) printf "longest_later_stall_ms=%.0f", stall }' "$out.trace" 2>/dev/null || true)
+    echo "run $r $name: $(cat "$out" 2>/dev/null || echo 'no report') $loads"
+    [ -z "${MEASURE_KEEP_TRACE:-}" ] || cp "$out.trace" "$MEASURE_KEEP_TRACE.$r.${name//\//_}" 2>/dev/null || true
   done
 done
