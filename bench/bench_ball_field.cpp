@@ -4,15 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/ball_field.h"
-#include "game/game_flow.h"
-#include "game/level_params.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
 #include "game/score.h"
 #include "game/shot.h"
 #include "platform/null_device.h"
-#include "platform/rand.h"
 
 namespace {
 
@@ -45,20 +45,21 @@ std::vector<Vec3> Serpentine(int count, float z0) {
     return points;
 }
 
-void FillTracks() {
+void FillTracks(Tracks& tracks) {
     const std::vector<Vec3> a = Serpentine(6000, -100), b = Serpentine(6000, -45);
-    FillTrack(track1, a.data(), static_cast<int>(a.size()), 1);
-    FillTrack(track2, b.data(), static_cast<int>(b.size()), 2);
-    pathsLoaded = 2;
+    FillTrack(tracks.track1, a.data(), static_cast<int>(a.size()), 1);
+    FillTrack(tracks.track2, b.data(), static_cast<int>(b.size()), 2);
+    tracks.pathsLoaded = 2;
 }
 
 void BM_PointAt(benchmark::State& state, PointAtFunction lookup) {
-    Track& track = track1;
+    auto tracks = std::make_unique<Tracks>();
+    Track& track = tracks->track1;
     const std::vector<Vec3> path = Serpentine(kMaxPathFilePoints, 0);
     FillTrack(track, path.data(), static_cast<int>(path.size()), 1);
     std::vector<float> fractions(4096);
-    bw::srand(7);
-    for (float& f : fractions) f = -0.05f + 1.1f * static_cast<float>(bw::rand()) / 32768.0f;
+    RandomGenerator random(7);
+    for (float& f : fractions) f = -0.05f + 1.1f * static_cast<float>(random.Next()) / 32768.0f;
     std::size_t k = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(lookup(track, fractions[k]));
@@ -72,63 +73,67 @@ BENCHMARK_CAPTURE(BM_PointAt, linear_scan, &PointAtByScan);
 constexpr int kFramesBetweenShots = 24;
 
 // 32 trains of 31 balls, 16 on each track, spread along the tracks and not touching.
-void BuildHeavyField() {
-    ClearBallField(ballField);
-    bw::srand(11);
-    levelParams = LevelParams{};
-    levelParams.NumColors = 5;
-    levelParams.NumBallsInTrain = 31;
-    levelParams.NumNeeds = 100000;
-    levelParams.Power = 40;
-    levelParams.ThrowSpeed = 600;
-    ResetProgress(ballField);
-    levelLost = false;
-    gameFlow.gamePaused = false;
+void BuildHeavyField(Rules& rules, RuleEffects& fx) {
+    ClearBallField(rules.ballField, fx);
+    rules.random.Seed(11);
+    rules.levelParams = LevelParams{};
+    rules.levelParams.NumColors = 5;
+    rules.levelParams.NumBallsInTrain = 31;
+    rules.levelParams.NumNeeds = 100000;
+    rules.levelParams.Power = 40;
+    rules.levelParams.ThrowSpeed = 600;
+    ResetProgress(rules);
+    rules.ballField.levelLost = false;
+    rules.gameFlow.gamePaused = false;
     for (int i = 0; i < kMaxTrains; ++i) {
-        const Track& track = i % 2 == 0 ? track1 : track2;
-        SpawnTrain(ballField, track);
-        Train& t = *ballField.trains[static_cast<std::size_t>(i)];
+        const Track& track = i % 2 == 0 ? rules.tracks.track1 : rules.tracks.track2;
+        SpawnTrain(rules, fx, track);
+        Train& t = *rules.ballField.trains[static_cast<std::size_t>(i)];
         t.pos = 0.03f + 0.057f * static_cast<float>(i / 2);
         t.spawner = false;
         ResolveChain(t, t);
     }
     // A few shots already in flight.
-    for (int n = 0; n < 3; ++n) FireBall(ballField, {-900.0f + 800 * n, 40, -200.0f - 100 * n}, {0, 0, 600}, n);
+    for (int n = 0; n < 3; ++n) FireBall(rules, fx, {-900.0f + 800 * n, 40, -200.0f - 100 * n}, {0, 0, 600}, n);
 }
 
-void Shoot() {
-    const float x = -1200 + static_cast<float>(bw::rand() % 2400);
-    FireBall(ballField, {x, 40, -200}, {0, 0, 600}, bw::rand() % 5);
+void Shoot(Rules& rules, RuleEffects& fx) {
+    const float x = -1200 + static_cast<float>(rules.random.Next() % 2400);
+    FireBall(rules, fx, {x, 40, -200}, {0, 0, 600}, rules.random.Next() % 5);
 }
 
 void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
-    FillTracks();
+    auto rules = std::make_unique<Rules>();
+    NullRuleEffects fx;
+    FillTracks(rules->tracks);
     NullDevice device;
-    BuildHeavyField();
+    BuildHeavyField(*rules, fx);
     SetPointAtFunction(lookup);
+    BallField& field = rules->ballField;
     int frames = 0;
     long balls = 0;
     for (auto _ : state) {
         // The field moves on; start it afresh now and then so that every frame is a heavy one.
         if (++frames == 120) {
             state.PauseTiming();
-            BuildHeavyField();
+            BuildHeavyField(*rules, fx);
             frames = 0;
             state.ResumeTiming();
         }
-        if (frames % kFramesBetweenShots == 0) Shoot();
-        UpdateBallField(ballField, 1 / 60.0f);
-        DrawBallField(ballField, device, 1 / 60.0f);
+        if (frames % kFramesBetweenShots == 0) Shoot(*rules, fx);
+        UpdateBallField(*rules, fx, 1 / 60.0f);
+        SettleBallField(*rules, fx, 1 / 60.0f);
+        DrawBallField(field, device);
         if (frames == 1) {
             balls = 0;
-            for (int i = 0; i < ballField.trainCount; ++i)
-                for (const Ball* b = ballField.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) ++balls;
+            for (int i = 0; i < field.trainCount; ++i)
+                for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) ++balls;
         }
     }
     SetPointAtFunction(nullptr);
-    state.counters["trains"] = ballField.trainCount;
+    state.counters["trains"] = field.trainCount;
     state.counters["balls"] = static_cast<double>(balls);
-    ClearBallField(ballField);
+    ClearBallField(field, fx);
 }
 BENCHMARK_CAPTURE(BM_HeavyFieldFrame, search, nullptr)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HeavyFieldFrame, linear_scan, &PointAtByScan)->Unit(benchmark::kMicrosecond);

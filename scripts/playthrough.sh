@@ -10,13 +10,14 @@
 #
 # Needs a build (scripts/build.sh) and the packages of scripts/setup.sh (Xvfb, xdotool,
 # ImageMagick). The player's folder is a fresh temporary one, so the run starts as a first start.
+# BRINEWICK_GAME names another program to play, an installed game (/usr/games/brinewick), say.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out=${1:-build/playthrough}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-game="$root/build/src/brinewick"
+game=${BRINEWICK_GAME:-$root/build/src/brinewick}
 [ -x "$game" ] || { echo "build the game first (scripts/build.sh)" >&2; exit 1; }
 
 if [ -z "${PLAYTHROUGH_INSIDE_X:-}" ]; then
@@ -26,7 +27,7 @@ fi
 
 user=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$user"' EXIT
-cd "$root/build/data"
+cd "$user"  # a folder without data: the game finds its own
 XDG_DATA_HOME="$user" LP_NUM_THREADS=${LP_NUM_THREADS:-2} "$game" >"$out/game.log" 2>&1 &
 pid=$!
 
@@ -58,7 +59,7 @@ shot() {
 }
 alive() { kill -0 "$pid" 2>/dev/null || { echo "the game ended early; see $out/game.log" >&2; exit 1; }; }
 
-settings="$user/Dunmoor Games/TKW3/Settings.xml"
+settings="$user/brinewick/Settings.xml"
 echo "screenshots in $out:"
 find_window
 sleep 8

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxfixes-dev
   xvfb xauth libgl1-mesa-dri libegl-dev xdotool imagemagick sox
   clang libclang-rt-14-dev  # the libFuzzer targets of tests/fuzz
+  dpkg-dev desktop-file-utils appstream man-db  # the package: shlibdeps and the checks of scripts/package-check.sh
 )
 
 missing=()

@@ -1,10 +1,16 @@
-// A clean field for the tests of the trains: every global the rules read is reset, sounds,
-// emitters, bonus and fish calls are recorded, the clock is manual and the generator seeded.
+// Fields for the tests of the trains. RulesFieldTest plays on a Rules of its own with its effects
+// recorded: the rules alone. FieldTest plays on the one game of the process with the scene's
+// effects, for the tests that watch the features too (tokens, fish, emitters, sounds): every
+// state the rules read is reset, sounds and emitters are recorded, the clock is manual and the
+// generator seeded.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/effects.h"
@@ -23,9 +29,105 @@
 #include "game/level_params.h"
 #include "game/score.h"
 #include "platform/clock.h"
+#include "app/game.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
+#include "game/train.h"
 #include "platform/rand.h"
 
 namespace bw::testing {
+
+// A straight track along +x at the height of the shots, 2000 units long before the drop.
+inline void FillTestTrack(Track& track) {
+    const Vec3 path[] = {{-1000, 40, 100}, {1000, 40, 100}};
+    ASSERT_TRUE(FillTrack(track, path, 2, 1));
+}
+
+// Ball k of train t (0 is the first ball in front of the pusher).
+inline Ball& BallAt(Train& t, int k) {
+    Ball* b = t.next;
+    while (k-- > 0) b = b->next;
+    return *b;
+}
+inline int BallCount(const Train& t) {
+    int n = 0;
+    for (const Ball* b = t.next; b; b = b->next) ++n;
+    return n;
+}
+inline std::vector<int> Colours(const Train& t) {
+    std::vector<int> out;
+    for (const Ball* b = t.next; b; b = b->next) out.push_back(b->colour);
+    return out;
+}
+
+// What drawing does to world positions, without drawing.
+inline void RefreshWorldPositions(BallField& field) {
+    for (int i = 0; i < field.trainCount; ++i) {
+        Train& t = *field.trains[static_cast<std::size_t>(i)];
+        for (Ball* b = &t; b; b = b->next)
+            if (b->kind != BallKind::Flying) b->worldPos = PointAt(*t.track, b->pos);
+    }
+}
+
+// A train on track with the given colours (pusher first, then front-ward), its pusher at
+// pusherPos and every ball coupled at exact spacing.
+inline Train& PlaceTrain(Rules& rules, RuleEffects& fx, float pusherPos, std::initializer_list<int> colours,
+                         const Track& track) {
+    rules.levelParams.NumBallsInTrain = static_cast<int>(colours.size());
+    SpawnTrain(rules, fx, track);
+    Train& t = *rules.ballField.trains[static_cast<std::size_t>(rules.ballField.trainCount - 1)];
+    Ball* b = t.next;
+    for (int c : colours) {
+        b->colour = c;
+        b = b->next;
+    }
+    t.pos = pusherPos;
+    ResolveChain(t, t);
+    RefreshWorldPositions(rules.ballField);
+    return t;
+}
+
+// Opens a gap of `units` world units in front of ball k of train t.
+inline void OpenGap(BallField& field, Train& t, int k, float units) {
+    Ball& rear = BallAt(t, k);
+    rear.joinedNext = false;
+    rear.next->joinedPrev = false;
+    for (Ball* b = rear.next; b; b = b->next) b->pos += units / t.track->totalLength;
+    RefreshWorldPositions(field);
+}
+
+class RulesFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LevelParams& p = rules.levelParams;
+        p.NumColors = 4;
+        p.NumBallsInTrain = 10;
+        p.NumNeeds = 1000;
+        p.Power = 40;
+        p.ThrowSpeed = 600;
+        rules.scoring.levelProgress.needed = 1000;
+        FillTestTrack(rules.tracks.track1);
+        rules.tracks.pathsLoaded = 1;
+    }
+
+    float L() const { return rules.tracks.track1.totalLength; }
+    Train& PlaceTrain(float pusherPos, std::initializer_list<int> colours) {
+        return testing::PlaceTrain(rules, fx, pusherPos, colours, rules.tracks.track1);
+    }
+    void OpenGap(Train& t, int k, float units) { testing::OpenGap(rules.ballField, t, k, units); }
+    void ClearField() { ClearBallField(rules.ballField, fx); }
+    int Sounds(std::string_view file) const {
+        int n = 0;
+        for (const std::string& s : fx.Names(RecordingRuleEffects::What::Sound)) n += s == file ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<Rules> owned_ = std::make_unique<Rules>();
+    Rules& rules = *owned_;
+    RecordingRuleEffects fx;
+    ManualClock clock{1000};
+    ScopedClock scopedClock{clock};
+};
 
 class FieldTest : public ::testing::Test {
 protected:
@@ -61,9 +163,7 @@ protected:
         ClearFloatingTexts(playfieldTexts);
         previousSounds_ = SetSoundLog(&sounds);
         previousEmitters_ = SetEmitterLog(&emitters);
-        // A straight track along +x at the height of the shots, 2000 units long before the drop.
-        const Vec3 path[] = {{-1000, 40, 100}, {1000, 40, 100}};
-        ASSERT_TRUE(FillTrack(track1, path, 2, 1));
+        FillTestTrack(track1);
         pathsLoaded = 1;
     }
 
@@ -81,57 +181,14 @@ protected:
 
     float L() const { return track1.totalLength; }
 
-    // A train on track with the given colours (pusher first, then front-ward), its pusher at
-    // pusherPos and every ball coupled at exact spacing.
     Train& PlaceTrain(float pusherPos, std::initializer_list<int> colours, const Track& track = track1) {
-        levelParams.NumBallsInTrain = static_cast<int>(colours.size());
-        SpawnTrain(ballField, track);
-        Train& t = *ballField.trains[static_cast<std::size_t>(ballField.trainCount - 1)];
-        Ball* b = t.next;
-        for (int c : colours) {
-            b->colour = c;
-            b = b->next;
-        }
-        t.pos = pusherPos;
-        ResolveChain(t, t);
-        RefreshWorldPositions();
-        return t;
+        return testing::PlaceTrain(TransitionalGame(), TransitionalGame().effects, pusherPos, colours, track);
     }
-
-    // Ball k of train t (0 is the first ball in front of the pusher).
-    static Ball& BallAt(Train& t, int k) {
-        Ball* b = t.next;
-        while (k-- > 0) b = b->next;
-        return *b;
-    }
-    static int BallCount(const Train& t) {
-        int n = 0;
-        for (const Ball* b = t.next; b; b = b->next) ++n;
-        return n;
-    }
-    static std::vector<int> Colours(const Train& t) {
-        std::vector<int> out;
-        for (const Ball* b = t.next; b; b = b->next) out.push_back(b->colour);
-        return out;
-    }
-
-    // What drawing does to world positions, without drawing.
-    void RefreshWorldPositions() {
-        for (int i = 0; i < ballField.trainCount; ++i) {
-            Train& t = *ballField.trains[static_cast<std::size_t>(i)];
-            for (Ball* b = &t; b; b = b->next)
-                if (b->kind != BallKind::Flying) b->worldPos = PointAt(*t.track, b->pos);
-        }
-    }
-
-    // Opens a gap of `units` world units in front of ball k of train t.
-    void OpenGap(Train& t, int k, float units) {
-        Ball& rear = BallAt(t, k);
-        rear.joinedNext = false;
-        rear.next->joinedPrev = false;
-        for (Ball* b = rear.next; b; b = b->next) b->pos += units / L();
-        RefreshWorldPositions();
-    }
+    static Ball& BallAt(Train& t, int k) { return testing::BallAt(t, k); }
+    static int BallCount(const Train& t) { return testing::BallCount(t); }
+    static std::vector<int> Colours(const Train& t) { return testing::Colours(t); }
+    void RefreshWorldPositions() { testing::RefreshWorldPositions(ballField); }
+    void OpenGap(Train& t, int k, float units) { testing::OpenGap(ballField, t, k, units); }
 
     static void ClearTokensAndFish() {
         bonusTokens.Clear();

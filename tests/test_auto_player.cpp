@@ -2,6 +2,7 @@
 
 #include "field_fixture.h"
 #include "autoplay/auto_player.h"
+#include "autoplay/human_player.h"
 #include "platform/null_device.h"
 
 namespace bw {
@@ -40,6 +41,25 @@ TEST_F(AutoPlayerTest, WinsAnEasyLevel) {
     EXPECT_GT(r.shots, 10);
     // Never faster than the fire button repeats.
     EXPECT_LE(static_cast<float>(r.shots), r.seconds / 0.4f + 1);
+}
+
+// The human-like player wins the easy level too, but takes its reaction time over every new
+// ball: never more than one shot per reaction time and fire-button repeat.
+TEST_F(AutoPlayerTest, TheHumanLikePlayerWinsAnEasyLevelAtAPersonsPace) {
+    levelParams.NumColors = 3;
+    levelParams.NumNeeds = 60;
+    HumanPlayer human;
+    StartHeadlessLevel(ballField);
+    const AutoPlayResult r = PlayHeadlessLevel(
+        [&human](BallField& f, float dt) {
+            const std::int32_t before = human.shots;
+            HumanPlayerStep(human, f, dt);
+            return human.shots - before;
+        },
+        ballField, device, 1 / 60.0f, 600);
+    EXPECT_TRUE(r.won);
+    EXPECT_GT(r.shots, 10);
+    EXPECT_LE(static_cast<float>(r.shots), r.seconds / (human.shotInterval + human.reaction) + 1);
 }
 
 // A few minutes of play with tokens caught, bombs set off and fish freed, level after level,

@@ -29,6 +29,19 @@ TEST(Balance, TheFirstLevelIsWonAndASeededPlayRepeats) {
     EXPECT_FLOAT_EQ(again.seconds, first.seconds);
 }
 
+// The human-like player wins the first level as well, and its seeded play repeats too.
+TEST(Balance, TheHumanLikePlayerWinsTheFirstLevelAndASeededPlayRepeats) {
+    BalanceSession session(kData);
+    ASSERT_TRUE(session.ok()) << kData;
+    BalancePlay first, again;
+    ASSERT_TRUE(PlayBalanceLevel(1, 3, first, BalancePlayer::Human));
+    EXPECT_TRUE(first.won);
+    ASSERT_TRUE(PlayBalanceLevel(1, 3, again, BalancePlayer::Human));
+    EXPECT_EQ(again.shots, first.shots);
+    EXPECT_FLOAT_EQ(again.seconds, first.seconds);
+    EXPECT_LE(first.secondsAtQuota, first.seconds);
+}
+
 TEST(Balance, PlaysThatEndedWithOneSpecialBallLeftNowEnd) {
     // These plays once had their quota met with one train left holding only a bomb that its own
     // blast had missed, rolling past the crusher for ever.

@@ -30,7 +30,7 @@ protected:
         image.format = Format::A8R8G8B8;
         image.levels = {std::vector<std::uint8_t>(64, 0xff)};
         const auto dds = WriteDds(image);
-        for (const char* name : {"Decal01", "Decal02", "Decal03", "Decal04", "Decal05", "BombTexMap", "DecalJoker"})
+        for (const char* name : {"Decal01", "Decal02", "Decal03", "Decal04", "Decal05", "Decal06", "BombTexMap", "DecalJoker"})
             folder.Write(std::string("Textures/") + name + ".dds", std::string(dds.begin(), dds.end()));
     }
     void TearDown() override {
@@ -69,7 +69,7 @@ TEST_F(BallMaterialTest, TheChapterOfTheSceneOnScreenChoosesThePaletteEntry) {
         {5, 0, {190, 0, 0}, {250, 165, 140}, {250, 250, 240}, "Decal01.dds", "particleRed.dds"},
         {23, 1, {0, 60, 100}, {130, 210, 110}, {250, 250, 240}, "Decal02.dds", "particle.dds"},
         {41, 1, {130, 30, 30}, {190, 60, 70}, {250, 250, 140}, "Decal04.dds", "particleRed.dds"},
-        {54, 5, {0, 140, 120}, {70, 140, 230}, {250, 250, 240}, "Decal04.dds", "particle.dds"},
+        {54, 5, {0, 140, 120}, {70, 140, 230}, {250, 250, 240}, "Decal06.dds", "particle.dds"},
         {81, 1, {140, 50, 110}, {40, 50, 110}, {250, 250, 240}, "Decal03.dds", "particleRed.dds"},  // start-up scene
         {19, 2, {100, 90, 150}, {130, 90, 80}, {250, 250, 140}, "Decal03.dds", "particleRed.dds"},
     };

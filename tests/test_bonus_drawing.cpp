@@ -13,8 +13,7 @@ class BonusDrawingTest : public testing::FieldTest {
 protected:
     void SetUp() override {
         FieldTest::SetUp();
-        ResetBonusDrawing();
-        bonusDrawing.loaded = true;
+        g.loaded = true;
         auto m = std::make_unique<Model>();
         InitModel(*m);
         m->frames = 1;
@@ -23,13 +22,9 @@ protected:
         m->vertexBuffer = device.CreateVertexBuffer(96, 0, Fvf::Model, Pool::Managed);
         m->indexBuffer = device.CreateIndexBuffer(6, 0, Pool::Managed);
         model = std::move(m);
-        bonusDrawing.model = model.get();
+        g.model = model.get();
         shine = device.CreateTexture(4, 4, 1, Format::A8R8G8B8);
-        bonusDrawing.shine = shine.get();
-    }
-    void TearDown() override {
-        ResetBonusDrawing();
-        FieldTest::TearDown();
+        g.shine = shine.get();
     }
     BonusToken& Add(BonusKind kind, float x) {
         auto* t = new BonusToken;
@@ -39,13 +34,15 @@ protected:
         t->world = MatrixTranslation(t->position);
         textures.push_back(device.CreateTexture(4, 4, 1, Format::A8R8G8B8));
         t->texture = textures.back().get();
-        bonusTokens.PushBack(t);
+        tokens.PushBack(t);
         return *t;
     }
     RecordingDevice device;
+    BonusDrawing g;
     std::unique_ptr<Model> model;
     std::unique_ptr<Texture> shine;
     std::vector<std::unique_ptr<Texture>> textures;
+    BonusTokenList tokens;  // after the textures: the tokens go first
 };
 
 TEST_F(BonusDrawingTest, WhirlpoolTokensComeLastAndTokensOnHiddenBallsStayUnseen) {
@@ -58,7 +55,7 @@ TEST_F(BonusDrawingTest, WhirlpoolTokensComeLastAndTokensOnHiddenBallsStayUnseen
     riding.ball = &BallAt(t, 0);
     riding.ball->hidden = true;
 
-    DrawBonuses(device);
+    DrawBonuses(device, g, tokens);
     std::vector<float> order;
     for (const RecordedDraw& d : device.draws) order.push_back(d.world.m[3][0]);
     EXPECT_EQ(order, (std::vector<float>{2, 3, 1}));
@@ -72,7 +69,7 @@ TEST_F(BonusDrawingTest, WhirlpoolTokensComeLastAndTokensOnHiddenBallsStayUnseen
 
     riding.ball->hidden = false;
     device.draws.clear();
-    DrawBonuses(device);
+    DrawBonuses(device, g, tokens);
     EXPECT_EQ(device.draws.size(), 4u) << "once its ball is on show";
     EXPECT_TRUE(BonusTokenCastsShadow(riding));
     riding.position.y = 4;
@@ -87,19 +84,24 @@ TEST_F(BonusDrawingTest, WhirlpoolTokensComeLastAndTokensOnHiddenBallsStayUnseen
 namespace bw {
 namespace {
 
-class BonusPictures : public DrawingPictureTest {};
+class BonusPictures : public DrawingPictureTest {
+protected:
+    BonusDrawing g;
+    BonusTokenList tokens;
+};
 
 TEST_F(BonusPictures, ATokenIsDrawnWhereItFlies) {
     auto* t = new BonusToken;
     t->kind = BonusKind::Stop;
     t->attached = false;
     t->texture = GetTexture("BonusStop.dds");
-    bonusTokens.PushBack(t);
+    tokens.PushBack(t);
+    LoadBonusDrawing(g);
     for (const Vec3 p : {Vec3{-120, 60, 0}, Vec3{90, 30, -120}}) {
         t->position = p;
         t->world = MatrixRotationY(0.4f) * MatrixTranslation(p);
         Clear();
-        DrawBonuses(*gl_);
+        DrawBonuses(*gl_, g, tokens);
         const Coverage c = Covered();
         const Vec2 want = ScreenOf(p);
         EXPECT_GT(c.count, 15) << p.x;

@@ -14,15 +14,18 @@
 
 #include "game/game_flow.h"
 #include "content_set.h"
+#include "features/fish.h"
 #include "features/rank.h"
 #include "features/world_map.h"
 #include "gui/pointer.h"
 #include "fonts.h"
 #include "game/level_list.h"
+#include "game/ball_material.h"
 #include "game/level_scene.h"
 #include "game/track.h"
 #include "generator.h"
 #include "gui/gui_description.h"
+#include "layout.h"
 #include "levels.h"
 #include "names.h"
 #include "platform/files.h"
@@ -167,9 +170,10 @@ TEST_F(ContentFolder, EveryLevelHasItsParametersAndItsSceneLoads) {
         EXPECT_EQ(pathsLoaded, paths);
         EXPECT_EQ(crushers, paths);
         ASSERT_GE(paths, 1);
-        EXPECT_GT(track1.totalLength, 500.0f);
+        // Two tracks share the width of the scene between them.
+        EXPECT_GT(track1.totalLength, paths == 2 ? 300.0f : 500.0f);
         if (paths == 2) {
-            EXPECT_GT(track2.totalLength, 500.0f);
+            EXPECT_GT(track2.totalLength, 300.0f);
         }
     }
     CloseLevelList();
@@ -322,6 +326,33 @@ TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHint
         plates.push_back(r);
     }
     EXPECT_EQ(plates.size(), 6u);
+}
+
+// The shoals swim clear of what the map writes: every fish's box, as the map made it, stays off
+// the chapter plates and the hint on screen.
+TEST_F(WorldMapOnScreen, ShoalsSwimClearOfThePlatesAndTheHint) {
+    std::vector<std::pair<int, ScreenRect>> boxes;
+    for (int s = 0; s < kShoalCount; ++s)
+        for (const Fish* f : worldMap.shoals[static_cast<std::size_t>(s)]) {
+            const auto& b = f->bounds;
+            std::vector<Vec3> corners;
+            for (int c = 0; c < 8; ++c) corners.push_back({b[c & 1 ? 3 : 0], b[c & 2 ? 4 : 1], b[c & 4 ? 5 : 2]});
+            // Grown by a fish's own size round the point it swims to.
+            boxes.push_back({s, camera.OfWorld(corners, Mat4::Identity()).Grown(8)});
+        }
+    ASSERT_FALSE(boxes.empty());
+    std::vector<ScreenRect> written = {Label(MapLabel::Hint1), Label(MapLabel::Hint2)};
+    for (const auto& object : worldMap.sceneObjects) {
+        if (object->modelName.find("aption") == std::string::npos) continue;
+        const std::vector<Vec3> points = Points(object->modelName);
+        ScreenRect r = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, 3, 0));
+        const ScreenRect low = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, -3, 0));
+        r.Add(low.left, low.top), r.Add(low.right, low.bottom);
+        written.push_back(r);
+    }
+    ASSERT_EQ(written.size(), 8u);
+    for (const auto& [shoal, box] : boxes)
+        for (const ScreenRect& w : written) EXPECT_FALSE(box.Overlaps(w)) << "shoal " << shoal << " " << box << " swims over " << w;
 }
 
 TEST_F(WorldMapOnScreen, ButtonsCarryTheirCaptionsInTheWindowAndOnTheTutorial) {
@@ -648,13 +679,12 @@ TEST_F(ContentFolder, TheSameGeneratorWritesTheSameBytes) {
 
 // ---- the levels as designed (no files needed) ---------------------------------------------
 
-float TotalTurn(const std::vector<Vec3>& t) {
-    float turn = 0;
-    for (std::size_t i = 2; i < t.size(); ++i) {
-        const Vec3 a = t[i - 1] - t[i - 2], b = t[i] - t[i - 1];
-        turn += std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z);
-    }
-    return std::fabs(turn);
+// Crests: the places where the track turns from running away from the ship to running toward it.
+int Crests(const std::vector<Vec3>& t) {
+    int crests = 0;
+    for (std::size_t i = 4; i + 4 < t.size(); i += 4)
+        if (t[i].z > t[i - 4].z && t[i].z >= t[i + 4].z) ++crests;
+    return crests;
 }
 
 TEST(ContentLevels, TracksObeyThePlayRulesAndKeepTheirTitles) {
@@ -667,12 +697,81 @@ TEST(ContentLevels, TracksObeyThePlayRulesAndKeepTheirTitles) {
             EXPECT_EQ(CheckTrack(d.tracks[k], others), "");
             for (const Vec3& p : d.tracks[k]) EXPECT_FLOAT_EQ(p.y, 40.0f);
         }
+        // A loop would hide its far side behind its near one: the three loops are three crests.
         if (d.title == "Triple Loop" || d.title == "The God of Snails") {
-            EXPECT_GE(TotalTurn(d.tracks[0]), 3 * 2 * kPi - 0.5f);
+            EXPECT_GE(Crests(d.tracks[0]), 3);
         }
         if (d.title == "Two Routes") {
             EXPECT_EQ(d.tracks.size(), 2u);
         }
+    }
+}
+
+// Every level of the data folder, as the game loads it (scene objects with the bounds the loader
+// gives their models, tracks from the path files), keeps the layout rules.
+TEST_F(ContentFolder, EveryLevelKeepsTheLayoutRulesAsTheGameLoadsIt) {
+    const auto list = Data("Data\\levels.xml");
+    ASSERT_TRUE(OpenLevelList(list.data(), list.size()));
+    for (int n : kWaypointLevels) {
+        if (n == 0) continue;
+        SCOPED_TRACE("level " + std::to_string(n));
+        LevelParams params;
+        ASSERT_TRUE(ReadLevelParams(n, params));
+        LevelScene scene;
+        InitLevelScene(scene);
+        ASSERT_TRUE(LoadLevelScene(scene, "Levels\\" + params.Filename, n));
+        LevelLayout layout;
+        for (const Track* t : {&track1, &track2}) {
+            if (t == &track2 && pathsLoaded < 2) break;
+            // Without the four drop points the loader adds: they lie in the crusher's mouth.
+            layout.tracks.emplace_back(t->points.begin(), t->points.begin() + (t->pointCount - 4));
+        }
+        for (const auto& o : scene.objects) {
+            if (!o->model || o->name == "bg" || o->name == "dno" || o->name == "Canal" || o->name.rfind("Border", 0) == 0) continue;
+            LayoutBox box{o->name, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+            // Every pose of its keys, as the game draws it (the pose times the object's toWorld).
+            const float extra = std::fmax(std::fmax(Length(o->toWorld.Row(0)), Length(o->toWorld.Row(1))), Length(o->toWorld.Row(2)));
+            for (const PlacementKey& k : o->keys.empty() ? std::vector<PlacementKey>{o->currentKey} : o->keys) {
+                const Vec3 c = TransformCoord(o->model->centre, PlacementMatrix(k) * o->toWorld);
+                const float r = extra * o->model->radius * std::max({std::fabs(k.scale[0]), std::fabs(k.scale[1]), std::fabs(k.scale[2])});
+                box.min = {std::min(box.min.x, c.x - r), std::min(box.min.y, c.y - r), std::min(box.min.z, c.z - r)};
+                box.max = {std::max(box.max.x, c.x + r), std::max(box.max.y, c.y + r), std::max(box.max.z, c.z + r)};
+            }
+            (o->name.rfind("Crusher", 0) == 0 ? layout.crushers : layout.props).push_back(box);
+        }
+        EXPECT_EQ(layout.crushers.size(), layout.tracks.size());
+        for (const std::string& why : CheckLayout(layout)) ADD_FAILURE() << why;
+    }
+    CloseLevelList();
+}
+
+// Each rule catches the layout it is there for; a plain wave across the scene keeps them all.
+TEST(ContentLevels, TheLayoutCheckCatchesWhatThePlayerCouldNotSeeOrReach) {
+    auto wave = [](float zIn, float zOut) { return SmoothTrack({{-279, zIn}, {-100, zIn + 60}, {100, zOut - 60}, {240, zOut}}); };
+    const LevelLayout good{{wave(40, 60)}, {}, {}};
+    ASSERT_EQ(CheckLayout(good), std::vector<std::string>{});
+    // A serpent: its far row lies behind its near one, and the rows are close on screen.
+    const auto serpent = SmoothTrack({{-279, 200}, {200, 200}, {250, 150}, {200, 100}, {-200, 100}});
+    EXPECT_NE(CheckReach({serpent}), "");
+    EXPECT_NE(CheckRowsApart({serpent}), "");
+    // A column running up the screen: a shot meets its nearest ball only.
+    EXPECT_NE(CheckReach({SmoothTrack({{-279, 0}, {-150, 0}, {0, 20}, {0, 300}})}), "");
+    // Entering at the back, where a ball is some 20 px across.
+    EXPECT_NE(CheckEntrySize({wave(330, 300)}), "");
+    // Two tracks whose images touch, though they are apart on the floor.
+    EXPECT_NE(CheckRowsApart({wave(40, 60), SmoothTrack({{279, 150}, {0, 150}, {-200, 150}})}), "");
+    // A rock in front of the track, a column in front of the crusher, a boulder in a shot's lane;
+    // a rock far behind the track hides nothing.
+    const std::vector<std::pair<LayoutBox, bool>> props = {
+        {{"rock", {-40, 0, 40}, {0, 30, 80}}, true},
+        {{"column", {230, 0, 0}, {250, 120, 20}}, true},
+        {{"boulder", {-10, 0, -120}, {10, 20, -100}}, true},
+        {{"far rock", {-40, 0, 500}, {0, 40, 540}}, false},
+    };
+    const LayoutBox crusher{"crusher", {240, 0, 60}, {280, 60, 100}};
+    for (const auto& [prop, covers] : props) {
+        const LevelLayout l{{wave(40, 60)}, {crusher}, {prop}};
+        EXPECT_EQ(CheckLayout(l).size(), covers ? 1u : 0u) << prop.name;
     }
 }
 
@@ -697,6 +796,56 @@ TEST(ContentLevels, DifficultyRisesThroughTheChapters) {
         EXPECT_GE(levels[i].numColors + 1, levels[i - 1].numColors);
     }
     EXPECT_LT(levels.front().numColors, levels[levels.size() - 2].numColors);
+}
+
+// Balls of one chapter tell apart in the picture at the size the player sees them (22 px): every
+// pair, in any of several orientations each, differs clearly in colour and pattern, and clearly
+// in lightness and pattern alone (as a player who cannot tell the colours apart sees them).
+TEST(ContentTextures, EveryPairOfAChaptersBallsDiffersInThePicture) {
+    constexpr int kSize = 22;
+    const float turns[4][2] = {{0.5f, 0}, {1.2f, 0.7f}, {-0.4f, 1.9f}, {0.9f, 3.0f}};
+    int used[kBallChapters] = {};
+    for (const LevelDef& d : Levels())
+        if (d.number < 80) used[BallChapterOfLevel(d.number)] = std::max(used[BallChapterOfLevel(d.number)], d.numColors);
+    auto channel = [](std::int32_t v) { return static_cast<float>(v) / 255.0f; };
+    for (int c = 0; c < kBallChapters; ++c) {
+        std::vector<std::array<Image, 4>> pictures;
+        for (int k = 0; k < used[c]; ++k) {
+            const BallPaletteEntry& e = ballPalette[c][k];
+            const int kind = e.decal[6] - '0';
+            ASSERT_TRUE(kind >= 1 && kind <= 6) << e.decal;
+            const Image decal = Decal(kind);
+            const Colour ambient{channel(e.ambient[0]), channel(e.ambient[1]), channel(e.ambient[2]), 1};
+            const Colour diffuse{channel(e.diffuse[0]), channel(e.diffuse[1]), channel(e.diffuse[2]), 1};
+            std::array<Image, 4> views;
+            for (int o = 0; o < 4; ++o) views[static_cast<std::size_t>(o)] = BallLook(decal, ambient * 0.6f, diffuse * 0.5f, turns[o][0], turns[o][1], kSize);
+            pictures.push_back(std::move(views));
+        }
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+                // The least difference over every pairing of orientations: mean per-pixel colour
+                // distance, and mean lightness difference.
+                float colour = 1e9f, light = 1e9f;
+                for (const Image& a : pictures[i])
+                    for (const Image& b : pictures[j]) {
+                        float dc = 0, dl = 0;
+                        int n = 0;
+                        for (int y = 0; y < kSize; ++y)
+                            for (int x = 0; x < kSize; ++x) {
+                                const Colour p = a.Get(x, y), q = b.Get(x, y);
+                                if (p.a < 0.5f || q.a < 0.5f) continue;
+                                dc += std::sqrt((p.r - q.r) * (p.r - q.r) + (p.g - q.g) * (p.g - q.g) + (p.b - q.b) * (p.b - q.b));
+                                dl += std::fabs(0.3f * (p.r - q.r) + 0.59f * (p.g - q.g) + 0.11f * (p.b - q.b));
+                                ++n;
+                            }
+                        colour = std::fmin(colour, dc / static_cast<float>(n));
+                        light = std::fmin(light, dl / static_cast<float>(n));
+                    }
+                EXPECT_GT(colour, 0.12f) << "chapter " << c + 1 << ", colours " << i << " and " << j;
+                // (With the former thin grey decals, ten pairs stayed under 0.04.)
+                EXPECT_GT(light, 0.05f) << "chapter " << c + 1 << ", colours " << i << " and " << j << " in lightness";
+            }
+    }
 }
 
 // The flares, the crusher's flames and the map's selection ring add their texture's colour to the

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/game_flow.h"
 #include "audio/music.h"
 #include "audio_test_support.h"
 #include "features/crusher.h"
@@ -36,9 +35,7 @@ protected:
     void SetUp() override {
         SetDataFolder(folder.path());
         SetResourceDevice(&device);
-        ResetCrushers();
         ResetEmitterState();
-        ResetGameFlow();
         folder.Write("Models/Common/Crusher.mdl", TriangleModelFile(1, "CrusherBody.tga"));
         folder.Write("Models/Common/CrusherFlame.mdl", TriangleModelFile(1, "CrusherFire.tga"));
         folder.Write("Models/Common/CrusherRadar.mdl", TriangleModelFile(1, "CrusherBody.tga"));
@@ -47,9 +44,7 @@ protected:
         folder.Write("Textures/CrusherFire.dds", SolidDds());
     }
     void TearDown() override {
-        ResetCrushers();
         ResetEmitterState();
-        ResetGameFlow();
         ReleaseResources();
         SetResourceDevice(nullptr);
         SetDataFolder({});
@@ -58,6 +53,9 @@ protected:
 
     TempFolder folder;
     RecordingDevice device;
+    Crushers crushers;
+    Crusher& crusher1 = crushers.one;
+    Crusher& crusher2 = crushers.two;
 };
 
 TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
@@ -87,7 +85,7 @@ TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
     EXPECT_EQ(FlameEmitter(crusher2)->active, 1);
     device.draws.clear();
     crusher2.activity = 1;
-    DrawCrusherBody(crusher2, device);
+    DrawCrusherBody(crusher2, device, false);
     EXPECT_TRUE(device.draws.empty()) << "never drawn without all four models";
 }
 
@@ -157,7 +155,7 @@ TEST_F(CrusherTest, BodyRadarAndDoorsFollowPhaseActivityAndTheSlide) {
     crusher1.phase = 1.2f;
     crusher1.activity = 0.5f;
     sceneOffsetMatrix = MatrixTranslation(-300, 0, 0);
-    DrawCrusherBody(crusher1, device);
+    DrawCrusherBody(crusher1, device, false);
     sceneOffsetMatrix = Mat4::Identity();
     ASSERT_EQ(device.draws.size(), 3u);
     const Mat4 slide = MatrixTranslation(-300, 0, 0);
@@ -170,12 +168,11 @@ TEST_F(CrusherTest, BodyRadarAndDoorsFollowPhaseActivityAndTheSlide) {
 
     device.draws.clear();
     crusher1.activity = 1;
-    DrawCrusherBody(crusher1, device);
+    DrawCrusherBody(crusher1, device, false);
     EXPECT_EQ(device.Of(crusher1.doorsModel).at(0).baseVertex, 3u * 45) << "wide open";
 
     device.draws.clear();
-    gameFlow.finalLevelFrame = 1;
-    DrawCrusherBody(crusher1, device);
+    DrawCrusherBody(crusher1, device, true);
     EXPECT_TRUE(device.draws.empty()) << "gone once the final boss is beaten";
 }
 
@@ -213,16 +210,17 @@ class CrusherSound : public NullAudioTest {
 protected:
     void SetUp() override {
         NullAudioTest::SetUp();
-        ResetCrushers();
         WriteToneFile(Path("Sound/Crusher_Work.ogg"), 55, 0.5f, 1);
         WriteToneFile(Path("Sound/trackmenu.ogg"), 330, 0.2f);
         WriteToneFile(Path("Sound/track01_48kbps.ogg"), 440, 0.2f);
         CreateMusic(100);
     }
     void TearDown() override {
-        ResetCrushers();
         NullAudioTest::TearDown();  // the music, and the backend this fixture installed
     }
+    Crushers crushers;
+    Crusher& crusher1 = crushers.one;
+    Crusher& crusher2 = crushers.two;
 };
 
 TEST_F(CrusherSound, TheMachineLoopSoundsWithTheActivity) {

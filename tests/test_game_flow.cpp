@@ -406,9 +406,10 @@ TEST_F(FinalLevelPicture, TheWinTakesTheStandingBossAndTheCrushersOffTheScene) {
     const auto playing = Picture();
     ASSERT_EQ(playing.size(), static_cast<std::size_t>(kWidth * kHeight));
     // The boss's upper body (its head and crown stand out against the far slope), and the
-    // middle of each crusher where the scene drew it.
-    const Vec3 spots[] = {TransformCoord(boss->model->centre + Vec3{0, boss->model->radius * 0.5f, 0}, SceneObjectWorld(*boss)),
-                          TransformCoord({0, 20, 0}, crusher1.placement), TransformCoord({0, 20, 0}, crusher2.placement)};
+    // middle of each crusher of the level where the scene drew it.
+    std::vector<Vec3> spots = {TransformCoord(boss->model->centre + Vec3{0, boss->model->radius * 0.5f, 0}, SceneObjectWorld(*boss)),
+                               TransformCoord({0, 20, 0}, crusher1.placement)};
+    if (pathsLoaded >= 2) spots.push_back(TransformCoord({0, 20, 0}, crusher2.placement));
     clock.Advance(20);
     const auto later = Picture();
     for (const Vec3& at : spots) EXPECT_LT(ChangedAround(playing, later, at, kWidth, kHeight), 5) << "the scene holds still";

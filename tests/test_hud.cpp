@@ -42,8 +42,7 @@ protected:
         SetResourceDevice(&resources);
         previousLog = SetSoundLog(&sounds);
         ResetGuiPointer();
-        levelProgress = LevelProgress{};
-        rankIndex = 0;
+        levelProgress = LevelProgress{};  // the score module's, which AddProgress fills
         hud.drawText = RecordText;
         ASSERT_TRUE(CreateHud(hud, levelProgress)) << "the generated data folder has the HUD models";
     }
@@ -57,13 +56,21 @@ protected:
         SetResourceDevice(nullptr);
         SetDataFolder({});
     }
-    // One HUD frame on the recording device at the clock's time.
+    // One HUD frame on the recording device at the clock's time, with the pointer's buttons.
     void Frame(float transitionTimer = 0) {
         device.draws.clear();
         drawnLabels.clear();
-        DrawHud(device, hud, levelProgress, transitionTimer, labels);
+        HudButtons buttons;
+        for (std::size_t i = 0; i < buttons.models.size(); ++i) {
+            buttons.models[i] = guiPointer.interfaceModels[i];
+            buttons.hover[i] = guiPointer.interfaceHover[i];
+        }
+        DrawHud(device, hud, levelProgress, transitionTimer, labels, buttons, GetTickCount());
+        EndHudBlinking(hud, levelProgress, GetTickCount());
     }
 
+    Hud hud;
+    std::int32_t rank = 0;
     NullDevice resources;
     RecordingDevice device;
     ManualClock clock{1000};
@@ -136,8 +143,8 @@ TEST_F(HudTest, RankBarAndNameFollowTheScore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
-        UpdateRank(hud, c.score, false);
-        EXPECT_EQ(rankIndex, c.rank);
+        UpdateRank(hud, rank, c.score, false);
+        EXPECT_EQ(rank, c.rank);
         EXPECT_NEAR(hud.rankPercent, c.percent, 1e-3);
         EXPECT_EQ(hud.rankLabel.text, c.name);
         Frame();
@@ -146,13 +153,13 @@ TEST_F(HudTest, RankBarAndNameFollowTheScore) {
 }
 
 TEST_F(HudTest, ANewRankIsAnnouncedOnceWithSoundAndBonusText) {
-    UpdateRank(hud, 50000, false);
+    UpdateRank(hud, rank, 50000, false);
     EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 0) << "the same rank";
     EXPECT_EQ(hud.rankTick, 0u);
 
     clock.Set(20000);
-    UpdateRank(hud, 460000, false);  // past Coral and Snail in one burst: straight to Goldfish
-    EXPECT_EQ(rankIndex, 3);
+    UpdateRank(hud, rank, 460000, false);  // past Coral and Snail in one burst: straight to Goldfish
+    EXPECT_EQ(rank, 3);
     EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 1);
     EXPECT_EQ(sounds.entries.back().volume, 1.0f);
     EXPECT_EQ(hud.rankTick, 20000u);
@@ -160,14 +167,14 @@ TEST_F(HudTest, ANewRankIsAnnouncedOnceWithSoundAndBonusText) {
     EXPECT_EQ(hud.rankLabel.text, "Rank: 3.Goldfish");
 
     clock.Set(21000);
-    UpdateRank(hud, 470000, false);
+    UpdateRank(hud, rank, 470000, false);
     EXPECT_EQ(sounds.Count("Sound\\Game_Life.ogg"), 1) << "no second announcement within the rank";
     EXPECT_EQ(hud.rankTick, 20000u);
 }
 
 TEST_F(HudTest, AnnouncementBlinksForTenSecondsThenOnlyTheRankNameStays) {
     clock.Set(20000);
-    UpdateRank(hud, 100000, false);
+    UpdateRank(hud, rank, 100000, false);
     struct Moment {
         std::uint32_t after;
         bool announced;  // rank name, caption and bonus text drawn
@@ -194,8 +201,8 @@ TEST_F(HudTest, AnnouncementBlinksForTenSecondsThenOnlyTheRankNameStays) {
 }
 
 TEST_F(HudTest, ProfileLoadSetsTheRankSilentlyAndTheHudStartsAtPlankton) {
-    UpdateRank(hud, 2500000, true);
-    EXPECT_EQ(rankIndex, 6);
+    UpdateRank(hud, rank, 2500000, true);
+    EXPECT_EQ(rank, 6);
     EXPECT_EQ(sounds.entries.size(), 0u);
     EXPECT_EQ(hud.rankTick, 0u);
     EXPECT_EQ(hud.rankLabel.text, "Rank:  Plankton") << "until the first score change";
@@ -205,7 +212,7 @@ TEST_F(HudTest, ProfileLoadSetsTheRankSilentlyAndTheHudStartsAtPlankton) {
     EXPECT_TRUE(Drawn(hud.rankLabel));
     EXPECT_FALSE(Drawn(hud.bonusLabel));
 
-    UpdateRank(hud, 2500100, false);  // the first burst of the game: same rank, no fanfare
+    UpdateRank(hud, rank, 2500100, false);  // the first burst of the game: same rank, no fanfare
     EXPECT_EQ(sounds.entries.size(), 0u);
     EXPECT_EQ(hud.rankLabel.text, "Rank: 6.Crampfish");
     EXPECT_NEAR(hud.rankPercent, 300100.0f / 600000.0f * 100, 1e-3);
@@ -240,7 +247,7 @@ TEST_F(HudTest, PanelMatrixFollowsTheCameraAndSlidesWithTheTransition) {
     device.SetTransform(TransformState::View, view);
     Frame(30);
     // The anchor, raised by the transition, is where the panel's origin lands in camera space.
-    const Vec3 anchor = TransformCoord(TransformCoord({0, 0, 0}, guiPointer.interfaceMatrix), view);
+    const Vec3 anchor = TransformCoord(TransformCoord({0, 0, 0}, HudPanelMatrix(hud, view, 30)), view);
     EXPECT_NEAR(anchor.x, 0, 1e-3);
     EXPECT_NEAR(anchor.y, 85.5f + 30, 1e-3);
     EXPECT_NEAR(anchor.z, 220, 1e-3);
@@ -253,10 +260,11 @@ TEST(HudWithoutData, MissingPanelFailsAndNothingIsDrawn) {
     NullDevice resources;
     SetResourceDevice(&resources);
     ResetGuiPointer();
+    Hud hud;
     LevelProgress progress;
     EXPECT_FALSE(CreateHud(hud, progress));
     RecordingDevice device;
-    DrawHud(device, hud, progress, 0, {});
+    DrawHud(device, hud, progress, 0, {}, {}, GetTickCount());
     EXPECT_TRUE(device.draws.empty());
     ResetHud(hud);
     ReleaseResources();
@@ -278,7 +286,6 @@ protected:
         SetDataFolder(DataFolder());
         SetResourceDevice(gl_);
         ResetGuiPointer();
-        levelProgress = LevelProgress{};
         ASSERT_TRUE(CreateHud(hud, levelProgress));
         gl_->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
         gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, 1.3f, 10, 5000));
@@ -295,10 +302,14 @@ protected:
         levelProgress.shownPercent = percent;
         gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
         gl_->BeginScene();
-        DrawHud(*gl_, hud, levelProgress, 0, {});
+        HudButtons buttons;
+        for (std::size_t i = 0; i < buttons.models.size(); ++i) buttons.models[i] = guiPointer.interfaceModels[i];
+        DrawHud(*gl_, hud, levelProgress, 0, {}, buttons, GetTickCount());
         gl_->EndScene();
         return gl_->ReadPixels();
     }
+    Hud hud;
+    LevelProgress levelProgress;
 };
 
 // Pixels that differ clearly between a and b, and the rightmost column among them.

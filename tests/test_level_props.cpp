@@ -16,16 +16,11 @@ namespace {
 // A scene built in memory: one-triangle models of chosen kinds, textures made on the device.
 class LevelPropsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetGameFlow();
-        ResetCrushers();
-        levelPropsState = LevelPropsState{};
-        clock.Set(1000);
-    }
-    void TearDown() override {
-        ResetGameFlow();
-        ResetCrushers();
-        levelPropsState = LevelPropsState{};
+    void SetUp() override { clock.Set(1000); }
+    // One frame of the scene: its update, then its drawing.
+    void Frame(Device& d, float dt) {
+        UpdateLevelScene(scene, dt, flow, props, crushers, random);
+        DrawLevelScene(scene, d, flow, props, crushers);
     }
     Model* MakeModel(std::int32_t kind, const std::string& name = "Rock") {
         models.push_back(MakeTriangleModel(device, kind, name));
@@ -60,6 +55,10 @@ protected:
     std::vector<std::unique_ptr<Model>> models;
     std::vector<std::unique_ptr<Texture>> textures;
     LevelScene scene;
+    GameFlow flow;
+    LevelPropsState props;
+    Crushers crushers;
+    RandomGenerator random;
 };
 
 TEST_F(LevelPropsTest, ListsTakeSolidAndBlendedKindsAndLeaveBordersOut) {
@@ -80,7 +79,7 @@ TEST_F(LevelPropsTest, ListsTakeSolidAndBlendedKindsAndLeaveBordersOut) {
     FreeDrawLists(scene);
     EXPECT_FALSE(scene.props);
     device.draws.clear();
-    DrawLevelScene(scene, device, 0.02f);
+    Frame(device, 0.02f);
     EXPECT_TRUE(device.draws.empty()) << "a scene without lists is not drawn";
 }
 
@@ -159,17 +158,17 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
     const int frameAtStart = scene.props->causticsFrame;
     for (int i = 0; i < kCausticsFrames; ++i) scene.props->caustics[static_cast<std::size_t>(i)] = MakeTexture();
     scene.props->gemReflection = MakeTexture();
-    levelPropsState.shadowTexture = shadow;
-    crusher2Shown = true;  // left over from another scene
+    props.shadowTexture = shadow;
+    crushers.twoShown = true;  // left over from another scene
 
     device.draws.clear();
     clock.Advance(60);
-    DrawLevelScene(scene, device, 0.02f);
+    Frame(device, 0.02f);
     EXPECT_EQ(scene.props->causticsFrame, frameAtStart + 1);
-    EXPECT_TRUE(crusher1Shown);
-    EXPECT_FALSE(crusher2Shown) << "the level holds no second crusher";
+    EXPECT_TRUE(crushers.oneShown);
+    EXPECT_FALSE(crushers.twoShown) << "the level holds no second crusher";
     EXPECT_TRUE(device.Of(crusher.model).empty()) << "the crusher draws itself, not its scene object";
-    EXPECT_EQ(crusher1.placement.m[3][2], 400) << "placed from its object";
+    EXPECT_EQ(crushers.one.placement.m[3][2], 400) << "placed from its object";
 
     auto of = [&](SceneObject& o) { return device.Of(o.model); };
     // The ground is filled once: its texture, then the shadow multiplied on the next stage.
@@ -225,10 +224,10 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
 
     // The final-level celebration hides the boss and the crusher bodies.
     device.draws.clear();
-    gameFlow.finalLevelFrame = 3;
-    DrawLevelScene(scene, device, 0.02f);
+    flow.finalLevelFrame = 3;
+    Frame(device, 0.02f);
     EXPECT_TRUE(of(boss).empty());
-    EXPECT_TRUE(crusher1Shown);
+    EXPECT_TRUE(crushers.oneShown);
     EXPECT_EQ(device.GetRenderState(RenderState::AlphaBlendEnable), 0u);
     EXPECT_EQ(device.GetRenderState(RenderState::ZEnable), 1u);
 }
@@ -236,11 +235,11 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
 TEST_F(LevelPropsTest, AFlareSwellsShrinksAndRestsUntilARandomRestart) {
     SceneObject& flare = Add("Flare1", MakeModel(ModelKind::FlareMark), nullptr, 200);
     SetUpLevelProps(scene);
-    srand(7);
+    random.Seed(7);
     std::vector<float> scales;
     for (int frame = 0; frame < 100; ++frame) {
         device.draws.clear();
-        DrawLevelScene(scene, device, 0.02f);
+        Frame(device, 0.02f);
         const auto draws = device.Of(flare.model);
         scales.push_back(draws.empty() ? 0 : draws[0].world.Row(0).x * draws[0].world.Row(0).x +
                                                  draws[0].world.Row(0).y * draws[0].world.Row(0).y);
@@ -261,13 +260,13 @@ TEST_F(LevelPropsTest, AFlareSwellsShrinksAndRestsUntilARandomRestart) {
     bool restarted = false;
     while (!restarted && frames < 20000) {
         device.draws.clear();
-        DrawLevelScene(scene, device, 0.02f);
+        Frame(device, 0.02f);
         ++frames;
         restarted = flare.flarePhase == 0;
     }
     ASSERT_TRUE(restarted);
     device.draws.clear();
-    DrawLevelScene(scene, device, 0.02f);
+    Frame(device, 0.02f);
     ASSERT_EQ(device.Of(flare.model).size(), 1u);
     EXPECT_NEAR(Length(device.Of(flare.model)[0].world.Row(0)), 4 * std::sin(0.04f), 1e-3f);
 }
@@ -297,18 +296,17 @@ protected:
     void SetUp() override {
         GlSceneTest::SetUp();
         if (!gl_) return;
-        ResetGameFlow();
-        ResetCrushers();
-        levelPropsState = LevelPropsState{};
         Material white;
         white.diffuse = white.ambient = {1, 1, 1, 1};
         gl_->SetMaterial(white);
     }
     void TearDown() override {
-        levelPropsState = LevelPropsState{};
         sceneOffsetMatrix = Mat4::Identity();
-        ResetGameFlow();
         GlSceneTest::TearDown();
+    }
+    void Frame(Device& d, float dt) {
+        UpdateLevelScene(scene, dt, flow, props, crushers, random);
+        DrawLevelScene(scene, d, flow, props, crushers);
     }
     SceneObject& Add(const std::string& name, Model* model, Texture* texture, Vec3 at = {}, const std::string& second = "") {
         auto o = std::make_unique<SceneObject>();
@@ -324,6 +322,10 @@ protected:
     ManualClock clock{5000};
     ScopedClock scoped{clock};
     LevelScene scene;
+    GameFlow flow;
+    LevelPropsState props;
+    Crushers crushers;
+    RandomGenerator random;
 };
 
 TEST_F(ScenePictures, ShadowsDarkenTheGroundAndCausticsMove) {
@@ -331,23 +333,23 @@ TEST_F(ScenePictures, ShadowsDarkenTheGroundAndCausticsMove) {
     SetUpLevelProps(scene);
     for (int i = 0; i < kCausticsFrames; ++i)  // a loop that alternates dark and bright
         scene.props->caustics[static_cast<std::size_t>(i)] = SolidTexture(i % 2 ? 0xFF303030 : 0xFF000000);
-    DrawLevelScene(scene, *gl_, 0.02f);
+    Frame(*gl_, 0.02f);
     const Rgb lit = At(kSize / 2, kSize / 2);
     clock.Advance(60);
     Clear();
-    DrawLevelScene(scene, *gl_, 0.02f);
+    Frame(*gl_, 0.02f);
     const Rgb nextFrame = At(kSize / 2, kSize / 2);
     EXPECT_GT(Distance(lit, nextFrame), 60) << "the caustics change from one step to the next";
 
-    levelPropsState.shadowTexture = SolidTexture(0xFF606060);
+    props.shadowTexture = SolidTexture(0xFF606060);
     Clear();
-    DrawLevelScene(scene, *gl_, 0.02f);
+    Frame(*gl_, 0.02f);
     const Rgb shaded = At(kSize / 2, kSize / 2);
     EXPECT_LT(shaded.Sum(), nextFrame.Sum() * 6 / 10) << "the shadow multiplies the ground";
     EXPECT_GT(shaded.Sum(), 30);
     clock.Advance(60);
     Clear();
-    DrawLevelScene(scene, *gl_, 0.02f);
+    Frame(*gl_, 0.02f);
     EXPECT_GT(Distance(shaded, At(kSize / 2, kSize / 2)), 30) << "the caustics still move in the shade";
 }
 
@@ -357,14 +359,14 @@ TEST_F(ScenePictures, TheSceneSlidesAsOne) {
     Add("GreenRock", MakeQuad(25, 1), SolidTexture(0xFF00FF00), {60, 0, 0});
     SetUpLevelProps(scene);
     gl_->SetRenderState(RenderState::Lighting, 0);
-    DrawLevelScene(scene, *gl_, 0);
+    Frame(*gl_, 0);
     const double red0 = CentroidX({255, 0, 0}), green0 = CentroidX({0, 255, 0});
     ASSERT_GT(red0, 0);
     ASSERT_GT(green0, red0);
-    gameFlow.slideOffset = -40;
+    flow.slideOffset = -40;
     sceneOffsetMatrix = MatrixTranslation(-40, 0, 0);
     Clear();
-    DrawLevelScene(scene, *gl_, 0);
+    Frame(*gl_, 0);
     const double red1 = CentroidX({255, 0, 0}), green1 = CentroidX({0, 255, 0});
     EXPECT_LT(red1, red0 - 5) << "the scene moved left";
     EXPECT_NEAR(red0 - red1, green0 - green1, 1.0) << "every object by the same amount";
@@ -385,11 +387,11 @@ TEST_F(ScenePictures, AFlareSwellsAndRests) {
         for (std::uint32_t p : gl_->ReadPixels()) n += ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 200;
         return n;
     };
-    srand(3);
+    random.Seed(3);
     std::vector<int> sizes;
     for (int frame = 0; frame < 90; frame += 1) {
         Clear();
-        DrawLevelScene(scene, *gl_, 0.02f);
+        Frame(*gl_, 0.02f);
         if (frame % 10 == 0 || frame == 89) sizes.push_back(bright());
     }
     // Frames 0, 10, …, 80, 89: it grows to its largest near frame 39, then shrinks and rests.

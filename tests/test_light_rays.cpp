@@ -12,17 +12,18 @@ namespace {
 
 class LightRaysTest : public ::testing::Test {
 protected:
-    void SetUp() override { bw::srand(1); }
+
     static const ParticleVertex* Vertices(const LightRays& set) {
         return static_cast<const ParticleVertex*>(set.vertexBuffer->Lock());
     }
 
     NullDevice device;
     LightRays set;
+    RandomGenerator random{1};
 };
 
 TEST_F(LightRaysTest, RaysStartEvenlySpacedAndPointAwayFromTheSource) {
-    ASSERT_TRUE(CreateLightRays(set, kSceneLightRays, device));
+    ASSERT_TRUE(CreateLightRays(set, kSceneLightRays, device, random));
     ASSERT_EQ(set.rayCount, 20);
     ASSERT_EQ(set.rays.size(), 20u);
     for (int i = 0; i < 20; ++i) {
@@ -49,7 +50,7 @@ TEST_F(LightRaysTest, RaysStartEvenlySpacedAndPointAwayFromTheSource) {
 }
 
 TEST_F(LightRaysTest, UpdateSwaysTheFarEndAndBuildsOneStrip) {
-    ASSERT_TRUE(CreateLightRays(set, kMapLightRays, device));
+    ASSERT_TRUE(CreateLightRays(set, kMapLightRays, device, random));
     std::vector<float> phases;
     for (const LightRay& r : set.rays) phases.push_back(r.phase);
     UpdateLightRays(set, 0.5f);
@@ -74,7 +75,7 @@ TEST_F(LightRaysTest, UpdateSwaysTheFarEndAndBuildsOneStrip) {
 }
 
 TEST_F(LightRaysTest, DrawsOneStripAndSurvivesADeviceReset) {
-    ASSERT_TRUE(CreateLightRays(set, kSceneLightRays, device));
+    ASSERT_TRUE(CreateLightRays(set, kSceneLightRays, device, random));
     UpdateLightRays(set, 0.1f);
     DrawLightRays(set, device, 1);
     EXPECT_EQ(device.stats().drawCalls, 1u);
@@ -104,20 +105,21 @@ TEST_F(LightRaysTest, DrawsOneStripAndSurvivesADeviceReset) {
 }
 
 TEST_F(LightRaysTest, RecreatingReplacesTheSetAndRefusalsDrawNothing) {
-    ASSERT_TRUE(CreateLightRays(set, kSceneLightRays, device));
-    ASSERT_TRUE(CreateLightRays(set, kMapLightRays, device));
+    ASSERT_TRUE(CreateLightRays(set, kSceneLightRays, device, random));
+    ASSERT_TRUE(CreateLightRays(set, kMapLightRays, device, random));
     EXPECT_EQ(set.rayCount, 15);
     EXPECT_EQ(set.rays.size(), 15u);
     EXPECT_EQ(set.vertexBuffer->size(), 15u * 6 * 24);
     EXPECT_EQ(device.liveResources(), 1);
 
     for (std::int32_t count : {0, -3}) {  // no rays: refused, and the old set is gone
-        EXPECT_FALSE(CreateLightRays(set, {0, 1000, 300}, {-300, 300, 300}, {300, 0, 0}, count, 270, 30, 1.2f, device));
+        EXPECT_FALSE(
+            CreateLightRays(set, {0, 1000, 300}, {-300, 300, 300}, {300, 0, 0}, count, 270, 30, 1.2f, device, random));
         UpdateLightRays(set, 0.1f);
         DrawLightRays(set, device, 1);
     }
     device.faults().failVertexBuffers = true;
-    EXPECT_FALSE(CreateLightRays(set, kSceneLightRays, device));
+    EXPECT_FALSE(CreateLightRays(set, kSceneLightRays, device, random));
     EXPECT_EQ(set.rayCount, 20);
     device.ResetStats();
     UpdateLightRays(set, 0.1f);

@@ -17,7 +17,6 @@ class EmitterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetEmitterState();
-        bw::srand(1);
     }
     void TearDown() override { ResetEmitterState(); }
 
@@ -25,11 +24,11 @@ protected:
     int Make(std::uint32_t count, bool timed, float particleLife, float emitterLife, float spread = 0.3f,
              bool additive = false) {
         return CreateEmitter(list, count, 0, 10, 0, 0, 0.1f, 0, spread, particleLife, emitterLife, 2, timed,
-                             nullptr, device, additive, 0, MatrixTranslation(10, 20, 30));
+                             nullptr, device, additive, 0, MatrixTranslation(10, 20, 30), random);
     }
     Emitter* Find(int id) { return FindEmitter(list, id); }
     void Run(float seconds, float dt = kFrame) {
-        for (float t = 0; t < seconds; t += dt) UpdateEmitters(list, dt);
+        for (float t = 0; t < seconds; t += dt) UpdateEmitters(list, dt, random);
     }
     std::vector<int> Ids() const {
         std::vector<int> ids;
@@ -40,6 +39,7 @@ protected:
 
     NullDevice device;
     EmitterList list;
+    RandomGenerator random{1};
 };
 
 TEST_F(EmitterTest, CreationBuildsBuffersAndIssuesIdsInOrder) {
@@ -79,7 +79,7 @@ TEST_F(EmitterTest, RespawnsAreCappedPerUpdate) {
         int timed = Make(60, true, 10000, 100);
         int untimed = Make(60, false, 10000, 100);
         for (std::uint32_t k = 1; k <= 4; ++k) {
-            UpdateEmitters(list, c.dt);
+            UpdateEmitters(list, c.dt, random);
             EXPECT_EQ(Find(timed)->visibleCount, std::min(60u, 1 + k * c.budget));
             EXPECT_EQ(Find(untimed)->visibleCount, std::min(60u, 1 + k * c.budget));
         }
@@ -96,7 +96,7 @@ TEST_F(EmitterTest, ParticlesFadeDuringTheirLastThreeTenths) {
     };
     for (Case c : {Case{5, 255}, Case{0.3f, 255}, Case{0.15f, 127}, Case{0.03f, 25}}) {
         e.particles[0].life = c.life;
-        UpdateEmitters(list, 0);
+        UpdateEmitters(list, 0, random);
         ParticleVertex* v = Vertices(e);
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(v[k].color >> 24, c.alpha) << c.life;
@@ -110,10 +110,10 @@ TEST_F(EmitterTest, AParticleWaitingForItsRespawnFadesBackIn) {
     // running past its end and shows with the alpha of its overrun.
     int id = Make(2, false, 100, 1);
     Emitter& e = *Find(id);
-    UpdateEmitters(list, 0);
+    UpdateEmitters(list, 0, random);
     e.particles[0].life = -0.15f;
     e.particles[1].life = -0.15f;
-    UpdateEmitters(list, 0);
+    UpdateEmitters(list, 0, random);
     EXPECT_GT(e.particles[0].life, 0);
     EXPECT_EQ(e.particles[1].life, -0.15f);
     EXPECT_EQ(e.visibleCount, 2u);
@@ -128,9 +128,9 @@ TEST_F(EmitterTest, FinishedEmittersAreRemovedAndFreed) {
     int burst = Make(10, true, 0.3f, 0.1f);
     int after = Make(4, false, 1, 1);
     EXPECT_EQ(Find(never)->visibleCount, 0u);
-    UpdateEmitters(list, kFrame);
+    UpdateEmitters(list, kFrame, random);
     EXPECT_EQ(Find(never)->visibleCount, 0u);
-    UpdateEmitters(list, kFrame);
+    UpdateEmitters(list, kFrame, random);
     EXPECT_EQ(Find(never), nullptr);
     EXPECT_EQ(device.liveResources(), 6);
 
@@ -152,7 +152,7 @@ TEST_F(EmitterTest, InactiveEmittersHideTheirParticlesAndComeBack) {
     SetEmitterActive(list, id, false);
     std::uint32_t last = e.visibleCount;
     for (float t = 0; t < 0.5f + 2 * kFrame; t += kFrame) {
-        UpdateEmitters(list, kFrame);
+        UpdateEmitters(list, kFrame, random);
         EXPECT_LE(e.visibleCount, last);  // hidden one by one, none respawned
         last = e.visibleCount;
     }
@@ -161,7 +161,7 @@ TEST_F(EmitterTest, InactiveEmittersHideTheirParticlesAndComeBack) {
     ASSERT_EQ(Find(id), &e);
 
     SetEmitterActive(list, id, true);
-    UpdateEmitters(list, kFrame);
+    UpdateEmitters(list, kFrame, random);
     EXPECT_EQ(e.visibleCount, 4u);
 }
 
@@ -171,7 +171,7 @@ TEST_F(EmitterTest, StoppedEmittersSpawnNoMoreAndAreRemovedOnceEmpty) {
     StopEmitter(list, id);
     std::uint32_t last = Find(id)->visibleCount;
     for (float t = 0; t < 0.5f; t += kFrame) {
-        UpdateEmitters(list, kFrame);
+        UpdateEmitters(list, kFrame, random);
         if (!Find(id)) break;
         EXPECT_LE(Find(id)->visibleCount, last);
         last = Find(id)->visibleCount;
@@ -203,17 +203,17 @@ TEST_F(EmitterTest, OperationsByIdOnMissingIdsChangeNothing) {
     // The same calls on a live id do reach it: new particles start at the new spawn point.
     SetEmitterMatrix(list, kept, far);
     for (int i = 0; i < 4; ++i) e.particles[i].life = -1;
-    UpdateEmitters(list, 0);
+    UpdateEmitters(list, 0, random);
     EXPECT_EQ(e.particles[0].position, (Vec3{999, 999, 999}));
 }
 
 TEST_F(EmitterTest, NegativeSpreadSpawnsAnywhereOnTheGroundRectangle) {
     // No velocity or lift: a particle stays where it spawned except for the per-update wobble.
     int id = CreateEmitter(list, 200, 0, 0, 0, 0, 0, 0, -0.1f, 100, 100, 2, 0, nullptr, device, 0, 0,
-                           MatrixTranslation(5000, 300, 5000));
+                           MatrixTranslation(5000, 300, 5000), random);
     Emitter& e = *Find(id);
     EXPECT_EQ(e.particles[0].position.y, 0);
-    for (int k = 0; k < 20; ++k) UpdateEmitters(list, 0.001f);  // budget 1 per update, drift tiny
+    for (int k = 0; k < 20; ++k) UpdateEmitters(list, 0.001f, random);  // budget 1 per update, drift tiny
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     for (std::uint32_t i = 0; i < e.count; ++i) {
         const Particle& p = e.particles[i];
@@ -239,7 +239,7 @@ TEST_F(EmitterTest, QuadsFaceTheCameraOfTheirUpdate) {
     for (const Vec3& eye : {Vec3{100, 200, -300}, Vec3{-400, 50, 80}}) {
         const Mat4 view = MatrixLookAtLH(eye, {0, 0, 0}, {0, 1, 0});
         device.SetTransform(TransformState::View, view);
-        UpdateEmitters(list, kFrame);
+        UpdateEmitters(list, kFrame, random);
         ParticleVertex* v = Vertices(e);
         for (std::uint32_t i = 0; i < e.count; ++i) {
             const Particle& p = e.particles[i];
@@ -259,7 +259,7 @@ TEST_F(EmitterTest, IndicesListTheVisibleParticlesInOrder) {
     int id = Make(12, false, 0.3f, 1);
     Run(0.5f);
     SetEmitterActive(list, id, false);
-    UpdateEmitters(list, 0.1f);  // some hidden, some still alive
+    UpdateEmitters(list, 0.1f, random);  // some hidden, some still alive
     Emitter& e = *Find(id);
     ASSERT_GT(e.visibleCount, 0u);
     ASSERT_LT(e.visibleCount, 12u);
@@ -294,7 +294,7 @@ TEST_F(EmitterTest, RefusedCreationReturnsMinusOneAndLeavesNothing) {
     EXPECT_EQ(id, 0);
     Emitter& e = *Find(id);
     for (std::uint32_t i = 1; i + 1 < kMaxParticlesPerEmitter; ++i) e.particles[i].spawned = 1;  // finished
-    UpdateEmitters(list, 0);  // the one spawn of this update goes to the last particle
+    UpdateEmitters(list, 0, random);  // the one spawn of this update goes to the last particle
     ASSERT_EQ(e.visibleCount, 2u);
     const std::uint16_t* indices = e.indexBuffer->Lock();
     EXPECT_EQ(indices[6 * e.visibleCount - 5], 4 * (kMaxParticlesPerEmitter - 1) + 2);
@@ -304,8 +304,9 @@ TEST(EmitterLocks, ARefusedLockFailsCreationOrEndsTheEmitter) {
     ResetEmitterState();
     RecordingDevice device;
     EmitterList list;
+    RandomGenerator random;
     auto make = [&] {
-        return CreateEmitter(list, 10, 0, 10, 0, 0, 0, 0, 0.3f, 5, 5, 2, 0, nullptr, device, 0, 0, Mat4::Identity());
+        return CreateEmitter(list, 10, 0, 10, 0, 0, 0, 0, 0.3f, 5, 5, 2, 0, nullptr, device, 0, 0, Mat4::Identity(), random);
     };
     device.refuseLocks = true;
     EXPECT_EQ(make(), -1);
@@ -313,9 +314,9 @@ TEST(EmitterLocks, ARefusedLockFailsCreationOrEndsTheEmitter) {
     device.refuseLocks = false;
     int a = make(), b = make();
     ASSERT_EQ(a, 0);  // the refused creation spent no id
-    UpdateEmitters(list, kFrame);
+    UpdateEmitters(list, kFrame, random);
     device.refuseLocks = true;
-    UpdateEmitters(list, kFrame);
+    UpdateEmitters(list, kFrame, random);
     EXPECT_EQ(list.First(), nullptr);  // both freed, nothing left to draw from
     EXPECT_EQ(FindEmitter(list, b), nullptr);
     ResetEmitterState();
@@ -325,12 +326,13 @@ TEST(EmitterDrawing, BlendedEmittersFirstThenAdditiveOnesAndStatesRestored) {
     ResetEmitterState();
     RecordingDevice device;
     EmitterList list;
+    RandomGenerator random;
     auto make = [&](bool additive, float emitterLife) {
         return CreateEmitter(list, 10, 0, 10, 0, 0, 0, 0, 0.3f, 5, emitterLife, 2, 1, nullptr, device, additive, 0,
-                             Mat4::Identity());
+                             Mat4::Identity(), random);
     };
     int a = make(false, 5), b = make(true, 5), none = make(false, -1), c = make(false, 5);
-    UpdateEmitters(list, kFrame);
+    UpdateEmitters(list, kFrame, random);
     ASSERT_NE(FindEmitter(list, none), nullptr);  // finished, removed by the next update
     ASSERT_EQ(FindEmitter(list, none)->visibleCount, 0u);
 
@@ -365,7 +367,7 @@ TEST_F(EmitterTest, EveryPresetIsBuiltFromItsParameters) {
         for (int variant = 0; variant < PresetVariants(preset); ++variant) {
             SCOPED_TRACE(testing::Message() << "preset " << i << " variant " << variant);
             EmitterPresetParams p = PresetParams(preset, variant);
-            int id = CreatePresetEmitter(list, preset, MatrixTranslation(1, 2, 3), device, variant);
+            int id = CreatePresetEmitter(list, preset, MatrixTranslation(1, 2, 3), device, random, variant);
             ASSERT_GE(id, 0);
             const Emitter& e = *Find(id);
             EXPECT_EQ(e.count, p.count);
@@ -390,12 +392,12 @@ TEST_F(EmitterTest, EveryBurstShowsParticlesAndRunsOut) {
         EmitterPresetParams p = PresetParams(preset);
         if (!p.timed) continue;
         SCOPED_TRACE(testing::Message() << "preset " << i);
-        int id = CreatePresetEmitter(list, preset, Mat4::Identity(), device);
+        int id = CreatePresetEmitter(list, preset, Mat4::Identity(), device, random);
         std::uint32_t most = 0;
         float t = 0;
         for (; Find(id) && t < 20; t += kFrame) {
             most = std::max(most, Find(id)->visibleCount);
-            UpdateEmitters(list, kFrame);
+            UpdateEmitters(list, kFrame, random);
         }
         EXPECT_GT(most, 1u);
         EXPECT_EQ(Find(id), nullptr);
@@ -404,11 +406,11 @@ TEST_F(EmitterTest, EveryBurstShowsParticlesAndRunsOut) {
 }
 
 TEST_F(EmitterTest, WindowBubblesStayHiddenUntilSwitchedOn) {
-    int id = CreatePresetEmitter(list, EmitterPreset::WindowBubbles, Mat4::Identity(), device);
+    int id = CreatePresetEmitter(list, EmitterPreset::WindowBubbles, Mat4::Identity(), device, random);
     Run(1);
     EXPECT_EQ(Find(id)->visibleCount, 0u);
     SetEmitterActive(list, id, true);
-    UpdateEmitters(list, kFrame);
+    UpdateEmitters(list, kFrame, random);
     EXPECT_GT(Find(id)->visibleCount, 0u);
 }
 
@@ -436,10 +438,10 @@ TEST_F(EmitterTest, ExplodeBallAddsTheAnimationAFlashAndASpray) {
     burstLog = &log;
     BurstHooks hooks{AddBurst, &log, Palette};
     const Vec3 at{12, 40, 150};
-    ExplodeBall(hooks, at, 3, BurstStyle::Normal, list, device);
-    ExplodeBall(hooks, at, 666, BurstStyle::Whirlpool, list, device);
-    ExplodeBall(hooks, at, 13, BurstStyle::Normal, list, device);
-    ExplodeBall(hooks, at, 7, BurstStyle::Normal, list, device);
+    ExplodeBall(hooks, at, 3, BurstStyle::Normal, list, device, random);
+    ExplodeBall(hooks, at, 666, BurstStyle::Whirlpool, list, device, random);
+    ExplodeBall(hooks, at, 13, BurstStyle::Normal, list, device, random);
+    ExplodeBall(hooks, at, 7, BurstStyle::Normal, list, device, random);
 
     ASSERT_EQ(log.bursts.size(), 4u);
     EXPECT_EQ(log.bursts[0].size, kBurstSizeNormal);
@@ -459,7 +461,7 @@ TEST_F(EmitterTest, ExplodeBallAddsTheAnimationAFlashAndASpray) {
     EXPECT_EQ(spray.matrix.Row(3), at);
 
     // Without hooks the particles still play.
-    ExplodeBall(BurstHooks{}, at, 2, BurstStyle::Normal, list, device);
+    ExplodeBall(BurstHooks{}, at, 2, BurstStyle::Normal, list, device, random);
     EXPECT_EQ(Ids().size(), 10u);
     burstLog = nullptr;
 }
@@ -467,7 +469,7 @@ TEST_F(EmitterTest, ExplodeBallAddsTheAnimationAFlashAndASpray) {
 TEST_F(EmitterTest, SeededRunsRepeat) {
     auto run = [&] {
         ResetEmitterState();
-        bw::srand(7);
+        random.Seed(7);
         int id = Make(40, false, 1, 1, 0.8f);
         Run(0.5f);
         std::vector<float> xs;

@@ -40,8 +40,8 @@ protected:
         ReadWholeFile(path, bytes);
         return {bytes.begin(), bytes.end()};
     }
-    std::string UserFile() const { return UserFileIn(user_.path() / "TKW3" / "Settings.xml"); }
-    std::filesystem::path UserFolder() const { return user_.path() / "TKW3"; }
+    std::string UserFile() const { return UserFileIn(user_.path() / "brinewick" / "Settings.xml"); }
+    std::filesystem::path UserFolder() const { return user_.path() / "brinewick"; }
 
     TempFolder data_, user_;
 };
@@ -234,7 +234,7 @@ TEST_F(SettingsTest, WithoutAFolderOfItsOwnTheRunUsesTheTemplateWritesNothingAnd
     data_.Write("Data/settings.xml", kTemplate);  // the name the data folder's own copy once had
     const std::string before = UserFileIn(data_.path() / "Data" / "Settings.xml");
     // No per-user folder at all, and one that cannot be made (a file stands where it should be).
-    const std::filesystem::path blocked = user_.Write("blocked", "a file") / "TKW3";
+    const std::filesystem::path blocked = user_.Write("blocked", "a file") / "brinewick";
     for (const std::filesystem::path& folder : {std::filesystem::path{}, blocked}) {
         notices.clear();
         const PlayerRecord record = StartUp(folder);
@@ -293,8 +293,8 @@ TEST_F(SettingsTest, AStartClearsTheTemporaryFilesOfKilledSavesOnly) {
     ASSERT_TRUE(OpenSettings(UserFolder()));
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
     for (const char* name : {"Settings.xml.4242-7.tmp", "Settings.xml.old.tmp", "Other.xml.4242-8.tmp"})
-        std::filesystem::last_write_time(user_.Write(std::string("TKW3/") + name, "<Settings>"), old);
-    user_.Write("TKW3/Settings.xml.4243-0.tmp", "<Settings>");  // a game writing now
+        std::filesystem::last_write_time(user_.Write(std::string("brinewick/") + name, "<Settings>"), old);
+    user_.Write("brinewick/Settings.xml.4243-0.tmp", "<Settings>");  // a game writing now
     ResetSettings();
     ASSERT_TRUE(OpenSettings(UserFolder()));
     std::vector<std::string> names;

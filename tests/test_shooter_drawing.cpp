@@ -14,8 +14,6 @@ class ShooterDrawingTest : public testing::FieldTest {
 protected:
     void SetUp() override {
         FieldTest::SetUp();
-        ResetShooterDrawing();
-        ShooterDrawing& g = shooterDrawing;
         g.loaded = true;
         for (Model** m : {&g.shipBody, &g.shipManip, &g.shipNext, &g.shipTail, &g.bonusAim, &g.megaRays, &g.raysWhirp})
             *m = MakeModel(1);
@@ -30,10 +28,7 @@ protected:
         shooter.y = 40;
         playing = true;
     }
-    void TearDown() override {
-        ResetShooterDrawing();
-        FieldTest::TearDown();
-    }
+    void TearDown() override { FieldTest::TearDown(); }
     Model* MakeModel(std::uint32_t frames) {
         auto m = std::make_unique<Model>();
         InitModel(*m);
@@ -47,24 +42,26 @@ protected:
     }
     std::vector<RecordedDraw> Draw(const Model* m) {
         device.draws.clear();
-        DrawShooter(device, ballField, playing);
+        UpdateShooterDrawing(g, shooter);
+        DrawShooter(device, g, shooter, bonusState, rankIndex, ballField, playing);
         return device.Of(m);
     }
     static Vec3 Place(const RecordedDraw& d) { return {d.world.m[3][0], d.world.m[3][1], d.world.m[3][2]}; }
 
     RecordingDevice device;
+    ShooterDrawing g;
     std::vector<std::unique_ptr<Model>> models;
     std::vector<std::unique_ptr<Texture>> owned;
     bool playing = true;
 };
 
 TEST_F(ShooterDrawingTest, TheShipStandsWhereItsRulesPutItAndShowsTheBallToFire) {
-    const auto body = Draw(shooterDrawing.shipBody);
+    const auto body = Draw(g.shipBody);
     ASSERT_EQ(body.size(), 1u);
     EXPECT_FLOAT_EQ(Place(body[0]).x, 120);
     EXPECT_FLOAT_EQ(body[0].world.m[0][0], -1) << "mirrored";
     EXPECT_EQ(body[0].cull, static_cast<std::uint32_t>(CullMode::CounterClockwise)) << "so it culls the other way";
-    EXPECT_EQ(body[0].texture0, shooterDrawing.bodyTexture);
+    EXPECT_EQ(body[0].texture0, g.bodyTexture);
 
     const auto ball = device.Of(shooter.ballModel);
     ASSERT_EQ(ball.size(), 2u) << "the next ball in its cradle, the ball to fire at the mouth";
@@ -90,31 +87,31 @@ TEST_F(ShooterDrawingTest, TheShipStandsWhereItsRulesPutItAndShowsTheBallToFire)
     }
     bonusState.whirlpoolShots = 0;
     rankIndex = 5;
-    EXPECT_EQ(Draw(shooterDrawing.shipBody).at(0).texture0, shooterDrawing.altBodyTexture) << "from rank 5";
+    EXPECT_EQ(Draw(g.shipBody).at(0).texture0, g.altBodyTexture) << "from rank 5";
 }
 
 TEST_F(ShooterDrawingTest, AnArmedBombGrowsItsSpikesAndBlinks) {
     shooter.bombArmed = true;
     shooter.bombArmedTime = 0.2f;
     clock.Set(2000);
-    auto body = Draw(shooterDrawing.bombBody);
+    auto body = Draw(g.bombBody);
     ASSERT_EQ(body.size(), 1u);
     EXPECT_EQ(body[0].baseVertex, 3u * 4) << "frame trunc(20 × 0.2)";
-    EXPECT_EQ(device.Of(shooterDrawing.bombLed).at(0).baseVertex, 0u);
+    EXPECT_EQ(device.Of(g.bombLed).at(0).baseVertex, 0u);
     EXPECT_EQ(device.Of(shooter.ballModel).size(), 1u) << "only the next ball";
     shooter.bombArmedTime = 3;
     clock.Set(2500);
-    EXPECT_EQ(Draw(shooterDrawing.bombBody).at(0).baseVertex, 3u * 10) << "fully armed";
-    EXPECT_EQ(device.Of(shooterDrawing.bombLed).at(0).baseVertex, 3u * (500 / 64));
+    EXPECT_EQ(Draw(g.bombBody).at(0).baseVertex, 3u * 10) << "fully armed";
+    EXPECT_EQ(device.Of(g.bombLed).at(0).baseVertex, 3u * (500 / 64));
 }
 
 TEST_F(ShooterDrawingTest, BeamAndRaysShowOnlyWhileTheirBonusRuns) {
-    EXPECT_TRUE(Draw(shooterDrawing.bonusAim).empty());
-    EXPECT_TRUE(device.Of(shooterDrawing.megaRays).empty());
+    EXPECT_TRUE(Draw(g.bonusAim).empty());
+    EXPECT_TRUE(device.Of(g.megaRays).empty());
     bonusState.aimTime = 5;
     Train& t = PlaceTrain(0.5f, {1, 2, 3});  // balls along x at z = 100
     shooter.x = BallAt(t, 0).worldPos.x;
-    const auto beam = Draw(shooterDrawing.bonusAim);
+    const auto beam = Draw(g.bonusAim);
     ASSERT_EQ(beam.size(), 1u);
     // Stretched to 0.85 of the way to the first ball in line (100 − 13 − (−200) = 287).
     EXPECT_NEAR(beam[0].world.m[2][2], 0.85f * 287 / 600, 1e-3);
@@ -122,11 +119,11 @@ TEST_F(ShooterDrawingTest, BeamAndRaysShowOnlyWhileTheirBonusRuns) {
     shooter.whirlLevel = 0.5f;
     whirlAimX = -40;
     whirlAimZ = 200;
-    const auto rays = Draw(shooterDrawing.megaRays);
+    const auto rays = Draw(g.megaRays);
     ASSERT_EQ(rays.size(), 1u);
     EXPECT_FLOAT_EQ(Place(rays[0]).x, -40);
     EXPECT_FLOAT_EQ(Place(rays[0]).z, 200);
-    EXPECT_EQ(device.Of(shooterDrawing.raysWhirp).size(), 1u);
+    EXPECT_EQ(device.Of(g.raysWhirp).size(), 1u);
     EXPECT_EQ(device.GetRenderState(RenderState::AlphaBlendEnable), 0u) << "states come back";
     EXPECT_EQ(device.GetRenderState(RenderState::CullMode), static_cast<std::uint32_t>(CullMode::Clockwise));
 }
@@ -150,14 +147,16 @@ protected:
     }
     std::vector<std::uint32_t> Picture() {
         Clear();
-        DrawShooter(*gl_, ballField, true);
+        UpdateShooterDrawing(g, shooter);
+        DrawShooter(*gl_, g, shooter, bonusState, rankIndex, ballField, true);
         return gl_->ReadPixels();
     }
+    ShooterDrawing g;
 };
 
 TEST_F(ShooterPictures, TheShipShowsAtTheBottomAndMovesWithItsAim) {
-    LoadShooterModels();
-    ASSERT_TRUE(shooterDrawing.shipBody && shooter.ballModel);
+    LoadShooterModels(g, shooter);
+    ASSERT_TRUE(g.shipBody && shooter.ballModel);
     shooter.currentColour = 1;
     AimAt({-150, 40, 100});
     Picture();
@@ -172,12 +171,12 @@ TEST_F(ShooterPictures, TheShipShowsAtTheBottomAndMovesWithItsAim) {
 }
 
 TEST_F(ShooterPictures, AnArmedBombBlinksOncePerSecond) {
-    LoadShooterModels();
-    ASSERT_TRUE(shooterDrawing.bombBody && shooterDrawing.bombLed);
+    LoadShooterModels(g, shooter);
+    ASSERT_TRUE(g.bombBody && g.bombLed);
     shooter.bombArmed = true;
     shooter.bombArmedTime = 1;
     UpdateShooter(0);
-    const Mat4 ball = CurrentBallMatrix();
+    const Mat4 ball = CurrentBallMatrix(shooter);
     const Vec3 at{ball.m[3][0], ball.m[3][1], ball.m[3][2]};
     ApplyView(gl_, at + Vec3{0, 25, -45}, at, {0, 1, 0});
     auto pictureAt = [&](std::uint32_t tick) {

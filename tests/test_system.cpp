@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/build_config.h"
 #include "platform/null_system.h"
 #include "platform/sdl/sdl_system.h"
 #include "platform/system.h"
@@ -12,20 +18,48 @@ TEST(System, SdlFindsTheExecutableFolder) {
     auto exe = sdl.ExecutableFolder();
     ASSERT_FALSE(exe.empty());
     EXPECT_TRUE(std::filesystem::exists(exe / "brinewick_tests"));
-    EXPECT_FALSE(InstallDataFolder().empty());
-    EXPECT_TRUE(InstallDataFolder().is_absolute());
 }
 
-TEST(System, SdlCreatesTheUserDataFolderUnderXdgDataHome) {
-    auto home = std::filesystem::temp_directory_path() / "brinewick-xdg-test";
-    std::filesystem::remove_all(home);
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-    auto folder = SdlSystem().UserDataFolder("Dunmoor Games", "TKW3");
-    ::unsetenv("XDG_DATA_HOME");
-    ASSERT_FALSE(folder.empty());
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(std::filesystem::relative(folder, home).generic_string().rfind("Dunmoor Games/TKW3", 0), 0u);
-    std::filesystem::remove_all(home);
+// An installed game finds its data from its own folder, wherever the installed tree was put:
+// games/ and share/games/brinewick under one prefix.
+TEST(System, TheInstallDataFolderIsBesideTheExecutablesFolder) {
+    if (std::string_view(build::kDataFromExecutable) != "../share/games/brinewick") GTEST_SKIP() << "a layout of its own";
+    NullSystem system;
+    SystemServices* before = SetSystemServices(&system);
+    system.executableFolder = "/opt/elsewhere/usr/games/";
+    EXPECT_EQ(InstallDataFolder(), std::filesystem::path("/opt/elsewhere/usr/share/games/brinewick"));
+    system.executableFolder.clear();
+    EXPECT_TRUE(InstallDataFolder().empty()) << "no executable's folder, no install folder";
+    SetSystemServices(before);
+}
+
+// The player's folder follows the XDG conventions: XDG_DATA_HOME when it is an absolute path,
+// else ~/.local/share; the folder is named after the game alone.
+TEST(System, SdlUserDataFolderFollowsXdgDataHome) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* expected;  // "" when there is no folder
+    } cases[] = {
+        {"/tmp/xdg-data", "/home/mira", "/tmp/xdg-data/brinewick"},
+        {nullptr, "/home/mira", "/home/mira/.local/share/brinewick"},
+        {"", "/home/mira", "/home/mira/.local/share/brinewick"},
+        {"relative/data", "/home/mira", "/home/mira/.local/share/brinewick"},
+        {nullptr, nullptr, ""},
+    };
+    const auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto put = [](const char* name, const char* v) { v ? ::setenv(name, v, 1) : ::unsetenv(name); };
+    const std::optional<std::string> xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    for (const Case& c : cases) {
+        put("XDG_DATA_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(SdlSystem().UserDataFolder().string(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+    put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
 }
 
 TEST(System, CurrentFolderChangesAndComesBack) {
@@ -56,7 +90,7 @@ TEST(System, CallsGoToTheInstalledBackendAndTheNullOneByDefault) {
     recorder.userDataFolder = "/home/anna/game";
     SystemServices* before = SetSystemServices(&recorder);
     EXPECT_EQ(ExecutableFolder(), std::filesystem::path("/opt/game"));
-    EXPECT_EQ(UserDataFolder("Dunmoor Games", "TKW3"), std::filesystem::path("/home/anna/game"));
+    EXPECT_EQ(UserDataFolder(), std::filesystem::path("/home/anna/game"));
     EXPECT_FALSE(OpenUrl("https://example.org/stats"));
     ShowMessageBox("Error", "Incorrect video settings.");
     EXPECT_EQ(SetSystemServices(before), &recorder);
@@ -67,7 +101,7 @@ TEST(System, CallsGoToTheInstalledBackendAndTheNullOneByDefault) {
 
     SystemServices* installed = SetSystemServices(nullptr);
     EXPECT_TRUE(ExecutableFolder().empty());
-    EXPECT_TRUE(UserDataFolder("Dunmoor Games", "TKW3").empty());
+    EXPECT_TRUE(UserDataFolder().empty());
     EXPECT_FALSE(OpenUrl("https://example.org/stats"));
     ::testing::internal::CaptureStderr();
     ShowMessageBox("Error", "No display.");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/track.h"
@@ -113,21 +114,20 @@ TEST(Track, SearchAgreesWithTheScanOnUnevenTracksAndAtEveryPoint) {
 }
 
 TEST(Track, PathFilesFillTracksInLoadOrderAndCrushersByName) {
-    pathsLoaded = 0;
+    auto tracks = std::make_unique<Tracks>();
     const Vec3 a[] = {{0, 40, 0}, {10, 40, 0}};
     const Vec3 b[] = {{0, 40, 0}, {0, 40, 10}};
-    ASSERT_TRUE(AcceptPathFile(a, 2, false));  // Path2 first
-    ASSERT_TRUE(AcceptPathFile(b, 2, true));
-    EXPECT_EQ(track1.crusher, 2);
-    EXPECT_EQ(track2.crusher, 1);
-    ExpectNear(track1.points[1], {10, 40, 0});
-    Track before = track2;
-    EXPECT_TRUE(AcceptPathFile(a, 2, true));  // a third file counts and changes nothing else
-    EXPECT_EQ(pathsLoaded, 3);
-    EXPECT_EQ(track2.points[1], before.points[1]);
-    EXPECT_FALSE(AcceptPathFile(a, 1, true));
-    EXPECT_EQ(pathsLoaded, 3);
-    pathsLoaded = 0;
+    ASSERT_TRUE(AcceptPathFile(*tracks, a, 2, false));  // Path2 first
+    ASSERT_TRUE(AcceptPathFile(*tracks, b, 2, true));
+    EXPECT_EQ(tracks->track1.crusher, 2);
+    EXPECT_EQ(tracks->track2.crusher, 1);
+    ExpectNear(tracks->track1.points[1], {10, 40, 0});
+    const Vec3 second = tracks->track2.points[1];
+    EXPECT_TRUE(AcceptPathFile(*tracks, a, 2, true));  // a third file counts and changes nothing else
+    EXPECT_EQ(tracks->pathsLoaded, 3);
+    EXPECT_EQ(tracks->track2.points[1], second);
+    EXPECT_FALSE(AcceptPathFile(*tracks, a, 1, true));
+    EXPECT_EQ(tracks->pathsLoaded, 3);
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 namespace bw {
 namespace {
 
-using TrainTest = testing::FieldTest;
+using TrainTest = testing::RulesFieldTest;
+using What = RecordingRuleEffects::What;
+using testing::BallAt;
+using testing::BallCount;
+using testing::Colours;
 
 TEST_F(TrainTest, SpawnLaysTheTrainOutBeforeTheTrackAtExactSpacing) {
-    levelParams.NumBallsInTrain = 20;
-    SpawnTrain(ballField, track1);
-    ASSERT_EQ(ballField.trainCount, 1);
-    Train& t = *ballField.trains[0];
+    rules.levelParams.NumBallsInTrain = 20;
+    SpawnTrain(rules, fx, rules.tracks.track1);
+    ASSERT_EQ(rules.ballField.trainCount, 1);
+    Train& t = *rules.ballField.trains[0];
     EXPECT_FLOAT_EQ(t.pos, -23 * 26 / L());
     EXPECT_EQ(t.kind, BallKind::Pusher);
     EXPECT_EQ(t.radius, 10);
@@ -27,18 +31,19 @@ TEST_F(TrainTest, SpawnLaysTheTrainOutBeforeTheTrackAtExactSpacing) {
         EXPECT_GE(b->colour, 0);
         EXPECT_LT(b->colour, 4);
     }
-    EXPECT_EQ(sounds.Count("Sound\\Balls_Create.ogg"), 1);
-    EXPECT_EQ(emitters.Created(EmitterPreset::TrainFire), 1);
-    EXPECT_EQ(emitters.Count(EmitterLog::What::Deactivate), 1);  // the exhaust starts hidden
+    EXPECT_EQ(Sounds("Sound\\Balls_Create.ogg"), 1);
+    ASSERT_EQ(fx.Count(What::CreateEmitter), 1);
+    EXPECT_EQ(fx.entries.front().value, static_cast<std::int32_t>(RuleEmitter::TrainFire));
+    EXPECT_EQ(fx.Count(What::HideEmitter), 1);  // the exhaust starts hidden
 }
 
 TEST_F(TrainTest, SpawnRefusesAFullFieldAndATrackWithoutPath) {
     Track empty;
-    SpawnTrain(ballField, empty);
-    EXPECT_EQ(ballField.trainCount, 0);
-    levelParams.NumBallsInTrain = 1;
-    for (int i = 0; i < 40; ++i) SpawnTrain(ballField, track1);
-    EXPECT_EQ(ballField.trainCount, kMaxTrains);
+    SpawnTrain(rules, fx, empty);
+    EXPECT_EQ(rules.ballField.trainCount, 0);
+    rules.levelParams.NumBallsInTrain = 1;
+    for (int i = 0; i < 40; ++i) SpawnTrain(rules, fx, rules.tracks.track1);
+    EXPECT_EQ(rules.ballField.trainCount, kMaxTrains);
 }
 
 // The pusher's drive from the head of its segment, the level's Power, the lives lost and STOP.
@@ -60,12 +65,12 @@ TEST_F(TrainTest, PusherDriveFollowsPaceFactorPowerAndLostLives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "power " << c.power << " head " << c.head);
-        ClearBallField(ballField);
-        levelParams.Power = c.power;
-        gameFlow.failedAttempts = c.failed;
-        bonusState.stopTime = c.stop;
+        ClearField();
+        rules.levelParams.Power = c.power;
+        rules.gameFlow.failedAttempts = c.failed;
+        rules.bonusState.stopTime = c.stop;
         Train& t = PlaceTrain(c.head, {});
-        UpdateTrain(ballField, t, 0.016f);
+        UpdateTrain(rules, fx, t, 0.016f);
         EXPECT_EQ(t.drive, c.drive);
     }
 }
@@ -76,62 +81,62 @@ TEST_F(TrainTest, FrictionKeepsAMovingBallAtEightExceptDuringStop) {
     front.joinedPrev = BallAt(t, 2).joinedNext = false;  // loose, so the pusher does not push it
     front.pos += 100 / L();
     front.speed = 5;
-    UpdateTrain(ballField, t, 0.016f);
+    UpdateTrain(rules, fx, t, 0.016f);
     EXPECT_EQ(front.speed, 8);
 
-    ClearBallField(ballField);
-    bonusState.stopTime = 4;
+    ClearField();
+    rules.bonusState.stopTime = 4;
     Train& stopped = PlaceTrain(0.3f, {0, 1});
-    for (int i = 0; i < 30; ++i) UpdateTrain(ballField, stopped, 1 / 60.0f);
+    for (int i = 0; i < 30; ++i) UpdateTrain(rules, fx, stopped, 1 / 60.0f);
     EXPECT_EQ(stopped.drive, 4);
     EXPECT_LT(stopped.speed, 0.01f);  // no floor of 8: it stays (nearly) at rest
 }
 
 TEST_F(TrainTest, SlowHalvesAndMoveBackDrivesTheFrontBackward) {
-    bonusState.slowTime = 3;
+    rules.bonusState.slowTime = 3;
     Train& t = PlaceTrain(0.5f, {});
-    UpdateTrain(ballField, t, 0.016f);
+    UpdateTrain(rules, fx, t, 0.016f);
     EXPECT_EQ(t.drive, 14);  // trunc(20 × 0.71875)
 
-    ClearBallField(ballField);
-    bonusState = BonusState{};
-    bonusState.moveBackTime = 3;
-    ballField.trackProgress = {0.4f, kOffTrackProgress};
+    ClearField();
+    rules.bonusState = BonusState{};
+    rules.bonusState.moveBackTime = 3;
+    rules.ballField.trackProgress = {0.4f, kOffTrackProgress};
     Train& back = PlaceTrain(0.3f, {0, 1, 2});
     const float before = back.pos;
-    UpdateTrain(ballField, back, 0.05f);
+    UpdateTrain(rules, fx, back, 0.05f);
     EXPECT_LT(FrontBall(back).speed, 0);
     EXPECT_LT(back.pos, before);  // the front pushes its coupled segment back, pusher included
     EXPECT_NEAR(BallAt(back, 0).pos - back.pos, 23.1f / L(), 1e-6f);
 
-    ballField.trackProgress = {-0.05f, kOffTrackProgress};  // every train is off its track
-    UpdateTrain(ballField, back, 0.05f);
-    EXPECT_EQ(bonusState.moveBackTime, 0);
+    rules.ballField.trackProgress = {-0.05f, kOffTrackProgress};  // every train is off its track
+    UpdateTrain(rules, fx, back, 0.05f);
+    EXPECT_EQ(rules.bonusState.moveBackTime, 0);
 }
 
 TEST_F(TrainTest, MatchingColoursAcrossAGapDrawTheFrontSegmentBack) {
     // 1 0 0 | 0 2 : red (0) faces red across the gap.
     Train& t = PlaceTrain(0.2f, {1, 0, 0, 0, 2});
     OpenGap(t, 2, 60);
-    bonusState.stopTime = 100;  // hold the pusher so only the segment moves
-    UpdateTrain(ballField, t, 1 / 60.0f);
+    rules.bonusState.stopTime = 100;  // hold the pusher so only the segment moves
+    UpdateTrain(rules, fx, t, 1 / 60.0f);
     Ball& arriving = BallAt(t, 3);
     EXPECT_EQ(arriving.kind, BallKind::RollingBack);
     EXPECT_EQ(arriving.drive, -60);  // trunc(−1.5 × 40)
-    for (int i = 0; i < 200 && BallCount(t) == 5; ++i) UpdateTrain(ballField, t, 1 / 60.0f);
+    for (int i = 0; i < 200 && BallCount(t) == 5; ++i) UpdateTrain(rules, fx, t, 1 / 60.0f);
     // On arrival the three reds burst: 20 × 1 × 9.
     EXPECT_EQ(Colours(t), (std::vector<int>{1, 2}));
-    EXPECT_EQ(score, 180);
+    EXPECT_EQ(rules.scoring.score, 180);
 }
 
 TEST_F(TrainTest, DifferentColoursAcrossAGapWaitAndCoupleWithoutAMatch) {
     Train& t = PlaceTrain(0.2f, {0, 0, 1, 1});
     OpenGap(t, 1, 40);
     const float frontBefore = FrontBall(t).pos;
-    UpdateTrain(ballField, t, 1 / 60.0f);
+    UpdateTrain(rules, fx, t, 1 / 60.0f);
     EXPECT_EQ(BallAt(t, 2).kind, BallKind::Normal);
     EXPECT_EQ(FrontBall(t).pos, frontBefore);  // it waits for the pusher's segment
-    for (int i = 0; i < 2000 && !BallAt(t, 2).joinedPrev; ++i) UpdateTrain(ballField, t, 1 / 60.0f);
+    for (int i = 0; i < 2000 && !BallAt(t, 2).joinedPrev; ++i) UpdateTrain(rules, fx, t, 1 / 60.0f);
     EXPECT_TRUE(BallAt(t, 2).joinedPrev);
     EXPECT_EQ(BallCount(t), 4);
     EXPECT_NEAR(BallAt(t, 2).pos - BallAt(t, 1).pos, 26.1f / L(), 1e-5f);
@@ -146,10 +151,10 @@ TEST_F(TrainTest, AFrontSegmentRollsBackToThePusherWhateverItsColour) {
     rear->next->joinedPrev = false;
     t.joinedNext = false;
     delete rear;
-    bonusState.stopTime = 100;
-    UpdateTrain(ballField, t, 1 / 60.0f);
+    rules.bonusState.stopTime = 100;
+    UpdateTrain(rules, fx, t, 1 / 60.0f);
     EXPECT_EQ(BallAt(t, 0).kind, BallKind::RollingBack);
-    for (int i = 0; i < 200 && !BallAt(t, 0).joinedPrev; ++i) UpdateTrain(ballField, t, 1 / 60.0f);
+    for (int i = 0; i < 200 && !BallAt(t, 0).joinedPrev; ++i) UpdateTrain(rules, fx, t, 1 / 60.0f);
     EXPECT_TRUE(BallAt(t, 0).joinedPrev);
     EXPECT_EQ(BallAt(t, 0).kind, BallKind::Normal);  // no group: back to Normal after the test
 }
@@ -159,8 +164,8 @@ TEST_F(TrainTest, ChainBurstsRecoilHarderByLevel) {
     Train& t = PlaceTrain(0.2f, {1, 2, 2, 2, 3});
     OpenGap(t, 1, 40);
     BallAt(t, 2).chainLevel = 1;
-    bonusState.stopTime = 100;
-    for (int i = 0; i < 300 && BallCount(t) == 5; ++i) UpdateTrain(ballField, t, 1 / 60.0f);
+    rules.bonusState.stopTime = 100;
+    for (int i = 0; i < 300 && BallCount(t) == 5; ++i) UpdateTrain(rules, fx, t, 1 / 60.0f);
     ASSERT_EQ(Colours(t), (std::vector<int>{1, 3}));
     EXPECT_EQ(BallAt(t, 1).chainLevel, 0);  // reset: it did not roll back
     // The rear segment recoiled by −250 per level (it has since felt a frame of friction).
@@ -171,22 +176,21 @@ TEST_F(TrainTest, BubbleGrowsHoldsAndShrinksAway) {
     Train& t = PlaceTrain(0.1f, {0, 1});
     Ball& b = BallAt(t, 1);
     b.bubbleState = BubbleState::Growing;
-    PutFishIn(b);
-    bonusState.stopTime = 1000;
+    rules.bonusState.stopTime = 1000;
     const float dt = 0.01f;
-    for (int i = 0; i < 101; ++i) UpdateTrain(ballField, t, dt);
+    for (int i = 0; i < 101; ++i) UpdateTrain(rules, fx, t, dt);
     EXPECT_EQ(b.bubbleState, BubbleState::Holding);
     EXPECT_FLOAT_EQ(b.radius, 16.25f);
-    for (int i = 0; i < 1990; ++i) UpdateTrain(ballField, t, dt);
+    for (int i = 0; i < 1990; ++i) UpdateTrain(rules, fx, t, dt);
     EXPECT_EQ(b.bubbleState, BubbleState::Holding);
-    EXPECT_EQ(sounds.Count("Sound\\Fish_Out.ogg"), 0);
-    for (int i = 0; i < 20; ++i) UpdateTrain(ballField, t, dt);
+    EXPECT_EQ(Sounds("Sound\\Fish_Out.ogg"), 0);
+    for (int i = 0; i < 20; ++i) UpdateTrain(rules, fx, t, dt);
     EXPECT_EQ(b.bubbleState, BubbleState::Shrinking);
-    EXPECT_EQ(sounds.Count("Sound\\Fish_Out.ogg"), 1);
-    for (int i = 0; i < 101; ++i) UpdateTrain(ballField, t, dt);
+    EXPECT_EQ(Sounds("Sound\\Fish_Out.ogg"), 1);
+    for (int i = 0; i < 101; ++i) UpdateTrain(rules, fx, t, dt);
     EXPECT_EQ(b.bubbleState, BubbleState::None);
     EXPECT_EQ(b.radius, 13);
-    EXPECT_EQ(levelFish.Count(), 0);  // the fish escaped with it
+    EXPECT_EQ(fx.Count(What::FishEscapes), 1);  // the fish escaped with it
 }
 
 TEST_F(TrainTest, BombCountdownShowsThreeTwoOne) {
@@ -194,24 +198,18 @@ TEST_F(TrainTest, BombCountdownShowsThreeTwoOne) {
     Ball& bomb = BallAt(t, 1);
     bomb.isBomb = true;
     bomb.bombNextTick = 0.7f;
-    std::vector<std::string> shown;
-    for (int i = 0; i < 250; ++i) {
-        UpdateTrain(ballField, t, 0.01f);
-        for (const FloatingText& text : playfieldTexts.slots)
-            if (text.live && text.age == 0 && (shown.empty() || shown.back() != text.text)) shown.push_back(text.text);
-        UpdateFloatingTexts(playfieldTexts, 0.01f);
-    }
-    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+    for (int i = 0; i < 250; ++i) UpdateTrain(rules, fx, t, 0.01f);
+    EXPECT_EQ(fx.Names(What::Text), (std::vector<std::string>{"3", "2", "1"}));
 }
 
 TEST_F(TrainTest, RollingTurnsTheBallAboutTheAxisAcrossItsMotion) {
     Ball b;
     b.orientation = Quat{};
-    RollBall(track1, b, 0.5f + 13 * kPi / L(), 0.5f);  // half a turn of a radius-13 ball along +x
+    RollBall(rules.tracks.track1, b, 0.5f + 13 * kPi / L(), 0.5f);  // half a turn of a radius-13 ball along +x
     const Vec3 up = TransformNormal({0, 1, 0}, MatrixRotationQuaternion(b.orientation));
     EXPECT_NEAR(up.y, -1, 1e-3f);
     const Quat before = b.orientation;
-    RollBall(track1, b, 0.5f, 0.5f);
+    RollBall(rules.tracks.track1, b, 0.5f, 0.5f);
     EXPECT_EQ(b.orientation, before);
 
     // On a bend: the orientation followed by the rotation of −|d| / 13 about (−d.z, 0, d.x).

@@ -563,18 +563,21 @@ int RunScriptedGame(const std::filesystem::path& userFolder, const std::function
 }
 
 // A hand-edited file, pretty-printed, whose player (and its default) is at the map's start
-// point, Level 0: the game opens on that player's main menu, and the map's Start plays level 1.
+// point, Level 0.
+const char* const kPlayerAtTheStart =
+    "<Settings>\n  ANNA\n  <Profile>\n    default\n"
+    "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
+    "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
+    "  <Profile>\n    ANNA\n"
+    "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
+    "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
+    "</Settings>\n";
+
+// The player at the map's start point: the game opens on that player's main menu, and the map's
+// Start plays level 1.
 TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     TempFolder user;
-    const std::string file =
-        "<Settings>\n  ANNA\n  <Profile>\n    default\n"
-        "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
-        "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
-        "  <Profile>\n    ANNA\n"
-        "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
-        "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
-        "</Settings>\n";
-    user.Write("Settings.xml", file);
+    user.Write("Settings.xml", kPlayerAtTheStart);
     std::string firstForm;
     bool started = false, clicked = false, playing = false;
     const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
@@ -599,6 +602,99 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     EXPECT_EQ(firstForm, "MainMenu") << "the current player's name is read without its white space";
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(playing) << "level 1 is played";
+}
+
+// Losing the focus in the middle of a level (Alt+Tab to another window): the game minimises
+// itself and runs no frames; back in focus the level stays paused, trains and clock still, with
+// the pause text drawn, until a click resumes play. The window mode asked for on the command
+// line takes the place of the profile's.
+TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
+    TempFolder user;
+    user.Write("Settings.xml", kPlayerAtTheStart);
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    ScriptedGame game{clock};
+    RecordingDevice* device = nullptr;
+    enum class Step { Menu, Map, Level, Focused, Refocused, Clicked, Done } step = Step::Menu;
+    int pausedFrames = 0, pauseTextFrames = 0, framesAfterClick = 0;
+    float levelTimeAtFocusLoss = -1, levelTimeWhilePaused = -1;
+    bool fullscreenAtStart = false, minimised = false, pausedAtReturn = false, resumed = false;
+    game.script = [&](ScriptedGame& g) {
+        ScriptedWindow& w = *g.scripted;
+        if (g.frames > 60 * 50 * 2) return w.PostQuit(3);
+        if (g.frames == 1) fullscreenAtStart = renderDevice.settings.fullscreen;
+        // What the last frame drew: the first pause line among its texts.
+        bool pauseTextDrawn = false;
+        if (device) {
+            for (const RecordedDraw& d : device->plainDraws)
+                pauseTextDrawn = pauseTextDrawn || d.stream == g.labels.pause1.vertexBuffer.get();
+            device->draws.clear(), device->plainDraws.clear();
+        }
+        switch (step) {
+            case Step::Menu:
+                if (CurrentFormName() == "MainMenu" && AtRest() && RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()))
+                    step = Step::Map;
+                break;
+            case Step::Map:
+                if (gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1 && ClickAt(worldMap.startPlacement))
+                    step = Step::Level;
+                break;
+            case Step::Level:
+                if (worldMap.tutorialShown && worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0) ClickAt(TutorialOkPlacement());
+                // Play has run a while on its own (the intro's pause ends by itself).
+                if (gameFlow.state == GameState::Playing && !gameFlow.gamePaused && gameFlow.levelTime > 1) {
+                    levelTimeAtFocusLoss = gameFlow.levelTime;
+                    w.events.push_back({WindowEventType::Deactivate, 0, false, 0});
+                    w.events.push_back({WindowEventType::Activate, 0, false, 0});
+                    step = Step::Focused;
+                }
+                break;
+            case Step::Focused:
+                minimised = w.minimised;
+                pausedAtReturn = gameFlow.gamePaused && gameFlow.state == GameState::Playing;
+                levelTimeWhilePaused = gameFlow.levelTime;
+                step = Step::Refocused;
+                break;
+            case Step::Refocused:
+                pausedFrames += gameFlow.gamePaused;
+                pauseTextFrames += pauseTextDrawn;
+                if (pausedFrames == 50) {
+                    levelTimeWhilePaused = gameFlow.levelTime - levelTimeWhilePaused;
+                    w.input.mouse.buttons[0] = 0x80;
+                    step = Step::Clicked;
+                }
+                break;
+            case Step::Clicked:
+                w.input.mouse.buttons[0] = 0;
+                resumed = resumed || !gameFlow.gamePaused;
+                if (++framesAfterClick == 5) {
+                    step = Step::Done;
+                    w.PostQuit(0);
+                }
+                break;
+            case Step::Done: break;
+        }
+    };
+    GameRunScope scope;
+    const int code = GameMain(
+        game,
+        ScriptedWindows(game,
+                        [&device](const PresentParameters& params) {
+                            auto made = std::make_unique<RecordingDevice>();
+                            made->Reset(params);
+                            device = made.get();
+                            return made;
+                        }),
+        {}, GeneratedData(), user.path(), /*fullscreen=*/true);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fullscreenAtStart) << "--fullscreen over the profile's window";
+    ASSERT_EQ(step, Step::Done);
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(pausedAtReturn);
+    EXPECT_GT(levelTimeAtFocusLoss, 1);
+    EXPECT_EQ(levelTimeWhilePaused, 0) << "the level's clock stands while it is paused";
+    EXPECT_EQ(pauseTextFrames, 50) << "the pause text is drawn every paused frame";
+    EXPECT_TRUE(resumed) << "a click resumes play";
 }
 
 // No per-user folder: the game runs on the template, says once that progress cannot be saved,

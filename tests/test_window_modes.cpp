@@ -281,7 +281,8 @@ TEST_F(RealWindowGame, AltEnterTogglesFullScreenAndAMinimiseThatDoesNotHappenLet
 }
 
 // The window shows the generated icon, and over the window the pointer is the game's cursor.
-TEST_F(RealWindowGame, TheWindowHasTheGeneratedIconAndCursor) {
+// The desktop finds the game's entry by the window's class, and shows its title and icon.
+TEST_F(RealWindowGame, TheWindowHasTheGameClassTitleAndTheGeneratedIconAndCursor) {
     const WindowImage icon = ReadWindowImage("Textures\\Icon.dds");
     const WindowImage cursor = ReadWindowImage("Textures\\Cursor.dds");
     ASSERT_FALSE(icon.empty());
@@ -289,6 +290,10 @@ TEST_F(RealWindowGame, TheWindowHasTheGeneratedIconAndCursor) {
     bool checked = false;
     Run([&](CDemoApp& a, int) {
         SDL_Window* window = SDL_GL_GetCurrentWindow();
+        std::string windowClass, title;
+        ASSERT_TRUE(x11::ClassAndTitle(window, windowClass, title));
+        EXPECT_EQ(windowClass, "Brinewick");
+        EXPECT_EQ(title, "Brinewick");
         const x11::Picture shownIcon = x11::Icon(window);
         ASSERT_EQ(shownIcon.width, icon.width) << "the window has the icon";
         ASSERT_EQ(shownIcon.height, icon.height);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,6 @@ namespace {
 // ---- what the map asked of the modules around it --------------------------------------------
 
 struct HookLog {
-    int fishMade[kShoalCount] = {};
-    int shoalUpdates[kShoalCount] = {};
-    std::vector<std::string> floatingTexts;
     int cameraSets = 0;
     int windowsShown = 0;
     std::string selectedWindow;
@@ -38,11 +36,6 @@ HookLog hookLog;
 
 WorldMapHooks RecordingHooks() {
     WorldMapHooks h;
-    h.createFish = [](int shoal, const MapFishSpec&) { return ++hookLog.fishMade[shoal], true; };
-    h.updateShoal = [](int shoal, float) { ++hookLog.shoalUpdates[shoal]; };
-    h.spawnFloatingText = [](std::string_view, std::string_view text, Color, const Vec3&, float, float, float) {
-        hookLog.floatingTexts.emplace_back(text);
-    };
     h.setCamera = [](const Vec3&, const Vec3&) { ++hookLog.cameraSets; };
     h.showWindow = [] { ++hookLog.windowsShown; };
     h.selectWindow = [](std::string_view name) { hookLog.selectedWindow = std::string(name); };
@@ -98,23 +91,20 @@ protected:
         hookLog = {};
         SetDataFolder(folder.path());
         SetResourceDevice(&device);
-        srand(7);
-        ResetGameFlow();
         for (const char* name : {"CheckPoint", "MapButton", "MapWindow", "Tutor", "TutorWin", "MapSelEffect", "MiniMap",
-                                 "Clicker"}) {
+                                 "Clicker", "FishSmall", "FishButterflyOrange", "Krivetka", "FishOrangeGreen",
+                                 "FishWhiteBlue"}) {
             const auto bytes = WriteModelFile(std::string(name) == "Clicker" ? Stick() : Plate());
             folder.Write(std::string("Models/Common/") + name + ".mdl",
                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         }
-        worldMap.hooks = RecordingHooks();
+        map.hooks = RecordingHooks();
     }
     void TearDown() override {
-        DestroyWorldMap();
-        worldMap.hooks = {};
+        DestroyWorldMap(map);
         ResetEmitterState();
         ReleaseResources();
         SetResourceDevice(nullptr);
-        ResetGameFlow();
     }
 
     // Writes Mini.a with the given waypoint indices (and a MiniMap) and builds the map.
@@ -124,32 +114,48 @@ protected:
         objects.insert(objects.end(), extra.begin(), extra.end());
         const auto bytes = WriteLevelScene(objects);
         folder.Write("Levels/Mini.a", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        return CreateWorldMap(device);
+        return CreateWorldMap(map, device, random);
     }
     Model& Pointer() { return *GetModel("Models\\Common\\Clicker"); }
     // The pointer placed to cross the plate drawn with world matrix `plateWorld`.
     static Mat4 On(const Mat4& plateWorld) { return MatrixTranslation(0, 5, 0) * plateWorld; }
     bool ClickWaypoint(int i) {
-        return MapClick(Pointer(), On(worldMap.waypoints[i]->pose * worldMap.mapMatrix), Mat4{});
+        return MapClick(map, flow, Pointer(), On(map.waypoints[i]->pose * map.mapMatrix), Mat4{});
     }
     // With the identity view, camera space is world space.
-    bool ClickStart() { return MapClick(Pointer(), On(worldMap.startPlacement), Mat4{}); }
-    bool ClickMenu() { return MapClick(Pointer(), On(worldMap.menuPlacement), Mat4{}); }
+    bool ClickStart() { return MapClick(map, flow, Pointer(), On(map.startPlacement), Mat4{}); }
+    bool ClickMenu() { return MapClick(map, flow, Pointer(), On(map.menuPlacement), Mat4{}); }
     // Runs the map in 10 ms frames until it closes (or gives up after 10 s).
     void RunUntilClosed() {
-        for (int i = 0; i < 1000 && worldMap.active; ++i) Frame();
+        for (int i = 0; i < 1000 && map.active; ++i) Frame();
     }
     void Frame(float dt = 0.01f) {
         clock.Advance(static_cast<std::uint32_t>(dt * 1000));
-        UpdateMap(device, dt);
+        Step(device, dt);
+    }
+    // One frame of the map: its update, then its drawing with d.
+    void Step(Device& d, float dt) {
+        UpdateMap(map, flow, dt, random);
+        DrawMap(map, d);
+    }
+    // The texts rising over the map, in slot order.
+    std::vector<std::string> MapTexts() const {
+        std::vector<std::string> texts;
+        for (const FloatingText& t : map.texts.slots)
+            if (t.live) texts.emplace_back(t.text);
+        return texts;
     }
     void OpenFully() {
-        OpenMap();
-        for (int i = 0; i < 300 && worldMap.zoom < 1; ++i) Frame();
+        OpenMap(map, flow);
+        for (int i = 0; i < 300 && map.zoom < 1; ++i) Frame();
     }
 
     TempFolder folder;
     NullDevice device;
+    std::unique_ptr<WorldMap> mapOwner = std::make_unique<WorldMap>();
+    WorldMap& map = *mapOwner;
+    GameFlow flow;
+    RandomGenerator random{7};
     ManualClock clock{1000};
     ScopedClock scopedClock{clock};
     LevelScene scene;
@@ -158,53 +164,56 @@ protected:
 TEST_F(WorldMapTest, WaypointsAreIndexedByTheDigitsOfTheirNames) {
     // Written out of order, with a route object that is no waypoint and a name without digits.
     ASSERT_TRUE(Build({3, 0, 2, 1, 12}, {Object("CheckPoint_xx", "CheckPoint", {}), Object("Rock", "MapWindow", {})}));
-    EXPECT_EQ(worldMap.waypointCount, 13);
+    EXPECT_EQ(map.waypointCount, 13);
     for (int i : {0, 1, 2, 3, 12}) {
-        ASSERT_NE(worldMap.waypoints[i], nullptr) << i;
-        EXPECT_EQ(worldMap.waypoints[i]->name, CheckPointName(i));
+        ASSERT_NE(map.waypoints[i], nullptr) << i;
+        EXPECT_EQ(map.waypoints[i]->name, CheckPointName(i));
     }
-    EXPECT_EQ(worldMap.waypoints[4], nullptr);
-    EXPECT_EQ(worldMap.sceneObjects.size(), 8u);
-    EXPECT_TRUE(worldMap.trailBuffer);
-    EXPECT_EQ(worldMap.trailBuffer->size(), 606u * 32u);
-    EXPECT_EQ(worldMap.rays.rayCount, 15);
+    EXPECT_EQ(map.waypoints[4], nullptr);
+    EXPECT_EQ(map.sceneObjects.size(), 8u);
+    EXPECT_TRUE(map.trailBuffer);
+    EXPECT_EQ(map.trailBuffer->size(), 606u * 32u);
+    EXPECT_EQ(map.rays.rayCount, 15);
     EXPECT_NE(emitterState.mapList.First(), nullptr);  // the map's bubbles
     // Shoal 0 has 40 fish, the small shoals 150 or 100.
     const int expected[kShoalCount] = {40, 150, 150, 150, 100, 100};
-    for (int s = 0; s < kShoalCount; ++s) EXPECT_EQ(hookLog.fishMade[s], expected[s]) << s;
+    for (int s = 0; s < kShoalCount; ++s) {
+        EXPECT_EQ(map.shoals[s].Count(), expected[s]) << s;
+        EXPECT_EQ(map.shoalSizes[s], expected[s]) << s;
+    }
     // The trail leaves out the pieces beside the gap 4…11 instead of reading a missing waypoint.
-    worldMap.tracerPos = 12;
-    BuildTrail();
-    EXPECT_EQ(worldMap.trailVertexCount, 18);
+    map.tracerPos = 12;
+    BuildTrail(map);
+    EXPECT_EQ(map.trailVertexCount, 18);
 }
 
 TEST_F(WorldMapTest, WithoutAMapFileTheMapStillStartsLevels) {
-    EXPECT_FALSE(CreateWorldMap(device));  // no Levels\Mini.a
-    EXPECT_EQ(worldMap.waypointCount, 0);
+    EXPECT_FALSE(CreateWorldMap(map, device, random));  // no Levels\Mini.a
+    EXPECT_EQ(map.waypointCount, 0);
     folder.Write("Levels/Mini.a", "not a scene");
-    EXPECT_FALSE(CreateWorldMap(device));
-    EXPECT_TRUE(worldMap.sceneObjects.empty());
-    worldMap.maxReached = 1;
+    EXPECT_FALSE(CreateWorldMap(map, device, random));
+    EXPECT_TRUE(map.sceneObjects.empty());
+    map.maxReached = 1;
     OpenFully();
     EXPECT_TRUE(ClickMenu());
     RunUntilClosed();
-    EXPECT_EQ(gameFlow.state, GameState::LevelIntro);
+    EXPECT_EQ(flow.state, GameState::LevelIntro);
 }
 
 TEST_F(WorldMapTest, WaypointColoursFollowTheProgress) {
     ASSERT_TRUE(Build({0, 1, 2, 3, 4, 5, 6}));
-    worldMap.maxReached = 4;
-    worldMap.tracerPos = worldMap.tracerTarget = 2;
-    worldMap.tracerT = 1;
-    worldMap.selected = 3;
-    worldMap.zoom = 1;
-    worldMap.active = true;
+    map.maxReached = 4;
+    map.tracerPos = map.tracerTarget = 2;
+    map.tracerT = 1;
+    map.selected = 3;
+    map.zoom = 1;
+    map.active = true;
     // The labels, drawn just before the waypoints, leave the text vertex format set.
-    worldMap.hooks.drawText = [](const TextObject&, Device& d) { d.SetVertexFormat(Fvf::ColoredTextured); };
+    map.hooks.drawText = [](const TextObject&, Device& d) { d.SetVertexFormat(Fvf::ColoredTextured); };
     RecordingDevice recorder;
-    UpdateMap(recorder, 0.01f);
+    Step(recorder, 0.01f);
 
-    const VertexBuffer* checkPoint = worldMap.waypoints[0]->model->vertexBuffer.get();
+    const VertexBuffer* checkPoint = map.waypoints[0]->model->vertexBuffer.get();
     std::vector<std::pair<int, ColorValue>> drawn;
     for (const RecordedDraw& d : recorder.draws)
         if (d.stream == checkPoint) {
@@ -225,18 +234,18 @@ TEST_F(WorldMapTest, WaypointColoursFollowTheProgress) {
 
 TEST_F(WorldMapTest, ClickingWaypointsSelectsOnlyUnlockedOnes) {
     ASSERT_TRUE(Build({0, 1, 2, 3}));
-    worldMap.maxReached = 2;
+    map.maxReached = 2;
     EXPECT_FALSE(ClickWaypoint(3));
-    EXPECT_EQ(worldMap.selected, 1);
+    EXPECT_EQ(map.selected, 1);
     EXPECT_TRUE(ClickWaypoint(2));
-    EXPECT_EQ(worldMap.selected, 2);
-    EXPECT_EQ(worldMap.tracerTarget, 2);
+    EXPECT_EQ(map.selected, 2);
+    EXPECT_EQ(map.tracerTarget, 2);
     EXPECT_FALSE(ClickWaypoint(0));  // the start point has no level: not clickable
-    EXPECT_EQ(worldMap.selected, 2);
-    EXPECT_EQ(hookLog.floatingTexts, (std::vector<std::string>{"Locked!", "Level 1-2", "\"Lucky Fish\""}))
+    EXPECT_EQ(map.selected, 2);
+    EXPECT_EQ(MapTexts(), (std::vector<std::string>{"Locked!", "Level 1-2", "\"Lucky Fish\""}))
         << "a level name rises in two short lines";
     // A miss of everything is no used click.
-    EXPECT_FALSE(MapClick(Pointer(), MatrixTranslation(500, 500, 500), Mat4{}));
+    EXPECT_FALSE(MapClick(map, flow, Pointer(), MatrixTranslation(500, 500, 500), Mat4{}));
 }
 
 TEST_F(WorldMapTest, StartLeadsToTheStateOfTheChosenLevel) {
@@ -254,81 +263,81 @@ TEST_F(WorldMapTest, StartLeadsToTheStateOfTheChosenLevel) {
     };
     ASSERT_TRUE(Build({0, 1, 2, 3, 4, 5, 6, 7, 8}));
     for (const Case& c : cases) {
-        worldMap.maxReached = 8;  // past waypoint 7: no tutorial
+        map.maxReached = 8;  // past waypoint 7: no tutorial
         OpenFully();
-        SelectWaypoint(c.selected);
+        SelectWaypoint(map, c.selected);
         scene.level = c.sceneLevel;
-        gameFlow.currentScene = c.sceneLevel ? &scene : nullptr;
+        flow.currentScene = c.sceneLevel ? &scene : nullptr;
         hookLog.completed = c.completed;
         ASSERT_TRUE(ClickStart());
-        EXPECT_EQ(gameFlow.currentLevel, 12);
-        EXPECT_EQ(gameFlow.state, GameState::WorldMap);  // the state changes behind the veil
+        EXPECT_EQ(flow.currentLevel, 12);
+        EXPECT_EQ(flow.state, GameState::WorldMap);  // the state changes behind the veil
         RunUntilClosed();
-        EXPECT_EQ(gameFlow.state, c.expected) << c.sceneLevel << " " << c.completed;
-        EXPECT_FALSE(worldMap.active);
+        EXPECT_EQ(flow.state, c.expected) << c.sceneLevel << " " << c.completed;
+        EXPECT_FALSE(map.active);
     }
 }
 
 TEST_F(WorldMapTest, StartOnTheStartPointPlaysNothing) {
     ASSERT_TRUE(Build({0, 1}));
-    worldMap.maxReached = 0;  // a profile with Level 0
-    SelectWaypoint(0);
+    map.maxReached = 0;  // a profile with Level 0
+    SelectWaypoint(map, 0);
     OpenFully();
     EXPECT_FALSE(ClickStart());
-    EXPECT_EQ(worldMap.zoomSpeed, 0.5f);
-    EXPECT_EQ(gameFlow.currentLevel, 11);
+    EXPECT_EQ(map.zoomSpeed, 0.5f);
+    EXPECT_EQ(flow.currentLevel, 11);
 }
 
 TEST_F(WorldMapTest, TheNewestTutorialLevelShowsItsPictureFirst) {
     ASSERT_TRUE(Build({0, 1, 2, 3}));
-    worldMap.maxReached = 2;
+    map.maxReached = 2;
     OpenFully();
-    SelectWaypoint(1);  // an earlier waypoint: straight in
+    SelectWaypoint(map, 1);  // an earlier waypoint: straight in
     ASSERT_TRUE(ClickStart());
-    EXPECT_FALSE(worldMap.tutorialShown);
+    EXPECT_FALSE(map.tutorialShown);
     RunUntilClosed();
 
     OpenFully();
-    SelectWaypoint(2);
+    SelectWaypoint(map, 2);
     ASSERT_TRUE(ClickStart());
-    EXPECT_TRUE(worldMap.tutorialShown);
-    EXPECT_EQ(worldMap.zoomSpeed, 0.5f);  // the map stays open
+    EXPECT_TRUE(map.tutorialShown);
+    EXPECT_EQ(map.zoomSpeed, 0.5f);  // the map stays open
     EXPECT_FALSE(ClickStart());           // the buttons are hidden behind the window
     for (int i = 0; i < 100; ++i) Frame();
-    EXPECT_EQ(worldMap.tutorialOffset, 0);  // slid in at 400 units a second
-    EXPECT_EQ(gameFlow.state, GameState::WorldMap);
+    EXPECT_EQ(map.tutorialOffset, 0);  // slid in at 400 units a second
+    EXPECT_EQ(flow.state, GameState::WorldMap);
 }
 
 TEST_F(WorldMapTest, TheOkButtonIsHitWhereItIsDrawn) {
     ASSERT_TRUE(Build({0, 1, 2}));
-    worldMap.maxReached = 1;
+    map.maxReached = 1;
     OpenFully();
     ASSERT_TRUE(ClickStart());
-    ASSERT_TRUE(worldMap.tutorialShown);
-    worldMap.tutorialOffset = 120;  // half-way in: the slide must move the button for both
+    ASSERT_TRUE(map.tutorialShown);
+    map.tutorialOffset = 120;  // half-way in: the slide must move the button for both
 
     // Under the map camera, which looks down at the map.
     RecordingDevice recorder;
     const Mat4 view = MatrixLookAtLH({-69.6f, 377, -510.3f}, {9.5f, -25.5f, 81.4f}, {0, 1, 0});
     recorder.SetTransform(TransformState::View, view);
-    UpdateMap(recorder, 0);
-    const VertexBuffer* button = worldMap.buttonModel->vertexBuffer.get();
+    Step(recorder, 0);
+    const VertexBuffer* button = map.buttonModel->vertexBuffer.get();
     std::vector<Mat4> drawnAt;
     for (const RecordedDraw& d : recorder.draws)
         if (d.stream == button) drawnAt.push_back(d.world);
     ASSERT_EQ(drawnAt.size(), 1u);  // only OK: Start and Menu are hidden
 
-    MapHover(Pointer(), On(drawnAt[0]), view);
-    EXPECT_EQ(worldMap.labels[MapLabel::Ok].colour, kMapHighlight);
-    EXPECT_FALSE(MapClick(Pointer(), On(MatrixTranslation(0, 0, 40) * drawnAt[0]), view));
-    EXPECT_TRUE(MapClick(Pointer(), On(drawnAt[0]), view));
-    EXPECT_EQ(worldMap.zoomSpeed, -0.5f);
-    EXPECT_EQ(worldMap.tutorialOffset, 2200);
-    gameFlow.currentScene = nullptr;
+    MapHover(map, Pointer(), On(drawnAt[0]), view);
+    EXPECT_EQ(map.labels[MapLabel::Ok].colour, kMapHighlight);
+    EXPECT_FALSE(MapClick(map, flow, Pointer(), On(MatrixTranslation(0, 0, 40) * drawnAt[0]), view));
+    EXPECT_TRUE(MapClick(map, flow, Pointer(), On(drawnAt[0]), view));
+    EXPECT_EQ(map.zoomSpeed, -0.5f);
+    EXPECT_EQ(map.tutorialOffset, 2200);
+    flow.currentScene = nullptr;
     RunUntilClosed();
-    EXPECT_EQ(gameFlow.state, GameState::LoadLevel);
-    EXPECT_FALSE(worldMap.tutorialShown);
-    EXPECT_EQ(worldMap.tutorialOffset, 400);
+    EXPECT_EQ(flow.state, GameState::LoadLevel);
+    EXPECT_FALSE(map.tutorialShown);
+    EXPECT_EQ(map.tutorialOffset, 400);
 }
 
 TEST_F(WorldMapTest, MenuLeavesTheMapForTheRightPlace) {
@@ -349,7 +358,7 @@ TEST_F(WorldMapTest, MenuLeavesTheMapForTheRightPlace) {
         OpenFully();
         ASSERT_TRUE(ClickMenu());
         RunUntilClosed();
-        EXPECT_EQ(gameFlow.state, c.expected);
+        EXPECT_EQ(flow.state, c.expected);
         EXPECT_EQ(hookLog.selectedWindow, c.window);
         EXPECT_EQ(hookLog.windowsShown, c.expected == GameState::Window ? 1 : 0);
     }
@@ -358,16 +367,16 @@ TEST_F(WorldMapTest, MenuLeavesTheMapForTheRightPlace) {
 TEST_F(WorldMapTest, HoverGrowsTheButtonUnderThePointer) {
     ASSERT_TRUE(Build({0, 1}));
     OpenFully();
-    MapHover(Pointer(), On(worldMap.menuPlacement), Mat4{});
-    EXPECT_EQ(worldMap.menuScaleTarget, 1.15f);
-    EXPECT_EQ(worldMap.startScaleTarget, 1.0f);
-    EXPECT_EQ(worldMap.labels[MapLabel::Menu].colour, kMapHighlight);
+    MapHover(map, Pointer(), On(map.menuPlacement), Mat4{});
+    EXPECT_EQ(map.menuScaleTarget, 1.15f);
+    EXPECT_EQ(map.startScaleTarget, 1.0f);
+    EXPECT_EQ(map.labels[MapLabel::Menu].colour, kMapHighlight);
     for (int i = 0; i < 200; ++i) Frame();
-    EXPECT_NEAR(worldMap.menuScale, 1.15f, 0.011f);
-    EXPECT_NEAR(worldMap.startScale, 1.0f, 0.011f);
-    MapHover(Pointer(), MatrixTranslation(500, 0, 0), Mat4{});
-    EXPECT_EQ(worldMap.menuScaleTarget, 1.0f);
-    EXPECT_EQ(worldMap.labels[MapLabel::Menu].colour, 0xFF074155u);
+    EXPECT_NEAR(map.menuScale, 1.15f, 0.011f);
+    EXPECT_NEAR(map.startScale, 1.0f, 0.011f);
+    MapHover(map, Pointer(), MatrixTranslation(500, 0, 0), Mat4{});
+    EXPECT_EQ(map.menuScaleTarget, 1.0f);
+    EXPECT_EQ(map.labels[MapLabel::Menu].colour, 0xFF074155u);
 }
 
 TEST(WorldMapProgress, CompletionUnlocksTheNextWaypointWithALevel) {
@@ -377,28 +386,30 @@ TEST(WorldMapProgress, CompletionUnlocksTheNextWaypointWithALevel) {
         {1, 1, 2}, {5, 5, 6}, {17, 12, 15}, {28, 22, 24}, {48, 39, 45}, {51, 45, 47}, {52, 47, 49}, {53, 49, 50},
     };
     for (const Case& c : cases) {
-        worldMap = WorldMap{};
+        auto owner = std::make_unique<WorldMap>();
+        WorldMap& map = *owner;
+        GameFlow flow;
         PlayerRecord player;
-        gameFlow.currentLevel = c.level;
-        RecordLevelCompletion(player);
-        EXPECT_EQ(worldMap.tracerPos, c.waypoint) << c.level;
-        EXPECT_EQ(worldMap.maxReached, c.next) << c.level;
-        EXPECT_EQ(worldMap.selected, c.next);
-        EXPECT_EQ(worldMap.tracerTarget, c.next);
+        flow.currentLevel = c.level;
+        RecordLevelCompletion(map, flow, player);
+        EXPECT_EQ(map.tracerPos, c.waypoint) << c.level;
+        EXPECT_EQ(map.maxReached, c.next) << c.level;
+        EXPECT_EQ(map.selected, c.next);
+        EXPECT_EQ(map.tracerTarget, c.next);
         EXPECT_EQ(player.level, c.next);
     }
     // The last level, and a level that is not on the map, unlock nothing.
     for (int level : {54, 99}) {
-        worldMap = WorldMap{};
+        auto owner = std::make_unique<WorldMap>();
+        WorldMap& map = *owner;
+        GameFlow flow;
         PlayerRecord player;
         player.level = 7;
-        gameFlow.currentLevel = level;
-        RecordLevelCompletion(player);
-        EXPECT_EQ(worldMap.maxReached, 0);
+        flow.currentLevel = level;
+        RecordLevelCompletion(map, flow, player);
+        EXPECT_EQ(map.maxReached, 0);
         EXPECT_EQ(player.level, 7);
     }
-    worldMap = WorldMap{};
-    ResetGameFlow();
 }
 
 TEST(WorldMapProgress, TheMapOpensFromAProfileWithTheFirstLevelAlwaysOpen) {
@@ -412,38 +423,38 @@ TEST(WorldMapProgress, TheMapOpensFromAProfileWithTheFirstLevelAlwaysOpen) {
         {60, 60, 50, 60},  // the developer key's progress
     };
     for (const Case& c : cases) {
-        worldMap = WorldMap{};
-        StartMapAt(c.profileLevel);
-        EXPECT_EQ(worldMap.maxReached, c.maxReached) << c.profileLevel;
-        EXPECT_EQ(worldMap.selected, c.selected) << c.profileLevel;
-        EXPECT_NE(WaypointLevel(worldMap.selected), 0) << c.profileLevel;
-        EXPECT_EQ(worldMap.tracerPos, c.tracer) << c.profileLevel;
-        EXPECT_EQ(worldMap.tracerTarget, static_cast<float>(c.maxReached)) << c.profileLevel;
+        auto owner = std::make_unique<WorldMap>();
+        WorldMap& map = *owner;
+        StartMapAt(map, c.profileLevel);
+        EXPECT_EQ(map.maxReached, c.maxReached) << c.profileLevel;
+        EXPECT_EQ(map.selected, c.selected) << c.profileLevel;
+        EXPECT_NE(WaypointLevel(map.selected), 0) << c.profileLevel;
+        EXPECT_EQ(map.tracerPos, c.tracer) << c.profileLevel;
+        EXPECT_EQ(map.tracerTarget, static_cast<float>(c.maxReached)) << c.profileLevel;
     }
-    worldMap = WorldMap{};
 }
 
 TEST(WorldMapProgress, ReplayingMovesTheTracerButNeverLocksAgain) {
-    worldMap = WorldMap{};
+    auto owner = std::make_unique<WorldMap>();
+    WorldMap& map = *owner;
+    GameFlow flow;
     PlayerRecord player;
-    gameFlow.currentLevel = 3;
-    RecordLevelCompletion(player);
-    RecordLevelCompletion(player);  // won twice: unlocked once
-    EXPECT_EQ(worldMap.maxReached, 4);
-    worldMap.maxReached = 20;
-    gameFlow.currentLevel = 2;
-    RecordLevelCompletion(player);
-    EXPECT_EQ(worldMap.tracerStart, 2);
-    EXPECT_EQ(worldMap.tracerTarget, 3);
-    EXPECT_EQ(worldMap.maxReached, 20);
+    flow.currentLevel = 3;
+    RecordLevelCompletion(map, flow, player);
+    RecordLevelCompletion(map, flow, player);  // won twice: unlocked once
+    EXPECT_EQ(map.maxReached, 4);
+    map.maxReached = 20;
+    flow.currentLevel = 2;
+    RecordLevelCompletion(map, flow, player);
+    EXPECT_EQ(map.tracerStart, 2);
+    EXPECT_EQ(map.tracerTarget, 3);
+    EXPECT_EQ(map.maxReached, 20);
     EXPECT_EQ(player.level, 20);
     // With every waypoint unlocked (the developer key) selection stops at 50.
-    worldMap.maxReached = 60;
-    SelectWaypoint(55);
-    EXPECT_EQ(worldMap.selected, 50);
-    EXPECT_EQ(worldMap.tracerTarget, 55);
-    worldMap = WorldMap{};
-    ResetGameFlow();
+    map.maxReached = 60;
+    SelectWaypoint(map, 55);
+    EXPECT_EQ(map.selected, 50);
+    EXPECT_EQ(map.tracerTarget, 55);
 }
 
 TEST_F(WorldMapTest, ZoomVeilAndCameraHandOver) {
@@ -453,94 +464,97 @@ TEST_F(WorldMapTest, ZoomVeilAndCameraHandOver) {
     EXPECT_NEAR(VeilAlpha(0.98f), 0.0628f, 0.001f);
     EXPECT_LT(VeilAlpha(0.99f), 0);
 
-    OpenMap();
-    EXPECT_EQ(gameFlow.state, GameState::WorldMap);
+    OpenMap(map, flow);
+    EXPECT_EQ(flow.state, GameState::WorldMap);
     int frames = 0, coveringFrom = -1;
-    while (worldMap.zoom < 1 && frames < 1000) {
+    while (map.zoom < 1 && frames < 1000) {
         Frame();
         ++frames;
-        if (worldMap.covering && coveringFrom < 0) coveringFrom = frames;
+        if (map.covering && coveringFrom < 0) coveringFrom = frames;
     }
     // 0.45 a second: 2.22 s to open, the view switching at half-way.
     EXPECT_NEAR(frames, 222, 2);
     EXPECT_NEAR(coveringFrom, 112, 2);
     EXPECT_EQ(hookLog.cameraSets, 1);
-    EXPECT_TRUE(worldMap.tracerMoving);
+    EXPECT_TRUE(map.tracerMoving);
 
     ASSERT_TRUE(ClickMenu());
     frames = 0;
     int changedAt = -1;
-    while (worldMap.active && frames < 1000) {
+    while (map.active && frames < 1000) {
         Frame();
         ++frames;
-        if (changedAt < 0 && gameFlow.state != GameState::WorldMap) {
+        if (changedAt < 0 && flow.state != GameState::WorldMap) {
             changedAt = frames;
-            EXPECT_FALSE(worldMap.covering);  // the level is drawn again from this frame
+            EXPECT_FALSE(map.covering);  // the level is drawn again from this frame
         }
     }
     EXPECT_NEAR(changedAt, 112, 2);
-    EXPECT_EQ(gameFlow.state, GameState::LevelIntro);
+    EXPECT_EQ(flow.state, GameState::LevelIntro);
     EXPECT_NEAR(frames, 222, 2);
-    EXPECT_EQ(worldMap.zoom, 0);
+    EXPECT_EQ(map.zoom, 0);
 }
 
 TEST_F(WorldMapTest, TheTracerTravelsAndTheTrailFollowsIt) {
     ASSERT_TRUE(Build({0, 1, 2, 3, 4}));
-    worldMap.maxReached = 2;
-    gameFlow.currentLevel = 2;  // waypoint 2 won: on to 3
+    map.maxReached = 2;
+    flow.currentLevel = 2;  // waypoint 2 won: on to 3
     PlayerRecord player;
-    RecordLevelCompletion(player);
+    RecordLevelCompletion(map, flow, player);
     OpenFully();
     const int idsBefore = emitterState.nextId;
     for (int i = 0; i < 125; ++i) Frame();  // half of the 2.5 s move
-    EXPECT_NEAR(worldMap.tracerPos, 2.5f, 0.02f);
+    EXPECT_NEAR(map.tracerPos, 2.5f, 0.02f);
     // Pieces 0–1, 1–2 and half of 2–3; each is six vertices.
-    EXPECT_EQ(worldMap.trailVertexCount, 18);
-    auto* v = static_cast<ModelVertex*>(worldMap.trailBuffer->Lock());
+    EXPECT_EQ(map.trailVertexCount, 18);
+    auto* v = static_cast<ModelVertex*>(map.trailBuffer->Lock());
     ASSERT_NE(v, nullptr);
     const Vec3 end = v[16].position;  // B + s of the last piece
-    worldMap.trailBuffer->Unlock();
+    map.trailBuffer->Unlock();
     EXPECT_NEAR(end.x, 50, 0.5f);
     EXPECT_NEAR(end.y, 3, 1e-4);
     EXPECT_NEAR(std::fabs(end.z), 2, 1e-4);
     EXPECT_EQ(emitterState.nextId, idsBefore);
     for (int i = 0; i < 200; ++i) Frame();
-    EXPECT_EQ(worldMap.tracerPos, 3);
+    EXPECT_EQ(map.tracerPos, 3);
     EXPECT_EQ(emitterState.nextId, idsBefore + 1);  // one flare where the tracer arrived
 }
 
 TEST_F(WorldMapTest, ShoalsJoinAsChaptersAreCompleted) {
     ASSERT_TRUE(Build({0, 1}));
-    worldMap.maxReached = 5;
+    map.maxReached = 5;
+    // A fish that has never been updated has not chosen where to swim.
+    const auto swimming = [this](int s) {
+        return map.shoals[static_cast<std::size_t>(s)].First()->state != FishState::NewTarget;
+    };
     OpenFully();
-    const int frames = hookLog.shoalUpdates[0];
-    EXPECT_GT(frames, 0);
-    EXPECT_EQ(hookLog.shoalUpdates[1], 0);
-    worldMap.maxReached = 6;
+    EXPECT_TRUE(swimming(0));
+    EXPECT_FALSE(swimming(1));  // still waiting for its chapter
+    map.maxReached = 6;
     Frame();
-    EXPECT_EQ(hookLog.shoalUpdates[1], 1);
-    EXPECT_EQ(hookLog.shoalUpdates[2], 0);
-    EXPECT_TRUE(ShoalShown(0));
-    EXPECT_FALSE(ShoalShown(5));
+    EXPECT_TRUE(swimming(1));
+    EXPECT_FALSE(swimming(2));
+    EXPECT_TRUE(ShoalShown(map, 0));
+    EXPECT_FALSE(ShoalShown(map, 5));
 }
 
 TEST_F(WorldMapTest, BuffersAreReleasedAndMadeAgainAroundAReset) {
     ASSERT_TRUE(Build({0, 1, 2}));
     OpenFully();
-    worldMap.tracerPos = worldMap.tracerStart = worldMap.tracerTarget = 1.5f;
-    ReleaseMapBuffers();
-    EXPECT_FALSE(worldMap.trailBuffer);
-    EXPECT_FALSE(worldMap.rays.vertexBuffer);
+    map.tracerPos = map.tracerStart = map.tracerTarget = 1.5f;
+    ReleaseMapBuffers(map);
+    EXPECT_FALSE(map.trailBuffer);
+    EXPECT_FALSE(map.rays.vertexBuffer);
     Frame();  // drawing without buffers draws nothing and breaks nothing
-    EXPECT_EQ(worldMap.trailVertexCount, 0);
+    EXPECT_EQ(map.trailVertexCount, 0);
     device.faults().failVertexBuffers = true;
-    EXPECT_FALSE(RecreateMapBuffers(device));
+    EXPECT_FALSE(RecreateMapBuffers(map, device));
     device.faults().failVertexBuffers = false;
-    EXPECT_TRUE(RecreateMapBuffers(device));
-    EXPECT_TRUE(worldMap.trailBuffer);
-    EXPECT_TRUE(worldMap.rays.vertexBuffer);
+    EXPECT_TRUE(RecreateMapBuffers(map, device));
+    EXPECT_TRUE(map.trailBuffer);
+    EXPECT_TRUE(map.rays.vertexBuffer);
     Frame();
-    EXPECT_EQ(worldMap.trailVertexCount, 12);
+    EXPECT_EQ(map.trailVertexCount, 12);
 }
 
 TEST(LevelNames, TablesAgree) {

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 namespace bw::x11 {
@@ -49,6 +50,24 @@ void WarpInto(SDL_Window* window, int x, int y) {
     if (!Handles(window, d, w)) return;
     XWarpPointer(d, None, w, 0, 0, 0, 0, x, y);
     XSync(d, False);
+}
+
+bool ClassAndTitle(SDL_Window* window, std::string& windowClass, std::string& title) {
+    Display* d = nullptr;
+    ::Window w = 0;
+    if (!Handles(window, d, w)) return false;
+    XClassHint hint{};
+    if (XGetClassHint(d, w, &hint)) {
+        windowClass = hint.res_class ? hint.res_class : "";
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    }
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return true;
 }
 
 Picture Icon(SDL_Window* window) {

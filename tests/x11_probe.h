@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
@@ -24,6 +25,8 @@ bool Locate(SDL_Window* window, Rect& onScreen);
 bool Pointer(SDL_Window* window, int& x, int& y);
 // Moves the pointer to (x, y) of the window.
 void WarpInto(SDL_Window* window, int x, int y);
+// The window's class (WM_CLASS, its second name) and title (WM_NAME); false when not an X11 window.
+bool ClassAndTitle(SDL_Window* window, std::string& windowClass, std::string& title);
 // The first image of the window's _NET_WM_ICON; empty without one.
 Picture Icon(SDL_Window* window);
 // The cursor the server shows now.

@@ -25,7 +25,8 @@ int FindDataFolder(const std::filesystem::path& executableFolder, const std::fil
 }
 
 int GameMain(CDemoApp& app, const WindowFactory& makeWindow, const std::filesystem::path& executableFolder,
-             const std::filesystem::path& installFolder, const std::filesystem::path& userFolder) {
+             const std::filesystem::path& installFolder, const std::filesystem::path& userFolder,
+             std::optional<bool> fullscreen) {
     const std::filesystem::path started = CurrentFolder();
     if (int found = FindDataFolder(executableFolder, installFolder); found != 0) {
         // The exit code tells which way failed; the player is told what is missing.
@@ -42,6 +43,7 @@ int GameMain(CDemoApp& app, const WindowFactory& makeWindow, const std::filesyst
         profile = FindProfile("default");
     }
     LoadProfile(profile, app.player);
+    if (fullscreen) app.player.options.fullscreen = *fullscreen;
     app.width = app.player.options.width;
     app.height = app.player.options.height;
     return app.Run(makeWindow);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "app/demo_app.h"
 #include "platform/window.h"
@@ -16,7 +17,10 @@ int FindDataFolder(const std::filesystem::path& executableFolder, const std::fil
 
 // The whole program on app: data folder, settings and profile, then Run. Returns the exit code;
 // without a data folder, that of FindDataFolder after a message naming the missing file.
+// fullscreen, when set, is the window mode asked for on the command line: it takes the place of
+// the current profile's, as if chosen in the Options.
 int GameMain(CDemoApp& app, const WindowFactory& makeWindow, const std::filesystem::path& executableFolder,
-             const std::filesystem::path& installFolder, const std::filesystem::path& userFolder);
+             const std::filesystem::path& installFolder, const std::filesystem::path& userFolder,
+             std::optional<bool> fullscreen = std::nullopt);
 
 }  // namespace bw

@@ -56,7 +56,6 @@ namespace bw {
 
 CDemoApp* frameApp = nullptr;
 FloatingTextObjects floatingTextObjects;
-std::array<FishList, kShoalCount> mapShoals;
 
 void SetCamera(const Vec3& eye, const Vec3& target) {
     Camera& c = camera;
@@ -144,8 +143,8 @@ void UpdateCamera(float dt) {
     UpdateShooter(dt);
     if (gameFlow.state == GameState::Playing) {
         const float a = PlayCameraX();
-        c.homeEye = {a, 282 + std::fabs(a) / 2, -520};
-        c.homeTarget = {a / 2, 0, 145};
+        c.homeEye = PlayEye(a);
+        c.homeTarget = PlayTarget(a);
     }
     if (renderDevice.device) Apply(c, *renderDevice.device);
 }
@@ -367,7 +366,8 @@ int GameFrame(CDemoApp& app) {
     // 25.
     if ((f.state == GameState::Playing && !f.gamePaused) || f.state == GameState::LevelSlide) {
         UpdateBallField(ballField, dt);
-        DrawBallField(ballField, device, dt);
+        SettleBallField(ballField, dt);
+        DrawBallField(ballField, device);
     }
     // 26.
     FollowShooterEmitters(f.state);
@@ -413,9 +413,9 @@ int GameFrame(CDemoApp& app) {
     }
     // 31.
     if (worldMap.active) {
-        for (int s = 0; s < kShoalCount; ++s)
-            if (ShoalShown(s)) ScareFish(mapShoals[static_cast<std::size_t>(s)], pick.origin, direction);
-        UpdateMap(device, dt);
+        ScareMapFish(worldMap, pick.origin, direction, GameRandom());
+        UpdateMap(worldMap, gameFlow, dt, GameRandom());
+        DrawMap(worldMap, device);
     }
     // 32.
     if (f.state == GameState::Window || f.state == GameState::WorldMap) {

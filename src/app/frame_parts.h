@@ -20,8 +20,6 @@ class CDemoApp;
 // The application whose frame is running (its camera is what the map and the state blocks move).
 extern CDemoApp* frameApp;
 extern FloatingTextObjects floatingTextObjects;
-// The map's six shoals of fish.
-extern std::array<FishList, kShoalCount> mapShoals;
 
 // Puts the camera, eye and target at home, at eye looking at target, and applies its view.
 void SetCamera(const Vec3& eye, const Vec3& target);

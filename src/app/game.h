@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "app/frame.h"
-#include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
 #include "features/crusher.h"
@@ -14,12 +13,14 @@
 #include "features/level_props.h"
 #include "features/light_rays.h"
 #include "features/particle_emitter.h"
+#include "features/scene_effects.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
 #include "game/ball_material.h"
 #include "game/level_loading.h"
 #include "game/level_params.h"
 #include "game/level_scene.h"
+#include "game/rules.h"
 #include "game/score.h"
 #include "game/shooter.h"
 #include "features/shooter_drawing.h"
@@ -36,16 +37,14 @@
 
 namespace bw {
 
-struct Game {
+// The rule states come first (Rules); the scene features, the GUI, the input and the view
+// follow. A Game& is a Rules& where the rules are called.
+struct Game : Rules {
     FrameState frameState;
-    GameFlow gameFlow;
-    BonusState bonusState;
     BonusTokenList bonusTokens;
     BonusDrawing bonusDrawing;
-    Crusher crusher1, crusher2;
-    bool crusher1Shown = false, crusher2Shown = false;
-    FishList levelFish;
-    std::int32_t fishSaved = 0, fishBonus = 0;
+    Crushers crushers;
+    LevelFish levelFish;
     FloatingTextPool playfieldTexts;
     Hud hud;
     LevelPropsState levelPropsState;
@@ -53,21 +52,10 @@ struct Game {
     EmitterState emitterState;
     std::int32_t rankIndex = 0;
     WorldMap worldMap;
-    BallField ballField;
-    bool levelLost = false;
     BallMaterialState ballMaterialState;
     LevelLoadingHooks levelLoadingHooks;
-    LevelParams levelParams;
     LevelLoadingDisplay levelLoadingDisplay;
-    std::int32_t score = 0, comboCount = 0;
-    float comboTimer = 0;
-    std::int32_t skillBonus = 0;
-    LevelProgress levelProgress;
-    Shooter shooter;
-    float aimX = 0, aimZ = 0, whirlAimX = 0, whirlAimZ = 0;
     ShooterDrawing shooterDrawing;
-    Track track1, track2;
-    std::int32_t pathsLoaded = 0;
     Gui gui;
     GuiHooks guiHooks;
     GuiWindow guiWindow;
@@ -77,6 +65,7 @@ struct Game {
     Camera camera;
     RenderDeviceState renderDevice;
     Mat4 sceneOffsetMatrix{};
+    SceneEffects effects;  // what the rules of this game cause in its scene
 };
 
 // TRANSITIONAL: the one game of the process while the modules still reach their state by name.

@@ -1,5 +1,5 @@
-// Entry point of the game: the SDL window, system services and OpenGL device, the data and user folders of this
-// machine, and the statistics page of the build.
+// Entry point of the game: the command line, the SDL window, system services and OpenGL device,
+// the data and user folders of this machine, and the statistics page of the build.
 #include "app/entry.h"
 #include "audio/openal/openal_audio.h"
 #include "platform/build_config.h"
@@ -9,33 +9,67 @@
 #include "settings/settings.h"
 
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
 
-// The game takes no arguments; it answers the two every program answers and refuses the rest
-// before it opens a window or writes anything. Returns the exit code, or -1 to run the game.
-int CommandLine(int argc, char** argv) {
-    if (argc < 2) return -1;
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: %s [--help | --version]\n"
-                    "Starts Brinewick. Profiles and options are kept in the per-user data folder.\n",
-                    argv[0]);
-        return 0;
+// What the command line asks of this run.
+struct Options {
+    std::optional<bool> fullscreen;
+    std::filesystem::path dataFolder;  // empty: found by the probe
+};
+
+void PrintUsage(const char* program) {
+    std::printf("usage: %s [--windowed | --fullscreen] [--data DIR]\n"
+                "       %s --help | --version\n"
+                "Starts Brinewick, an undersea ball-shooting game.\n"
+                "  --windowed     start in a window\n"
+                "  --fullscreen   start in full screen\n"
+                "  --data DIR     read the game's data from DIR instead of looking for it\n"
+                "Profiles and options are kept in $XDG_DATA_HOME/brinewick (by default\n"
+                "~/.local/share/brinewick).\n",
+                program, program);
+}
+
+// Reads the command line before a window opens or anything is written. Returns the exit code
+// (0 after --help or --version, 2 for an option it does not know), or -1 to run the game.
+int ReadCommandLine(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            PrintUsage(argv[0]);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("brinewick %s\n", bw::build::kVersion);
+            return 0;
+        }
+        if (arg == "--windowed" || arg == "--fullscreen") {
+            options.fullscreen = arg == "--fullscreen";
+        } else if (arg == "--data" || arg.starts_with("--data=")) {
+            const std::string_view folder = arg == "--data" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(7);
+            if (folder.empty()) {
+                std::fprintf(stderr, "%s: --data needs a folder (try --help)\n", argv[0]);
+                return 2;
+            }
+            options.dataFolder = folder;
+        } else {
+            std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", argv[0], argv[i]);
+            return 2;
+        }
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("brinewick %s\n", bw::build::kVersion);
-        return 0;
-    }
-    std::fprintf(stderr, "%s: unknown option '%s' (try --help)\n", argv[0], argv[1]);
-    return 2;
+    return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int code = CommandLine(argc, argv); code >= 0) return code;
+    Options options;
+    if (const int code = ReadCommandLine(argc, argv, options); code >= 0) return code;
     bw::SdlSystem system;
     bw::SetSystemServices(&system);
     bw::CDemoApp app;
@@ -44,15 +78,26 @@ int main(int argc, char** argv) {
     app.closeAudio = bw::CloseAudio;
     // A run that cannot save says so before it starts, once.
     bw::SetSettingsNotice([](const std::string& text) { bw::ShowMessageBox("Brinewick", text); });
-    // An installed game has its install folder; one started from its build tree uses the data
-    // the build generated instead.
-    std::filesystem::path install = bw::InstallDataFolder();
+    std::filesystem::path executable = bw::ExecutableFolder(), install = bw::InstallDataFolder();
     std::error_code ec;
-    if (!std::filesystem::is_directory(install, ec)) install = bw::build::kBuildDataFolder;
+    if (!options.dataFolder.empty()) {
+        // The folder named is the only one tried: it becomes the current folder, where the
+        // probe looks first, and nothing else is looked at when it holds no data.
+        const std::filesystem::path folder = std::filesystem::absolute(options.dataFolder, ec);
+        if (ec || !std::filesystem::is_directory(folder, ec) || !bw::SetCurrentFolder(folder)) {
+            bw::ShowMessageBox("Error", "The game cannot start: the data folder " + options.dataFolder.string() + " does not exist.");
+            bw::SetSystemServices(nullptr);
+            return -2;
+        }
+        executable.clear();
+        install = folder;
+    } else if (!executable.empty() && std::filesystem::equivalent(executable, bw::build::kBuildProgramFolder, ec)) {
+        // The game started from its build tree (not installed) uses the data the build generated.
+        install = bw::build::kBuildDataFolder;
+    }
     // Run's Shutdown has released the game, the audio and the device whatever the way out; the
     // window and its context go with app.
-    const int code = bw::GameMain(app, bw::CreateSdlWindow, bw::ExecutableFolder(), install,
-                                  bw::UserDataFolder("Dunmoor Games", "TKW3"));
+    const int code = bw::GameMain(app, bw::CreateSdlWindow, executable, install, bw::UserDataFolder(), options.fullscreen);
     bw::SetSystemServices(nullptr);  // the SDL services above end with main
     return code;
 }

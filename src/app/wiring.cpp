@@ -84,29 +84,6 @@ void MapDollyCamera(float d) {
     if (renderDevice.device) ApplyView(renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
 }
 
-bool MapCreateFish(int shoal, const MapFishSpec& s) {
-    const std::array<float, 6> box{s.boxMin.x, s.boxMin.y, s.boxMin.z, s.boxMax.x, s.boxMax.y, s.boxMax.z};
-    return CreateFish(mapShoals[static_cast<std::size_t>(shoal)], s.model, s.texture, {99999, 0, 0}, box, s.scale1, s.scale2, 0);
-}
-void MapUpdateShoal(int shoal, float dt) {
-    for (Fish* f : mapShoals[static_cast<std::size_t>(shoal)]) UpdateFish(*f, dt);
-}
-void MapDrawShoal(int shoal, Device& device) { DrawFishList(device, mapShoals[static_cast<std::size_t>(shoal)], FishView{}); }
-void MapDestroyShoals() {
-    for (FishList& shoal : mapShoals) ClearFishList(shoal);
-}
-
-// The map's own texts ("Locked!", "Level …"): the playfield's pool is not drawn while the map
-// covers the screen.
-FloatingTextPool mapTexts;
-
-void MapSpawnText(std::string_view font, std::string_view text, Color colour, const Vec3& at, float rotationX, float size,
-                  float lifetime) {
-    SpawnFloatingText(mapTexts, font, text, colour, at.x, at.y, at.z, rotationX, size, lifetime);
-}
-void MapUpdateTexts(float dt) { UpdateFloatingTexts(mapTexts, dt); }
-void MapDrawTexts(Device& device) { DrawFloatingTexts(device, mapTexts, floatingTextObjects); }
-void MapClearTexts() { ClearFloatingTexts(mapTexts); }
 // The map sets each label's world transform itself.
 void MapDrawText(const TextObject& object, Device& device) { DrawText(device, object, 0, 0, 0, false, true); }
 
@@ -181,7 +158,7 @@ void ConnectModules(CDemoApp& app) {
         if (a->window()) a->window()->SetCursorPosition(x, y);
     };
     g.openMapView = [] { OpenMap(); };
-    g.startMap = StartMapAt;
+    g.startMap = [](int level) { StartMapAt(worldMap, level); };
     g.mapHover = [a](const Model& picker, const Mat4& world) { MapHover(picker, world, camera.view); };
     g.mapClick = [a](const Model& picker, const Mat4& world) { return MapClick(picker, world, camera.view); };
     g.levelCompleted = [] { return frameState.levelCompleted; };
@@ -208,10 +185,6 @@ void ConnectModules(CDemoApp& app) {
 
     WorldMapHooks& m = worldMap.hooks;
     m.drawText = MapDrawText;
-    m.spawnFloatingText = MapSpawnText;
-    m.updateFloatingTexts = MapUpdateTexts;
-    m.drawFloatingTexts = MapDrawTexts;
-    m.clearFloatingTexts = MapClearTexts;
     m.setCamera = SetCamera;
     m.dollyCamera = MapDollyCamera;
     m.showWindow = MapShowWindow;
@@ -219,10 +192,6 @@ void ConnectModules(CDemoApp& app) {
     m.frontEndMode = FrontEnd;
     m.levelCompleted = LevelCompleted;
     m.causticsTexture = CausticsTexture;
-    m.createFish = MapCreateFish;
-    m.updateShoal = MapUpdateShoal;
-    m.drawShoal = MapDrawShoal;
-    m.destroyShoals = MapDestroyShoals;
 
     if (!app.guiKey) app.guiKey = [](std::uint32_t key) { GuiKey(gui, key); };
     ConnectDeveloperKeys(app.developerKeys);

@@ -19,14 +19,13 @@ namespace {
 
 constexpr float kMuzzleZ = kShooterZ + 30;
 
-// Aims the shooter at (x, 40, z) along a ray from about where the play camera looks from.
+}  // namespace
+
 void AimAt(float x, float z) {
     const Vec3 d = Normalize({0, -242, 370});
     AimShooter(Vec3{x, 40, z} - d * 700, d);
 }
 
-// The ball a shot fired along x would meet first: the nearest to the shooter of the balls on a
-// track whose centre lies within a ball's width of the line.
 Ball* FirstInLine(BallField& field, float x) {
     Ball* first = nullptr;
     for (int i = 0; i < field.trainCount; ++i) {
@@ -40,12 +39,15 @@ Ball* FirstInLine(BallField& field, float x) {
     return first;
 }
 
+namespace {
+
 bool SameColour(const Ball* b, std::int32_t colour) {
     return b && b->kind != BallKind::Pusher && (b->colour == colour || colour == BallColour::Joker);
 }
 
-// How good a shot of colour at ball h is: 3 + danger when it completes a group, 1 + danger
-// when it only joins its colour, 0 otherwise. Bombs go where the danger is greatest.
+}  // namespace
+
+// Bombs go where the danger is greatest.
 float ShotValue(const Ball& h, std::int32_t colour) {
     const float danger = std::clamp(h.pos, 0.0f, 1.0f);
     if (colour == BallColour::Bomb) return 1 + danger;
@@ -53,6 +55,8 @@ float ShotValue(const Ball& h, std::int32_t colour) {
     const bool pair = (h.joinedPrev && SameColour(h.prev, colour)) || (h.joinedNext && SameColour(h.next, colour));
     return (pair ? 3.0f : 1.0f) + danger;
 }
+
+namespace {
 
 struct Aim {
     float x = 0;
@@ -157,11 +161,21 @@ void StartHeadlessLevel(BallField& field) {
 }
 
 AutoPlayResult PlayHeadlessLevel(AutoPlayer& player, BallField& field, Device& device, float dt, float maxSeconds) {
+    return PlayHeadlessLevel(
+        [&player](BallField& f, float step) {
+            const std::int32_t before = player.shots;
+            AutoPlayerStep(player, f, step);
+            return player.shots - before;
+        },
+        field, device, dt, maxSeconds);
+}
+
+AutoPlayResult PlayHeadlessLevel(const PlayerStep& step, BallField& field, Device& device, float dt, float maxSeconds) {
     AutoPlayResult result;
-    const int shotsBefore = player.shots;
     for (; result.seconds < maxSeconds; result.seconds += dt) {
         MaintainColours(field);
-        AutoPlayerStep(player, field, dt);
+        result.shots += step(field, dt);
+        if (levelProgress.complete) result.secondsAtQuota += dt;
         Update(camera, dt);
         UpdateShooter(dt);
         const std::int32_t scoreBefore = score;
@@ -186,7 +200,6 @@ AutoPlayResult PlayHeadlessLevel(AutoPlayer& player, BallField& field, Device& d
             break;
         }
     }
-    result.shots = player.shots - shotsBefore;
     result.fishSaved = fishSaved;
     return result;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace bw {
 
@@ -23,6 +24,16 @@ struct AutoPlayer {
 // One frame of the player's input: aims (through AimShooter), and may swap and fire.
 void AutoPlayerStep(AutoPlayer& player, BallField& field, float dt);
 
+struct Ball;
+// The ball a shot fired along x would meet first, or null: the nearest to the shooter of the
+// balls on a track whose centre lies within a ball's width of the line.
+Ball* FirstInLine(BallField& field, float x);
+// How good a shot of colour at ball h is: 3 + danger when it completes a group, 1 + danger
+// when it only joins its colour, 0 otherwise (danger: how far along its track h is, 0…1).
+float ShotValue(const Ball& h, std::int32_t colour);
+// Aims the shooter at (x, 40, z) along a ray from about where the play camera looks from.
+void AimAt(float x, float z);
+
 // What one headless level came to.
 struct AutoPlayResult {
     bool won = false;
@@ -32,6 +43,7 @@ struct AutoPlayResult {
     std::int32_t tokensCaught = 0;
     std::int32_t bombsDetonated = 0;
     std::int32_t fishSaved = 0;
+    float secondsAtQuota = 0;  // of seconds, how long the quota had been met (the trains running out)
 };
 
 // Starts the current level (levelParams, with its tracks already filled) on field: clears the
@@ -41,5 +53,8 @@ void StartHeadlessLevel(BallField& field);
 // won (quota met and the trains gone) or lost (the trains gone after a ball entered a crusher),
 // or maxSeconds have passed.
 AutoPlayResult PlayHeadlessLevel(AutoPlayer& player, BallField& field, Device& device, float dt, float maxSeconds);
+// The same with any player: step gives one frame of its input and returns the shots it fired.
+using PlayerStep = std::function<std::int32_t(BallField& field, float dt)>;
+AutoPlayResult PlayHeadlessLevel(const PlayerStep& step, BallField& field, Device& device, float dt, float maxSeconds);
 
 }  // namespace bw

@@ -177,21 +177,6 @@ void ApplyBonus(BonusKind kind) {
     }
 }
 
-void TickBonusTimers(float dt) {
-    BonusState& b = bonusState;
-    if (b.slowTime > 0.01f) b.slowTime -= dt;
-    if (b.stopTime > 0.01f) {
-        // Started together at 5, the ticks come as STOP falls below 5, 4, 3, 2 and 1 seconds;
-        // the first two have no volume.
-        if (b.stopTick > b.stopTime) {
-            b.stopTick -= 1;
-            PlaySound("Sound\\Second.ogg", (3 - b.stopTick) / 3);
-        }
-        b.stopTime -= dt;
-    }
-    if (b.moveBackTime > 0.01f) b.moveBackTime -= dt;
-}
-
 void ArmBomb() {
     shooter.currentColour = BallColour::Bomb;
     shooter.bombArmed = true;

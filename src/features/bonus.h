@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/bonus_state.h"
 #include "platform/intrusive_list.h"
 #include "platform/math.h"
 
@@ -17,15 +18,6 @@ class Texture;
 
 enum class BonusKind : std::int32_t { Aim = 0, Stop = 1, Bomb = 2, Joker = 3, MoveBack = 4, Slow = 5, Whirlpool = 6 };
 
-// Seconds left of each timed bonus (a timer is running while above 0.01).
-struct BonusState {
-    float aimTime = 0;     // counted down by the shooter, without a floor
-    float stopTime = 0;
-    float stopTick = 0;    // the STOP countdown: one tick each time stopTime falls below it
-    float moveBackTime = 0;
-    float slowTime = 0;
-    std::int32_t whirlpoolShots = 0;
-};
 extern BonusState &bonusState;
 
 // A token in flight (or still sitting on the ball it came out of). Owned by the token list.
@@ -67,9 +59,6 @@ void RemoveBonusesOf(Ball& ball);
 void UpdateBonuses(float dt);
 // Starts the timer of a caught AIM, STOP, MOVE BACK or SLOW token (restarting, never adding).
 void ApplyBonus(BonusKind kind);
-// Counts the SLOW, STOP and MOVE BACK timers down by dt, ticking "Sound\Second.ogg" as STOP
-// runs out (louder toward the end).
-void TickBonusTimers(float dt);
 // The shooter-side effects of the BOMB, JOKER BALL and WHIRLPOOL bonuses (a caught token or a
 // developer key): the current ball becomes an armed bomb; the current ball becomes a joker and
 // no bomb is armed; shots are added to the whirlpool and its charge is shown.

@@ -29,28 +29,24 @@ bool OnHiddenBall(const BonusToken& t) { return t.attached && t.ball && t.ball->
 
 void ResetBonusDrawing() { bonusDrawing = BonusDrawing{}; }
 
-Model* BonusTokenModel() {
-    BonusDrawing& g = bonusDrawing;
-    if (!g.loaded) {
-        ForgetOnRelease(&ResetBonusDrawing);
-        g.loaded = true;
-        g.model = GetModel("Models\\Common\\bonus");
-        g.shine = GetTexture("BonusEnv.dds");
-    }
-    return g.model;
+void LoadBonusDrawing(BonusDrawing& g) {
+    if (g.loaded) return;
+    ForgetOnRelease(&ResetBonusDrawing);
+    g.loaded = true;
+    g.model = GetModel("Models\\Common\\bonus");
+    g.shine = GetTexture("BonusEnv.dds");
 }
 
-void DrawBonusToken(Device& d, const BonusToken& token) {
+void DrawBonusToken(Device& d, const BonusDrawing& g, const BonusToken& token) {
     if (OnHiddenBall(token)) return;
     d.SetTexture(0, token.texture);
-    DrawModel(d, token.world, BonusTokenModel(), 0, false);
+    DrawModel(d, token.world, g.model, 0, false);
 }
 
 bool BonusTokenCastsShadow(const BonusToken& token) { return !OnHiddenBall(token) && token.position.y > 4; }
 
-void DrawBonuses(Device& d) {
-    if (bonusTokens.Empty()) return;
-    BonusTokenModel();
+void DrawBonuses(Device& d, const BonusDrawing& g, const BonusTokenList& tokens) {
+    if (tokens.Empty()) return;
     Material white;
     white.diffuse = white.ambient = {1, 1, 1, 1};
     white.specular = white.emissive = {0, 0, 0, 0};
@@ -62,17 +58,29 @@ void DrawBonuses(Device& d) {
     sphereMap.m[3][0] = 0.5f;
     sphereMap.m[3][1] = 0.5f;
     d.SetTransform(TransformState::Texture1, sphereMap);
-    d.SetTexture(1, bonusDrawing.shine);
+    d.SetTexture(1, g.shine);
 
-    for (const BonusToken* t : bonusTokens)
-        if (t->kind != BonusKind::Whirlpool) DrawBonusToken(d, *t);
-    for (const BonusToken* t : bonusTokens)
-        if (t->kind == BonusKind::Whirlpool) DrawBonusToken(d, *t);
+    for (const BonusToken* t : tokens)
+        if (t->kind != BonusKind::Whirlpool) DrawBonusToken(d, g, *t);
+    for (const BonusToken* t : tokens)
+        if (t->kind == BonusKind::Whirlpool) DrawBonusToken(d, g, *t);
 
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
     d.SetTexture(1, nullptr);
     d.Apply(kStageOneOff);
     d.Apply(alpha);
+}
+
+// ---- TRANSITIONAL ---------------------------------------------------------------------------
+
+Model* BonusTokenModel() {
+    LoadBonusDrawing(bonusDrawing);
+    return bonusDrawing.model;
+}
+
+void DrawBonuses(Device& d) {
+    if (!bonusTokens.Empty()) LoadBonusDrawing(bonusDrawing);
+    DrawBonuses(d, bonusDrawing, bonusTokens);
 }
 
 }  // namespace bw

@@ -10,31 +10,39 @@
 namespace bw {
 
 struct BonusToken;
+struct BonusTokenList;
 struct Model;
 
 // The coin model ("Models\Common\bonus") and its shine ("BonusEnv.dds"): the resource cache's,
-// looked up on first use; null when they cannot be loaded (tokens are then not drawn or not
-// shiny). ReleaseResources forgets them (through ResetBonusDrawing).
+// looked up by LoadBonusDrawing; null when they cannot be loaded (tokens are then not drawn or
+// not shiny). ReleaseResources forgets them (through ResetBonusDrawing).
 struct BonusDrawing {
     bool loaded = false;
     Model* model = nullptr;
     Texture* shine = nullptr;
 };
+// TRANSITIONAL: the game's, for callers outside the features.
 extern BonusDrawing &bonusDrawing;
 void ResetBonusDrawing();
 
-// Draws every token of the list with device: the other kinds first, then the whirlpool tokens.
-// Leaves the neutral ball material, stage 1 off and the blend factors SrcAlpha / InvSrcAlpha.
-void DrawBonuses(Device& device);
+// Looks the model and the shine up into g unless it has done so already.
+void LoadBonusDrawing(BonusDrawing& g);
+
+// Draws every token of tokens with device and the parts of g: the other kinds first, then the
+// whirlpool tokens. Leaves the neutral ball material, stage 1 off and the blend factors
+// SrcAlpha / InvSrcAlpha. Nothing without tokens.
+void DrawBonuses(Device& device, const BonusDrawing& g, const BonusTokenList& tokens);
 
 // Draws one token at its world matrix with its texture on stage 0 and the states the caller set.
 // Nothing for a token sitting on a hidden ball (off the visible part of its track).
-void DrawBonusToken(Device& device, const BonusToken& token);
+void DrawBonusToken(Device& device, const BonusDrawing& g, const BonusToken& token);
 
 // Whether a token shows in the shadow pass: drawn at all, and higher than 4 units.
 bool BonusTokenCastsShadow(const BonusToken& token);
 
-// The coin model, looked up on first use (the shadow pass draws it too).
+// TRANSITIONAL: the old forms on the game's tokens, looking the parts up on first use (the
+// shadow pass draws the coin model too).
+void DrawBonuses(Device& device);
 Model* BonusTokenModel();
 
 }  // namespace bw

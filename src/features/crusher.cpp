@@ -2,7 +2,6 @@
 
 #include <numbers>
 
-#include "game/game_flow.h"
 #include "audio/music.h"
 #include "features/particle_emitter.h"
 #include "render/draw_states.h"
@@ -11,13 +10,12 @@
 namespace bw {
 
 
-void ResetCrushers() {
-    crusher1 = Crusher{};
-    crusher2 = Crusher{};
-    crusher1Shown = crusher2Shown = false;
+Crusher& CrusherOf(Crushers& crushers, const Track& track) {
+    return track.crusher == 2 ? crushers.two : crushers.one;
 }
 
-Crusher& CrusherOf(const Track& track) { return track.crusher == 2 ? crusher2 : crusher1; }
+void ResetCrushers() { gameCrushers = {}; }
+Crusher& CrusherOf(const Track& track) { return CrusherOf(gameCrushers, track); }
 
 bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound) {
     crusher.device = &device;
@@ -40,9 +38,9 @@ void PlaceCrusher(Crusher& crusher, const Mat4* matrix) {
     SetEmitterMatrix(emitterState.gameList, crusher.flameEmitter, *matrix);
 }
 
-void DrawCrusherBody(const Crusher& crusher, Device& device) {
+void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating) {
     if (!crusher.bodyModel || !crusher.doorsModel || !crusher.radarModel || !crusher.flameModel) return;
-    if (gameFlow.finalLevelFrame > 0) return;
+    if (celebrating) return;
     device.Apply(kModulateTexture);
     DrawModel(device, crusher.placement, crusher.bodyModel, 0, true);
     Mat4 radar = MatrixRotationY(crusher.phase);

@@ -3,8 +3,8 @@
 // it, opens its doors, turns its radar, shows flames, runs its flame emitter and (crusher 1) its
 // machine loop, and spits fire while a ball is past the end of its track.
 //
-// There are two for the whole run, crusher1 and crusher2; a track is bound to one by its path.
-// Each follows the "Crusher_1" / "Crusher_2" object of the scene drawn last (PlaceCrusher).
+// There are two for the whole run (Crushers); a track is bound to one by its path. Each follows
+// the "Crusher_1" / "Crusher_2" object of the scene drawn last (PlaceCrusher).
 #pragma once
 
 #include <cstdint>
@@ -34,17 +34,24 @@ struct Crusher {
     Device* device = nullptr;         // the device its emitters are made on (not owned)
 };
 
+// The two crushers, and which of them the scene updated last in this frame contains (set by
+// UpdateLevelScene): the game flow draws the flames of those and sounds them. Reset: `= {}`.
+struct Crushers {
+    Crusher one, two;
+    bool oneShown = false, twoShown = false;
+};
+
+// The crusher standing at the end of track (crusher two for a track bound to it, else one).
+Crusher& CrusherOf(Crushers& crushers, const Track& track);
+
+// TRANSITIONAL: the game's crushers under their old names, for callers outside the features.
+extern Crushers &gameCrushers;
 extern Crusher &crusher1;
 extern Crusher &crusher2;
-// Which crushers the scene drawn in this frame contains (set by DrawLevelScene): the game flow
-// draws the flames of those and sounds them.
 extern bool &crusher1Shown;
 extern bool &crusher2Shown;
-
 // Puts both crushers and the shown flags back to their state at program start (tests).
 void ResetCrushers();
-
-// The crusher standing at the end of track (crusher 2 for a track bound to it, else crusher 1).
 Crusher& CrusherOf(const Track& track);
 
 // Loads the four models from Models\Common, their textures, and creates the crusher's flame
@@ -57,9 +64,9 @@ bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound);
 void PlaceCrusher(Crusher& crusher, const Mat4* matrix);
 
 // Draws body, turning radar and doors (opened by the activity) with the texture already on
-// stage 0, following the level slide. Nothing unless all four models exist, nor during the
-// final-level celebration.
-void DrawCrusherBody(const Crusher& crusher, Device& device);
+// stage 0, following the level slide. Nothing unless all four models exist, nor while
+// celebrating the final level.
+void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating);
 
 // Draws the two counter-turning flames, brighter and larger with the activity; nothing below
 // activity 0.05 or without the flame model.

@@ -20,7 +20,7 @@ namespace {
 
 FishModelSource fishModelSource = &GetModel;
 
-float Random01() { return static_cast<float>(rand()) / 32768.0f; }
+float Random01(RandomGenerator& random) { return static_cast<float>(random.Next()) / 32768.0f; }
 
 // Unlinks and frees every fish of list for which drop is true.
 template <typename Drop>
@@ -29,11 +29,11 @@ void DropFish(FishList& list, Drop drop) {
         if (drop(**it)) list.Erase(it);
 }
 
-void ChooseTarget(Fish& f) {
+void ChooseTarget(Fish& f, RandomGenerator& random) {
     for (int axis = 0; axis < 3; ++axis) {
         const float lo = f.bounds[static_cast<std::size_t>(axis)];
         const int w = static_cast<int>(f.bounds[static_cast<std::size_t>(axis) + 3] - lo);
-        const float v = w != 0 ? lo + static_cast<float>(rand() % w) : lo;
+        const float v = w != 0 ? lo + static_cast<float>(random.Next() % w) : lo;
         (axis == 0 ? f.target.x : axis == 1 ? f.target.y : f.target.z) = v;
     }
     f.turnWeight = 1;
@@ -64,58 +64,59 @@ FishModelSource SetFishModelSource(FishModelSource source) {
 }
 
 Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
-                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env) {
+                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env,
+                 RandomGenerator& random) {
     if (position.x > 99998) {
-        position.x = bounds[0] + (bounds[3] - bounds[0]) * Random01();
-        position.y = bounds[1] + (bounds[4] - bounds[1]) * Random01();
-        position.z = bounds[2] + (bounds[5] - bounds[2]) * Random01();
+        position.x = bounds[0] + (bounds[3] - bounds[0]) * Random01(random);
+        position.y = bounds[1] + (bounds[4] - bounds[1]) * Random01(random);
+        position.z = bounds[2] + (bounds[5] - bounds[2]) * Random01(random);
     }
     char path[128];
     std::snprintf(path, sizeof path, "Models\\Common\\%.*s", static_cast<int>(model.size()), model.data());
     Model* m = fishModelSource(path);
     if (!m) return nullptr;
     auto* f = new Fish;
-    f->animFrame = 60 * Random01();
-    f->dashPhase = Random01();
+    f->animFrame = 60 * Random01(random);
+    f->dashPhase = Random01(random);
     f->model = m;
     f->texture = GetTexture(texture.empty() ? std::string_view(m->textureName) : texture);
     f->position = position;
     f->bounds = bounds;
     f->drawScale = scale1;
-    f->targetScale = scale1 + (scale2 - scale1) * Random01();
+    f->targetScale = scale1 + (scale2 - scale1) * Random01(random);
     f->env = env;
     list.PushBack(f);
     return f;
 }
 
-void SpawnLevelFish() {
-    const int entries = std::clamp(levelParams.fishCount, 0, kMaxLevelFish);
+void SpawnLevelFish(LevelFish& fish, const LevelParams& level, RandomGenerator& random) {
+    const int entries = std::clamp(level.fishCount, 0, kMaxLevelFish);
     for (int e = 0; e < entries; ++e) {
-        const FishEntry& entry = levelParams.fish[static_cast<std::size_t>(e)];
+        const FishEntry& entry = level.fish[static_cast<std::size_t>(e)];
         for (int n = 0; n < entry.count; ++n)
-            CreateFish(levelFish, entry.model, entry.texture, {99999, 0, 0}, entry.bounds, entry.scale1, entry.scale2,
-                       levelParams.Env);
+            CreateFish(fish.list, entry.model, entry.texture, {99999, 0, 0}, entry.bounds, entry.scale1, entry.scale2,
+                       level.Env, random);
     }
 }
 
-void CreateBubbleFish(Ball& ball) {
-    const int entries = std::clamp(levelParams.fishCount, 0, kMaxLevelFish);
+void CreateBubbleFish(LevelFish& fish, const LevelParams& level, Ball& ball, RandomGenerator& random) {
+    const int entries = std::clamp(level.fishCount, 0, kMaxLevelFish);
     for (int e = 0; e < entries; ++e) {
-        const FishEntry& entry = levelParams.fish[static_cast<std::size_t>(e)];
+        const FishEntry& entry = level.fish[static_cast<std::size_t>(e)];
         if (entry.inBubble != 1) continue;
-        Fish* f = CreateFish(levelFish, entry.model, entry.texture, {0, 0, 0}, {-500, 100, 100, 500, 300, 300},
-                             entry.scale1, entry.scale2, levelParams.Env);
+        Fish* f = CreateFish(fish.list, entry.model, entry.texture, {0, 0, 0}, {-500, 100, 100, 500, 300, 300},
+                             entry.scale1, entry.scale2, level.Env, random);
         if (!f) return;
         f->ball = &ball;
         f->state = FishState::InBubble;
         f->fromBubble = true;
         f->age = 0;
-        f->targetScale = (0.8f + 0.3f * Random01()) * entry.scale2;
+        f->targetScale = (0.8f + 0.3f * Random01(random)) * entry.scale2;
         return;
     }
 }
 
-void TrySpawnBubble(BallField& field) {
+void TrySpawnBubble(LevelFish& fish, const LevelParams& level, BallField& field, RandomGenerator& random) {
     bool held = false;
     for (int i = 0; i < field.trainCount; ++i) {
         Train& train = *field.trains[static_cast<std::size_t>(i)];
@@ -127,43 +128,43 @@ void TrySpawnBubble(BallField& field) {
                 b->colour >= BallColour::FirstSpecial || !(b->pos > 0))
                 continue;
             b->bubbleHold = 0;
-            if (rand() % 400 != 3) continue;
+            if (random.Next() % 400 != 3) continue;
             PlaySound("Sound\\Fish_In.ogg");
             b->bubbleT = 0;
             b->bubbleState = BubbleState::Growing;
-            CreateBubbleFish(*b);
-            field.fishTimer = 55.0f + 5.0f * static_cast<float>(fishSaved);
+            CreateBubbleFish(fish, level, *b, random);
+            field.fishTimer = 55.0f + 5.0f * static_cast<float>(fish.saved);
             break;
         }
     }
 }
 
-void FreeFish(Ball& ball) {
-    for (Fish* f : levelFish) {
+void FreeFish(LevelFish& fish, FloatingTextPool& texts, Ball& ball) {
+    for (Fish* f : fish.list) {
         if (f->ball != &ball) continue;
         PlaySound("Sound\\Fish_Explode.ogg");
-        SpawnFloatingText(playfieldTexts, "text_font.gfd", "FISH SAVED!", 0xbb44bbbbu, ball.worldPos.x,
+        SpawnFloatingText(texts, "text_font.gfd", "FISH SAVED!", 0xbb44bbbbu, ball.worldPos.x,
                           ball.worldPos.y + 60, ball.worldPos.z, 0, 0.95f, 1.33f);
         f->ball = nullptr;
         f->state = FishState::JustFreed;
     }
 }
 
-void DeleteFishOf(Ball& ball) {
-    DropFish(levelFish, [&ball](const Fish& f) { return f.ball == &ball; });
+void DeleteFishOf(LevelFish& fish, Ball& ball) {
+    DropFish(fish.list, [&ball](const Fish& f) { return f.ball == &ball; });
 }
 
-void UpdateFish(Fish& f, float dt) {
+bool UpdateFish(Fish& f, float dt, RandomGenerator& random) {
+    bool freed = false;
     f.turnWeight = f.turnWeight > 0 ? f.turnWeight - dt / 180 : 0;
     if (f.state == FishState::InBubble && f.ball) {
         f.orientation = QuaternionMultiply(f.orientation, QuaternionRotationAxis({0, 1, 0}, 0.5f * kPi / 180));
         f.position = {f.ball->worldPos.x, f.ball->worldPos.y + (f.ball->scale - 1) * 25, f.ball->worldPos.z};
     }
     if (f.state == FishState::JustFreed) {
-        const int a = rand() % 100 - 50;
-        const int b = rand() % 100 - 50;
-        fishBonus += 1500;
-        fishSaved += 1;
+        const int a = random.Next() % 100 - 50;
+        const int b = random.Next() % 100 - 50;
+        freed = true;
         f.state = FishState::Swimming;
         f.fromBubble = true;
         f.target = {f.position.x + static_cast<float>(b) + 600, f.position.y + 200, f.position.z + static_cast<float>(a)};
@@ -172,13 +173,13 @@ void UpdateFish(Fish& f, float dt) {
         CreatePresetEmitter(EmitterPreset::FishSparkle, f.position);
     }
     if (f.state == FishState::NewTarget) {
-        ChooseTarget(f);
+        ChooseTarget(f, random);
         f.state = FishState::Swimming;
     }
     float extra = 0;
     if (f.state == FishState::Swimming) {
         f.dashPhase += 0.5f * dt;
-        if (f.dashPhase > 1 && !f.dashing && rand() % 10 == 5) {
+        if (f.dashPhase > 1 && !f.dashing && random.Next() % 10 == 5) {
             f.dashing = true;
             f.dashPhase = 0;
         }
@@ -200,9 +201,18 @@ void UpdateFish(Fish& f, float dt) {
         f.animFrame += (f.speed + extra) * f.speedFactor * dt * 1.5f * f.targetScale;
         if (f.animFrame >= static_cast<float>(f.model->frames)) f.animFrame -= static_cast<float>(f.model->frames);
     }
+    return freed;
 }
 
-void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction) {
+void UpdateLevelFish(LevelFish& fish, float dt, RandomGenerator& random) {
+    for (Fish* f : fish.list) {
+        if (!UpdateFish(*f, dt, random)) continue;
+        fish.bonus += 1500;
+        fish.saved += 1;
+    }
+}
+
+void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction, RandomGenerator& random) {
     const Vec3 d = Normalize(direction);
     for (Fish* f : list) {
         // The distance from the fish to the ray (behind the origin: to the origin).
@@ -210,7 +220,7 @@ void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction) {
         const float along = std::fmax(0.0f, Dot(w, d));
         const bool hit = LengthSq(w - d * along) < 30 * 30;
         if (hit) {
-            if (f->speedFactor < 1.1f) ChooseTarget(*f);
+            if (f->speedFactor < 1.1f) ChooseTarget(*f, random);
             f->speedFactor = 2.5f;
         } else {
             f->speedFactor = 1;
@@ -218,24 +228,47 @@ void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction) {
     }
 }
 
-void AgeFish() {
-    for (Fish* f : levelFish) ++f->age;
+void AgeFish(LevelFish& fish) {
+    for (Fish* f : fish.list) ++f->age;
 }
 
-void KeepFishForLevel(std::int32_t env) {
-    DropFish(levelFish, [env](const Fish& f) {
+void KeepFishForLevel(LevelFish& fish, std::int32_t env, RandomGenerator& random) {
+    DropFish(fish.list, [env, &random](const Fish& f) {
         if (!f.fromBubble && f.age > 0) return true;  // scenery of the old level
         if (f.env != env || env < 0) return true;
-        return f.fromBubble && rand() % 2 == 0;
+        return f.fromBubble && random.Next() % 2 == 0;
     });
 }
 
-void ShiftFreedFish() {
-    for (Fish* f : levelFish) {
+void ShiftFreedFish(LevelFish& fish) {
+    for (Fish* f : fish.list) {
         if (!f->fromBubble) continue;
         f->position.x -= 1626;
         f->bounds[0] -= 1626;
     }
 }
+
+// ---- TRANSITIONAL ---------------------------------------------------------------------------
+
+Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
+                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env) {
+    return CreateFish(list, model, texture, position, bounds, scale1, scale2, env, GameRandom());
+}
+void SpawnLevelFish() { SpawnLevelFish(gameLevelFish, levelParams, GameRandom()); }
+void CreateBubbleFish(Ball& ball) { CreateBubbleFish(gameLevelFish, levelParams, ball, GameRandom()); }
+void TrySpawnBubble(BallField& field) { TrySpawnBubble(gameLevelFish, levelParams, field, GameRandom()); }
+void FreeFish(Ball& ball) { FreeFish(gameLevelFish, playfieldTexts, ball); }
+void DeleteFishOf(Ball& ball) { DeleteFishOf(gameLevelFish, ball); }
+void UpdateFish(Fish& fish, float dt) {
+    if (!UpdateFish(fish, dt, GameRandom())) return;
+    gameLevelFish.bonus += 1500;
+    gameLevelFish.saved += 1;
+}
+void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction) {
+    ScareFish(list, origin, direction, GameRandom());
+}
+void AgeFish() { AgeFish(gameLevelFish); }
+void KeepFishForLevel(std::int32_t env) { KeepFishForLevel(gameLevelFish, env, GameRandom()); }
+void ShiftFreedFish() { ShiftFreedFish(gameLevelFish); }
 
 }  // namespace bw

@@ -9,11 +9,14 @@
 
 #include "platform/intrusive_list.h"
 #include "platform/math.h"
+#include "platform/rand.h"
 
 namespace bw {
 
 struct Ball;
 struct BallField;
+struct FloatingTextPool;
+struct LevelParams;
 struct Model;
 class Texture;
 
@@ -46,9 +49,16 @@ struct Fish {
 // A list of fish; it owns them.
 struct FishList : IntrusiveList<Fish> {};
 
-// The fish of the level scene.
+// The fish of the level scene, and the fish freed in the current level with the points they
+// earned (both 0 at level load).
+struct LevelFish {
+    FishList list;
+    std::int32_t saved = 0, bonus = 0;
+};
+
+// TRANSITIONAL: the game's level fish under their old names, for callers outside the features.
+extern LevelFish &gameLevelFish;
 extern FishList &levelFish;
-// Fish freed in the current level, and the points they earned (both 0 at level load).
 extern std::int32_t &fishSaved;
 extern std::int32_t &fishBonus;
 
@@ -59,31 +69,49 @@ FishModelSource SetFishModelSource(FishModelSource source);
 // Appends a fish with model "Models\Common\<model>" to list. A position with x above 99998 asks
 // for a random place inside bounds. Null (nothing appended) when the model cannot be loaded.
 Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
-                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env);
+                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env,
+                 RandomGenerator& random);
 // Frees every fish of list.
 void ClearFishList(FishList& list);
-// The fish of the current level's FISH entries, at random places in their boxes.
-void SpawnLevelFish();
+// The fish of the level's FISH entries, at random places in their boxes.
+void SpawnLevelFish(LevelFish& fish, const LevelParams& level, RandomGenerator& random);
 // A fish for ball's new bubble, from the level's first bubble entry (none: nothing happens).
-void CreateBubbleFish(Ball& ball);
+void CreateBubbleFish(LevelFish& fish, const LevelParams& level, Ball& ball, RandomGenerator& random);
 // Once per ball-field update: may wrap a ball in a bubble (one held bubble at a time, not before
-// the field's fish timer has run out).
-void TrySpawnBubble(BallField& field);
-// Frees the fish riding in ball's bubble ("FISH SAVED!"); nothing when there is none.
-void FreeFish(Ball& ball);
+// the field's fish timer has run out, which grows with the fish saved).
+void TrySpawnBubble(LevelFish& fish, const LevelParams& level, BallField& field, RandomGenerator& random);
+// Frees the fish riding in ball's bubble ("FISH SAVED!" in texts); nothing when there is none.
+void FreeFish(LevelFish& fish, FloatingTextPool& texts, Ball& ball);
 // Deletes the fish riding in ball's bubble without saving it (its bubble shrank away, or the
 // ball is being deleted).
-void DeleteFishOf(Ball& ball);
-// One frame of one fish: riding its bubble, or swimming to its targets.
-void UpdateFish(Fish& fish, float dt);
+void DeleteFishOf(LevelFish& fish, Ball& ball);
+// One frame of one fish: riding its bubble, or swimming to its targets. A fish freed since the
+// last frame swims off with a sparkle; true for it, in that frame only.
+bool UpdateFish(Fish& fish, float dt, RandomGenerator& random);
+// One frame of every fish of the level; each one freed counts (1 saved, 1500 points).
+void UpdateLevelFish(LevelFish& fish, float dt, RandomGenerator& random);
 // Fish within 30 of the ray flee: a new target once per visit, and 2.5 times the speed.
-void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction);
+void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction, RandomGenerator& random);
 // A level change begins: every fish of the level is one level older.
-void AgeFish();
+void AgeFish(LevelFish& fish);
 // The level change ends: keeps only freed fish of the new environment (each with probability
 // 1/2); a negative env drops every fish.
-void KeepFishForLevel(std::int32_t env);
+void KeepFishForLevel(LevelFish& fish, std::int32_t env, RandomGenerator& random);
 // Moves the freed fish (and their boxes) along with the slide to the next level.
+void ShiftFreedFish(LevelFish& fish);
+
+// TRANSITIONAL: the old forms on the game's level fish and generator.
+Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
+                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env);
+void SpawnLevelFish();
+void CreateBubbleFish(Ball& ball);
+void TrySpawnBubble(BallField& field);
+void FreeFish(Ball& ball);
+void DeleteFishOf(Ball& ball);
+void UpdateFish(Fish& fish, float dt);
+void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction);
+void AgeFish();
+void KeepFishForLevel(std::int32_t env);
 void ShiftFreedFish();
 
 }  // namespace bw

@@ -80,15 +80,15 @@ bool CreateHud(Hud& h, LevelProgress& progress) {
     return true;
 }
 
-void UpdateRank(Hud& h, std::int32_t points, bool silent) {
+void UpdateRank(Hud& h, std::int32_t& rank, std::int32_t points, bool silent) {
     const std::int32_t r = ComputeRank(points);
     if (silent) {
-        rankIndex = r;
+        rank = r;
         return;
     }
-    if (r != rankIndex) {
+    if (r != rank) {
         PlaySound("Sound\\Game_Life.ogg", 1);
-        rankIndex = r;
+        rank = r;
         // 0 means "no announcement": a change at tick 0 is stamped 1 so that it is still shown.
         const std::uint32_t tick = GetTickCount();
         h.rankTick = tick != 0 ? tick : 1;
@@ -97,6 +97,8 @@ void UpdateRank(Hud& h, std::int32_t points, bool silent) {
     h.rankPercent = RankPercent(points);
     SetText(h.rankLabel, kRanks[r].name, -1, false, 0);
 }
+
+void UpdateRank(Hud& h, std::int32_t points, bool silent) { UpdateRank(h, rankIndex, points, silent); }
 
 void UpdateHudBonus(Hud& h, const BonusState& b, bool bombArmed) {
     struct Timed {
@@ -123,15 +125,20 @@ void UpdateHudBonus(Hud& h, const BonusState& b, bool bombArmed) {
     if (h.activeBonus.text != text) SetText(h.activeBonus, text, -1, true, 0);
 }
 
-void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTimer, const HudLabels& labels) {
+static_assert(kHudButtonCount == kInterfaceButtonCount);
+
+Mat4 HudPanelMatrix(const Hud& h, const Mat4& view, float transitionTimer) {
     // The panel slides down into place in LevelIntro and up out of view in WindowPending.
+    return MatrixRotationX(kPanelTilt) * MatrixTranslation(h.hudX, h.hudY + transitionTimer, h.hudZ) * Inverse(view);
+}
+
+void DrawHud(Device& device, const Hud& h, const LevelProgress& progress, float transitionTimer,
+             const HudLabels& labels, const HudButtons& buttons, std::uint32_t tick) {
+    if (!h.uiModel || !h.quotaBar) return;
     const float y = h.hudY + transitionTimer;
     const Mat4 viewInverse = Inverse(device.GetTransform(TransformState::View));
-    const Mat4 panel = MatrixRotationX(kPanelTilt) * MatrixTranslation(h.hudX, y, h.hudZ) * viewInverse;
-    guiPointer.interfaceMatrix = panel;
-    if (!h.uiModel || !h.quotaBar) return;
+    const Mat4 panel = HudPanelMatrix(h, device.GetTransform(TransformState::View), transitionTimer);
 
-    const std::uint32_t tick = GetTickCount();
     device.SetTexture(0, h.uiTexture);
     device.SetTexture(1, nullptr);
     device.SetVertexFormat(Fvf::Model);
@@ -151,7 +158,6 @@ void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTi
     // The met quota's bar blinks for 3 s.
     if (!BlinkHidden(tick, progress.finishTick, kQuotaBlinkMs))
         DrawModel(device, panel, h.quotaBar, static_cast<int>(progress.shownPercent), false);
-    if (progress.finishTick != 0 && tick - progress.finishTick > kQuotaBlinkEndMs) progress.finishTick = 0;
     DrawModel(device, panel, h.rankBar, static_cast<int>(h.rankPercent), false);
     DrawModel(device, panel, h.uiModel, 0, false);
 
@@ -159,12 +165,12 @@ void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTi
                                               InterfaceButton::Minimise};
     for (InterfaceButton b : kDrawOrder) {
         const auto i = static_cast<std::size_t>(b);
-        const bool hover = guiPointer.interfaceHover[i];
+        const bool hover = buttons.hover[i];
         if (hover) {
             light.diffuse = kHoverLight;
             device.SetLight(kHudLight, light);
         }
-        DrawModel(device, panel, guiPointer.interfaceModels[i], 0, false);
+        DrawModel(device, panel, buttons.models[i], 0, false);
         if (hover) {
             light.diffuse = kPanelLight;
             device.SetLight(kHudLight, light);
@@ -188,8 +194,25 @@ void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTi
     // The centre box shows the running bonus whenever no new rank is being announced there.
     if (h.rankTick == 0 && !h.activeBonus.text.empty())
         DrawLabel(device, h, &h.activeBonus, h.hudX - 2 + h.activeBonus.x, y - 10, viewInverse);
-    if (h.rankTick != 0 && tick - h.rankTick > kRankAnnounceMs) h.rankTick = 0;
     device.Apply(kOpaque);
+}
+
+void EndHudBlinking(Hud& h, LevelProgress& progress, std::uint32_t tick) {
+    if (progress.finishTick != 0 && tick - progress.finishTick > kQuotaBlinkEndMs) progress.finishTick = 0;
+    if (h.rankTick != 0 && tick - h.rankTick > kRankAnnounceMs) h.rankTick = 0;
+}
+
+void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTimer, const HudLabels& labels) {
+    const std::uint32_t tick = GetTickCount();
+    guiPointer.interfaceMatrix = HudPanelMatrix(h, device.GetTransform(TransformState::View), transitionTimer);
+    HudButtons buttons;
+    for (std::size_t i = 0; i < buttons.models.size(); ++i) {
+        buttons.models[i] = guiPointer.interfaceModels[i];
+        buttons.hover[i] = guiPointer.interfaceHover[i];
+    }
+    DrawHud(device, h, progress, transitionTimer, labels, buttons, tick);
+    // The quota bar and the announcement only stopped blinking when the panel was drawn.
+    if (h.uiModel && h.quotaBar) EndHudBlinking(h, progress, tick);
 }
 
 }  // namespace bw

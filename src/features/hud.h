@@ -18,6 +18,8 @@
 // and reads the hover flags back.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 
 #include "platform/device.h"
@@ -74,9 +76,11 @@ void ResetHud(Hud& hud);
 // the "UI" model cannot be loaded: DrawHud then draws nothing.
 bool CreateHud(Hud& hud, LevelProgress& progress);
 
-// The rank that score earns. silent (after a profile is loaded): only rankIndex changes.
+// Sets rank to the one score earns. silent (after a profile is loaded): only rank changes.
 // Otherwise a changed rank plays "Sound\Game_Life.ogg", starts the announcement and shows the
 // rank's bonus text; then the rank bar's percentage and the rank name are set.
+void UpdateRank(Hud& hud, std::int32_t& rank, std::int32_t score, bool silent);
+// TRANSITIONAL: on the game's rank.
 void UpdateRank(Hud& hud, std::int32_t score, bool silent);
 
 // Sets the centre box's text from the bonuses in play: the timed bonus with most time left and
@@ -84,10 +88,30 @@ void UpdateRank(Hud& hud, std::int32_t score, bool silent);
 // runs. Lays the label out only when its text changes. Playing, before DrawHud.
 void UpdateHudBonus(Hud& hud, const BonusState& bonuses, bool bombArmed);
 
-// Draws the panel with its bars, buttons and labels fixed to the camera of the device's current
-// view matrix, raised by transitionTimer (0…30) as it slides in and out. Gives the pointer the
-// panel's matrix, ends the quota blinking 3 s after the quota was met and the announcement 10 s
-// after the rank changed. Without the panel or the quota bar only the matrix is updated.
+// The interface buttons on the panel (Menu, Close, Minimise, WindowMode, as the pointer numbers
+// them): their models and which one the pointer is over. The pointer owns both.
+constexpr int kHudButtonCount = 4;
+struct HudButtons {
+    std::array<const Model*, kHudButtonCount> models{};
+    std::array<bool, kHudButtonCount> hover{};
+};
+
+// The panel's world matrix for view, raised by transitionTimer (0…30) as it slides in and out:
+// fixed to the camera. The pointer tests the buttons against it.
+Mat4 HudPanelMatrix(const Hud& hud, const Mat4& view, float transitionTimer);
+
+// Draws the panel with its bars, buttons and labels at HudPanelMatrix of the device's current
+// view, the blinking bar and announcement as they stand at tick (GetTickCount()). Nothing
+// without the panel or the quota bar.
+void DrawHud(Device& device, const Hud& hud, const LevelProgress& progress, float transitionTimer,
+             const HudLabels& labels, const HudButtons& buttons, std::uint32_t tick);
+
+// Right after DrawHud, with its tick: ends the quota blinking 3 s after the quota was met and
+// the announcement 10 s after the rank changed.
+void EndHudBlinking(Hud& hud, LevelProgress& progress, std::uint32_t tick);
+
+// TRANSITIONAL: the pointer's panel matrix set, DrawHud with the pointer's buttons and
+// EndHudBlinking, as one call for the frame.
 void DrawHud(Device& device, Hud& hud, LevelProgress& progress, float transitionTimer, const HudLabels& labels);
 
 }  // namespace bw

@@ -94,10 +94,7 @@ void StageOneOff(Device& d) {
     d.SetTexture(1, nullptr);
 }
 
-void Draw(Device& d, SceneObject& o, float dt) {
-    AnimateSceneObject(o, dt);
-    DrawModel(d, SceneObjectWorld(o), o.model, static_cast<int>(o.frame), true);
-}
+void Draw(Device& d, const SceneObject& o) { DrawModel(d, SceneObjectWorld(o), o.model, static_cast<int>(o.frame), true); }
 
 // The projected shadow on `stage`: multiplies what the stages before it made, so the ground,
 // its caustics and the shadow are filled in one pass.
@@ -127,47 +124,74 @@ void ShadowStageOff(Device& d, int stage, const DrawState& filters) {
     d.SetTexture(stage, nullptr);
 }
 
-// One object of the solid pass with its treatments.
-void DrawSolidObject(Device& d, LevelScene& scene, const PropEntry& e, float dt, bool celebrating) {
-    ScenePropData& p = *scene.props;
+// The solid objects in the order the solid pass draws them: the scenery, then the ground, then
+// the backdrop. The ground and the backdrop fill most of the screen but lie behind the scenery:
+// drawn after it, their hidden pixels fail the depth test before they are shaded. The solid pass
+// has no blending, so the order changes nothing on screen.
+template <class Visit>
+void ForEachSolidInDrawOrder(const ScenePropData& p, Visit visit) {
+    constexpr std::uint32_t kLate = PropTrait::Ground | PropTrait::Backdrop;
+    for (const std::uint32_t round : {0u, PropTrait::Ground, PropTrait::Backdrop})
+        for (const PropEntry& e : p.solidObjects)
+            if ((e.traits & kLate) == round) visit(e);
+}
+
+// The ground takes the shadow of the shadow pass when there is one.
+bool Shaded(const PropEntry& e, const LevelPropsState& state) {
+    return (e.traits & PropTrait::Ground) && state.shadowTexture;
+}
+
+// One object of the solid pass: its crusher placed and shown, its animation stepped.
+void UpdateSolidObject(const PropEntry& e, float dt, bool celebrating, const LevelPropsState& state,
+                       Crushers& crushers) {
     SceneObject& o = *e.object;
+    const std::uint32_t t = e.traits;
+    if (celebrating && (t & PropTrait::Icekill)) return;
+    if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
+        PlaceCrusher((t & PropTrait::Crusher1) ? crushers.one : crushers.two, &o.startPose);
+        ((t & PropTrait::Crusher1) ? crushers.oneShown : crushers.twoShown) = true;
+    }
+    if (!(t & PropTrait::Gem) && !(t & PropTrait::CrusherModel)) AnimateSceneObject(o, dt);
+    // The ground used to be drawn (and animated) a second time for its shadow: its animation
+    // keeps that pace.
+    if (Shaded(e, state)) AnimateSceneObject(o, dt);
+}
+
+// One object of the solid pass with its treatments.
+void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, bool celebrating, float slideOffset,
+                     const LevelPropsState& state, const Crushers& crushers) {
+    const ScenePropData& p = *scene.props;
+    const SceneObject& o = *e.object;
     const std::uint32_t t = e.traits;
     if (celebrating && (t & PropTrait::Icekill)) return;
     const Mat4& view = d.GetTransform(TransformState::View);
     d.SetTexture(0, o.texture);
     if (t & PropTrait::Env) {
         d.Apply(kCausticsStage);
-        d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
+        d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, slideOffset));
         d.SetTexture(1, p.caustics[static_cast<std::size_t>(p.causticsFrame)]);
     }
     // The ground takes the shadow on the stage after its caustics (or after its texture).
-    const bool shaded = (t & PropTrait::Ground) && levelPropsState.shadowTexture;
+    const bool shaded = Shaded(e, state);
     const int shadowStage = (t & PropTrait::Env) ? 2 : 1;
     DrawState filters;
     if (shaded) {
         filters = d.Current(DrawState{}.Filters(shadowStage, TextureFilter::None, TextureFilter::None, TextureFilter::None));
-        SetShadowStage(d, shadowStage, levelPropsState.shadowTexture, ShadowTextureMatrix(view, scene));
+        SetShadowStage(d, shadowStage, state.shadowTexture, ShadowTextureMatrix(view, scene));
     }
     if (t & PropTrait::FullAmbient) d.Apply(kFullAmbient);
     if (t & PropTrait::Canal) d.Apply(kNoMipmaps);
     if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
-        Crusher& c = (t & PropTrait::Crusher1) ? crusher1 : crusher2;
+        const Crusher& c = (t & PropTrait::Crusher1) ? crushers.one : crushers.two;
         if (!o.texture) d.SetTexture(0, c.bodyTexture);
-        PlaceCrusher(c, &o.startPose);
-        DrawCrusherBody(c, d);
-        ((t & PropTrait::Crusher1) ? crusher1Shown : crusher2Shown) = true;
+        DrawCrusherBody(c, d, celebrating);
     }
     if (!(t & PropTrait::Gem)) {
         if (t & PropTrait::Specular) d.Apply(DrawState{}.Specular(true));
-        if (!(t & PropTrait::CrusherModel)) Draw(d, o, dt);
+        if (!(t & PropTrait::CrusherModel)) Draw(d, o);
         if (t & PropTrait::Specular) d.Apply(DrawState{}.Specular(false));
     }
-    if (shaded) {
-        // The ground used to be drawn (and animated) a second time for its shadow: its
-        // animation keeps that pace.
-        AnimateSceneObject(o, dt);
-        ShadowStageOff(d, shadowStage, filters);
-    }
+    if (shaded) ShadowStageOff(d, shadowStage, filters);
     if (t & PropTrait::Env) StageOneOff(d);
     if (t & PropTrait::Canal) d.Apply(kMipmaps);
     if (t & PropTrait::FullAmbient) d.Apply(kSceneAmbient);
@@ -273,32 +297,55 @@ Mat4 ShadowTextureMatrix(const Mat4& view, const LevelScene& scene) {
            MatrixOrthoLH(scene.lightWidth, scene.lightHeight, 1, 250) * ScaleBias(true);
 }
 
-void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
-    crusher1Shown = crusher2Shown = false;
+void UpdateLevelScene(LevelScene& scene, float dt, const GameFlow& flow, const LevelPropsState& state,
+                      Crushers& crushers, RandomGenerator& random) {
+    crushers.oneShown = crushers.twoShown = false;
     if (!scene.props) return;
     ScenePropData& p = *scene.props;
     AdvanceCaustics(p, GetTickCount());
+    const bool celebrating = flow.finalLevelFrame > 0;
+    ForEachSolidInDrawOrder(p, [&](const PropEntry& e) { UpdateSolidObject(e, dt, celebrating, state, crushers); });
+    // The gems are drawn twice (back faces, then front faces), and step their animation at each.
+    for (const PropEntry& e : p.solidObjects)
+        if (e.traits & PropTrait::Gem) {
+            AnimateSceneObject(*e.object, dt);
+            AnimateSceneObject(*e.object, dt);
+        }
+    for (const PropEntry& e : p.blendedObjects)
+        if (!(e.traits & PropTrait::Flare)) AnimateSceneObject(*e.object, dt);
+    // Flares swell and shrink over about 1.57 s, then rest for about 1000 frames.
+    for (const PropEntry& e : p.blendedObjects) {
+        if (!(e.traits & PropTrait::Flare)) continue;
+        SceneObject& o = *e.object;
+        if (o.flarePhase > std::numbers::pi_v<float>) {
+            if (random.Next() % 1000 == 4) o.flarePhase = 0;
+            continue;
+        }
+        o.flarePhase += 2 * dt;
+    }
+}
+
+void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, const LevelPropsState& state,
+                    const Crushers& crushers) {
+    if (!scene.props) return;
+    const ScenePropData& p = *scene.props;
     const Mat4& view = d.GetTransform(TransformState::View);
-    const bool celebrating = gameFlow.finalLevelFrame > 0;
+    const bool celebrating = flow.finalLevelFrame > 0;
 
     // 1. Common set-up.
     d.SetVertexFormat(Fvf::Model);
     d.Apply(kSceneState);
     StageOneOff(d);
-    d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, gameFlow.slideOffset));
+    d.SetTransform(TransformState::Texture1, CausticsTextureMatrix(view, flow.slideOffset));
     if (d.MaxAnisotropy() >= 2) d.Apply(kAnisotropic);
 
-    // 2. Solid pass. The ground and the backdrop fill most of the screen but lie behind the
-    // scenery: drawn after it, their hidden pixels fail the depth test before they are shaded.
-    // The solid pass has no blending, so the order changes nothing on screen.
-    constexpr std::uint32_t kLate = PropTrait::Ground | PropTrait::Backdrop;
+    // 2. Solid pass.
     // The caustics are a soft additive pattern: bilinear from the nearest mip level looks the same
     // as blending two levels, at a fraction of the cost on the many pixels they cover. (Without
     // mip levels at all the far slopes would shimmer.)
     d.Apply(DrawState{}.MipFilter(1, TextureFilter::Point));
-    for (const std::uint32_t round : {0u, PropTrait::Ground, PropTrait::Backdrop})
-        for (const PropEntry& e : p.solidObjects)
-            if ((e.traits & kLate) == round) DrawSolidObject(d, scene, e, dt, celebrating);
+    ForEachSolidInDrawOrder(
+        p, [&](const PropEntry& e) { DrawSolidObject(d, scene, e, celebrating, flow.slideOffset, state, crushers); });
     d.Apply(DrawState{}.MipFilter(1, TextureFilter::Linear));
 
     // 4. Gem pass: every gem shares the first gem's texture and the reflection map.
@@ -313,53 +360,49 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
             firstGem = false;
         }
         d.Apply(kReversedWinding);
-        Draw(d, *e.object, dt);
+        Draw(d, *e.object);
         d.Apply(kUsualWinding);
-        Draw(d, *e.object, dt);
+        Draw(d, *e.object);
     }
     StageOneOff(d);
 
     // 5. Blended pass, far to near.
     d.Apply(kBlendedPropState);
-    SetWhiteMaterial(d, gameFlow.sceneFade);
+    SetWhiteMaterial(d, flow.sceneFade);
     for (const PropEntry& e : p.blendedObjects) {
-        SceneObject& o = *e.object;
+        const SceneObject& o = *e.object;
         const std::uint32_t t = e.traits;
         if (t & PropTrait::Flare) continue;
         d.SetTexture(0, o.texture);
         if (t & PropTrait::Jelly) {
             d.Apply(kJellyState);
             d.Apply(kReversedWinding);
-            Draw(d, o, dt);
+            Draw(d, o);
             d.Apply(kUsualWinding);
-            Draw(d, o, 0);
+            Draw(d, o);
             d.Apply(kAfterJelly);
         } else if (t & PropTrait::Ice) {
             d.Apply(kModulateTexture);
             SetReflectionStage(d, p.iceReflection, TextureOp::Add);
             d.Apply(DrawState{}.Alpha(1, TextureOp::SelectArg1, TextureArg::Current, TextureArg::Current));
             d.Apply(kReversedWinding);
-            Draw(d, o, dt);
+            Draw(d, o);
             d.Apply(kUsualWinding);
-            Draw(d, o, 0);
+            Draw(d, o);
             StageOneOff(d);
             d.Apply(kPropColour);
         } else {
-            Draw(d, o, dt);
+            Draw(d, o);
         }
     }
 
-    // 6. Flares: swell and shrink over about 1.57 s, then rest for about 1000 frames.
+    // 6. Flares, at their phase.
     d.SetTexture(0, p.flare);
     d.Apply(kFlareState);
     for (const PropEntry& e : p.blendedObjects) {
         if (!(e.traits & PropTrait::Flare)) continue;
-        SceneObject& o = *e.object;
-        if (o.flarePhase > std::numbers::pi_v<float>) {
-            if (rand() % 1000 == 4) o.flarePhase = 0;
-            continue;
-        }
-        o.flarePhase += 2 * dt;
+        const SceneObject& o = *e.object;
+        if (o.flarePhase > std::numbers::pi_v<float>) continue;  // resting
         const float s = 4 * std::sin(o.flarePhase);
         if (s <= 0) continue;  // the last step past π would draw it mirrored
         const Mat4 world = MatrixScaling(s, s, s) * MatrixRotationZ(o.flarePhase) *
@@ -370,6 +413,11 @@ void DrawLevelScene(LevelScene& scene, Device& d, float dt) {
     // 7. Restore.
     d.Apply(kAfterScene);
     SetWhiteMaterial(d, 1);
+}
+
+void DrawLevelScene(LevelScene& scene, Device& device, float dt) {
+    UpdateLevelScene(scene, dt, gameFlow, levelPropsState, gameCrushers, GameRandom());
+    DrawLevelScene(scene, device, gameFlow, levelPropsState, gameCrushers);
 }
 
 }  // namespace bw

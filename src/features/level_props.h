@@ -21,8 +21,11 @@
 #include <memory>
 #include <vector>
 
+#include "features/crusher.h"
+#include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/device.h"
+#include "platform/rand.h"
 
 namespace bw {
 
@@ -96,11 +99,24 @@ void SetUpLevelProps(LevelScene& scene);
 // Steps the caustics frame by one (wrapping) when more than 50 ms have passed since the last step.
 void AdvanceCaustics(ScenePropData& props, std::uint32_t tick);
 
-// Draws scene in its passes with device, animating its objects by dt, while the frame's view
-// matrix is set; objects follow sceneOffsetMatrix. Solid objects are drawn with the device's
-// current material (the neutral ball material, dimmed with the balls). Sets crusher1Shown /
-// crusher2Shown for the crushers the scene holds, and steps the caustics. A scene without
-// lists draws nothing.
+// One frame of scene, right before DrawLevelScene: steps the caustics, animates the objects by
+// dt (at the pace their drawing always had: the gems and the shadowed ground twice), swells the
+// flares (a resting one starts again with a chance of 1 in 1000 per frame, drawn from random),
+// places the crushers the scene holds and sets their shown flags. The
+// Icekill objects stand still during the final-level celebration (flow.finalLevelFrame > 0).
+// A scene without lists only clears the shown flags.
+void UpdateLevelScene(LevelScene& scene, float dt, const GameFlow& flow, const LevelPropsState& state,
+                      Crushers& crushers, RandomGenerator& random);
+
+// Draws scene in its passes with device while the frame's view matrix is set; objects follow
+// sceneOffsetMatrix, the caustics the slide offset, the blended objects the scene fade of flow,
+// the ground the shadow texture of state, the crushers' bodies where they were placed. Solid objects are drawn with the device's current
+// material (the neutral ball material, dimmed with the balls). Changes nothing but pixels. A
+// scene without lists draws nothing.
+void DrawLevelScene(const LevelScene& scene, Device& device, const GameFlow& flow, const LevelPropsState& state,
+                    const Crushers& crushers);
+
+// TRANSITIONAL: UpdateLevelScene and DrawLevelScene back to back on the game's state.
 void DrawLevelScene(LevelScene& scene, Device& device, float dt);
 
 // The texture matrices of the two projected effects, from the view matrix: caustics looked down

@@ -12,7 +12,7 @@ namespace bw {
 
 namespace {
 
-float Random01() { return static_cast<float>(bw::rand()) / 32768.0f; }
+float Random01(RandomGenerator& random) { return static_cast<float>(random.Next()) / 32768.0f; }
 
 std::unique_ptr<VertexBuffer> CreateRayBuffer(Device& device, std::uint32_t vertexCount) {
     return device.CreateVertexBuffer(vertexCount * static_cast<std::uint32_t>(sizeof(ParticleVertex)),
@@ -35,7 +35,7 @@ constexpr DrawState kAfterRays = kOpaque.AlphaRef(16).AlphaTest(false).ZWrite(tr
 }  // namespace
 
 bool CreateLightRays(LightRays& set, const Vec3& source, const Vec3& from, const Vec3& to, std::int32_t count,
-                     float length, float width, float baseSpeed, Device& device) {
+                     float length, float width, float baseSpeed, Device& device, RandomGenerator& random) {
     DestroyLightRays(set);
     if (count <= 0) return false;
     set.rays.resize(static_cast<std::size_t>(count));
@@ -44,12 +44,12 @@ bool CreateLightRays(LightRays& set, const Vec3& source, const Vec3& from, const
         LightRay& ray = set.rays[static_cast<std::size_t>(i)];
         ray.start = {from.x + (to.x - from.x) * static_cast<float>(i) / static_cast<float>(count), from.y, from.z};
         Vec3 direction = ray.start - source;
-        direction.z += 30 * Random01() - 15;
+        direction.z += 30 * Random01(random) - 15;
         ray.direction = Normalize(direction);
         ray.length = length;
         ray.width = width;
-        ray.phase = 2 * kPi * Random01();
-        ray.speed = baseSpeed + 3 * Random01();
+        ray.phase = 2 * kPi * Random01(random);
+        ray.speed = baseSpeed + 3 * Random01(random);
     }
     set.texture = GetTexture("Ray1.dds");
     set.vertexCount = 6 * static_cast<std::uint32_t>(count);
@@ -57,8 +57,13 @@ bool CreateLightRays(LightRays& set, const Vec3& source, const Vec3& from, const
     return set.vertexBuffer != nullptr;
 }
 
-bool CreateLightRays(LightRays& set, const LightRaySetParams& p, Device& device) {
-    return CreateLightRays(set, p.source, p.from, {p.toX, 0, 0}, p.count, p.length, p.width, p.baseSpeed, device);
+bool CreateLightRays(LightRays& set, const LightRaySetParams& p, Device& device, RandomGenerator& random) {
+    return CreateLightRays(set, p.source, p.from, {p.toX, 0, 0}, p.count, p.length, p.width, p.baseSpeed, device,
+                           random);
+}
+
+bool CreateLightRays(LightRays& set, const LightRaySetParams& params, Device& device) {
+    return CreateLightRays(set, params, device, GameRandom());
 }
 
 void UpdateLightRays(LightRays& set, float dt) {

@@ -13,6 +13,7 @@
 
 #include "platform/device.h"
 #include "platform/math.h"
+#include "platform/rand.h"
 
 namespace bw {
 
@@ -52,11 +53,13 @@ extern LightRays &sceneLightRays;
 
 // Replaces the rays of `set` with `count` rays starting evenly spaced along x from from.x up
 // to (not including) toX, at from's height and depth, each pointing away from `source` with a
-// random tilt in z, a random phase and a speed of baseSpeed plus up to 3; loads "Ray1.dds" and
-// creates the vertex buffer on `device`. False when count is not positive or the device refuses
+// random tilt in z, a random phase and a speed of baseSpeed plus up to 3 (drawn from random);
+// loads "Ray1.dds" and creates the vertex buffer on `device`. False when count is not positive or the device refuses
 // the buffer (the set then keeps its rays but draws nothing).
 bool CreateLightRays(LightRays& set, const Vec3& source, const Vec3& from, const Vec3& to, std::int32_t count,
-                     float length, float width, float baseSpeed, Device& device);
+                     float length, float width, float baseSpeed, Device& device, RandomGenerator& random);
+bool CreateLightRays(LightRays& set, const LightRaySetParams& params, Device& device, RandomGenerator& random);
+// TRANSITIONAL: drawing from the game's generator.
 bool CreateLightRays(LightRays& set, const LightRaySetParams& params, Device& device);
 
 // Advances every ray's sway by dt seconds and rewrites the strip. Without a buffer only the

@@ -20,22 +20,22 @@ constexpr std::uint32_t kParticleRgb = 0x00FFFFFFu;
 // A particle fades out during the last this many seconds of its life.
 constexpr float kFadeTime = 0.3f;
 
-float Random01() { return static_cast<float>(bw::rand()) / 32768.0f; }
+float Random01(RandomGenerator& random) { return static_cast<float>(random.Next()) / 32768.0f; }
 
-void SpawnParticle(const Emitter& e, Particle& p) {
+void SpawnParticle(const Emitter& e, Particle& p, RandomGenerator& random) {
     // Separate statements: the three angles are drawn in this order.
-    float yaw = (Random01() - 0.5f) * e.spreadRange;
-    float pitch = (Random01() - 0.5f) * e.spreadRange;
-    float roll = (Random01() - 0.5f) * e.spreadRange;
+    float yaw = (Random01(random) - 0.5f) * e.spreadRange;
+    float pitch = (Random01(random) - 0.5f) * e.spreadRange;
+    float roll = (Random01(random) - 0.5f) * e.spreadRange;
     p.velocity = TransformNormal(e.baseVelocity, MatrixRotationYawPitchRoll(yaw, pitch, roll));
     if (e.spreadRange >= 0) {
         p.position = e.matrix.Row(3);
     } else {
-        float x = static_cast<float>(bw::rand() % 1000 - 500);
-        float z = static_cast<float>(bw::rand() % 600 - 300);
+        float x = static_cast<float>(random.Next() % 1000 - 500);
+        float z = static_cast<float>(random.Next() % 600 - 300);
         p.position = {x, 0, z};
     }
-    p.life = Random01() * e.particleLife;
+    p.life = Random01(random) * e.particleLife;
     p.size = e.particleSize;
     p.dead = 0;
     p.hidden = 0;
@@ -43,7 +43,7 @@ void SpawnParticle(const Emitter& e, Particle& p) {
 }
 
 // One update of one emitter; false when it has finished (or a buffer cannot be locked).
-bool UpdateEmitter(Emitter& e, float dt) {
+bool UpdateEmitter(Emitter& e, float dt, RandomGenerator& random) {
     e.emitterLife -= dt;
     if (e.finishedCount == e.count) return false;
 
@@ -69,14 +69,14 @@ bool UpdateEmitter(Emitter& e, float dt) {
             if (!e.timed) {
                 if (e.active) {
                     if (budget > 0) {
-                        SpawnParticle(e, p);
+                        SpawnParticle(e, p, random);
                         --budget;
                     }
                 } else {
                     p.hidden = 1;
                 }
             } else if (e.emitterLife > 0 && !e.stopped) {
-                if (budget > 0) SpawnParticle(e, p);
+                if (budget > 0) SpawnParticle(e, p, random);
                 --budget;
             } else {
                 p.dead = 1;
@@ -86,7 +86,7 @@ bool UpdateEmitter(Emitter& e, float dt) {
         }
         p.position += p.velocity * dt;
         // The wobble is added once per update, not scaled by dt.
-        float t = Random01() * 2 * kPi;
+        float t = Random01(random) * 2 * kPi;
         p.velocity += Vec3{std::sin(t) + e.acceleration.x, e.acceleration.y, std::cos(t) + e.acceleration.z};
         p.size += e.growth * dt;
 
@@ -127,7 +127,7 @@ bool UpdateEmitter(Emitter& e, float dt) {
 int CreateEmitterWith(EmitterList& list, std::uint32_t count, const Vec3& velocity, const Vec3& acceleration,
                       float spread, float particleLife, float emitterLife, float particleSize, std::uint8_t timed,
                       Texture* texture, Device& device, std::uint8_t additive, float growth, const Mat4& matrix,
-                      bool active) {
+                      bool active, RandomGenerator& random) {
     if (count == 0 || count > kMaxParticlesPerEmitter) return -1;
     auto e = std::make_unique<Emitter>();
     e->texture = texture;
@@ -157,7 +157,7 @@ int CreateEmitterWith(EmitterList& list, std::uint32_t count, const Vec3& veloci
     if (!e->indexBuffer) return -1;
 
     e->particles = std::make_unique<Particle[]>(count);
-    if (!UpdateEmitter(*e, 0)) return -1;
+    if (!UpdateEmitter(*e, 0, random)) return -1;
 
     e->id = emitterState.nextId;
     emitterState.nextId = emitterState.nextId == INT_MAX ? 0 : emitterState.nextId + 1;
@@ -177,15 +177,15 @@ void ResetEmitterState() {
 int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float velocityY, float velocityZ,
                   float accelerationX, float accelerationY, float accelerationZ, float spread, float particleLife,
                   float emitterLife, float particleSize, std::uint8_t timed, Texture* texture, Device& device,
-                  std::uint8_t additive, float growth, const Mat4& matrix) {
+                  std::uint8_t additive, float growth, const Mat4& matrix, RandomGenerator& random) {
     return CreateEmitterWith(list, count, {velocityX, velocityY, velocityZ},
                              {accelerationX, accelerationY, accelerationZ}, spread, particleLife, emitterLife,
-                             particleSize, timed, texture, device, additive, growth, matrix, true);
+                             particleSize, timed, texture, device, additive, growth, matrix, true, random);
 }
 
-void UpdateEmitters(EmitterList& list, float dt) {
+void UpdateEmitters(EmitterList& list, float dt, RandomGenerator& random) {
     for (auto it = list.begin(); it != list.end(); ++it)
-        if (!UpdateEmitter(**it, dt)) list.Erase(it);
+        if (!UpdateEmitter(**it, dt, random)) list.Erase(it);
 }
 
 namespace {
@@ -304,37 +304,60 @@ EmitterPresetParams PresetParams(EmitterPreset preset, int variant) {
     return params;
 }
 
-int CreatePresetEmitter(EmitterList& list, EmitterPreset preset, const Mat4& matrix, Device& device, int variant,
-                        std::string_view texture) {
+int CreatePresetEmitter(EmitterList& list, EmitterPreset preset, const Mat4& matrix, Device& device,
+                        RandomGenerator& random, int variant, std::string_view texture) {
     EmitterPresetParams p = PresetParams(preset, variant);
     if (!texture.empty()) p.texture = texture;
     return CreateEmitterWith(list, p.count, p.baseVelocity, p.acceleration, p.spread, p.particleLife, p.emitterLife,
                              p.particleSize, p.timed, GetTexture(p.texture), device, p.additive, p.growth, matrix,
-                             !p.startsInactive);
+                             !p.startsInactive, random);
 }
 
-int CreateWinFountain(EmitterList& list, const Mat4& matrix, Device& device) {
+int CreateWinFountain(EmitterList& list, const Mat4& matrix, Device& device, RandomGenerator& random) {
     int created = 0;
     for (int v = 0; v < PresetVariants(EmitterPreset::WinFountain); ++v)
-        if (CreatePresetEmitter(list, EmitterPreset::WinFountain, matrix, device, v) >= 0) ++created;
+        if (CreatePresetEmitter(list, EmitterPreset::WinFountain, matrix, device, random, v) >= 0) ++created;
     return created;
 }
 
 // ---- the ball burst -------------------------------------------------------------------------
 
 void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, BurstStyle style, EmitterList& list,
-                 Device& device) {
+                 Device& device, RandomGenerator& random) {
     if (hooks.addBurstingBall)
         hooks.addBurstingBall(hooks.field, position, colour,
                               style == BurstStyle::Whirlpool ? kBurstSizeWhirlpool : kBurstSizeNormal);
     const Mat4 at = MatrixTranslation(position);
-    CreatePresetEmitter(list, EmitterPreset::BurstFlash, at, device);
+    CreatePresetEmitter(list, EmitterPreset::BurstFlash, at, device, random);
     std::string_view texture = "Particle.dds";
     if (colour >= 0 && colour <= 5 && hooks.particleTexture) {
         const char* name = hooks.particleTexture(colour);
         if (name && *name) texture = name;
     }
-    CreatePresetEmitter(list, EmitterPreset::BurstSpray, at, device, 0, texture);
+    CreatePresetEmitter(list, EmitterPreset::BurstSpray, at, device, random, 0, texture);
+}
+
+// ---- TRANSITIONAL ---------------------------------------------------------------------------
+
+int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float velocityY, float velocityZ,
+                  float accelerationX, float accelerationY, float accelerationZ, float spread, float particleLife,
+                  float emitterLife, float particleSize, std::uint8_t timed, Texture* texture, Device& device,
+                  std::uint8_t additive, float growth, const Mat4& matrix) {
+    return CreateEmitter(list, count, velocityX, velocityY, velocityZ, accelerationX, accelerationY, accelerationZ,
+                         spread, particleLife, emitterLife, particleSize, timed, texture, device, additive, growth,
+                         matrix, GameRandom());
+}
+void UpdateEmitters(EmitterList& list, float dt) { UpdateEmitters(list, dt, GameRandom()); }
+int CreatePresetEmitter(EmitterList& list, EmitterPreset preset, const Mat4& matrix, Device& device, int variant,
+                        std::string_view texture) {
+    return CreatePresetEmitter(list, preset, matrix, device, GameRandom(), variant, texture);
+}
+int CreateWinFountain(EmitterList& list, const Mat4& matrix, Device& device) {
+    return CreateWinFountain(list, matrix, device, GameRandom());
+}
+void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, BurstStyle style, EmitterList& list,
+                 Device& device) {
+    ExplodeBall(hooks, position, colour, style, list, device, GameRandom());
 }
 
 }  // namespace bw

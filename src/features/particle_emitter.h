@@ -20,6 +20,7 @@
 #include "platform/device.h"
 #include "platform/intrusive_list.h"
 #include "platform/math.h"
+#include "platform/rand.h"
 
 namespace bw {
 
@@ -92,7 +93,7 @@ void ResetEmitterState();
 // ---- operations -----------------------------------------------------------------------------
 
 // Builds an emitter of `count` particles, creates and fills its buffers on `device` (managed
-// pool), runs one update with dt = 0, appends it to `list` and returns its id. `spread` is the
+// pool), runs one update with dt = 0 (drawing from `random`), appends it to `list` and returns its id. `spread` is the
 // jitter of the launch direction (radians; negative: particles start anywhere on the 1000 × 600
 // ground rectangle around the origin); `timed` makes a burst that stops respawning once
 // `emitterLife` has run out. Returns −1 and adds nothing when count is 0 or above
@@ -100,12 +101,12 @@ void ResetEmitterState();
 int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float velocityY, float velocityZ,
                   float accelerationX, float accelerationY, float accelerationZ, float spread,
                   float particleLife, float emitterLife, float particleSize, std::uint8_t timed, Texture* texture,
-                  Device& device, std::uint8_t additive, float growth, const Mat4& matrix);
+                  Device& device, std::uint8_t additive, float growth, const Mat4& matrix, RandomGenerator& random);
 
-// Advances every emitter of `list` by dt seconds and rewrites its buffers for the view matrix
-// currently set on its device. An emitter that reports finished (all its particles have lived
+// Advances every emitter of `list` by dt seconds (respawns and wobbles drawn from `random`) and
+// rewrites its buffers for the view matrix currently set on its device. An emitter that reports finished (all its particles have lived
 // and died, or its buffer could not be locked) is unlinked and freed.
-void UpdateEmitters(EmitterList& list, float dt);
+void UpdateEmitters(EmitterList& list, float dt, RandomGenerator& random);
 
 // Draws the particles of the last update: blended emitters first, then additive ones, without
 // depth writes. Leaves lighting on, the diffuse material source on the material, depth writes
@@ -161,12 +162,12 @@ int PresetVariants(EmitterPreset preset);
 // Creates `preset` (in `variant`) with its own texture at the translation of `matrix` in `list`;
 // `texture` overrides the preset's texture name when not empty. Returns the id, or −1 as
 // CreateEmitter does.
-int CreatePresetEmitter(EmitterList& list, EmitterPreset preset, const Mat4& matrix, Device& device, int variant = 0,
-                        std::string_view texture = {});
+int CreatePresetEmitter(EmitterList& list, EmitterPreset preset, const Mat4& matrix, Device& device,
+                        RandomGenerator& random, int variant = 0, std::string_view texture = {});
 
 // The five WinFountain emitters at the crusher's placement `matrix`, in the game list.
 // Returns how many could be created.
-int CreateWinFountain(EmitterList& list, const Mat4& matrix, Device& device);
+int CreateWinFountain(EmitterList& list, const Mat4& matrix, Device& device, RandomGenerator& random);
 
 // ---- the ball burst -------------------------------------------------------------------------
 
@@ -190,6 +191,19 @@ struct BurstHooks {
 // small for a whirlpool shot), a BurstFlash and a BurstSpray in the colour's particle texture
 // ("Particle.dds" for colours other than 0..5), both in `list`. An emitter the device refuses
 // is left out; the rest still plays.
+void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, BurstStyle style, EmitterList& list,
+                 Device& device, RandomGenerator& random);
+
+// ---- TRANSITIONAL: the forms that draw from the game's generator ------------------------------
+
+int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float velocityY, float velocityZ,
+                  float accelerationX, float accelerationY, float accelerationZ, float spread,
+                  float particleLife, float emitterLife, float particleSize, std::uint8_t timed, Texture* texture,
+                  Device& device, std::uint8_t additive, float growth, const Mat4& matrix);
+void UpdateEmitters(EmitterList& list, float dt);
+int CreatePresetEmitter(EmitterList& list, EmitterPreset preset, const Mat4& matrix, Device& device, int variant = 0,
+                        std::string_view texture = {});
+int CreateWinFountain(EmitterList& list, const Mat4& matrix, Device& device);
 void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, BurstStyle style, EmitterList& list,
                  Device& device);
 

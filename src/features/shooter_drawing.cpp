@@ -34,8 +34,7 @@ constexpr DrawState kSolidState = DrawState{}
 Texture* OwnTexture(const Model* m) { return m ? GetTexture(m->textureName) : nullptr; }
 
 // The fly-in turn and the ship's place, without the mirror.
-Mat4 ShipPlacement() {
-    const Shooter& s = shooter;
+Mat4 ShipPlacement(const Shooter& s) {
     const Mat4 place = MatrixTranslation(s.x, s.y, s.z);
     return s.introActive ? MatrixRotationY(s.liftAngle) * place : place;
 }
@@ -44,11 +43,10 @@ Mat4 Mirror() { return MatrixScaling(-1, 1, 1); }
 
 // The ball to fire: a bomb while one is armed, else the current colour's ball. Nothing while
 // whirlpool shots remain (the click fires the whirlpool instead).
-void DrawCurrentBall(Device& d, bool withMaterial) {
-    const Shooter& s = shooter;
-    const ShooterDrawing& g = shooterDrawing;
-    if (bonusState.whirlpoolShots > 0) return;
-    const Mat4 world = CurrentBallMatrix();
+void DrawCurrentBall(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses,
+                     bool withMaterial) {
+    if (bonuses.whirlpoolShots > 0) return;
+    const Mat4 world = CurrentBallMatrix(s);
     if (s.bombArmed) {
         if (withMaterial) SetBallMaterial(d, BallColour::Bomb, 1, 0);
         DrawModel(d, world, g.bombBody, std::min(10, static_cast<int>(20 * s.bombArmedTime)), false);
@@ -62,23 +60,19 @@ void DrawCurrentBall(Device& d, bool withMaterial) {
 // Unlit, see-through glow: the texture alone, added to what is behind, both sides, no depth writes.
 void GlowStates(Device& d) { d.Apply(kGlowState); }
 
-void DrawWhirlpoolRays(Device& d) {
-    const Shooter& s = shooter;
-    const ShooterDrawing& g = shooterDrawing;
+void DrawWhirlpoolRays(Device& d, const ShooterDrawing& g, const Shooter& s) {
     // The fans lie flat around the vertical axis and spin about it over the aim point, at the
     // height of the balls the whirlpool takes.
     const float k = s.whirlLevel;
     const Mat4 world = MatrixRotationX(kPi / 2) * MatrixScaling(k, k, k) * MatrixRotationY(0.002f * s.raysAngle) *
-                       MatrixTranslation(whirlAimX, 40, whirlAimZ);
+                       MatrixTranslation(whirlAimX, 40, whirlAimZ);  // the shooter's own once the rules keep it there
     GlowStates(d);
     d.SetTexture(0, g.raysTexture);
     DrawModel(d, world, g.megaRays, 0, false);
     DrawModel(d, MatrixRotationY(-0.004f * s.raysAngle) * world, g.raysWhirp, 0, false);
 }
 
-void DrawAimBeam(Device& d, const BallField& field) {
-    const Shooter& s = shooter;
-    const ShooterDrawing& g = shooterDrawing;
+void DrawAimBeam(Device& d, const ShooterDrawing& g, const Shooter& s, const BallField& field) {
     // The beam model runs 600 units along +z from z = 30 of its own space; it is stretched so
     // that it starts at the launcher's mouth and ends just short of the first ball in line.
     const float length = 0.85f * AimBeamLength(field, s.x, 40, s.z + 30);
@@ -97,8 +91,7 @@ void SolidStates(Device& d) {
 
 }  // namespace
 
-void LoadShooterModels() {
-    ShooterDrawing& g = shooterDrawing;
+void LoadShooterModels(ShooterDrawing& g, Shooter& s) {
     ForgetOnRelease(&ResetShooterDrawing);
     g.loaded = true;
     g.shipBody = GetModel("Models\\Common\\ShipBody");
@@ -114,48 +107,47 @@ void LoadShooterModels() {
     g.altBodyTexture = GetTexture("bite2.dds");
     g.raysTexture = GetTexture("MegaRays.dds");
     g.aimTexture = OwnTexture(g.bonusAim);
-    if (!shooter.ballModel) shooter.ballModel = GetModel("Models\\Common\\Ball");
-    if (g.shipManip && g.shipManip->frames > 0) shooter.throwFrameCount = static_cast<std::int32_t>(g.shipManip->frames);
+    if (!s.ballModel) s.ballModel = GetModel("Models\\Common\\Ball");
+    if (g.shipManip && g.shipManip->frames > 0) s.throwFrameCount = static_cast<std::int32_t>(g.shipManip->frames);
 }
 
 void ResetShooterDrawing() { shooterDrawing = ShooterDrawing{}; }
 
-Mat4 ShipMatrix() { return Mirror() * ShipPlacement(); }
+Mat4 ShipMatrix(const Shooter& s) { return Mirror() * ShipPlacement(s); }
 
-Mat4 CurrentBallMatrix() {
-    const Shooter& s = shooter;
+Mat4 CurrentBallMatrix(const Shooter& s) {
     const float ahead = s.throwing ? 3 * s.throwFrame : 30;
-    return MatrixTranslation(0, -7, ahead) * ShipPlacement();
+    return MatrixTranslation(0, -7, ahead) * ShipPlacement(s);
 }
 
-void DrawShooter(Device& d, const BallField& field, bool playing) {
-    if (!shooterDrawing.loaded) LoadShooterModels();
-    const Shooter& s = shooter;
-    const ShooterDrawing& g = shooterDrawing;
+void UpdateShooterDrawing(ShooterDrawing& g, Shooter& s) {
+    if (!g.loaded) LoadShooterModels(g, s);
+    SetEmitterActive(s.aimMarker, s.whirlLevel > 0.03f);
+    for (int id : s.introEmitters) {
+        SetEmitterActive(id, s.introActive);
+        if (s.introActive) SetEmitterMatrix(id, MatrixTranslation(0, -5, -30) * ShipPlacement(s));
+    }
+}
 
+void DrawShooter(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, std::int32_t rank,
+                 const BallField& field, bool playing) {
     // 1. Whirlpool rays.
-    const bool whirl = s.whirlLevel > 0.03f;
-    SetEmitterActive(s.aimMarker, whirl);
-    if (whirl) DrawWhirlpoolRays(d);
+    if (s.whirlLevel > 0.03f) DrawWhirlpoolRays(d, g, s);
 
     // 2. The ship. The mirror turns the winding over, so its parts cull the other way.
     SolidStates(d);
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, -1);
-    const Mat4 ship = ShipMatrix();
-    d.SetTexture(0, rankIndex >= 5 && g.altBodyTexture ? g.altBodyTexture : g.bodyTexture);
+    const Mat4 ship = ShipMatrix(s);
+    d.SetTexture(0, rank >= 5 && g.altBodyTexture ? g.altBodyTexture : g.bodyTexture);
     d.Apply(kReversedWinding);
     DrawModel(d, ship, g.shipBody, 0, false);
     DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame), false);
     d.Apply(kUsualWinding);
-    DrawModel(d, MatrixRotationZ(s.tailAngle) * ShipPlacement(), g.shipTail, 0, false);
-    for (int id : s.introEmitters) {
-        SetEmitterActive(id, s.introActive);
-        if (s.introActive) SetEmitterMatrix(id, MatrixTranslation(0, -5, -30) * ShipPlacement());
-    }
+    DrawModel(d, MatrixRotationZ(s.tailAngle) * ShipPlacement(s), g.shipTail, 0, false);
 
     // 3. AIM beam.
-    if (bonusState.aimTime > 0) {
-        DrawAimBeam(d, field);
+    if (bonuses.aimTime > 0) {
+        DrawAimBeam(d, g, s, field);
         SolidStates(d);
     }
 
@@ -166,22 +158,35 @@ void DrawShooter(Device& d, const BallField& field, bool playing) {
     d.Apply(kReversedWinding);
     DrawModel(d, MatrixTranslation(0, lift, 0) * ship, g.shipNext, 0, false);
     d.Apply(kUsualWinding);
-    DrawModel(d, MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixTranslation(0, 23 + lift, -12) * ShipPlacement(), s.ballModel, 0, false);
+    DrawModel(d, MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixTranslation(0, 23 + lift, -12) * ShipPlacement(s), s.ballModel, 0, false);
 
     // 5. The ball to fire.
-    if (playing) DrawCurrentBall(d, true);
+    if (playing) DrawCurrentBall(d, g, s, bonuses, true);
 
     SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
 }
 
-void DrawShooterShadow(Device& d, bool playing) {
-    if (!shooterDrawing.loaded) LoadShooterModels();
-    const ShooterDrawing& g = shooterDrawing;
+void DrawShooterShadow(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, bool playing) {
     d.SetVertexFormat(Fvf::Model);
-    const Mat4 ship = ShipMatrix();
+    const Mat4 ship = ShipMatrix(s);
     DrawModel(d, ship, g.shipBody, 0, false);
-    DrawModel(d, ship, g.shipManip, static_cast<int>(shooter.throwFrame), false);
-    if (playing) DrawCurrentBall(d, false);
+    DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame), false);
+    if (playing) DrawCurrentBall(d, g, s, bonuses, false);
+}
+
+// ---- TRANSITIONAL -----------------------------------------------------------------------------
+
+void LoadShooterModels() { LoadShooterModels(shooterDrawing, shooter); }
+Mat4 ShipMatrix() { return ShipMatrix(shooter); }
+Mat4 CurrentBallMatrix() { return CurrentBallMatrix(shooter); }
+void DrawShooter(Device& d, const BallField& field, bool playing) {
+    UpdateShooterDrawing(shooterDrawing, shooter);
+    DrawShooter(d, shooterDrawing, shooter, bonusState, rankIndex, field, playing);
+}
+void DrawShooterShadow(Device& d, bool playing) {
+    // The shadow pass runs before the shooter is drawn: the first frame's pass looks the parts up.
+    if (!shooterDrawing.loaded) LoadShooterModels();
+    DrawShooterShadow(d, shooterDrawing, shooter, bonusState, playing);
 }
 
 }  // namespace bw

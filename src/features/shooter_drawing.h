@@ -7,12 +7,16 @@
 // the emitters; DrawShooterShadow is called by the shadow pass, not by the frame.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/device.h"
 
 namespace bw {
 
 struct BallField;
+struct BonusState;
 struct Model;
+struct Shooter;
 
 // The shooter's models and textures. Every pointer belongs to the resource cache (valid until
 // ReleaseResources, which forgets them) and is null when its file did not load.
@@ -28,28 +32,43 @@ struct ShooterDrawing {
 };
 extern ShooterDrawing &shooterDrawing;
 
-// Looks the parts up ("Models\Common\ShipBody" …) and the textures, and gives the shooter the
-// launcher's frame count for its throwing animation. A part that cannot be loaded stays null and
-// is not drawn. DrawShooter calls it on first use when the frame has not.
-void LoadShooterModels();
+// Looks the parts up ("Models\Common\ShipBody" …) and the textures into g, and gives the
+// shooter the ball model and the launcher's frame count for its throwing animation. A part that
+// cannot be loaded stays null and is not drawn.
+void LoadShooterModels(ShooterDrawing& g, Shooter& s);
 // Forgets the looked-up parts (ReleaseResources calls it).
 void ResetShooterDrawing();
 
-// Draws the shooter with device: whirlpool rays at the aim point while the whirlpool is charged
-// (the aim marker shown, else hidden), the ship as it hovers and turns in the fly-in, the AIM
-// beam up to the first ball of field in the line of fire while the AIM timer runs, the next ball
-// in its cradle and, when playing and no whirlpool shot is left, the ball to fire (or the armed
-// bomb, its spikes growing and its lamp blinking). Moves the fly-in emitters with the ship.
+// Right before DrawShooter: looks the parts up on first use, shows the whirlpool's aim marker
+// while the whirlpool is charged (hides it otherwise), and switches the fly-in emitters with the
+// fly-in, moving them with the ship.
+void UpdateShooterDrawing(ShooterDrawing& g, Shooter& s);
+
+// Draws the shooter with device: whirlpool rays at the aim point while the whirlpool is charged,
+// the ship (its alternative body from rank 5) as it hovers and turns in the fly-in, the AIM beam
+// up to the first ball of field in the line of fire while the AIM timer runs, the next ball in
+// its cradle and, when playing and no whirlpool shot is left, the ball to fire (or the armed
+// bomb, its spikes growing and its lamp blinking). Changes nothing but pixels.
 // Leaves z on, blending off, clockwise culling, stage 1 off and the neutral ball material.
-void DrawShooter(Device& device, const BallField& field, bool playing);
+void DrawShooter(Device& device, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses,
+                 std::int32_t rank, const BallField& field, bool playing);
 
 // The shooter's silhouette for the shadow pass: body, launcher and, when playing and no
 // whirlpool shot is left, the ball to fire (or the bomb). Sets only the world transform and
 // vertex format; the shadow pass has set the flat colour.
-void DrawShooterShadow(Device& device, bool playing);
+void DrawShooterShadow(Device& device, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses,
+                       bool playing);
 
 // The world matrices DrawShooter uses (tests, and the shadow pass).
-Mat4 ShipMatrix();          // mirror (−1, 1, 1), the fly-in turn, the ship's place
-Mat4 CurrentBallMatrix();   // 7 down and 30 ahead of the ship (3 × throwFrame while throwing)
+Mat4 ShipMatrix(const Shooter& s);         // mirror (−1, 1, 1), the fly-in turn, the ship's place
+Mat4 CurrentBallMatrix(const Shooter& s);  // 7 down and 30 ahead of the ship (3 × throwFrame while throwing)
+
+// TRANSITIONAL: the old forms on the game's state. DrawShooter runs UpdateShooterDrawing first;
+// DrawShooterShadow looks the parts up when the frame has not yet.
+void LoadShooterModels();
+void DrawShooter(Device& device, const BallField& field, bool playing);
+void DrawShooterShadow(Device& device, bool playing);
+Mat4 ShipMatrix();
+Mat4 CurrentBallMatrix();
 
 }  // namespace bw

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
-#include "features/floating_text.h"
+#include "features/fish_drawing.h"
 #include "features/particle_emitter.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -32,7 +33,7 @@ constexpr float kHoverScale = 1.15f;
 constexpr float kOkScale = 0.75f;
 constexpr Vec3 kOkMiddle{0, (10 - 86) * 240.0f / 270 - 10, -30};
 
-float Random01() { return static_cast<float>(bw::rand()) / 32768.0f; }
+float Random01(RandomGenerator& random) { return static_cast<float>(random.Next()) / 32768.0f; }
 
 Material Flat(float r, float g, float b, float a) {
     Material m;
@@ -65,7 +66,7 @@ std::unique_ptr<VertexBuffer> CreateTrailBuffer(Device& device) {
                                      Usage::WriteOnly | Usage::Dynamic, Fvf::Model, Pool::Default);
 }
 
-Mat4 WaypointWorld(const SceneObject& waypoint) { return waypoint.pose * worldMap.mapMatrix; }
+Mat4 WaypointWorld(const WorldMap& map, const SceneObject& waypoint) { return waypoint.pose * map.mapMatrix; }
 
 bool HasLevel(int index) { return WaypointLevel(index) != 0; }
 
@@ -106,25 +107,28 @@ void SetCaption(TextObject& label, Color colour) {
     label.colour = colour;  // also without a font, so hover keeps its state
 }
 
-void CreateShoals() {
-    const WorldMapHooks& hooks = worldMap.hooks;
+// The map's fish start at a random place inside their box (x above 99998 asks for one), in
+// environment 0. The boxes lie in the open water between the chapter plates and below the hint,
+// each chosen so that its image through the map camera stays clear of every text of the map.
+void CreateShoals(WorldMap& map, RandomGenerator& random) {
     auto add = [&](int shoal, const char* model, const char* texture, Vec3 lo, Vec3 hi, float scale2) {
-        if (hooks.createFish && hooks.createFish(shoal, MapFishSpec{model, texture, lo, hi, 0.07f, scale2}))
-            ++worldMap.shoalSizes[static_cast<std::size_t>(shoal)];
+        const std::array<float, 6> box{lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+        const auto s = static_cast<std::size_t>(shoal);
+        if (CreateFish(map.shoals[s], model, texture, {99999, 0, 0}, box, 0.07f, scale2, 0, random)) ++map.shoalSizes[s];
     };
     for (int i = 0; i < 15; ++i) {
-        const char* texture = bw::rand() % 2 ? "FishButterflyBlue.dds" : "FishButterflyOrange.dds";
-        add(0, "FishButterflyOrange", texture, {-350, 100, 200}, {-10, 200, 300}, 0.22f + 0.05f * Random01());
+        const char* texture = random.Next() % 2 ? "FishButterflyBlue.dds" : "FishButterflyOrange.dds";
+        add(0, "FishButterflyOrange", texture, {-100, 40, 180}, {200, 120, 360}, 0.22f + 0.05f * Random01(random));
     }
     for (int i = 0; i < 20; ++i) {
-        if (bw::rand() % 2)
-            add(0, "Krivetka", "Krivetka.dds", {0, 50, 200}, {450, 150, 400}, 0.27f + 0.09f * Random01());
+        if (random.Next() % 2)
+            add(0, "Krivetka", "Krivetka.dds", {-80, 40, -60}, {60, 120, 100}, 0.27f + 0.09f * Random01(random));
         else
-            add(0, "FishOrangeGreen", "FishOrangeGreen.dds", {0, 50, 200}, {450, 150, 400}, 0.22f + 0.05f * Random01());
+            add(0, "FishOrangeGreen", "FishOrangeGreen.dds", {-80, 40, -60}, {60, 120, 100}, 0.22f + 0.05f * Random01(random));
     }
     for (int i = 0; i < 5; ++i) {
-        const char* texture = bw::rand() % 2 ? "FishWhitePink.dds" : "FishWhiteBlue.dds";
-        add(0, "FishWhiteBlue", texture, {0, 50, -400}, {250, 150, 100}, 0.16f + 0.05f * Random01());
+        const char* texture = random.Next() % 2 ? "FishWhitePink.dds" : "FishWhiteBlue.dds";
+        add(0, "FishWhiteBlue", texture, {240, 40, -60}, {280, 120, 20}, 0.16f + 0.05f * Random01(random));
     }
     struct Small {
         int count;
@@ -132,19 +136,19 @@ void CreateShoals() {
         Vec3 lo, hi;
     };
     const Small smalls[] = {
-        {150, "FishSmall3.dds", {-230, 40, 50}, {-120, 170, 150}},
-        {150, "FishSmall4.dds", {-100, 40, 50}, {70, 170, 150}},
-        {150, "FishSmall5.dds", {120, 40, -30}, {230, 150, 30}},
-        {100, "FishSmall2.dds", {80, 30, -230}, {200, 150, -180}},
-        {100, "FishSmall1.dds", {-100, 30, -230}, {100, 90, -180}},
+        {150, "FishSmall3.dds", {-80, 50, 160}, {180, 150, 260}},
+        {150, "FishSmall4.dds", {-80, 50, -100}, {40, 150, 20}},
+        {150, "FishSmall5.dds", {220, 50, -80}, {260, 150, -20}},
+        {100, "FishSmall2.dds", {0, 40, -240}, {40, 120, -180}},
+        {100, "FishSmall1.dds", {-300, 40, 60}, {-260, 120, 120}},
     };
     for (int s = 1; s < kShoalCount; ++s) {
         const Small& small = smalls[s - 1];
-        for (int i = 0; i < small.count; ++i) add(s, "FishSmall", small.texture, small.lo, small.hi, 0.36f + 0.1f * Random01());
+        for (int i = 0; i < small.count; ++i) add(s, "FishSmall", small.texture, small.lo, small.hi, 0.36f + 0.1f * Random01(random));
     }
 }
 
-void CreateLabels() {
+void CreateLabels(WorldMap& map) {
     struct LabelSpec {
         const char* text;
         Color colour;
@@ -160,32 +164,32 @@ void CreateLabels() {
         {"OK", 0xFF074155, 0.26f, {}},
     };
     for (int i = 0; i < MapLabel::Count; ++i) {
-        TextObject& label = worldMap.labels[static_cast<std::size_t>(i)];
+        TextObject& label = map.labels[static_cast<std::size_t>(i)];
         InitText(label);
         CreateText(label, "", "main_font.gfd", specs[i].colour, 0, 0, 0, 1.0472f, specs[i].size, specs[i].text);
         // Without a font the label draws nothing, but hover still compares against its colour.
         label.text = specs[i].text;
         label.size = specs[i].size;
         label.colour = label.baseColour = specs[i].colour;
-        worldMap.labelPlacements[static_cast<std::size_t>(i)] = MatrixTranslation(specs[i].at);
+        map.labelPlacements[static_cast<std::size_t>(i)] = MatrixTranslation(specs[i].at);
     }
     // "OK" is centred on its button: half its laid-out width to the left, half its glyphs' height
     // down, at the depth of the button's middle (texts are drawn over what is there, so the
     // caption needs no depth of its own, and at one depth its middle is the button's on screen).
-    const TextObject& ok = worldMap.labels[MapLabel::Ok];
+    const TextObject& ok = map.labels[MapLabel::Ok];
     if (ok.font) {
         float height = 0;
         for (char c : ok.text) {
             const int g = ok.font->glyphOf[static_cast<unsigned char>(c)];
             if (g >= 0) height = std::max(height, static_cast<float>(ok.font->glyphHeight[static_cast<std::size_t>(g)]) * ok.size);
         }
-        worldMap.okCaptionOffset = {-(TextWidth(*ok.font, ok.text, ok.size) + kGlyphOverlap) / 2, -height / 2, 0};
+        map.okCaptionOffset = {-(TextWidth(*ok.font, ok.text, ok.size) + kGlyphOverlap) / 2, -height / 2, 0};
     }
 }
 
 // Reads Levels\Mini.a into the scene objects and finds the waypoints; false when the file is
 // missing or damaged (nothing is added then).
-bool LoadMapScene() {
+bool LoadMapScene(WorldMap& map) {
     std::vector<std::uint8_t> bytes;
     std::vector<SceneObjectRecord> records;
     if (ReadDataFile(kMapFile, bytes) != FileResult::Ok || !ParseLevelScene(bytes.data(), bytes.size(), records))
@@ -193,28 +197,28 @@ bool LoadMapScene() {
     for (const SceneObjectRecord& record : records) {
         auto object = std::make_unique<SceneObject>();
         if (!LoadSceneObject(*object, record, 0) || object->model->kind == ModelKind::Path) continue;
-        worldMap.sceneObjects.push_back(std::move(object));
+        map.sceneObjects.push_back(std::move(object));
     }
-    for (const auto& object : worldMap.sceneObjects) {
+    for (const auto& object : map.sceneObjects) {
         if (object->modelName != "CheckPoint") continue;
         const int index = WaypointIndex(object->name);
         if (index < 0 || index >= kMaxWaypoints) continue;
-        worldMap.waypoints[static_cast<std::size_t>(index)] = object.get();
-        worldMap.waypointCount = std::max(worldMap.waypointCount, index + 1);
+        map.waypoints[static_cast<std::size_t>(index)] = object.get();
+        map.waypointCount = std::max(map.waypointCount, index + 1);
     }
     return true;
 }
 
 // ---- drawing --------------------------------------------------------------------------------
 
-void DrawSceneObjects(Device& device, const Mat4& viewInverse, std::uint32_t tick) {
+void DrawSceneObjects(const WorldMap& map, Device& device, const Mat4& viewInverse, std::uint32_t tick) {
     const float phase = static_cast<float>(tick) * 2 * kPi * 0.0003f;
     Texture* lastTexture = device.GetTexture(0);
-    for (const auto& object : worldMap.sceneObjects) {
+    for (const auto& object : map.sceneObjects) {
         if (object->modelName == "CheckPoint") continue;
         const bool caption = object->modelName.find("aption") != std::string::npos;
         const bool miniMap = object->modelName == "MiniMap";
-        Mat4 world = object->pose * worldMap.mapMatrix;
+        Mat4 world = object->pose * map.mapMatrix;
         if (caption) world.m[3][1] += 3 * std::sin(phase + world.m[3][0] + world.m[3][2]);
         if (object->texture != lastTexture) {
             device.SetTexture(0, object->texture);
@@ -223,8 +227,8 @@ void DrawSceneObjects(Device& device, const Mat4& viewInverse, std::uint32_t tic
         if (caption) {
             device.Apply(kCaptionState);
         }
-        Texture* caustics = miniMap && worldMap.hooks.causticsTexture
-                                ? worldMap.hooks.causticsTexture(worldMap.causticsFrame)
+        Texture* caustics = miniMap && map.hooks.causticsTexture
+                                ? map.hooks.causticsTexture(map.causticsFrame)
                                 : nullptr;
         if (caustics) {
             const Mat4 lookDown = MatrixLookAtLH({0, 300, 0}, {0, 0, 0}, {0, 0, 1});
@@ -246,45 +250,45 @@ void DrawSceneObjects(Device& device, const Mat4& viewInverse, std::uint32_t tic
     }
 }
 
-void DrawLabel(Device& device, int label, const Mat4& placement, const Mat4& viewInverse) {
-    if (!worldMap.hooks.drawText) return;
+void DrawLabel(const WorldMap& map, Device& device, int label, const Mat4& placement, const Mat4& viewInverse) {
+    if (!map.hooks.drawText) return;
     device.SetTransform(TransformState::World, placement * viewInverse);
-    worldMap.hooks.drawText(worldMap.labels[static_cast<std::size_t>(label)], device);
+    map.hooks.drawText(map.labels[static_cast<std::size_t>(label)], device);
 }
 
 // The tutorial window slides sideways in camera space, so it moves straight across the screen.
-Mat4 TutorialWindowPlacement() { return MatrixTranslation(worldMap.tutorialOffset, 0, 0) * worldMap.tutorialMatrix; }
+Mat4 TutorialWindowPlacement(const WorldMap& map) { return MatrixTranslation(map.tutorialOffset, 0, 0) * map.tutorialMatrix; }
 
-void DrawWindowLayer(Device& device, const Mat4& viewInverse) {
+void DrawWindowLayer(const WorldMap& map, Device& device, const Mat4& viewInverse) {
     device.Apply(kBlended.Ambient(0xFFCCCCCC).With(kBothFaces));
-    if (worldMap.tutorialShown) {
-        const Mat4 window = TutorialWindowPlacement() * viewInverse;
-        device.SetTexture(0, worldMap.tutorialTexture);
-        DrawModel(device, window, worldMap.tutorModel, 0, false);
-        device.SetTexture(0, worldMap.guiTexture);
-        DrawModel(device, window, worldMap.tutorWinModel, 0, false);
-        DrawModel(device, TutorialOkPlacement() * viewInverse, worldMap.buttonModel, 0, false);
-        DrawLabel(device, MapLabel::Ok, TutorialOkCaptionPlacement(), viewInverse);
+    if (map.tutorialShown) {
+        const Mat4 window = TutorialWindowPlacement(map) * viewInverse;
+        device.SetTexture(0, map.tutorialTexture);
+        DrawModel(device, window, map.tutorModel, 0, false);
+        device.SetTexture(0, map.guiTexture);
+        DrawModel(device, window, map.tutorWinModel, 0, false);
+        DrawModel(device, TutorialOkPlacement(map) * viewInverse, map.buttonModel, 0, false);
+        DrawLabel(map, device, MapLabel::Ok, TutorialOkCaptionPlacement(map), viewInverse);
     } else {
-        device.SetTexture(0, worldMap.guiTexture);
-        DrawModel(device, worldMap.windowPlacement * viewInverse, worldMap.windowModel, 0, false);
+        device.SetTexture(0, map.guiTexture);
+        DrawModel(device, map.windowPlacement * viewInverse, map.windowModel, 0, false);
     }
     device.Apply(kUsualWinding);
 }
 
-void DrawButtonsAndLabels(Device& device, const Mat4& viewInverse) {
-    if (worldMap.tutorialShown) return;
+void DrawButtonsAndLabels(const WorldMap& map, Device& device, const Mat4& viewInverse) {
+    if (map.tutorialShown) return;
     device.Apply(kOpaque);
-    device.SetTexture(0, worldMap.guiTexture);
-    const float s = worldMap.startScale, m = worldMap.menuScale;
-    DrawModel(device, MatrixScaling(s, s, s) * worldMap.startPlacement * viewInverse, worldMap.buttonModel, 0, false);
-    DrawModel(device, MatrixScaling(m, m, m) * worldMap.menuPlacement * viewInverse, worldMap.buttonModel, 0, false);
+    device.SetTexture(0, map.guiTexture);
+    const float s = map.startScale, m = map.menuScale;
+    DrawModel(device, MatrixScaling(s, s, s) * map.startPlacement * viewInverse, map.buttonModel, 0, false);
+    DrawModel(device, MatrixScaling(m, m, m) * map.menuPlacement * viewInverse, map.buttonModel, 0, false);
     device.Apply(DrawState{}.Ambient(0xFF888888));
     for (int label : {MapLabel::Title, MapLabel::Start, MapLabel::Menu, MapLabel::Hint1, MapLabel::Hint2})
-        DrawLabel(device, label, worldMap.labelPlacements[static_cast<std::size_t>(label)], viewInverse);
+        DrawLabel(map, device, label, map.labelPlacements[static_cast<std::size_t>(label)], viewInverse);
 }
 
-void DrawWaypoints(Device& device, std::uint32_t tick) {
+void DrawWaypoints(const WorldMap& map, Device& device, std::uint32_t tick) {
     // The labels drawn just before leave the text vertex format set; read with it, the buoys
     // would lose their normals and show as flat, faint shapes.
     device.SetVertexFormat(Fvf::Model);
@@ -296,47 +300,48 @@ void DrawWaypoints(Device& device, std::uint32_t tick) {
         m.power = 80;
         device.SetMaterial(m);
     };
-    const int passed = static_cast<int>(std::floor(worldMap.tracerPos));
-    for (int i = 0; i < worldMap.waypointCount; ++i) {
-        const SceneObject* waypoint = worldMap.waypoints[static_cast<std::size_t>(i)];
+    const int passed = static_cast<int>(std::floor(map.tracerPos));
+    for (int i = 0; i < map.waypointCount; ++i) {
+        const SceneObject* waypoint = map.waypoints[static_cast<std::size_t>(i)];
         if (!waypoint || !HasLevel(i)) continue;
         if (i <= passed) material(0.4f, 0.6f, 0.7f, 0.99f);
-        else if (i <= worldMap.maxReached) material(0.66f, 0.66f, 0.66f, 0.99f);
+        else if (i <= map.maxReached) material(0.66f, 0.66f, 0.66f, 0.99f);
         else material(0.85f, 0.6f, 0.5f, 0.4f);
-        DrawModel(device, WaypointWorld(*waypoint), waypoint->model, 0, false);
+        DrawModel(device, WaypointWorld(map, *waypoint), waypoint->model, 0, false);
     }
-    const SceneObject* selected = worldMap.selected >= 0 && worldMap.selected < kMaxWaypoints
-                                      ? worldMap.waypoints[static_cast<std::size_t>(worldMap.selected)]
+    const SceneObject* selected = map.selected >= 0 && map.selected < kMaxWaypoints
+                                      ? map.waypoints[static_cast<std::size_t>(map.selected)]
                                       : nullptr;
     if (!selected) return;
     material(0.97f, 0.7f, 0.3f, 1);
-    const Mat4 world = WaypointWorld(*selected);
+    const Mat4 world = WaypointWorld(map, *selected);
     DrawModel(device, world, selected->model, 0, false);
 
-    device.SetTexture(0, worldMap.rippleTexture);
+    device.SetTexture(0, map.rippleTexture);
     device.Apply(kRippleState);
     const float angle = static_cast<float>(tick % 3140) / 100.0f;
-    DrawModel(device, MatrixRotationY(angle) * world, worldMap.selectionModel, 0, false);
+    DrawModel(device, MatrixRotationY(angle) * world, map.selectionModel, 0, false);
     device.Apply(kAfterRipple);
 }
 
-void DrawTrail(Device& device) {
+void DrawTrail(const WorldMap& map, Device& device) {
     device.Apply(kTrailState);
-    device.SetTexture(0, worldMap.trailTexture);
-    device.SetTransform(TransformState::World, worldMap.mapMatrix);
-    if (worldMap.trailBuffer && worldMap.trailVertexCount > 0) {
+    device.SetTexture(0, map.trailTexture);
+    device.SetTransform(TransformState::World, map.mapMatrix);
+    if (map.trailBuffer && map.trailVertexCount > 0) {
         device.SetVertexFormat(Fvf::Model);
-        device.SetStreamSource(worldMap.trailBuffer.get(), sizeof(ModelVertex));
-        device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(worldMap.trailVertexCount) / 3);
+        device.SetStreamSource(map.trailBuffer.get(), sizeof(ModelVertex));
+        device.DrawPrimitive(PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(map.trailVertexCount) / 3);
     }
     device.Apply(kAfterTrail);
 }
 
-void DrawMap(Device& device, float dt) {
+// The map itself while it covers the screen: fish, scene, window, buttons, waypoints, trail,
+// rays, texts and the emitters.
+void DrawMapScene(const WorldMap& map, Device& device) {
     const Mat4 viewInverse = Inverse(device.GetTransform(TransformState::View));
     const std::uint32_t tick = GetTickCount();
     const bool anisotropy = device.MaxAnisotropy() > 1;
-    WorldMapHooks& hooks = worldMap.hooks;
 
     // 1. Fish, under both lights with a shine.
     device.EnableLight(0, true);
@@ -346,41 +351,43 @@ void DrawMap(Device& device, float dt) {
     grey.specular = {0.9f, 0.9f, 0.9f, 0.9f};
     grey.power = 80;
     device.SetMaterial(grey);
-    if (hooks.drawShoal)
-        for (int s = 0; s < kShoalCount; ++s)
-            if (ShoalShown(s)) hooks.drawShoal(s, device);
+    for (int s = 0; s < kShoalCount; ++s)
+        if (ShoalShown(map, s)) DrawFishList(device, map.shoals[static_cast<std::size_t>(s)], FishView{});
     device.EnableLight(1, false);
     device.SetMaterial(Flat(0.99f, 0.99f, 0.99f, 0.99f));
     device.Apply(DrawState{}.Specular(false).Ambient(0xFFBBBBBB).With(kModulateTextureAndAlpha));
     if (anisotropy) device.Apply(kAnisotropic);
     device.SetVertexFormat(Fvf::Model);
 
-    DrawSceneObjects(device, viewInverse, tick);  // 2.
-    DrawWindowLayer(device, viewInverse);         // 3.
-    DrawButtonsAndLabels(device, viewInverse);    // 4., 5.
-    DrawWaypoints(device, tick);                  // 6.
-    DrawTrail(device);                            // 7.
-    UpdateLightRays(worldMap.rays, dt);           // 8.
-    DrawLightRays(worldMap.rays, device, 1);
-    if (hooks.updateFloatingTexts) hooks.updateFloatingTexts(dt);  // 9.
-    if (hooks.drawFloatingTexts) hooks.drawFloatingTexts(device);
+    DrawSceneObjects(map, device, viewInverse, tick);  // 2.
+    DrawWindowLayer(map, device, viewInverse);         // 3.
+    DrawButtonsAndLabels(map, device, viewInverse);    // 4., 5.
+    DrawWaypoints(map, device, tick);                  // 6.
+    DrawTrail(map, device);                            // 7.
+    DrawLightRays(map.rays, device, 1);                // 8.
+    DrawFloatingTexts(device, map.texts, map.textObjects);  // 9.
     if (anisotropy) device.Apply(kLinearMinify.MagFilter(0, TextureFilter::Linear));
-    UpdateEmitters(emitterState.mapList, dt);  // 10.
-    DrawEmitters(emitterState.mapList, device);
+    DrawEmitters(emitterState.mapList, device);  // 10.
 }
 
-void DrawVeil(Device& device) {
-    const float alpha = VeilAlpha(worldMap.zoom);
-    if (alpha < 0 || !worldMap.veilModel) return;
+void DrawVeil(const WorldMap& map, Device& device) {
+    const float alpha = VeilAlpha(map.zoom);
+    if (alpha < 0 || !map.veilModel) return;
     const Mat4 world = Translated(Inverse(device.GetTransform(TransformState::View)), {0, 0, 18});
     device.SetVertexFormat(Fvf::Model);  // the emitters drawn before leave theirs set
     device.EnableLight(0, false);
     device.SetMaterial(Flat(0.2f, 0.48f, 0.67f, alpha));
     device.SetTexture(0, nullptr);
     device.Apply(kVeilState);
-    DrawModel(device, world, worldMap.veilModel, 0, false);
+    DrawModel(device, world, map.veilModel, 0, false);
     device.Apply(kAfterVeil);
     device.EnableLight(0, true);
+}
+
+// A text rising from a point of the map ("Locked!", a level's name), upright.
+void SpawnMapText(WorldMap& map, std::string_view font, std::string_view text, Color colour, const Vec3& at, float size,
+                  float lifetime) {
+    SpawnFloatingText(map.texts, font, text, colour, at.x, at.y, at.z, 0, size, lifetime);
 }
 
 // Whether the pointer touches model placed by placement (both in the same space).
@@ -392,109 +399,111 @@ bool Touches(const Model& pointer, const Mat4& pointerPlacement, const Model* mo
 
 // ---- life -----------------------------------------------------------------------------------
 
-bool ShoalShown(int shoal) {
+bool ShoalShown(const WorldMap& map, int shoal) {
     return shoal == 0 || (shoal > 0 && shoal < kShoalCount &&
-                          worldMap.maxReached > kShoalThresholds[static_cast<std::size_t>(shoal)]);
+                          map.maxReached > kShoalThresholds[static_cast<std::size_t>(shoal)]);
 }
 
-bool CreateWorldMap(Device& device) {
-    DestroyWorldMap();
-    bool complete = LoadMapScene();
+bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random) {
+    DestroyWorldMap(map);
+    map.device = &device;
+    bool complete = LoadMapScene(map);
 
-    worldMap.trailTexture = GetTexture("Tracer.dds");
-    worldMap.trailBuffer = CreateTrailBuffer(device);
-    if (!worldMap.trailBuffer) complete = false;
+    map.trailTexture = GetTexture("Tracer.dds");
+    map.trailBuffer = CreateTrailBuffer(device);
+    if (!map.trailBuffer) complete = false;
 
-    CreateLightRays(worldMap.rays, kMapLightRays, device);
-    CreateShoals();
+    CreateLightRays(map.rays, kMapLightRays, device, random);
+    CreateShoals(map, random);
 
     auto load = [](std::string_view name) { return GetModel(std::string(kModelFolder) + std::string(name)); };
-    worldMap.selectionModel = load("MapSelEffect");
-    worldMap.buttonModel = load("MapButton");
-    worldMap.windowModel = load("MapWindow");
-    worldMap.tutorModel = load("Tutor");
-    worldMap.tutorWinModel = load("TutorWin");
-    worldMap.veilModel = load("LogoDG");
-    worldMap.guiTexture = GetTexture("gui_1024.dds");
-    worldMap.rippleTexture = GetTexture("RippleM.dds");
-    worldMap.tutorialTexture = nullptr;
+    map.selectionModel = load("MapSelEffect");
+    map.buttonModel = load("MapButton");
+    map.windowModel = load("MapWindow");
+    map.tutorModel = load("Tutor");
+    map.tutorWinModel = load("TutorWin");
+    map.veilModel = load("LogoDG");
+    map.guiTexture = GetTexture("gui_1024.dds");
+    map.rippleTexture = GetTexture("RippleM.dds");
+    map.tutorialTexture = nullptr;
 
-    worldMap.windowPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-40, -28, 100);
-    worldMap.startPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-39, -29, 99);
-    worldMap.menuPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-39, -34, 99);
-    worldMap.tutorialMatrix = MatrixTranslation(0, 10, 270);
-    CreateLabels();
+    map.windowPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-40, -28, 100);
+    map.startPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-39, -29, 99);
+    map.menuPlacement = MatrixScaling(0.3f, 0.3f, 0.3f) * MatrixTranslation(-39, -34, 99);
+    map.tutorialMatrix = MatrixTranslation(0, 10, 270);
+    CreateLabels(map);
 
-    CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapBubbles, Mat4{}, device);
+    CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapBubbles, Mat4{}, device, random);
     return complete;
 }
 
-void DestroyWorldMap() {
-    WorldMapHooks hooks = worldMap.hooks;
-    for (TextObject& label : worldMap.labels) FreeText(label);
-    DestroyLightRays(worldMap.rays);
-    if (hooks.clearFloatingTexts) hooks.clearFloatingTexts();
-    if (hooks.destroyShoals) hooks.destroyShoals();
+void DestroyWorldMap(WorldMap& map) {
+    const WorldMapHooks hooks = map.hooks;
+    for (TextObject& label : map.labels) FreeText(label);
+    DestroyLightRays(map.rays);
+    ReleaseFloatingTextObjects(map.textObjects);
     DestroyEmitters(emitterState.mapList);
-    worldMap = WorldMap{};
-    worldMap.hooks = hooks;
+    // The shoals' fish lists cannot be assigned, so the map is made anew in place; their
+    // destructors free the fish (their models are the cache's).
+    std::destroy_at(&map);
+    std::construct_at(&map);
+    map.hooks = hooks;
 }
 
-void ReleaseMapBuffers() {
-    worldMap.trailBuffer.reset();
-    worldMap.trailVertexCount = 0;
-    ReleaseLightRaysBuffer(worldMap.rays);
+void ReleaseMapBuffers(WorldMap& map) {
+    map.trailBuffer.reset();
+    map.trailVertexCount = 0;
+    ReleaseLightRaysBuffer(map.rays);
 }
 
-bool RecreateMapBuffers(Device& device) {
+bool RecreateMapBuffers(WorldMap& map, Device& device) {
     bool ok = true;
-    if (!worldMap.trailBuffer) {
-        worldMap.trailBuffer = CreateTrailBuffer(device);
-        ok = worldMap.trailBuffer != nullptr;
+    if (!map.trailBuffer) {
+        map.trailBuffer = CreateTrailBuffer(device);
+        ok = map.trailBuffer != nullptr;
     }
-    if (worldMap.rays.rayCount > 0 && !worldMap.rays.vertexBuffer) ok = RecreateLightRaysBuffer(worldMap.rays, device) && ok;
+    if (map.rays.rayCount > 0 && !map.rays.vertexBuffer) ok = RecreateLightRaysBuffer(map.rays, device) && ok;
     return ok;
 }
 
 // ---- opening, selection and progress --------------------------------------------------------
 
-void OpenMap() {
-    worldMap.zoomSpeed = 0.5f;
-    worldMap.active = true;
-    gameFlow.state = GameState::WorldMap;
+void OpenMap(WorldMap& map, GameFlow& flow) {
+    map.zoomSpeed = 0.5f;
+    map.active = true;
+    flow.state = GameState::WorldMap;
 }
 
-void ReopenMapForRefusedLevel() {
-    OpenMap();
-    const int i = worldMap.selected;
-    const SceneObject* at = i >= 0 && i < kMaxWaypoints ? worldMap.waypoints[static_cast<std::size_t>(i)] : nullptr;
-    if (at && worldMap.hooks.spawnFloatingText)
-        worldMap.hooks.spawnFloatingText("text_font.gfd", "Cannot be loaded", 0xFFFF6666, WaypointWorld(*at).Row(3), 0, 0.86f, 3);
+void ReopenMapForRefusedLevel(WorldMap& map, GameFlow& flow) {
+    OpenMap(map, flow);
+    const int i = map.selected;
+    const SceneObject* at = i >= 0 && i < kMaxWaypoints ? map.waypoints[static_cast<std::size_t>(i)] : nullptr;
+    if (at) SpawnMapText(map, "text_font.gfd", "Cannot be loaded", 0xFFFF6666, WaypointWorld(map, *at).Row(3), 0.86f, 3);
 }
 
-void StartMapAt(int profileLevel) {
+void StartMapAt(WorldMap& map, int profileLevel) {
     int first = 0;
     while (first < kWaypointTableSize - 1 && WaypointLevels[static_cast<std::size_t>(first)] == 0) ++first;
-    worldMap.maxReached = std::max(profileLevel, first);
-    worldMap.tracerPos = static_cast<float>(std::max(profileLevel, 0));
-    SelectWaypoint(worldMap.maxReached);
+    map.maxReached = std::max(profileLevel, first);
+    map.tracerPos = static_cast<float>(std::max(profileLevel, 0));
+    SelectWaypoint(map, map.maxReached);
 }
 
-void SelectWaypoint(int i) {
-    if (i > worldMap.maxReached) return;
-    worldMap.selected = std::min(i, kMaxSelectable);
-    worldMap.tracerTarget = static_cast<float>(i);
-    worldMap.tracerStart = worldMap.tracerPos;
-    worldMap.tracerT = 0;
+void SelectWaypoint(WorldMap& map, int i) {
+    if (i > map.maxReached) return;
+    map.selected = std::min(i, kMaxSelectable);
+    map.tracerTarget = static_cast<float>(i);
+    map.tracerStart = map.tracerPos;
+    map.tracerT = 0;
 }
 
-void RecordLevelCompletion(PlayerRecord& player) {
+void RecordLevelCompletion(WorldMap& map, const GameFlow& flow, PlayerRecord& player) {
     int next = -1;
     bool found = false;
     for (int i = 0; i < kWaypointTableSize - 1; ++i) {
-        if (!found && WaypointLevels[static_cast<std::size_t>(i)] == gameFlow.currentLevel) {
+        if (!found && WaypointLevels[static_cast<std::size_t>(i)] == flow.currentLevel) {
             found = true;
-            worldMap.tracerPos = static_cast<float>(i);
+            map.tracerPos = static_cast<float>(i);
         }
         if (found && WaypointLevels[static_cast<std::size_t>(i) + 1] != 0) {
             next = i + 1;
@@ -502,21 +511,20 @@ void RecordLevelCompletion(PlayerRecord& player) {
         }
     }
     if (next < 0) return;
-    worldMap.tracerMoving = false;
-    worldMap.maxReached = std::max(worldMap.maxReached, next);
-    player.level = worldMap.maxReached;
-    worldMap.selected = std::min(next, kMaxSelectable);
-    worldMap.tracerTarget = static_cast<float>(next);
-    worldMap.tracerStart = worldMap.tracerPos;
-    worldMap.tracerT = 0;
+    map.tracerMoving = false;
+    map.maxReached = std::max(map.maxReached, next);
+    player.level = map.maxReached;
+    map.selected = std::min(next, kMaxSelectable);
+    map.tracerTarget = static_cast<float>(next);
+    map.tracerStart = map.tracerPos;
+    map.tracerT = 0;
 }
 
 // ---- the frame ------------------------------------------------------------------------------
 
 float VeilAlpha(float zoom) { return zoom <= 0.98f ? std::sin(kPi * zoom) : -1.0f; }
 
-void BuildTrail() {
-    WorldMap& map = worldMap;
+void BuildTrail(WorldMap& map) {
     map.trailVertexCount = 0;
     if (!map.trailBuffer) return;
     const int last = std::min(static_cast<int>(std::floor(map.tracerPos)), map.waypointCount - 1);
@@ -548,8 +556,7 @@ void BuildTrail() {
     map.trailBuffer->Unlock();
 }
 
-void UpdateMap(Device& device, float dt) {
-    WorldMap& map = worldMap;
+void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random) {
     const WorldMapHooks& hooks = map.hooks;
     // 1. The tutorial window slides in.
     if (map.tutorialShown && map.tutorialOffset > 0) map.tutorialOffset = std::max(0.0f, map.tutorialOffset - 400 * dt);
@@ -575,8 +582,8 @@ void UpdateMap(Device& device, float dt) {
                                         ? map.waypoints[static_cast<std::size_t>(map.selected)]
                                         : nullptr;
             if (at) {
-                const Vec3 where = WaypointWorld(*at).Row(3) + Vec3{0, 5, 0};
-                CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapFlare, MatrixTranslation(where), device);
+                const Vec3 where = WaypointWorld(map, *at).Row(3) + Vec3{0, 5, 0};
+                if (map.device) CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapFlare, MatrixTranslation(where), *map.device, random);
             }
         }
     }
@@ -588,56 +595,60 @@ void UpdateMap(Device& device, float dt) {
         map.zoom = 0;
         map.active = false;
     }
-    BuildTrail();  // 9.
-    if (hooks.updateShoal)  // 10.
-        for (int s = 0; s < kShoalCount; ++s)
-            if (ShoalShown(s)) hooks.updateShoal(s, dt);
+    BuildTrail(map);  // 9.
+    for (int s = 0; s < kShoalCount; ++s)  // 10.
+        if (ShoalShown(map, s))
+            for (Fish* f : map.shoals[static_cast<std::size_t>(s)]) UpdateFish(*f, dt, random);
     // 11. Opening hand-over: the view jumps to the map when the veil is thickest.
     if (!map.covering && map.zoom > 0.5f && hooks.setCamera) hooks.setCamera(kMapEye, kMapTarget);
     // 12. Closing hand-over: the chosen state begins behind the veil.
     if (map.covering && map.zoom <= 0.5f) {
         map.tutorialOffset = 400;
-        gameFlow.state = map.pendingState;
+        flow.state = map.pendingState;
         map.tutorialShown = false;
         if (map.pendingState == GameState::Window && hooks.showWindow) hooks.showWindow();
     }
-    // 13. The map itself, while it covers the screen.
-    map.covering = false;
-    if (map.zoom > 0.5f) {
-        map.covering = true;
-        DrawMap(device, dt);
+    // 13. The map covers the screen from half-way open: what moves on it moves then only.
+    map.covering = map.zoom > 0.5f;
+    if (map.covering) {
+        UpdateLightRays(map.rays, dt);
+        UpdateFloatingTexts(map.texts, dt);
+        UpdateEmitters(emitterState.mapList, dt, random);
     }
-    DrawVeil(device);  // 15.
+}
+
+void DrawMap(const WorldMap& map, Device& device) {
+    if (map.covering) DrawMapScene(map, device);
+    DrawVeil(map, device);
 }
 
 // ---- the pointer ----------------------------------------------------------------------------
 
-Mat4 TutorialOkPlacement() {
-    const Vec3 middle = worldMap.buttonModel ? worldMap.buttonModel->centre * kOkScale : Vec3{};
-    return MatrixScaling(kOkScale, kOkScale, kOkScale) * MatrixTranslation(kOkMiddle - middle) * TutorialWindowPlacement();
+Mat4 TutorialOkPlacement(const WorldMap& map) {
+    const Vec3 middle = map.buttonModel ? map.buttonModel->centre * kOkScale : Vec3{};
+    return MatrixScaling(kOkScale, kOkScale, kOkScale) * MatrixTranslation(kOkMiddle - middle) * TutorialWindowPlacement(map);
 }
 
-Mat4 TutorialOkCaptionPlacement() {
-    return MatrixTranslation(kOkMiddle + worldMap.okCaptionOffset) * TutorialWindowPlacement();
+Mat4 TutorialOkCaptionPlacement(const WorldMap& map) {
+    return MatrixTranslation(kOkMiddle + map.okCaptionOffset) * TutorialWindowPlacement(map);
 }
 
 namespace {
-void SpawnLevelName(const WorldMapHooks& hooks, std::string_view name, const Vec3& at) {
+void SpawnLevelName(WorldMap& map, std::string_view name, const Vec3& at) {
     // Two short lines, "Level 1-1" over the quoted name, small and brief: one long line at the
     // old size ran over the map window and up through the chapter plates.
     const std::size_t split = name.find("  ");
     const std::string_view number = name.substr(0, split), title = split == std::string_view::npos ? std::string_view{} : name.substr(split + 2);
     char line[kFloatingTextChars];
     std::snprintf(line, sizeof line, "Level %.*s", static_cast<int>(number.size()), number.data());
-    hooks.spawnFloatingText(kLevelNameFont, line, kLevelNameColour, at + Vec3{0, kLevelNameLineGap, 0}, 0, kLevelNameSize,
-                            kLevelNameSeconds);
+    SpawnMapText(map, kLevelNameFont, line, kLevelNameColour, at + Vec3{0, kLevelNameLineGap, 0}, kLevelNameSize,
+                 kLevelNameSeconds);
     if (!title.empty())
-        hooks.spawnFloatingText(kLevelNameFont, title, kLevelNameColour, at, 0, kLevelNameSize, kLevelNameSeconds);
+        SpawnMapText(map, kLevelNameFont, title, kLevelNameColour, at, kLevelNameSize, kLevelNameSeconds);
 }
 }  // namespace
 
-bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
-    WorldMap& map = worldMap;
+bool MapHover(WorldMap& map, const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
     if (!map.active) return false;
     const Mat4 p = pointerWorld * view;
     auto hover = [&](const Mat4& placement, TextObject& caption, float* scaleTarget) {
@@ -647,32 +658,31 @@ bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& v
     };
     hover(map.startPlacement, map.labels[MapLabel::Start], &map.startScaleTarget);
     hover(map.menuPlacement, map.labels[MapLabel::Menu], &map.menuScaleTarget);
-    hover(TutorialOkPlacement(), map.labels[MapLabel::Ok], nullptr);
+    hover(TutorialOkPlacement(map), map.labels[MapLabel::Ok], nullptr);
     return false;
 }
 
-bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
-    WorldMap& map = worldMap;
+bool MapClick(WorldMap& map, GameFlow& flow, const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
     const WorldMapHooks& hooks = map.hooks;
     // 1. Waypoints, always first.
     for (int i = 0; i < map.waypointCount; ++i) {
         const SceneObject* waypoint = map.waypoints[static_cast<std::size_t>(i)];
         if (!waypoint || !HasLevel(i)) continue;
-        const Mat4 world = WaypointWorld(*waypoint);
+        const Mat4 world = WaypointWorld(map, *waypoint);
         if (!Touches(pointerModel, pointerWorld, waypoint->model, world)) continue;
         const Vec3 at = world.Row(3);
         if (i > map.maxReached) {
-            if (hooks.spawnFloatingText) hooks.spawnFloatingText("text_font.gfd", "Locked!", 0xFFFF6666, at, 0, 0.86f, 1.33f);
+            SpawnMapText(map, "text_font.gfd", "Locked!", 0xFFFF6666, at, 0.86f, 1.33f);
             return false;
         }
-        SelectWaypoint(i);
-        if (hooks.spawnFloatingText) SpawnLevelName(hooks, LevelNameOf(i), at);
+        SelectWaypoint(map, i);
+        SpawnLevelName(map, LevelNameOf(i), at);
         return true;
     }
     const Mat4 p = pointerWorld * view;
     if (map.tutorialShown) {
         // 5. OK sends the tutorial window off to the side and closes the map.
-        if (!Touches(pointerModel, p, map.buttonModel, TutorialOkPlacement())) return false;
+        if (!Touches(pointerModel, p, map.buttonModel, TutorialOkPlacement(map))) return false;
         map.zoomSpeed = kClosingSpeed;
         map.tutorialOffset = 2200;
         return true;
@@ -682,8 +692,8 @@ bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& v
         const std::int32_t level = WaypointLevel(map.selected);
         // A waypoint without a level (the start point) has nothing to play.
         if (level == 0) return false;
-        gameFlow.currentLevel = level;
-        const LevelScene* scene = gameFlow.currentScene;
+        flow.currentLevel = level;
+        const LevelScene* scene = flow.currentScene;
         const bool completed = hooks.levelCompleted && hooks.levelCompleted();
         if (scene && scene->level == level && !completed) {
             map.pendingState = GameState::LevelIntro;
@@ -716,6 +726,35 @@ bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& v
         return true;
     }
     return false;
+}
+
+void ScareMapFish(WorldMap& map, const Vec3& origin, const Vec3& direction, RandomGenerator& random) {
+    for (int s = 0; s < kShoalCount; ++s)
+        if (ShoalShown(map, s)) ScareFish(map.shoals[static_cast<std::size_t>(s)], origin, direction, random);
+}
+
+// ---- TRANSITIONAL ---------------------------------------------------------------------------
+
+bool CreateWorldMap(Device& device) { return CreateWorldMap(worldMap, device, GameRandom()); }
+void DestroyWorldMap() { DestroyWorldMap(worldMap); }
+void ReleaseMapBuffers() { ReleaseMapBuffers(worldMap); }
+bool RecreateMapBuffers(Device& device) { return RecreateMapBuffers(worldMap, device); }
+void OpenMap() { OpenMap(worldMap, gameFlow); }
+void ReopenMapForRefusedLevel() { ReopenMapForRefusedLevel(worldMap, gameFlow); }
+void StartMapAt(int profileLevel) { StartMapAt(worldMap, profileLevel); }
+void SelectWaypoint(int i) { SelectWaypoint(worldMap, i); }
+void RecordLevelCompletion(PlayerRecord& player) { RecordLevelCompletion(worldMap, gameFlow, player); }
+void UpdateMap(Device& device, float dt) {
+    UpdateMap(worldMap, gameFlow, dt, GameRandom());
+    DrawMap(worldMap, device);
+}
+Mat4 TutorialOkPlacement() { return TutorialOkPlacement(worldMap); }
+Mat4 TutorialOkCaptionPlacement() { return TutorialOkCaptionPlacement(worldMap); }
+bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
+    return MapHover(worldMap, pointerModel, pointerWorld, view);
+}
+bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
+    return MapClick(worldMap, gameFlow, pointerModel, pointerWorld, view);
 }
 
 }  // namespace bw

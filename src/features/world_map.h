@@ -9,9 +9,9 @@
 //           buffers around a reset) · opening, selection and progress · the frame (update and
 //           draw) · the pointer (hover and click).
 //
-// Ownership: the map owns its scene objects, its trail buffer, its rays, its labels and its
-// emitter list (emitterState.mapList). Models and textures belong to the resource cache. The
-// shoals' fish belong to the fish module, reached through the hooks.
+// Ownership: the map owns its scene objects, its trail buffer, its rays, its labels, its shoals
+// of fish, its floating texts and its emitter list (emitterState.mapList). Models and textures
+// belong to the resource cache.
 #pragma once
 
 #include <array>
@@ -20,12 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game_flow.h"
+#include "features/fish.h"
+#include "features/floating_text.h"
+#include "features/floating_text_drawing.h"
 #include "features/level_names.h"
 #include "features/light_rays.h"
+#include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/device.h"
 #include "platform/math.h"
+#include "platform/rand.h"
 #include "resources/model.h"
 #include "resources/text.h"
 
@@ -35,34 +39,11 @@ struct PlayerRecord;
 
 // ---- hooks ----------------------------------------------------------------------------------
 
-// One fish of a shoal as the map asks for it: the fish module places it at a random start inside
-// the box (the map's fish always ask for one), with environment 0.
-struct MapFishSpec {
-    const char* model;    // e.g. "FishSmall"
-    const char* texture;  // e.g. "FishSmall3.dds"
-    Vec3 boxMin, boxMax;
-    float scale1;
-    float scale2;
-};
-
 // What the map needs from the modules around it. The game connects them once; every one may be
-// null, and the map then leaves that piece out (no fish, no texts, no camera hand-over …).
+// null, and the map then leaves that piece out (no texts, no camera hand-over …).
 struct WorldMapHooks {
-    // Fish: the map's six shoals are fish lists kept by the fish module, by shoal index 0…5.
-    bool (*createFish)(int shoal, const MapFishSpec& fish) = nullptr;  // false: no fish made
-    void (*updateShoal)(int shoal, float dt) = nullptr;
-    void (*drawShoal)(int shoal, Device& device) = nullptr;
-    void (*destroyShoals)() = nullptr;
-
     // Text: draws object with the world transform already set on device (the caller places it).
     void (*drawText)(const TextObject& object, Device& device) = nullptr;
-    // The map's floating texts ("Locked!", "Level …"), which rise and vanish on their own.
-    void (*spawnFloatingText)(std::string_view font, std::string_view text, Color colour, const Vec3& position,
-                              float rotationX, float size, float lifetime) = nullptr;
-    void (*updateFloatingTexts)(float dt) = nullptr;
-    void (*drawFloatingTexts)(Device& device) = nullptr;
-    void (*clearFloatingTexts)() = nullptr;
-
     // Camera: set eye and home eye, target and home target, and rebuild the view.
     void (*setCamera)(const Vec3& eye, const Vec3& target) = nullptr;
     // Moves the eye by d along the line toward the target (negative: closer) and rebuilds the view.
@@ -144,58 +125,66 @@ struct WorldMap {
     std::array<TextObject, MapLabel::Count> labels{};
     float startScaleTarget = 1, startScale = 0, menuScaleTarget = 1, menuScale = 0;
     std::array<int, kShoalCount> shoalSizes{};  // fish made per shoal
+    std::array<FishList, kShoalCount> shoals;   // their fish, environment 0
+    FloatingTextPool texts;                     // "Locked!", "Level …": the playfield's are not drawn over the map
+    mutable FloatingTextObjects textObjects;    // the texts as laid out by the last draw
+    Device* device = nullptr;  // the device the map was built on (not owned): its flares are made there
 };
 
-// The one map of the run.
+// TRANSITIONAL: the game's map, while callers outside the features still reach it by name.
 extern WorldMap &worldMap;
 
 // The waypoint thresholds of the shoals: shoal s (1…5) is shown while maxReached is above it.
 constexpr std::array<std::int32_t, kShoalCount> kShoalThresholds = {-1, 5, 12, 22, 31, 39};
-// Whether shoal s is updated and drawn at the current progress.
-bool ShoalShown(int shoal);
+// Whether shoal s is updated and drawn at the map's progress.
+bool ShoalShown(const WorldMap& map, int shoal);
 
 // ---- life -----------------------------------------------------------------------------------
 
-// Builds the map on device: the scene of Levels\Mini.a with its waypoints, the trail, rays,
-// shoals, models, placements, labels and the map's bubbles. Returns false when Mini.a is missing
-// or damaged or the trail buffer cannot be created; the map is then built without that piece
-// (no scene and no waypoints, or no trail) and still opens, closes and starts levels.
-bool CreateWorldMap(Device& device);
+// Builds map on device: the scene of Levels\Mini.a with its waypoints, the trail, rays, shoals
+// (drawn from random), models, placements, labels and the map's bubbles. Returns false when
+// Mini.a is missing or damaged or the trail buffer cannot be created; the map is then built
+// without that piece (no scene and no waypoints, or no trail) and still opens, closes and starts
+// levels. The device must outlive the map (or the next CreateWorldMap).
+bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random);
 // Frees everything the map made (scene objects, rays, labels, trail, floating texts, emitters,
 // shoals) and puts it back to its start values; the hooks stay connected.
-void DestroyWorldMap();
+void DestroyWorldMap(WorldMap& map);
 // Release the default-pool buffers (trail and rays) before a device reset, and make them again
 // after it. Recreate returns false when the device refuses one; that piece then draws nothing.
-void ReleaseMapBuffers();
-bool RecreateMapBuffers(Device& device);
+void ReleaseMapBuffers(WorldMap& map);
+bool RecreateMapBuffers(WorldMap& map, Device& device);
 
 // ---- opening, selection and progress --------------------------------------------------------
 
 // Starts opening the map and enters GameState::WorldMap.
-void OpenMap();
+void OpenMap(WorldMap& map, GameFlow& flow);
 // Opens the map again because the level of the selected waypoint could not be loaded, with a
 // note rising over that waypoint; the player can pick another level.
-void ReopenMapForRefusedLevel();
+void ReopenMapForRefusedLevel(WorldMap& map, GameFlow& flow);
 // Sets the map's progress from a profile's Level before the map opens from the main menu:
 // maxReached = profileLevel, but never below the first waypoint with a level, which is always
 // open (a new profile's Level 0 is the start point, where Start has nothing to play); the tracer
 // rests on waypoint profileLevel (not below 0) and maxReached is selected.
-void StartMapAt(int profileLevel);
+void StartMapAt(WorldMap& map, int profileLevel);
 // Selects waypoint i and sends the tracer toward it, when i is unlocked; otherwise nothing.
-void SelectWaypoint(int i);
-// Records that gameFlow.currentLevel has been won: the tracer is set on its waypoint and will
+void SelectWaypoint(WorldMap& map, int i);
+// Records that flow.currentLevel has been won: the tracer is set on its waypoint and will
 // move to the next waypoint with a level (route points skipped), which is unlocked; player.level
 // follows maxReached. Nothing more when the level is not on the map or nothing follows it.
-void RecordLevelCompletion(PlayerRecord& player);
+void RecordLevelCompletion(WorldMap& map, const GameFlow& flow, PlayerRecord& player);
 
 // ---- the frame ------------------------------------------------------------------------------
 
-// Once per frame while worldMap.active, with the frame's view set on device: slide, easing,
-// zoom, tracer, trail, fish, the camera hand-overs and the state change, then the map itself
-// (while it covers the screen) and the veil.
-void UpdateMap(Device& device, float dt);
+// Once per frame while map.active, with the frame's view set on the device: slide, easing, zoom,
+// tracer, trail, fish (drawing from random), the camera hand-overs and the state change (into
+// flow), then, while the map covers the screen, its rays, texts and emitters.
+void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random);
+// Right after UpdateMap, with the view it left: the map itself (while it covers the screen) and
+// the veil. Changes nothing but pixels (and the texts' layout cache).
+void DrawMap(const WorldMap& map, Device& device);
 // Rewrites the trail buffer up to the tracer (part of UpdateMap).
-void BuildTrail();
+void BuildTrail(WorldMap& map);
 // The veil's alpha at zoom z: sin(π z); no veil (negative) above 0.98.
 float VeilAlpha(float zoom);
 
@@ -204,14 +193,35 @@ float VeilAlpha(float zoom);
 // The camera-space placement of the tutorial window's OK button at the current slide offset,
 // used both to draw the button and to test the pointer against it: centred on the window, over
 // the lower bar of its frame as the camera sees it.
-Mat4 TutorialOkPlacement();
+Mat4 TutorialOkPlacement(const WorldMap& map);
 // The camera-space placement of the "OK" caption: centred on the OK button.
-Mat4 TutorialOkCaptionPlacement();
+Mat4 TutorialOkCaptionPlacement(const WorldMap& map);
 // Highlights the button under the pointer (pointerModel placed by pointerWorld, world space);
 // view is the frame's view matrix. Always false.
-bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
+bool MapHover(WorldMap& map, const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
 // Handles a click: waypoints first, then Start and Menu, or OK while the tutorial is shown.
-// True when the click was used (a locked waypoint says "Locked!" and does not count).
+// Start sets flow.currentLevel. True when the click was used (a locked waypoint says "Locked!"
+// and does not count).
+bool MapClick(WorldMap& map, GameFlow& flow, const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
+
+// Scares the shown shoals' fish near the pick ray (the frame's pointer over the map).
+void ScareMapFish(WorldMap& map, const Vec3& origin, const Vec3& direction, RandomGenerator& random);
+
+// ---- TRANSITIONAL: the old names on the game's map, for callers outside the features --------
+
+bool CreateWorldMap(Device& device);
+void DestroyWorldMap();
+void ReleaseMapBuffers();
+bool RecreateMapBuffers(Device& device);
+void OpenMap();
+void ReopenMapForRefusedLevel();
+void StartMapAt(int profileLevel);
+void SelectWaypoint(int i);
+void RecordLevelCompletion(PlayerRecord& player);
+void UpdateMap(Device& device, float dt);  // UpdateMap and DrawMap back to back
+Mat4 TutorialOkPlacement();
+Mat4 TutorialOkCaptionPlacement();
+bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
 bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view);
 
 }  // namespace bw

@@ -6,13 +6,13 @@
 
 namespace bw {
 
-void InitBall(Ball& ball) {
+void InitBall(Ball& ball, RandomGenerator& random) {
     ball = Ball{};
     // The draws are sequenced: x, y and z of the axis, then the angle.
-    const float x = static_cast<float>(rand() % 1000) / 1000.0f;
-    const float y = static_cast<float>(rand() % 1000) / 1000.0f;
-    const float z = static_cast<float>(rand() % 1000) / 1000.0f;
-    const float angle = static_cast<float>(rand() % 314) / 100.0f;
+    const float x = static_cast<float>(random.Next() % 1000) / 1000.0f;
+    const float y = static_cast<float>(random.Next() % 1000) / 1000.0f;
+    const float z = static_cast<float>(random.Next() % 1000) / 1000.0f;
+    const float angle = static_cast<float>(random.Next() % 314) / 100.0f;
     ball.orientation = QuaternionRotationAxis({x, y, z}, angle);
 }
 

@@ -2,6 +2,7 @@
 // bursting-ball animations), the colour values and kinds, and how a ball rolls.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "game/track.h"
@@ -10,6 +11,7 @@
 namespace bw {
 
 struct Model;
+class RandomGenerator;
 
 // Colour values: 0…9 are the ordinary colours (a level uses the first NumColors); colours from
 // 10 up are never given to train balls at spawn.
@@ -55,11 +57,15 @@ struct Ball {
     std::int32_t chainLevel = 0;
     std::int32_t trailEmitter = -1;  // emitter following a shot in flight
     float wobblePhase = 0;
+    // What the drawing passes take from the frame (SettleBallField sets them): the wobble phase
+    // and the lift of the ball's drawing, per pass (0 the ball, 1 and 2 a bubble's two halves).
+    std::array<float, 3> drawWobble{};
+    std::array<float, 3> drawLift{};
     std::int32_t burstSize = 0;  // bursting animations only: 500 large, 20 small
     Vec3 worldPos{};          // refreshed from the track while drawing and during insertion
     Vec3 startPos{};          // where an insertion starts
     float scale = 1;
-    bool hidden = false;      // last skipped by drawing (outside 0…1.1); riders are not drawn
+    bool hidden = false;      // skipped by this frame's drawing (outside 0…1.1); riders are not drawn
     bool isBomb = false;
     float bombElapsed = 0;    // seconds since the bomb joined a train
     float bombNextTick = 0;   // bombElapsed of the next countdown tick
@@ -69,8 +75,8 @@ struct Ball {
 };
 
 // Clears every field, sets radius 13 and scale 1, and gives the ball a random orientation
-// (axis x, y, z and then the angle drawn from rand()).
-void InitBall(Ball& ball);
+// (axis x, y, z and then the angle, drawn from random).
+void InitBall(Ball& ball, RandomGenerator& random);
 
 // Turns the ball's orientation to match rolling from oldPos to newPos on track.
 void RollBall(const Track& track, Ball& ball, float newPos, float oldPos);

@@ -1,6 +1,7 @@
 // The ball field: everything that rolls, flies or bursts. Up to 32 trains, the shots in flight
 // and the bursting-ball animations; once per frame of play UpdateBallField moves them and runs
-// the life of whole trains, and DrawBallField draws them and detects a lost level.
+// the life of whole trains. Where the field is drawn, SettleBallField detects a lost level and
+// readies the balls for the picture, and DrawBallField draws them, changing nothing.
 #pragma once
 
 #include <array>
@@ -38,15 +39,26 @@ struct BallField {
     // that drawing allocates only when the field holds more balls than ever before.
     std::vector<Ball*> drawList;
     std::vector<Ball*> drawByColour;
+    std::array<int, 11> colourStart{};  // drawByColour[colourStart[c] …] holds colour c
+    // Set when a ball has entered a crusher; cleared by the game flow once the lost life is counted.
+    bool levelLost = false;
 
     BallField() = default;
     ~BallField();
     BallField(const BallField&) = delete;
     BallField& operator=(const BallField&) = delete;
+    // Takes other's trains, shots and animations (other is left empty); field = {} empties a
+    // field. What rides on deleted balls is not told: empty a field of a level in play with
+    // ClearBallField.
+    BallField& operator=(BallField&& other) noexcept;
 };
 
+struct Rules;
+class RandomGenerator;
+class RuleEffects;
+
+// TRANSITIONAL: the one game's field and its loss flag, for callers not yet handed their Rules.
 extern BallField &ballField;
-// Set when a ball has entered a crusher; cleared by the game flow once the lost life is counted.
 extern bool &levelLost;
 
 // Creates the shadow buffer on device and looks up the burst models. False when the buffer
@@ -56,25 +68,39 @@ bool CreateFieldDeviceObjects(BallField& field, Device& device);
 // One frame of the field (nothing while gamePaused): combo window, bonus timers, shots, every
 // train with its successor, merging and removal, crusher alarms, new trains on empty tracks,
 // bombs and bubbles.
-void UpdateBallField(BallField& field, float dt);
+void UpdateBallField(Rules& rules, RuleEffects& fx, float dt);
 
-// Draws trains, shots and bursting animations with device, refreshing the balls' world
-// positions, and sets levelLost when an ordinary ball has passed into a crusher while no ball of
-// its train is being inserted. After a loss or a met quota, the balls still waiting before their
-// track are cut away.
-void DrawBallField(BallField& field, Device& device, float dt);
+// Runs just before DrawBallField, where the field is drawn: refreshes the balls' world positions,
+// sets levelLost when an ordinary ball has passed into a crusher while no ball of its train is
+// being inserted, cuts away the balls still waiting before their track after a loss or a met
+// quota, runs the bursting animations' frames and readies each ball's drawing (the whirlpool's
+// jitter draws from the generator).
+void SettleBallField(Rules& rules, RuleEffects& fx, float dt);
+
+// Draws trains, shots and bursting animations with device as SettleBallField left them.
+void DrawBallField(const BallField& field, Device& device);
 
 // Deletes the train in slot index with all its balls and moves the following trains down.
-void RemoveTrain(BallField& field, int index);
+void RemoveTrain(BallField& field, RuleEffects& fx, int index);
 
 // Deletes every train, shot and bursting animation, and sets the fish timer to 25 s. Called
 // whenever a level scene is (re)built.
-void ClearBallField(BallField& field);
+void ClearBallField(BallField& field, RuleEffects& fx);
 
 // Appends a bursting-ball animation (burstSize 500 large, 20 small) at position.
-void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour, std::int32_t burstSize);
+void AddBurstingBall(BallField& field, RandomGenerator& random, const Vec3& position, std::int32_t colour,
+                     std::int32_t burstSize);
 
 // Deletes a ball that has been unlinked, with any bonus token or fish still riding on it.
+void DeleteBall(RuleEffects& fx, Ball* ball);
+
+// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
+void UpdateBallField(BallField& field, float dt);
+void SettleBallField(BallField& field, float dt);
+void DrawBallField(BallField& field, Device& device, float dt);  // SettleBallField, then DrawBallField
+void RemoveTrain(BallField& field, int index);
+void ClearBallField(BallField& field);
+void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour, std::int32_t burstSize);
 void DeleteBall(Ball* ball);
 
 }  // namespace bw

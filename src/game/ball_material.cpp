@@ -11,6 +11,8 @@
 
 namespace bw {
 
+// The decals: within a chapter every colour a level uses carries a pattern of its own, so that
+// balls tell apart by pattern where their colours come close.
 // clang-format off
 const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours] = {
     {
@@ -34,14 +36,14 @@ const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours] = {
         {{0, 60, 100},   {130, 210, 110}, {250, 250, 240}, "Decal02.dds", "particle.dds"},
         {{190, 10, 10},  {220, 185, 20},  {250, 250, 240}, "Decal03.dds", "particleYellow.dds"},
         {{50, 50, 50},   {150, 0, 90},    {150, 250, 140}, "Decal04.dds", "particleRed.dds"},
-        {{50, 50, 50},   {200, 200, 190}, {150, 250, 140}, "Decal04.dds", "particle.dds"},
-        {{250, 110, 150},{250, 180, 140}, {150, 250, 140}, "Decal03.dds", "particle.dds"},
+        {{50, 50, 50},   {200, 200, 190}, {150, 250, 140}, "Decal05.dds", "particle.dds"},
+        {{250, 110, 150},{250, 180, 140}, {150, 250, 140}, "Decal06.dds", "particle.dds"},
     },
     {
         {{40, 70, 90},   {40, 120, 130},  {250, 250, 140}, "Decal01.dds", "particle.dds"},
         {{110, 90, 70},  {190, 160, 120}, {250, 250, 140}, "Decal02.dds", "particleRed.dds"},
-        {{70, 50, 30},   {10, 170, 10},   {230, 150, 120}, "Decal02.dds", "particleGreen.dds"},
-        {{50, 30, 30},   {170, 10, 10},   {230, 150, 120}, "Decal02.dds", "particleRed.dds"},
+        {{70, 50, 30},   {10, 170, 10},   {230, 150, 120}, "Decal05.dds", "particleGreen.dds"},
+        {{50, 30, 30},   {170, 10, 10},   {230, 150, 120}, "Decal06.dds", "particleRed.dds"},
         {{190, 10, 10},  {220, 185, 20},  {250, 250, 240}, "Decal03.dds", "particleYellow.dds"},
         {{250, 110, 150},{250, 180, 140}, {150, 250, 140}, "Decal04.dds", "particle.dds"},
     },
@@ -50,7 +52,7 @@ const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours] = {
         {{130, 30, 30},  {190, 60, 70},   {250, 250, 140}, "Decal04.dds", "particleRed.dds"},
         {{150, 50, 10},  {115, 130, 60},  {250, 250, 110}, "Decal03.dds", "particleYellow.dds"},
         {{20, 20, 30},   {20, 20, 19},    {250, 150, 140}, "Decal02.dds", "particleRed.dds"},
-        {{30, 80, 90},   {110, 150, 140}, {230, 150, 120}, "Decal02.dds", "particle.dds"},
+        {{30, 80, 90},   {110, 150, 140}, {230, 150, 120}, "Decal06.dds", "particle.dds"},
         {{250, 110, 150},{250, 180, 140}, {150, 250, 140}, "Decal05.dds", "particle.dds"},
     },
     {
@@ -58,8 +60,8 @@ const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours] = {
         {{140, 50, 110}, {40, 50, 110},   {250, 250, 240}, "Decal03.dds", "particleRed.dds"},
         {{0, 130, 110},  {100, 210, 30},  {250, 250, 240}, "Decal02.dds", "particle.dds"},
         {{0, 100, 170},  {0, 100, 180},   {250, 250, 240}, "Decal01.dds", "particle.dds"},
-        {{50, 50, 50},   {130, 110, 110}, {250, 250, 240}, "Decal01.dds", "particle.dds"},
-        {{0, 140, 120},  {70, 140, 230},  {250, 250, 240}, "Decal04.dds", "particle.dds"},
+        {{50, 50, 50},   {130, 110, 110}, {250, 250, 240}, "Decal05.dds", "particle.dds"},
+        {{0, 140, 120},  {70, 140, 230},  {250, 250, 240}, "Decal06.dds", "particle.dds"},
     },
 };
 

@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "game/game_flow.h"
-#include "features/fish.h"
 #include "game/ball_field.h"
 #include "game/level_list.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
 #include "game/score.h"
-#include "game/track.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -29,51 +28,49 @@ namespace {
 
 // What a refused level must leave as it was: the parameters and tracks of the level in play.
 struct LoadedLevelState {
-    LevelParams params = levelParams;
-    Track first = track1;
-    Track second = track2;
-    std::int32_t paths = pathsLoaded;
+    explicit LoadedLevelState(Rules& r) : rules(r), params(r.levelParams), tracks(r.tracks) {}
+    Rules& rules;
+    LevelParams params;
+    Tracks tracks;
     void Restore() const {
-        levelParams = params;
-        track1 = first;
-        track2 = second;
-        pathsLoaded = paths;
+        rules.levelParams = params;
+        rules.tracks = tracks;
     }
 };
 
 }  // namespace
 
-bool LoadLevelContent(LevelScene& scene, int level) {
+bool LoadLevelContent(Rules& rules, RuleEffects& fx, LevelScene& scene, int level) {
+    LevelParams& params = rules.levelParams;
     if (level == 0) return false;
     // Every refusal below puts the level in play back as it was, so a player who picks a damaged
     // level keeps the one on screen. (Two tracks are too large to keep on the stack.)
-    const auto before = std::make_unique<const LoadedLevelState>();
+    const auto before = std::make_unique<const LoadedLevelState>(rules);
     const auto refuse = [&before] {
         before->Restore();
         return false;
     };
-    if (!ReadLevelParams(level, levelParams)) return refuse();
+    if (!ReadLevelParams(level, params)) return refuse();
     // The list names the scene file relative to Levels\; a name that climbs out of it is refused
     // so that a level list cannot make the game open files elsewhere.
-    if (!IsContainedName(levelParams.Filename)) return refuse();
-    if (!LoadLevelScene(scene, "Levels\\" + levelParams.Filename, level)) return refuse();
+    if (!IsContainedName(params.Filename)) return refuse();
+    if (!LoadLevelScene(rules.tracks, rules.random, scene, "Levels\\" + params.Filename, level)) return refuse();
     // Without a track no train can roll: the level could never be won or lost.
-    if (pathsLoaded == 0) {
+    if (rules.tracks.pathsLoaded == 0) {
         scene.objects.clear();
         return refuse();
     }
-    gameFlow.levelTime = 0;
-    fishSaved = 0;
-    fishBonus = 0;
+    rules.gameFlow.levelTime = 0;
+    fx.LevelStarting();
     if (levelLoadingHooks.setUpProps) levelLoadingHooks.setUpProps(scene);
     scene.particleTexture = GetTexture("particle.dds");
     scene.particleExplodeTexture = GetTexture("ParticleExplode.dds");
     if (levelLoadingHooks.createFish)
-        for (int i = 0; i < levelParams.fishCount; ++i)
-            levelLoadingHooks.createFish(levelParams.fish[static_cast<std::size_t>(i)], levelParams.Env);
+        for (int i = 0; i < params.fishCount; ++i)
+            levelLoadingHooks.createFish(params.fish[static_cast<std::size_t>(i)], params.Env);
     scene.level = level;
-    ResetProgress(ballField);
-    ClearBallField(ballField);
+    ResetProgress(rules);
+    ClearBallField(rules.ballField, fx);
     return true;
 }
 

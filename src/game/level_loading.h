@@ -7,6 +7,9 @@
 
 namespace bw {
 
+struct Rules;
+class RuleEffects;
+
 // Where level loading hands over to the modules of the props and of the swimming fish, which are
 // not built yet. Each installs its function when it is built; a null entry is skipped.
 struct LevelLoadingHooks {
@@ -22,6 +25,8 @@ extern LevelLoadingHooks &levelLoadingHooks;
 // False when level is 0, the level is not in the list or cannot be played, its Filename leaves
 // the Levels folder, the scene file is missing or damaged, or it holds no track; levelParams,
 // the tracks and the level counters then keep the values of the level in play.
+bool LoadLevelContent(Rules& rules, RuleEffects& fx, LevelScene& scene, int level);
+// TRANSITIONAL: the same on the one game's Rules and scene effects.
 bool LoadLevelContent(LevelScene& scene, int level);
 
 // Whether a data name stays inside the folder it is relative to (no absolute path, drive or "..").

@@ -114,7 +114,7 @@ Model* FindLevelModel(int level, std::string_view name) {
     return GetModel("Models\\Common\\" + model);
 }
 
-bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level) {
+bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level, RandomGenerator& random) {
     object.name = record.name;
     object.secondName = record.secondName;
     object.modelName = record.modelName;
@@ -141,13 +141,13 @@ bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int l
     else if (StartsWith(object.name, "E2Long")) object.animSpeed = 15;
 
     object.toWorld = model.placementInverse * object.placementMatrix;
-    object.frame = static_cast<float>(rand()) / 32768.0f * static_cast<float>(model.frames);
+    object.frame = static_cast<float>(random.Next()) / 32768.0f * static_cast<float>(model.frames);
     object.flarePhase = 0;
     return true;
 }
 
-bool LoadLevelScene(LevelScene& scene, std::string_view path, int level) {
-    pathsLoaded = 0;
+bool LoadLevelScene(Tracks& tracks, RandomGenerator& random, LevelScene& scene, std::string_view path, int level) {
+    tracks.pathsLoaded = 0;
     levelLoadingDisplay.level = level;
     ShowLoading(8);
     if (level > 80) level -= 80;
@@ -166,12 +166,12 @@ bool LoadLevelScene(LevelScene& scene, std::string_view path, int level) {
     for (std::size_t i = 1; i <= n; ++i) {
         ShowLoading(static_cast<int>(std::min<std::size_t>(99, i * 92 / n)));
         auto object = std::make_unique<SceneObject>();
-        if (!LoadSceneObject(*object, records[i - 1], level)) continue;
+        if (!LoadSceneObject(*object, records[i - 1], level, random)) continue;
         if (object->model->kind == ModelKind::Path) {
             // A path is not drawn: its points become the next track of the level.
             const Model& p = *object->model;
-            if (!p.pathPoints.empty() &&
-                !AcceptPathFile(p.pathPoints.data(), static_cast<int>(p.pathPoints.size()), EqualsIgnoreCase(p.name, "Path1")))
+            if (!p.pathPoints.empty() && !AcceptPathFile(tracks, p.pathPoints.data(), static_cast<int>(p.pathPoints.size()),
+                                                         EqualsIgnoreCase(p.name, "Path1")))
                 ReportUnusableDataFile(records[i - 1].modelName, true);
             continue;
         }

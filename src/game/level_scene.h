@@ -19,6 +19,8 @@
 
 namespace bw {
 
+class RandomGenerator;
+
 constexpr std::uint32_t kSceneMagic = 0x02229222;
 constexpr std::size_t kSceneNameField = 64;
 constexpr std::size_t kSceneTextureField = 260;
@@ -98,14 +100,20 @@ int LevelEpisode(int level);
 // when none loads.
 Model* FindLevelModel(int level, std::string_view name);
 
-// Builds object from record (textures, model search, matrices, animation speed, random start
-// frame). False when the model is found nowhere; object is then incomplete and must be dropped.
-bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level);
+// Builds object from record (textures, model search, matrices, animation speed, start frame
+// drawn from random). False when the model is found nowhere; object is then incomplete and must
+// be dropped.
+bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level, RandomGenerator& random);
 
-// Reads the scene file at path (a data name) into scene's objects (appended); resets pathsLoaded
-// first, so the file's path models fill the tracks. Objects whose model is missing and path
-// models are left out. False when the file is missing or damaged; a damaged file adds nothing
-// and fills no track.
+// Reads the scene file at path (a data name) into scene's objects (appended); resets the
+// tracks' pathsLoaded first, so the file's path models fill tracks. Objects whose model is
+// missing and path models are left out. False when the file is missing or damaged; a damaged
+// file adds nothing and fills no track.
+struct Tracks;
+bool LoadLevelScene(Tracks& tracks, RandomGenerator& random, LevelScene& scene, std::string_view path, int level);
+
+// TRANSITIONAL: the same on the one game's tracks and generator.
+bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level);
 bool LoadLevelScene(LevelScene& scene, std::string_view path, int level);
 
 // Advances object's key animation and model frame by dt seconds and updates currentKey, pose

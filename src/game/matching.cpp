@@ -2,12 +2,9 @@
 
 #include <cstdio>
 
-#include "audio/effects.h"
-#include "features/bonus.h"
-#include "features/emitter.h"
-#include "features/fish.h"
-#include "features/floating_text.h"
 #include "game/ball_field.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
 #include "game/score.h"
 #include "game/train.h"
 
@@ -16,6 +13,7 @@ namespace bw {
 namespace {
 
 constexpr std::uint32_t kScoreTextColour = 0xdd8888eeu;
+constexpr std::int32_t kWhirlpoolToken = 6;  // a freed fish leaves a WHIRLPOOL token
 
 // Whether x continues a group on a walk away from the start ball s, where before is the ball
 // just before x on the walk. A joker matches anything; a joker that starts the test takes the
@@ -44,35 +42,35 @@ const char* ExplodeSound(int combo) {
     }
 }
 
-void Burst(Ball& s) {
+void Burst(Scoring& scoring, RuleEffects& fx, Ball& s) {
+    std::int32_t& combo = scoring.comboCount;
+    float& window = scoring.comboTimer;
     int n = 1;
     WalkGroup(s, [&n](Ball&) { ++n; });
     if (n < 3) {
         s.kind = BallKind::Normal;
         return;
     }
-    AddProgress(n);
-    if (comboTimer >= 0 || comboCount == 0) {
-        ++comboCount;
+    AddProgress(scoring.levelProgress, fx, n);
+    if (window >= 0 || combo == 0) {
+        ++combo;
         // The window for the next burst shrinks by a tenth of a second per burst.
-        comboTimer = static_cast<float>(3.0 - 0.1 * comboCount);
+        window = static_cast<float>(3.0 - 0.1 * combo);
     }
-    if (comboCount == 3 || comboCount == 6 || comboCount == 9) {
-        CreateBonus(-1, s);
-        ReleaseBonuses(s);
+    if (combo == 3 || combo == 6 || combo == 9) {
+        fx.TokenOnBall(-1, s);
+        fx.ReleaseTokens(s);
     }
-    PlaySound(ExplodeSound(comboCount));
+    fx.Sound(ExplodeSound(combo), 1);
     char text[24];
-    if (comboCount > 2) {
-        std::snprintf(text, sizeof text, "COMBO x%d", comboCount);
-        SpawnFloatingText(playfieldTexts, "text_font.gfd", text, kScoreTextColour, s.worldPos.x, s.worldPos.y,
-                          s.worldPos.z, 0, 0.7f, 1.33f);
+    if (combo > 2) {
+        std::snprintf(text, sizeof text, "COMBO x%d", combo);
+        fx.Text("text_font.gfd", text, kScoreTextColour, s.worldPos, 0.7f, 1.33f);
     }
-    const int points = 20 * comboCount * n * n;
+    const int points = 20 * combo * n * n;
     std::snprintf(text, sizeof text, "%d", points);
-    SpawnFloatingText(playfieldTexts, "text_font.gfd", text, kScoreTextColour, s.worldPos.x, s.worldPos.y + 15,
-                      s.worldPos.z, 0, 0.7f, 1.33f);
-    score += points;
+    fx.Text("text_font.gfd", text, kScoreTextColour, s.worldPos + Vec3{0, 15, 0}, 0.7f, 1.33f);
+    scoring.score += points;
     const int level = s.chainLevel;
     WalkGroup(s, [level](Ball& x) {
         x.burst = true;
@@ -83,10 +81,10 @@ void Burst(Ball& s) {
 
 }  // namespace
 
-void CheckMatches(BallField& field, Train& train) {
+void CheckMatches(Rules& rules, RuleEffects& fx, Train& train) {
     // A ball already marked by an earlier group of this pass is not counted a second time.
     for (Ball* s = train.next; s; s = s->next)
-        if (s->kind == BallKind::Settled && !s->burst) Burst(*s);
+        if (s->kind == BallKind::Settled && !s->burst) Burst(rules.scoring, fx, *s);
 
     for (Ball* b = train.next; b;) {
         if (!b->burst) {
@@ -108,13 +106,13 @@ void CheckMatches(BallField& field, Train& train) {
             n->joinedPrev = false;
         }
         if (b->bubbleState != BubbleState::None) {
-            AddFishProgress();
-            FreeFish(*b);
-            CreateBonus(static_cast<std::int32_t>(BonusKind::Whirlpool), *b);
-            ReleaseBonuses(*b);
+            AddFishProgress(rules.scoring.levelProgress, fx);
+            fx.FishFreed(*b);
+            fx.TokenOnBall(kWhirlpoolToken, *b);
+            fx.ReleaseTokens(*b);
         }
-        ExplodeBall(field, b->worldPos, b->colour, BurstStyle::Normal);
-        DeleteBall(b);
+        fx.BallBurst(rules.ballField, b->worldPos, b->colour, RuleBurst::Normal);
+        DeleteBall(fx, b);
         b = n;
     }
 }

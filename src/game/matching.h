@@ -5,11 +5,15 @@
 namespace bw {
 
 struct BallField;
+struct Rules;
 struct Train;
+class RuleEffects;
 
 // Tests every Settled ball of train: a group of three or more bursts (points, combo, sounds,
 // texts, bonus tokens, freed fish), its balls are removed and the gap they leave carries a
 // raised chain level. Other Settled balls become Normal.
+void CheckMatches(Rules& rules, RuleEffects& fx, Train& train);
+// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
 void CheckMatches(BallField& field, Train& train);
 
 }  // namespace bw

@@ -2,10 +2,8 @@
 
 #include <cstdio>
 
-#include "audio/effects.h"
-#include "game/ball_field.h"
-#include "game/level_params.h"
-#include "game/shooter.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
 #include "platform/clock.h"
 
 namespace bw {
@@ -19,8 +17,7 @@ void SetProgressLabel(LevelProgress& p) {
 }
 }  // namespace
 
-void AddProgress(std::int32_t n) {
-    LevelProgress& p = levelProgress;
+void AddProgress(LevelProgress& p, RuleEffects& fx, std::int32_t n) {
     p.count += n;
     // A quota of nothing has no percentage to count up: it is met at once.
     if (p.needed > 0) p.shownPercent += static_cast<float>(n) / static_cast<float>(p.needed) * 100.0f;
@@ -28,7 +25,7 @@ void AddProgress(std::int32_t n) {
         p.shownPercent = 100;
         p.count = p.needed;
         if (!p.complete) {
-            PlaySound("Sound\\Game_Finish.ogg");
+            fx.Sound("Sound\\Game_Finish.ogg", 1);
             p.finishTick = GetTickCount();
         }
         p.complete = true;
@@ -36,27 +33,28 @@ void AddProgress(std::int32_t n) {
     SetProgressLabel(p);
 }
 
-void TickComboWindow(float dt) {
-    comboTimer -= dt;
-    if (comboTimer < 0) {
-        if (comboCount > 1) skillBonus += 250 * comboCount;
-        comboCount = 0;
+void TickComboWindow(Scoring& s, float dt) {
+    s.comboTimer -= dt;
+    if (s.comboTimer < 0) {
+        if (s.comboCount > 1) s.skillBonus += 250 * s.comboCount;
+        s.comboCount = 0;
     }
 }
 
-void AddFishProgress() { AddProgress(5); }
+void AddFishProgress(LevelProgress& progress, RuleEffects& fx) { AddProgress(progress, fx, 5); }
 
-void ResetProgress(BallField& field) {
-    LevelProgress& p = levelProgress;
-    p.needed = levelParams.NumNeeds;
+void ResetProgress(Rules& rules) {
+    const LevelParams& params = rules.levelParams;
+    LevelProgress& p = rules.scoring.levelProgress;
+    p.needed = params.NumNeeds;
     // The label is refreshed from the previous level's count, but a count that already meets
     // the new quota must not announce a finished level before it has started.
     SetProgressLabel(p);
     p.shownPercent = 0;
     p.complete = false;
     p.count = 0;
-    field.colourCount = levelParams.NumColors;
-    shooter.colourCount = levelParams.NumColors;
+    rules.ballField.colourCount = params.NumColors;
+    rules.shooter.colourCount = params.NumColors;
 }
 
 void ClearQuota(LevelProgress& p) {

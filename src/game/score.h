@@ -6,6 +6,8 @@
 namespace bw {
 
 struct BallField;
+struct Rules;
+class RuleEffects;
 
 extern std::int32_t &score;       // points of the current game
 extern std::int32_t &comboCount;  // bursts in the current combo; 0 when none runs
@@ -23,17 +25,32 @@ struct LevelProgress {
 };
 extern LevelProgress &levelProgress;
 
+// The score of the game with its combo counters and the quota of the level in play.
+struct Scoring {
+    std::int32_t score = 0;       // points of the current game
+    std::int32_t comboCount = 0;  // bursts in the current combo; 0 when none runs
+    float comboTimer = 0;         // seconds left in the current combo window
+    std::int32_t skillBonus = 0;  // combo bonus of the current level (250 × count per combo ≥ 2)
+    LevelProgress levelProgress;
+};
+
 // Runs the combo window down by dt; when it closes, a combo of two or more bursts adds
 // 250 × comboCount to skillBonus and the count returns to 0.
-void TickComboWindow(float dt);
+void TickComboWindow(Scoring& scoring, float dt);
 
 // Counts n burst balls toward the quota; the first time it is met plays "Sound\Game_Finish.ogg"
 // and sets complete. A level that needs nothing (NumNeeds ≤ 0) is met by the first count.
-void AddProgress(std::int32_t n);
+void AddProgress(LevelProgress& progress, RuleEffects& fx, std::int32_t n);
 // The same for a freed fish, worth 5 balls.
+void AddFishProgress(LevelProgress& progress, RuleEffects& fx);
+// Starts the quota of a new level from the rules' levelParams (NumNeeds) and gives the field and
+// the shooter the level's colour count (NumColors).
+void ResetProgress(Rules& rules);
+
+// TRANSITIONAL: the same on the one game's scoring and scene effects (field must be its field).
+void TickComboWindow(float dt);
+void AddProgress(std::int32_t n);
 void AddFishProgress();
-// Starts the quota of a new level from levelParams (NumNeeds) and gives field and the shooter
-// the level's colour count (NumColors).
 void ResetProgress(BallField& field);
 // Empties the quota and clears complete (the level-won flag) after a lost life or a won level;
 // the label keeps its text until the next AddProgress (the game flow follows a lost life with

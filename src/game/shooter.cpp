@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/effects.h"
-#include "features/bonus.h"
-#include "features/emitter.h"
 #include "game/ball_field.h"
-#include "game/game_flow.h"
-#include "game/level_params.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
 #include "game/shot.h"
-#include "platform/rand.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -29,9 +25,11 @@ bool SomeColourDrawable(const BallField& field, std::int32_t colourCount) {
     return false;
 }
 
-std::int32_t DrawColour(const BallField& field) {
-    const std::int32_t n = shooter.colourCount > 0 ? shooter.colourCount : 1;
-    std::int32_t c = rand() % n;
+std::int32_t DrawColour(Rules& rules) {
+    const BallField& field = rules.ballField;
+    RandomGenerator& random = rules.random;
+    const std::int32_t n = rules.shooter.colourCount > 0 ? rules.shooter.colourCount : 1;
+    std::int32_t c = random.Next() % n;
     if (!AnyTrain(field)) return c;
     // ColourAvailable is true for some drawable colour unless the trains hold only colours the
     // draw cannot give (and then ordinary balls exist, so it is false for all): stop there.
@@ -40,48 +38,49 @@ std::int32_t DrawColour(const BallField& field) {
         for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next)
             if (b->colour != BallColour::Joker && b->colour != BallColour::Bomb) ordinary = true;
     if (ordinary && !SomeColourDrawable(field, n)) return c;
-    while (!ColourAvailable(field, c)) c = rand() % n;
+    while (!ColourAvailable(field, random, c)) c = random.Next() % n;
     return c;
 }
 
 }  // namespace
 
-void LoadShooter() {
-    shooter.ballModel = GetModel("Models\\Common\\Ball");
+void LoadShooter(Rules& rules, RuleEffects& fx) {
+    Shooter& s = rules.shooter;
+    s.ballModel = GetModel("Models\\Common\\Ball");
     // The first two balls of the run (the generator is seeded by now).
-    shooter.currentColour = rand() % 4;
-    shooter.nextColour = rand() % 4;
-    shooter.engineLeft = CreatePresetEmitter(EmitterPreset::ShooterJet, {});
-    shooter.engineRight = CreatePresetEmitter(EmitterPreset::ShooterJet, {});
-    shooter.aimMarker = CreatePresetEmitter(EmitterPreset::ShooterSand, {});
-    SetEmitterActive(shooter.aimMarker, false);
-    for (std::int32_t& id : shooter.introEmitters) {
-        id = CreatePresetEmitter(EmitterPreset::ShooterTrail, {});
-        SetEmitterActive(id, false);
+    s.currentColour = rules.random.Next() % 4;
+    s.nextColour = rules.random.Next() % 4;
+    s.engineLeft = fx.CreateEmitter(RuleEmitter::ShooterJet, {});
+    s.engineRight = fx.CreateEmitter(RuleEmitter::ShooterJet, {});
+    s.aimMarker = fx.CreateEmitter(RuleEmitter::ShooterSand, {});
+    fx.ShowEmitter(s.aimMarker, false);
+    for (std::int32_t& id : s.introEmitters) {
+        id = fx.CreateEmitter(RuleEmitter::ShooterTrail, {});
+        fx.ShowEmitter(id, false);
     }
-    shooter.x = 0;
-    shooter.y = 18;
-    shooter.z = kShooterZ;
+    s.x = 0;
+    s.y = 18;
+    s.z = kShooterZ;
 }
 
-void ResetShooter() {
-    shooter.x = 0;
-    shooter.introActive = false;
-    shooter.y = 18;
-    shooter.z = kShooterZ;
-    SetEmitterActive(shooter.engineLeft, true);
-    SetEmitterActive(shooter.engineRight, true);
+void ResetShooter(Shooter& s, RuleEffects& fx) {
+    s.x = 0;
+    s.introActive = false;
+    s.y = 18;
+    s.z = kShooterZ;
+    fx.ShowEmitter(s.engineLeft, true);
+    fx.ShowEmitter(s.engineRight, true);
 }
 
-void StartShooterIntro() {
-    shooter.introTime = 0;
-    shooter.liftAngle = 0;
-    shooter.introActive = true;
+void StartShooterIntro(Shooter& s) {
+    s.introTime = 0;
+    s.liftAngle = 0;
+    s.introActive = true;
 }
 
-void UpdateShooter(float dt) {
-    Shooter& s = shooter;
-    bonusState.aimTime -= dt;
+void UpdateShooter(Rules& rules, RuleEffects& fx, float dt) {
+    Shooter& s = rules.shooter;
+    rules.bonusState.aimTime -= dt;
     if (s.bombArmed) s.bombArmedTime += dt;
     if (s.introActive) {
         s.introTime = std::min(s.introTime + dt, 4.0f);
@@ -103,28 +102,29 @@ void UpdateShooter(float dt) {
     s.hoverTime += dt;
     s.tailAngle -= 3 * dt;
     s.worldMatrix = MatrixTranslation(s.x, s.y, s.z);
-    SetEmitterMatrix(s.engineLeft, MatrixTranslation(s.x - 24, s.y - 9, s.z - 14));
-    SetEmitterMatrix(s.engineRight, MatrixTranslation(s.x + 24, s.y - 9, s.z - 14));
+    fx.MoveEmitter(s.engineLeft, MatrixTranslation(s.x - 24, s.y - 9, s.z - 14));
+    fx.MoveEmitter(s.engineRight, MatrixTranslation(s.x + 24, s.y - 9, s.z - 14));
     s.whirlLevel += (s.whirlTarget - s.whirlLevel) * dt;
     s.raysSpin += (1 - s.raysSpin) * 7 * dt;
     s.raysAngle += 2000 * s.raysSpin * dt;
 }
 
-void AimShooter(const Vec3& origin, const Vec3& direction) {
+void AimShooter(Rules& rules, RuleEffects& fx, const Vec3& origin, const Vec3& direction) {
+    Shooter& s = rules.shooter;
     float t = direction.y != 0 ? (origin.y - 40) / direction.y : -900;
     t = std::clamp(t, -900.0f, -460.0f);
     const Vec3 p = origin - direction * t;
-    aimX = p.x;
-    aimZ = p.z;
-    shooter.x = std::clamp(aimX, -kShooterMaxX, kShooterMaxX);
-    if (bonusState.whirlpoolShots > 0) {
-        whirlAimX = aimX;
-        whirlAimZ = std::clamp(aimZ, -150.0f, 400.0f);
-        SetEmitterMatrix(shooter.aimMarker, MatrixTranslation(whirlAimX, 0, whirlAimZ));
+    s.aimX = p.x;
+    s.aimZ = p.z;
+    s.x = std::clamp(s.aimX, -kShooterMaxX, kShooterMaxX);
+    if (rules.bonusState.whirlpoolShots > 0) {
+        s.whirlAimX = s.aimX;
+        s.whirlAimZ = std::clamp(s.aimZ, -150.0f, 400.0f);
+        fx.MoveEmitter(s.aimMarker, MatrixTranslation(s.whirlAimX, 0, s.whirlAimZ));
     }
 }
 
-bool ColourAvailable(const BallField& field, std::int32_t colour) {
+bool ColourAvailable(const BallField& field, RandomGenerator& random, std::int32_t colour) {
     int ordinary = 0;
     bool anyNearEnd = false;
     bool nearEnd[BallColour::FirstSpecial] = {};
@@ -143,43 +143,47 @@ bool ColourAvailable(const BallField& field, std::int32_t colour) {
     if (ordinary == 0) return true;
     if (!present) return false;
     if (!anyNearEnd || (colour >= 0 && colour < BallColour::FirstSpecial && nearEnd[colour])) return true;
-    return static_cast<float>(rand()) / 32768.0f >= 0.7f;
+    return static_cast<float>(random.Next()) / 32768.0f >= 0.7f;
 }
 
 namespace {
 
 // The bomb colour is the mark of an armed bomb; without one, a ball of that colour would neither
 // burst nor match anything.
-bool DeadBall(std::int32_t colour) { return colour == BallColour::Bomb && !shooter.bombArmed; }
+bool DeadBall(const Shooter& s, std::int32_t colour) { return colour == BallColour::Bomb && !s.bombArmed; }
 
 }  // namespace
 
-void MaintainColours(BallField& field) {
+void MaintainColours(Rules& rules) {
+    const BallField& field = rules.ballField;
+    Shooter& s = rules.shooter;
     if (!AnyTrain(field)) return;
-    if ((shooter.nextColour < BallColour::FirstSpecial && !ColourAvailable(field, shooter.nextColour)) ||
-        DeadBall(shooter.nextColour))
-        shooter.nextColour = DrawColour(field);
-    if ((shooter.currentColour < BallColour::FirstSpecial && !ColourAvailable(field, shooter.currentColour)) ||
-        DeadBall(shooter.currentColour))
-        shooter.currentColour = DrawColour(field);
+    if ((s.nextColour < BallColour::FirstSpecial && !ColourAvailable(field, rules.random, s.nextColour)) ||
+        DeadBall(s, s.nextColour))
+        s.nextColour = DrawColour(rules);
+    if ((s.currentColour < BallColour::FirstSpecial && !ColourAvailable(field, rules.random, s.currentColour)) ||
+        DeadBall(s, s.currentColour))
+        s.currentColour = DrawColour(rules);
 }
 
-void DisarmBomb(BallField& field) {
-    shooter.bombArmed = false;
-    shooter.bombArmedTime = 0;
-    if (shooter.currentColour == BallColour::Bomb) shooter.currentColour = DrawColour(field);
-    if (shooter.nextColour == BallColour::Bomb) shooter.nextColour = DrawColour(field);
+void DisarmBomb(Rules& rules) {
+    Shooter& s = rules.shooter;
+    s.bombArmed = false;
+    s.bombArmedTime = 0;
+    if (s.currentColour == BallColour::Bomb) s.currentColour = DrawColour(rules);
+    if (s.nextColour == BallColour::Bomb) s.nextColour = DrawColour(rules);
 }
 
-void FireShot(BallField& field) {
-    if (gameFlow.gamePaused) return;
-    if (bonusState.whirlpoolShots > 0) {
-        WhirlpoolShot(field);
+void FireShot(Rules& rules, RuleEffects& fx) {
+    if (rules.gameFlow.gamePaused) return;
+    if (rules.bonusState.whirlpoolShots > 0) {
+        fx.WhirlpoolFired(rules.ballField);
         return;
     }
-    Shooter& s = shooter;
-    if (DeadBall(s.currentColour)) s.currentColour = DrawColour(field);
-    Ball* shot = FireBall(field, {s.x, 40, s.z + 30}, {0, 0, static_cast<float>(levelParams.ThrowSpeed)}, s.currentColour);
+    Shooter& s = rules.shooter;
+    if (DeadBall(s, s.currentColour)) s.currentColour = DrawColour(rules);
+    Ball* shot = FireBall(rules, fx, {s.x, 40, s.z + 30}, {0, 0, static_cast<float>(rules.levelParams.ThrowSpeed)},
+                          s.currentColour);
     if (s.bombArmed) {
         shot->bombElapsed = 0;
         shot->bombNextTick = 0.7f;
@@ -191,14 +195,15 @@ void FireShot(BallField& field) {
     s.bombArmed = false;
     s.throwing = true;
     s.currentColour = s.nextColour;
-    PlaySound("Sound\\Ship_Throw.ogg");
-    s.nextColour = DrawColour(field);
+    fx.Sound("Sound\\Ship_Throw.ogg", 1);
+    s.nextColour = DrawColour(rules);
 }
 
-void SwapColours() {
-    if (shooter.bombArmed || gameFlow.gamePaused) return;
-    std::swap(shooter.currentColour, shooter.nextColour);
-    PlaySound("Sound\\Ship_Swap.ogg");
+void SwapColours(Rules& rules, RuleEffects& fx) {
+    Shooter& s = rules.shooter;
+    if (s.bombArmed || rules.gameFlow.gamePaused) return;
+    std::swap(s.currentColour, s.nextColour);
+    fx.Sound("Sound\\Ship_Swap.ogg", 1);
 }
 
 float AimBeamLength(const BallField& field, float x, float y, float z) {

@@ -13,6 +13,9 @@ namespace bw {
 
 struct BallField;
 struct Model;
+struct Rules;
+class RandomGenerator;
+class RuleEffects;
 
 constexpr float kShooterZ = -230;
 constexpr float kShooterMaxX = 280;
@@ -45,42 +48,58 @@ struct Shooter {
     Mat4 worldMatrix{};
     bool bombArmed = false;          // the next shot is a bomb
     float bombArmedTime = 0;
+    // The aim point on the plane of the shots, and the one the whirlpool uses (its z kept inside
+    // the field).
+    float aimX = 0, aimZ = 0;
+    float whirlAimX = 0, whirlAimZ = 0;
 };
 
+// TRANSITIONAL: the one game's shooter and its aim points, for callers not yet handed their Rules.
 extern Shooter &shooter;
-// The aim point on the plane of the shots, and the one the whirlpool uses (its z kept inside
-// the field).
 extern float &aimX, &aimZ;
 extern float &whirlAimX, &whirlAimZ;
 
 // Creates the shooter's emitters and puts it at (0, 18, −230). Called once at initialisation.
-void LoadShooter();
+void LoadShooter(Rules& rules, RuleEffects& fx);
 // Back to the middle of the bottom edge, fly-in off. Called when a level has been (re)built.
-void ResetShooter();
+void ResetShooter(Shooter& s, RuleEffects& fx);
 // The x of the play camera's eye for the ship's place.
-inline float PlayCameraX() { return kCameraFollow * shooter.x; }
+inline float PlayCameraX(const Shooter& s) { return kCameraFollow * s.x; }
 // Starts the fly-in of the next level of a chapter.
-void StartShooterIntro();
+void StartShooterIntro(Shooter& s);
 // One frame of the ship's motion: aim timer, fly-in, throwing animation, hover, whirlpool display.
-void UpdateShooter(float dt);
+void UpdateShooter(Rules& rules, RuleEffects& fx, float dt);
 // Aims along the pick ray (origin, normalised direction): the aim point on the plane y = 40 and
 // the ship's x below it, kept within −280…280.
-void AimShooter(const Vec3& origin, const Vec3& direction);
+void AimShooter(Rules& rules, RuleEffects& fx, const Vec3& origin, const Vec3& direction);
 // Replaces the current and next colours by available ones when they are no longer in the trains.
 // Jokers and an armed bomb stay; a bomb colour without a bomb armed is replaced. Nothing happens
 // while the field has no train.
-void MaintainColours(BallField& field);
+void MaintainColours(Rules& rules);
 // Takes back an armed bomb (its level ends or is left): the current ball becomes an ordinary
 // colour again.
-void DisarmBomb(BallField& field);
+void DisarmBomb(Rules& rules);
 // Whether colour may be offered: it is in some train, and while balls are near a crusher their
-// colours are preferred (others pass only 30 % of the time). True when no train holds an
-// ordinary ball.
-bool ColourAvailable(const BallField& field, std::int32_t colour);
+// colours are preferred (others pass only 30 % of the time, drawn from random). True when no
+// train holds an ordinary ball.
+bool ColourAvailable(const BallField& field, RandomGenerator& random, std::int32_t colour);
 // The left button: a whirlpool shot while any remain, else fires the current ball (a bomb when
 // armed) and moves the next one up. A bomb colour is fired only as an armed bomb.
-void FireShot(BallField& field);
+void FireShot(Rules& rules, RuleEffects& fx);
 // The right button: exchanges the current and next balls; refused while a bomb is armed.
+void SwapColours(Rules& rules, RuleEffects& fx);
+
+// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
+void LoadShooter();
+void ResetShooter();
+inline float PlayCameraX() { return PlayCameraX(shooter); }
+void StartShooterIntro();
+void UpdateShooter(float dt);
+void AimShooter(const Vec3& origin, const Vec3& direction);
+void MaintainColours(BallField& field);
+void DisarmBomb(BallField& field);
+bool ColourAvailable(const BallField& field, std::int32_t colour);
+void FireShot(BallField& field);
 void SwapColours();
 // The distance from (x, y, z) along +z to the first ball of the field in the line of fire, at
 // most 650.

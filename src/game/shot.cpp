@@ -4,12 +4,11 @@
 #include <array>
 #include <cmath>
 
-#include "audio/effects.h"
-#include "features/emitter.h"
 #include "game/ball.h"
 #include "game/ball_field.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
 #include "game/train.h"
-#include "platform/rand.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -83,15 +82,15 @@ void LinkAfter(Ball& a, Ball& s) {
 
 // Shot s has touched ball b of train: it leaves the shots in flight and joins the train in front
 // of or behind the ball it arrived at, and slides into its place from here.
-void Insert(IntrusiveList<Ball>& flying, Train& train, Ball& b, Ball& s) {
+void Insert(RandomGenerator& random, RuleEffects& fx, IntrusiveList<Ball>& flying, Train& train, Ball& b, Ball& s) {
     const Track& track = *train.track;
     const float length = track.totalLength;
     if (s.isBomb) {
-        PlaySound("Sound\\Bomb_Timer.ogg");
+        fx.Sound("Sound\\Bomb_Timer.ogg", 1);
     } else {
         static const char* const kHits[4] = {"Sound\\Balls_Hit_1.ogg", "Sound\\Balls_Hit_2.ogg",
                                              "Sound\\Balls_Hit_3.ogg", "Sound\\Balls_Hit_4.ogg"};
-        PlaySound(kHits[rand() % 4]);
+        fx.Sound(kHits[random.Next() % 4], 1);
     }
 
     // A shot that also touches the next ball, when that one is nearer to the shooter, joins there.
@@ -140,29 +139,31 @@ void Insert(IntrusiveList<Ball>& flying, Train& train, Ball& b, Ball& s) {
     s.insertT = 0;
     s.startPos = s.worldPos;
     const Vec3 mid = (h->worldPos + s.worldPos) * 0.5f;
-    CreatePresetEmitter(EmitterPreset::InsertPuff, {mid.x, mid.y, mid.z - 13});
-    StopEmitter(s.trailEmitter);
+    fx.CreateEmitter(RuleEmitter::InsertPuff, {mid.x, mid.y, mid.z - 13});
+    fx.StopEmitter(s.trailEmitter);
 }
 
 }  // namespace
 
-Ball* FireBall(BallField& field, const Vec3& position, const Vec3& velocity, std::int32_t colour) {
+Ball* FireBall(Rules& rules, RuleEffects& fx, const Vec3& position, const Vec3& velocity, std::int32_t colour) {
+    BallField& field = rules.ballField;
     Ball* s = new Ball;
-    InitBall(*s);
+    InitBall(*s, rules.random);
     field.flying.PushBack(s);
     s->worldPos = position;
     s->velocity = velocity;
     s->colour = colour;
     s->model = GetModel("Models\\Common\\Ball");
     s->kind = BallKind::Flying;
-    s->trailEmitter = CreatePresetEmitter(EmitterPreset::BallRipple, position);
+    s->trailEmitter = fx.CreateEmitter(RuleEmitter::BallRipple, position);
     return s;
 }
 
-void UpdateFlyingBalls(BallField& field, float dt) {
+void UpdateFlyingBalls(Rules& rules, RuleEffects& fx, float dt) {
+    BallField& field = rules.ballField;
     if (field.flying.Empty()) return;
     // Shots pass through everything while the level is being lost.
-    const bool hitsPossible = !levelLost;
+    const bool hitsPossible = !field.levelLost;
     FieldBounds bounds;
     if (hitsPossible) PrepareHitTargets(field, bounds);
 
@@ -174,21 +175,21 @@ void UpdateFlyingBalls(BallField& field, float dt) {
             trail.m[3][0] = s->worldPos.x;
             trail.m[3][1] = s->worldPos.y;
             trail.m[3][2] = s->worldPos.z;
-            SetEmitterMatrix(s->trailEmitter, trail);
+            fx.MoveEmitter(s->trailEmitter, trail);
 
             if (s->worldPos.z > kFieldEndZ) {
-                PlaySound("Sound\\Balls_Out.ogg");
-                StopEmitter(s->trailEmitter);
-                ExplodeBall(field, s->worldPos, s->colour, BurstStyle::Normal);
+                fx.Sound("Sound\\Balls_Out.ogg", 1);
+                fx.StopEmitter(s->trailEmitter);
+                fx.BallBurst(field, s->worldPos, s->colour, RuleBurst::Normal);
                 field.flying.Unlink(s);
-                DeleteBall(s);
+                DeleteBall(fx, s);
                 break;
             }
             int trainIndex = 0;
             Ball* hit = nullptr;
             if (hitsPossible && FindHit(field, bounds, *s, trainIndex, hit)) {
                 Train& train = *field.trains[static_cast<std::size_t>(trainIndex)];
-                Insert(field.flying, train, *hit, *s);
+                Insert(rules.random, fx, field.flying, train, *hit, *s);
                 if (s->pos >= 0) {  // later shots of this update can hit it where it joined
                     s->hitPoint = PointAt(*train.track, s->pos);
                     bounds[static_cast<std::size_t>(trainIndex)].Add(s->hitPoint, s->radius);

@@ -89,11 +89,11 @@ bool FillTrack(Track& track, const Vec3* points, int count, int crusher) {
     return true;
 }
 
-bool AcceptPathFile(const Vec3* points, int count, bool namedPath1) {
+bool AcceptPathFile(Tracks& tracks, const Vec3* points, int count, bool namedPath1) {
     if (!points || count < 2 || count > kMaxPathFilePoints) return false;
-    Track* target = pathsLoaded == 0 ? &track1 : pathsLoaded == 1 ? &track2 : nullptr;
+    Track* target = tracks.pathsLoaded == 0 ? &tracks.track1 : tracks.pathsLoaded == 1 ? &tracks.track2 : nullptr;
     if (target && !FillTrack(*target, points, count, namedPath1 ? 1 : 2)) return false;
-    ++pathsLoaded;
+    ++tracks.pathsLoaded;
     return true;
 }
 

@@ -33,10 +33,16 @@ struct Track {
     std::int32_t bucketCount = 0;
 };
 
-// The two tracks of the current level; path files fill them in load order.
+// The two tracks of a level; its path files fill them in load order.
+struct Tracks {
+    Track track1, track2;
+    // Path files accepted since the level started loading; 1 means one track, 2 or more two.
+    std::int32_t pathsLoaded = 0;
+};
+
+// TRANSITIONAL: the one game's tracks, for callers not yet handed their Rules.
 extern Track &track1;
 extern Track &track2;
-// Path files accepted since the level started loading; 1 means one track, 2 or more two.
 extern std::int32_t &pathsLoaded;
 
 // The world point at fraction f of track; kOffTrackPoint when f × totalLength is at or past the
@@ -54,9 +60,11 @@ void SetPointAtFunction(PointAtFunction fn);
 // (returns false, track unchanged) a count outside 2…6140 or a point that is not finite.
 bool FillTrack(Track& track, const Vec3* points, int count, int crusher);
 
-// Hands the points of one accepted path file to the next track: raises pathsLoaded and fills
-// track 1 at the first file and track 2 at the second; further files change nothing else.
+// Hands the points of one accepted path file to the next track of tracks: raises pathsLoaded and
+// fills track 1 at the first file and track 2 at the second; further files change nothing else.
 // A refused path changes nothing and returns false.
+bool AcceptPathFile(Tracks& tracks, const Vec3* points, int count, bool namedPath1);
+// TRANSITIONAL: the same on the one game's tracks.
 bool AcceptPathFile(const Vec3* points, int count, bool namedPath1);
 
 }  // namespace bw

@@ -3,17 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "audio/effects.h"
-#include "features/bonus.h"
-#include "features/emitter.h"
-#include "features/fish.h"
-#include "features/floating_text.h"
 #include "game/ball_field.h"
-#include "game/game_flow.h"
-#include "game/level_params.h"
 #include "game/matching.h"
-#include "game/score.h"
-#include "platform/rand.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
 #include "resources/resource_cache.h"
 
 namespace bw {
@@ -62,25 +55,27 @@ Ball& FrontBall(Train& train) {
     return *b;
 }
 
-void SpawnTrain(BallField& field, const Track& track) {
+void SpawnTrain(Rules& rules, RuleEffects& fx, const Track& track) {
+    BallField& field = rules.ballField;
+    const LevelParams& params = rules.levelParams;
     if (field.trainCount >= kMaxTrains) return;
     // A track without a path gives no place to lay a train out (and no length to divide by).
     if (track.pointCount < 2 || !(track.totalLength > 0)) return;
     auto& slot = field.trains[static_cast<std::size_t>(field.trainCount)];
     if (!slot) {
         slot = std::make_unique<Train>();
-        InitBall(*slot);
-        slot->fireEmitter = CreatePresetEmitter(EmitterPreset::TrainFire, {-1500, 0, 0});
-        SetEmitterActive(slot->fireEmitter, false);
+        InitBall(*slot, rules.random);
+        slot->fireEmitter = fx.CreateEmitter(RuleEmitter::TrainFire, {-1500, 0, 0});
+        fx.ShowEmitter(slot->fireEmitter, false);
     }
     Train& train = *slot;
     train.finished = false;
     train.spawner = true;
 
-    const int count = levelParams.NumBallsInTrain > 0 ? levelParams.NumBallsInTrain : 0;
+    const int count = params.NumBallsInTrain > 0 ? params.NumBallsInTrain : 0;
     const int colours = field.colourCount > 0 ? field.colourCount : 1;
     train.track = &track;
-    train.drive = levelParams.Power;
+    train.drive = params.Power;
     train.model = CommonModel("Pusher");
     train.model2 = CommonModel("PusherMotor");
     train.radius = 10;
@@ -96,18 +91,18 @@ void SpawnTrain(BallField& field, const Track& track) {
     Ball* last = &train;
     for (int k = 0; k < count; ++k) {
         Ball* b = new Ball;
-        InitBall(*b);
+        InitBall(*b, rules.random);
         b->prev = last;
         last->next = b;
         last->joinedNext = true;
         b->joinedPrev = true;
         b->kind = BallKind::Normal;
-        b->colour = rand() % colours;
+        b->colour = rules.random.Next() % colours;
         b->model = ballModel;
         last = b;
     }
     ResolveChain(train, train);
-    PlaySound("Sound\\Balls_Create.ogg");
+    fx.Sound("Sound\\Balls_Create.ogg", 1);
     ++field.trainCount;
 }
 
@@ -159,10 +154,13 @@ void ResolveChain(Train& train, Ball& b) {
     }
 }
 
-void UpdateTrain(BallField& field, Train& train, float dt) {
+void UpdateTrain(Rules& rules, RuleEffects& fx, Train& train, float dt) {
+    BallField& field = rules.ballField;
+    BonusState& bonus = rules.bonusState;
+    const LevelParams& params = rules.levelParams;
     const Track& track = *train.track;
-    const float power = static_cast<float>(levelParams.Power);
-    const bool running = !train.finished && !levelLost;
+    const float power = static_cast<float>(params.Power);
+    const bool running = !train.finished && !field.levelLost;
 
     // 1. Head of the pusher's coupled segment.
     Ball* head = &train;
@@ -172,13 +170,13 @@ void UpdateTrain(BallField& field, Train& train, float dt) {
     // 2, 3. Base speed and the bonus timers.
     float v = power;
     if (running) {
-        if (bonusState.slowTime > 0.01f) v = power * 0.5f;
-        if (bonusState.stopTime > 0.01f && hp > 0.02f) v = 0;
-        if (bonusState.moveBackTime > 0.01f) {
+        if (bonus.slowTime > 0.01f) v = power * 0.5f;
+        if (bonus.stopTime > 0.01f && hp > 0.02f) v = 0;
+        if (bonus.moveBackTime > 0.01f) {
             v = 0;
             Ball& front = FrontBall(train);
             const float furthest = std::fmax(field.trackProgress[0], field.trackProgress[1]);
-            if (furthest < -0.02f) bonusState.moveBackTime = 0;  // every train is off its track
+            if (furthest < -0.02f) bonus.moveBackTime = 0;  // every train is off its track
             // The front ball rolling backward pushes its whole coupled segment back.
             front.speed = -power;
         }
@@ -189,27 +187,26 @@ void UpdateTrain(BallField& field, Train& train, float dt) {
     if (!running) {
         f = 0.5;
         v = power;
-        SetEmitterMatrix(train.fireEmitter, MatrixTranslation(train.worldPos));
-        SetEmitterActive(train.fireEmitter, true);
-        if (levelProgress.complete && !levelLost && (hp - train.bonusMark) * track.totalLength > 26) {
+        fx.MoveEmitter(train.fireEmitter, MatrixTranslation(train.worldPos));
+        fx.ShowEmitter(train.fireEmitter, true);
+        if (rules.scoring.levelProgress.complete && !field.levelLost && (hp - train.bonusMark) * track.totalLength > 26) {
             // 100 points for every ball width a pusher runs out after the quota was met.
             train.bonusMark = hp;
             train.endBonus += 100;
-            score += 100;
+            rules.scoring.score += 100;
             char text[16];
             std::snprintf(text, sizeof text, "%d", train.endBonus);
-            SpawnFloatingText(playfieldTexts, "main_font.gfd", text, 0x99999999u, train.worldPos.x,
-                              train.worldPos.y, train.worldPos.z, 0, 0.4f, 1.33f);
+            fx.Text("main_font.gfd", text, 0x99999999u, train.worldPos, 0.4f, 1.33f);
         }
     }
 
     // 6. Pusher drive, 5 % slower for each life lost since the last won level. The products are
     // taken in double and truncated toward zero.
-    const int paced = static_cast<int>(static_cast<int>(v * (1.0 - 0.05 * gameFlow.failedAttempts)) * f);
+    const int paced = static_cast<int>(static_cast<int>(v * (1.0 - 0.05 * rules.gameFlow.failedAttempts)) * f);
     train.drive = paced > 4 ? paced : 4;
 
     // 7. Every ball from the pusher to the front.
-    const bool stopped = bonusState.stopTime > 0.01f;
+    const bool stopped = bonus.stopTime > 0.01f;
     for (Ball* b = &train; b; b = b->next) {
         if (b->isBomb) {
             b->bombElapsed += dt;
@@ -219,8 +216,7 @@ void UpdateTrain(BallField& field, Train& train, float dt) {
                 if (left > 0) {
                     char text[16];
                     std::snprintf(text, sizeof text, "%d", left);
-                    SpawnFloatingText(playfieldTexts, "text_font.gfd", text, 0xccff8888u, b->worldPos.x,
-                                      b->worldPos.y, b->worldPos.z, 0, 0.75f, 1.33f);
+                    fx.Text("text_font.gfd", text, 0xccff8888u, b->worldPos, 0.75f, 1.33f);
                 }
             }
         }
@@ -256,7 +252,7 @@ void UpdateTrain(BallField& field, Train& train, float dt) {
     }
 
     // 8. Match test.
-    CheckMatches(field, train);
+    CheckMatches(rules, fx, train);
 
     // 9. A front segment is drawn back across its gap when the colours facing each other match,
     // or when the gap is right in front of the pusher.
@@ -265,7 +261,7 @@ void UpdateTrain(BallField& field, Train& train, float dt) {
             (b->prev->kind == BallKind::Pusher ||
              (b->prev->kind == BallKind::Normal && b->prev->colour == b->colour))) {
             b->kind = BallKind::RollingBack;
-            b->drive = static_cast<int>(-1.5 * levelParams.Power - 0.75 * (b->chainLevel * levelParams.Power));
+            b->drive = static_cast<int>(-1.5 * params.Power - 0.75 * (b->chainLevel * params.Power));
         }
         if (b->kind != BallKind::RollingBack) b->chainLevel = 0;
     }
@@ -285,7 +281,7 @@ void UpdateTrain(BallField& field, Train& train, float dt) {
         if (b->bubbleState == BubbleState::Holding) {
             b->bubbleHold += dt;
             if (b->bubbleHold > 20) {
-                PlaySound("Sound\\Fish_Out.ogg");
+                fx.Sound("Sound\\Fish_Out.ogg", 1);
                 b->bubbleT = 1;
                 b->bubbleState = BubbleState::Shrinking;
             }
@@ -298,7 +294,7 @@ void UpdateTrain(BallField& field, Train& train, float dt) {
                 b->scale = 1;
                 b->bubbleState = BubbleState::None;
                 b->radius = 13;
-                DeleteFishOf(*b);  // the fish has escaped
+                fx.FishEscapes(*b);
             }
         }
     }

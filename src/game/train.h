@@ -11,6 +11,8 @@
 namespace bw {
 
 struct BallField;
+struct Rules;
+class RuleEffects;
 
 // A train is its pusher (the Ball part) followed by the train's own fields. It owns the balls
 // of its next chain; deleting the train deletes them (RemoveTrain).
@@ -26,9 +28,14 @@ struct Train : Ball {
 // Builds a new train before the start of track in the next free slot of field, with
 // NumBallsInTrain balls of random colours below the field's colour count. Does nothing when
 // 32 trains exist or the track holds no path.
-void SpawnTrain(BallField& field, const Track& track);
+void SpawnTrain(Rules& rules, RuleEffects& fx, const Track& track);
 
-// One frame of one train: pusher drive, ball motion, the match test, gaps drawn back, bubbles.
+// One frame of one train of the rules' field: pusher drive, ball motion, the match test, gaps
+// drawn back, bubbles.
+void UpdateTrain(Rules& rules, RuleEffects& fx, Train& train, float dt);
+
+// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
+void SpawnTrain(BallField& field, const Track& track);
 void UpdateTrain(BallField& field, Train& train, float dt);
 
 // Lays out the coupled neighbours of ball after it moved (both directions, stopping at the first

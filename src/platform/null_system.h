@@ -18,13 +18,13 @@ public:
     };
 
     std::filesystem::path executableFolder;  // what ExecutableFolder answers (empty: unknown)
-    std::filesystem::path userDataFolder;    // what UserDataFolder answers, whatever the names
+    std::filesystem::path userDataFolder;    // what UserDataFolder answers
     bool writeMessages = true;               // message boxes go to stderr as "caption: text"
     std::vector<std::string> openedUrls;     // every OpenUrl request, oldest first
     std::vector<Message> messages;           // every message box, oldest first
 
     std::filesystem::path ExecutableFolder() override { return executableFolder; }
-    std::filesystem::path UserDataFolder(std::string_view, std::string_view) override { return userDataFolder; }
+    std::filesystem::path UserDataFolder() override { return userDataFolder; }
     // Keeps url and answers false: nothing can be opened.
     bool OpenUrl(const std::string& url) override;
     void ShowMessageBox(const std::string& caption, const std::string& text) override;

@@ -43,6 +43,10 @@ std::filesystem::path CurrentFolder() {
     return ec ? std::filesystem::path() : folder;
 }
 
-std::filesystem::path InstallDataFolder() { return build::kInstallDataFolder; }
+std::filesystem::path InstallDataFolder() {
+    const std::filesystem::path executable = ExecutableFolder();
+    if (executable.empty()) return {};
+    return (executable / build::kDataFromExecutable).lexically_normal();
+}
 
 }  // namespace bw

@@ -21,9 +21,10 @@ public:
     virtual ~SystemServices() = default;
     // Folder that holds the running executable; empty when it cannot be found.
     virtual std::filesystem::path ExecutableFolder() = 0;
-    // The per-user data folder for organisation/application, created if needed. Empty when
-    // there is none.
-    virtual std::filesystem::path UserDataFolder(std::string_view organisation, std::string_view application) = 0;
+    // The player's own folder for profiles and options, not created here: on Linux
+    // $XDG_DATA_HOME/brinewick (by default ~/.local/share/brinewick), on Windows
+    // %LOCALAPPDATA%\Brinewick. Empty when there is none.
+    virtual std::filesystem::path UserDataFolder() = 0;
     // Asks the desktop to open url in the default browser. False when the request could not be
     // made; success does not mean a browser appeared.
     virtual bool OpenUrl(const std::string& url) = 0;
@@ -40,9 +41,7 @@ SystemServices* SetSystemServices(SystemServices* services);
 
 // The installed backend's answers (see SystemServices).
 inline std::filesystem::path ExecutableFolder() { return System().ExecutableFolder(); }
-inline std::filesystem::path UserDataFolder(std::string_view organisation, std::string_view application) {
-    return System().UserDataFolder(organisation, application);
-}
+inline std::filesystem::path UserDataFolder() { return System().UserDataFolder(); }
 inline bool OpenUrl(const std::string& url) { return System().OpenUrl(url); }
 inline void ShowMessageBox(const std::string& caption, const std::string& text) { System().ShowMessageBox(caption, text); }
 
@@ -50,7 +49,9 @@ inline void ShowMessageBox(const std::string& caption, const std::string& text) 
 bool SetCurrentFolder(const std::filesystem::path& folder);
 // The current folder; empty when it cannot be read.
 std::filesystem::path CurrentFolder();
-// Data folder of an installed game (fixed at build time).
+// Data folder of an installed game: where the install layout puts it relative to the
+// executable's folder, so a tree moved elsewhere as a whole still finds its data. Empty when
+// the executable's folder is unknown.
 std::filesystem::path InstallDataFolder();
 
 }  // namespace bw

@@ -29,6 +29,10 @@ constexpr Vec3 kMenuEye{0.1f, 400, -400};
 constexpr Vec3 kMenuTarget{0, 0, 100};
 constexpr Vec3 kLevelEye{0, 282, -520};
 constexpr Vec3 kLevelTarget{0, 0, 145};
+// The play camera's home while a level is played, for the eye's sideways offset a (the ship's
+// x × kCameraFollow): it rises a little as it moves aside and looks half as far aside.
+constexpr Vec3 PlayEye(float a) { return {kLevelEye.x + a, kLevelEye.y + (a < 0 ? -a : a) / 2, kLevelEye.z}; }
+constexpr Vec3 PlayTarget(float a) { return {kLevelTarget.x + a / 2, kLevelTarget.y, kLevelTarget.z}; }
 
 // Puts the eye and its home at (x, y, z).
 void SetEyeAndHome(Camera& camera, float x, float y, float z);

@@ -54,11 +54,16 @@ std::vector<std::uint8_t> MapFile(int waypoints, int gapAt) {
 }
 
 ManualClock mapClock{1000};
+// The fuzzed map and the flow it changes, made once (the map is large) and rebuilt per input.
+WorldMap& map = *new WorldMap;
+GameFlow flow;
+RandomGenerator mapRandom;
 
 void Frames(NullDevice& device, int n) {
     for (int i = 0; i < n; ++i) {
         mapClock.Advance(50);
-        UpdateMap(device, 0.05f);
+        UpdateMap(map, flow, 0.05f, mapRandom);
+        DrawMap(map, device);
     }
 }
 
@@ -81,29 +86,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static NullDevice device;
     SetResourceDevice(&device);
     fuzz::WriteText(dataFolder / "Levels" / "Mini.a", std::string_view(reinterpret_cast<const char*>(data), size));
-    CreateWorldMap(device);
+    CreateWorldMap(map, device, mapRandom);
     // The bubbles owe nothing to the file and cost most of a frame: only the flares stay.
     DestroyEmitters(emitterState.mapList);
     Model* pointer = GetModel("Models\\Common\\CheckPoint");
 
     // "MainMenu.Start" with a new profile's progress, then the map opened and the tracer run.
-    StartMapAt(0);
-    OpenMap();
+    StartMapAt(map, 0);
+    OpenMap(map, flow);
     Frames(device, 50);
     // Every waypoint clicked where it is drawn, as the pointer would.
-    for (int i = 0; i < worldMap.waypointCount && i < kMaxWaypoints; ++i)
-        if (const SceneObject* w = worldMap.waypoints[static_cast<std::size_t>(i)]; w && pointer)
-            MapClick(*pointer, MatrixTranslation(0, 5, 0) * w->pose * worldMap.mapMatrix, Mat4{});
+    for (int i = 0; i < map.waypointCount && i < kMaxWaypoints; ++i)
+        if (const SceneObject* w = map.waypoints[static_cast<std::size_t>(i)]; w && pointer)
+            MapClick(map, flow, *pointer, MatrixTranslation(0, 5, 0) * w->pose * map.mapMatrix, Mat4{});
     Frames(device, 55);
     // A won level moves the tracer on, and Start on the selection closes the map.
-    gameFlow.currentLevel = WaypointLevel(worldMap.selected);
+    flow.currentLevel = WaypointLevel(map.selected);
     PlayerRecord player;
-    RecordLevelCompletion(player);
+    RecordLevelCompletion(map, flow, player);
     Frames(device, 55);
-    if (pointer) MapClick(*pointer, MatrixTranslation(0, 5, 0) * worldMap.startPlacement, Mat4{});
+    if (pointer) MapClick(map, flow, *pointer, MatrixTranslation(0, 5, 0) * map.startPlacement, Mat4{});
     Frames(device, 25);
 
-    DestroyWorldMap();
+    DestroyWorldMap(map);
     ReleaseResources();
     SetResourceDevice(nullptr);
     return 0;

@@ -1,5 +1,6 @@
 #include "balance.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/game_flow.h"
@@ -11,6 +12,7 @@
 #include "features/floating_text.h"
 #include "features/rank.h"
 #include "autoplay/auto_player.h"
+#include "autoplay/human_player.h"
 #include "game/ball_field.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
@@ -91,7 +93,7 @@ BalanceSession::~BalanceSession() {
     delete state_;
 }
 
-bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play) {
+bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play, BalancePlayer who) {
     play = {};
     if (!sessionDevice) return false;
     ResetPlayState();
@@ -102,8 +104,19 @@ bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play) {
     // scene drew from the generator.
     bw::srand(seed);
     AutoPlayer player;
+    HumanPlayer human;
     StartHeadlessLevel(ballField);
-    const AutoPlayResult r = PlayHeadlessLevel(player, ballField, *sessionDevice, 1 / 60.0f, kBalanceMaxSeconds);
+    const AutoPlayResult r =
+        who == BalancePlayer::Human
+            ? PlayHeadlessLevel(
+                  [&human](BallField& f, float dt) {
+                      const std::int32_t before = human.shots;
+                      HumanPlayerStep(human, f, dt);
+                      return human.shots - before;
+                  },
+                  ballField, *sessionDevice, 1 / 60.0f, kBalanceMaxSeconds)
+            : PlayHeadlessLevel(player, ballField, *sessionDevice, 1 / 60.0f, kBalanceMaxSeconds);
+    play.secondsAtQuota = r.secondsAtQuota;
     play.won = r.won;
     play.lost = r.lost;
     play.seconds = r.seconds;
@@ -115,15 +128,23 @@ bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play) {
 
 namespace {
 
-BalanceRow PlayRow(const std::filesystem::path& folder, int level, int seeds) {
+float Median(std::vector<float> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+BalanceRow PlayRow(const std::filesystem::path& folder, int level, int seeds, BalancePlayer who) {
     BalanceRow row;
     row.level = level;
     BalanceSession session(folder);
     if (!session.ok()) return row;
     row.loaded = true;
+    std::vector<float> times, atQuota;
     for (int s = 1; s <= seeds; ++s) {
         BalancePlay play;
-        if (!PlayBalanceLevel(level, static_cast<std::uint32_t>(s), play)) {
+        if (!PlayBalanceLevel(level, static_cast<std::uint32_t>(s), play, who)) {
             row.loaded = false;
             break;
         }
@@ -132,7 +153,11 @@ BalanceRow PlayRow(const std::filesystem::path& folder, int level, int seeds) {
         row.givenUp += play.won || play.lost ? 0 : 1;
         row.meanSeconds += play.seconds;
         row.meanShots += static_cast<float>(play.shots);
+        times.push_back(play.seconds);
+        atQuota.push_back(play.secondsAtQuota);
     }
+    row.medianSeconds = Median(times);
+    row.medianAtQuota = Median(atQuota);
     if (row.plays > 0) {
         row.meanSeconds /= static_cast<float>(row.plays);
         row.meanShots /= static_cast<float>(row.plays);
@@ -166,7 +191,7 @@ void Collect(const Child& c, std::vector<BalanceRow>& rows) {
 
 }  // namespace
 
-std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs) {
+std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs, BalancePlayer who) {
     {
         BalanceSession probe(folder);
         if (!probe.ok()) return {};
@@ -186,20 +211,20 @@ std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seed
             if (i == rows.size()) break;
             int fds[2];
             if (pipe(fds) != 0) {
-                rows[i] = PlayRow(folder, rows[i].level, seeds);
+                rows[i] = PlayRow(folder, rows[i].level, seeds, who);
                 continue;
             }
             const pid_t pid = fork();
             if (pid == 0) {
                 close(fds[0]);
-                const BalanceRow row = PlayRow(folder, rows[i].level, seeds);
+                const BalanceRow row = PlayRow(folder, rows[i].level, seeds, who);
                 const bool written = write(fds[1], &row, sizeof row) == static_cast<ssize_t>(sizeof row);
                 _exit(written ? 0 : 1);
             }
             close(fds[1]);
             if (pid < 0) {
                 close(fds[0]);
-                rows[i] = PlayRow(folder, rows[i].level, seeds);
+                rows[i] = PlayRow(folder, rows[i].level, seeds, who);
                 continue;
             }
             running.push_back({pid, fds[0], i});
@@ -209,13 +234,15 @@ std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seed
 #else
     (void)jobs;
 #endif
-    for (BalanceRow& row : rows) row = PlayRow(folder, row.level, seeds);
+    for (BalanceRow& row : rows) row = PlayRow(folder, row.level, seeds, who);
     return rows;
 }
 
 void PrintBalance(const std::vector<BalanceRow>& rows, std::FILE* out) {
-    std::fprintf(out, "%-5s %-20s %6s %9s %7s %8s\n", "level", "title", "won", "mean time", "shots", "given up");
+    std::fprintf(out, "%-5s %-20s %6s %8s %8s %7s %8s\n", "level", "title", "won", "median", "at 100%", "shots", "given up");
     int plays = 0, ended = 0;
+    struct Chapter { int plays = 0, wins = 0; std::vector<float> medians; };
+    Chapter chapters[6];
     for (const BalanceRow& row : rows) {
         plays += row.plays;
         ended += row.plays - row.givenUp;
@@ -227,9 +254,18 @@ void PrintBalance(const std::vector<BalanceRow>& rows, std::FILE* out) {
             continue;
         }
         const float rate = row.plays ? 100.0f * static_cast<float>(row.wins) / static_cast<float>(row.plays) : 0;
-        std::fprintf(out, "%-5d %-20s %5.0f%% %7.0f s %7.0f %8d\n", row.level, title.c_str(), static_cast<double>(rate),
-                     static_cast<double>(row.meanSeconds), static_cast<double>(row.meanShots), row.givenUp);
+        std::fprintf(out, "%-5d %-20s %5.0f%% %6.0f s %6.0f s %7.0f %8d\n", row.level, title.c_str(), static_cast<double>(rate),
+                     static_cast<double>(row.medianSeconds), static_cast<double>(row.medianAtQuota),
+                     static_cast<double>(row.meanShots), row.givenUp);
+        Chapter& c = chapters[std::clamp(row.level / 10, 0, 5)];
+        c.plays += row.plays;
+        c.wins += row.wins;
+        c.medians.push_back(row.medianSeconds);
     }
+    for (int k = 0; k < 6; ++k)
+        if (chapters[k].plays > 0)
+            std::fprintf(out, "chapter %d: won %.0f%%, median of the levels' median times %.0f s\n", k + 1,
+                         100.0 * chapters[k].wins / chapters[k].plays, static_cast<double>(Median(chapters[k].medians)));
     std::fprintf(out, "%d of %d plays ended (won or lost) within %.0f s\n", ended, plays,
                  static_cast<double>(kBalanceMaxSeconds));
 }

@@ -10,12 +10,18 @@
 
 namespace bw::content {
 
+// Who plays: the automated player, which leads its shots perfectly and sees every ball, or the
+// human-like one (reaction time, aim error growing with distance, a judged lead, only the balls
+// in view).
+enum class BalancePlayer { Perfect, Human };
+
 // One headless play of one level.
 struct BalancePlay {
     bool won = false;
     bool lost = false;       // a ball reached a crusher; neither: given up at kBalanceMaxSeconds
     float seconds = 0;       // game time until won, lost or given up
     std::int32_t shots = 0;
+    float secondsAtQuota = 0;  // of seconds, how long the quota had been met
 };
 
 // The longest a level is played before it counts as not won (game seconds).
@@ -24,7 +30,7 @@ constexpr float kBalanceMaxSeconds = 900;
 // Loads level from the data folder that is set (the level list must be open and a resource
 // device installed; BalanceSession does both) and plays it once with the game's generator
 // seeded with seed, in frames of 1/60 s. False when the level does not load.
-bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play);
+bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play, BalancePlayer who = BalancePlayer::Perfect);
 
 // For the length of its life: the data folder, a null resource device, a manual clock and the
 // level list of folder; afterwards the previous data folder and clock, and no device or list.
@@ -49,15 +55,18 @@ struct BalanceRow {
     bool loaded = false;
     int plays = 0, wins = 0, givenUp = 0;  // givenUp: neither won nor lost in time
     float meanSeconds = 0, meanShots = 0;
+    float medianSeconds = 0, medianAtQuota = 0;  // play time, and of it the time at 100 %
 };
 
 // Plays every level of the world map's waypoint table from the generated folder with seeds
 // 1…seeds, using up to jobs child processes where the platform has them (one level per child:
 // the game's state is global), and returns a row per level in map order. Empty when the folder
 // has no level list.
-std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs);
+std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs,
+                                   BalancePlayer who = BalancePlayer::Perfect);
 
-// Prints rows as a table (level, title, win rate, mean time, mean shots, plays given up) to out,
+// Prints rows as a table (level, title, win rate, median time and time at 100 %, mean shots,
+// plays given up) to out, then the win rate and median time of each chapter,
 // and after it how many plays ended, won or lost.
 void PrintBalance(const std::vector<BalanceRow>& rows, std::FILE* out);
 

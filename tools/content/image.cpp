@@ -1,7 +1,9 @@
 #include "image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
 
 namespace bw::content {
 
@@ -173,6 +175,68 @@ float TileCells(float x, float y, int period, std::uint32_t seed) {
         }
     }
     return best;
+}
+
+namespace {
+
+std::uint32_t Crc(const std::uint8_t* d, std::size_t n, std::uint32_t crc = 0xFFFFFFFFu) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ d[i]) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+}  // namespace
+
+bool WritePng(const Image& im, const std::filesystem::path& path, bool alpha) {
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < im.height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < im.width; ++x)
+            for (int k = 0; k < (alpha ? 4 : 3); ++k) raw.push_back(im.rgba[(static_cast<std::size_t>(y) * im.width + x) * 4 + k]);
+    }
+    std::vector<std::uint8_t> z{0x78, 0x01};
+    for (std::size_t off = 0; off < raw.size(); off += 65535) {
+        const auto len = static_cast<std::uint16_t>(std::min<std::size_t>(65535, raw.size() - off));
+        z.push_back(off + len >= raw.size() ? 1 : 0);
+        z.push_back(static_cast<std::uint8_t>(len));
+        z.push_back(static_cast<std::uint8_t>(len >> 8));
+        z.push_back(static_cast<std::uint8_t>(~len));
+        z.push_back(static_cast<std::uint8_t>(~len >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(off), raw.begin() + static_cast<std::ptrdiff_t>(off + len));
+    }
+    std::uint32_t s1 = 1, s2 = 0;
+    for (std::uint8_t b : raw) { s1 = (s1 + b) % 65521; s2 = (s2 + s1) % 65521; }
+    const std::uint32_t adler = (s2 << 16) | s1;
+    for (int k = 3; k >= 0; --k) z.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
+    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        const auto n = static_cast<std::uint32_t>(data.size());
+        for (int k = 3; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(n >> (8 * k)));
+        std::vector<std::uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        const std::uint32_t crc = ~Crc(body.data(), body.size());
+        for (int k = 3; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
+    };
+    std::vector<std::uint8_t> ihdr;
+    for (std::uint32_t v : {static_cast<std::uint32_t>(im.width), static_cast<std::uint32_t>(im.height)})
+        for (int k = 3; k >= 0; --k) ihdr.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    // Eight bits a sample, colour type 6 (RGBA) or 2 (RGB).
+    ihdr.insert(ihdr.end(), {8, static_cast<std::uint8_t>(alpha ? 6 : 2), 0, 0, 0});
+    chunk("IHDR", ihdr);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(f);
 }
 
 }  // namespace bw::content

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "platform/math.h"
@@ -39,6 +40,10 @@ struct Image {
     // Copies src into this image at (x, y), scaled to w × h (bilinear).
     void Blit(const Image& src, int x, int y, int w, int h);
 };
+
+// Writes image to path as a PNG (stored deflate blocks: no compression library needed), with its
+// alpha channel when alpha is true. False when the file cannot be written.
+bool WritePng(const Image& image, const std::filesystem::path& path, bool alpha = false);
 
 // The image halved in both directions (box filter), down to 1 × 1.
 Image HalfSize(const Image& image);

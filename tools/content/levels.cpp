@@ -1,5 +1,6 @@
 #include "levels.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include "features/world_map.h"
+#include "layout.h"
 #include "game/level_list.h"
 #include "models_common.h"
 #include "render/view.h"
@@ -32,165 +34,82 @@ const char* const kTitles[51] = {
 
 // ---- track designs ---------------------------------------------------------------------------
 
-enum class Design { Serpent, Spiral, Horseshoe, Meander, TwoTracks, Shortcuts };
-
-struct DesignParams {
-    Design design;
-    int count = 3;       // rows, turns or columns
-    float spread = 1;    // 0…1 how wide the rows are
-    float wave = 0;      // sideways wave of the rows
-    bool mirror = false;
+// Every track runs across the scene from one side, so that a shot from the rail meets each
+// stretch of it first: rows behind one another (serpents, spirals, columns) hide all but their
+// nearest balls. What varies is where it enters and leaves, its tilt toward or away from the
+// ship, and the crests and troughs along the way. It enters at the side near the front of the
+// middle band, where its balls are big enough to aim at.
+struct Wave {
+    float x0, z0;      // where it enters (x at a side of the scene)
+    float x1, z1;      // where its crusher stands
+    int humps = 1;     // crests (or troughs) along the way
+    float height = 0;  // of each hump: + away from the ship, − toward it
+    bool alternate = false;  // crests and troughs by turns
 };
 
-std::vector<Vec2> Mirror(std::vector<Vec2> c, bool m) {
-    if (m) for (auto& p : c) p.x = -p.x;
-    return c;
-}
-
-// Rows across the scene from the top, U-turns at the sides, ending mid-row at the bottom.
-std::vector<Vec2> SerpentControl(int rows, float spread, float wave, float top, float bottom, float xMin, float xMax) {
+std::vector<Vec2> WaveControl(const Wave& w) {
     std::vector<Vec2> c;
-    const float s = (top - bottom) / static_cast<float>(rows - 1 > 0 ? rows - 1 : 1);
-    const float mid = (xMin + xMax) / 2;
-    const float half = std::fmin((xMax - xMin) / 2 * spread, std::fmax(xMax - mid, mid - xMin) + 12 - s * 0.5f);
-    int dir = 1;
-    c.push_back({xMin - 1 < -279 ? -279.0f : xMin - 1, top});
-    for (int r = 0; r < rows; ++r) {
-        const float z = top - s * static_cast<float>(r);
-        const float x0 = mid - half * static_cast<float>(dir), x1 = mid + half * static_cast<float>(dir);
-        const int n = 4;
-        for (int k = r == 0 ? 1 : 0; k <= n; ++k) {
-            const float f = static_cast<float>(k) / n;
-            const float x = x0 + (x1 - x0) * f;
-            if (r == rows - 1 && f > 0.55f) break;
-            c.push_back({x, z + wave * std::sin(f * kPi * 2) * (r % 2 ? -1.0f : 1.0f)});
-        }
-        if (r + 1 < rows)
-            for (int k = 1; k <= 3; ++k) {
-                const float a = static_cast<float>(k) * kPi / 4;
-                c.push_back({x1 + static_cast<float>(dir) * s * 0.5f * std::sin(a), z - s / 2 + s * 0.5f * std::cos(a)});
-            }
-        dir = -dir;
+    const float width = std::fabs(w.x1 - w.x0);
+    const int n = std::max(8, static_cast<int>(width / 20));
+    // Humps no steeper than a shot can meet squarely (a slope of 1.3: on a steeper one a shot
+    // only grazes the lowest ball in its way) and crests no sharper than a train can take.
+    const float k = kPi * static_cast<float>(w.humps) / width;
+    const float steepest = (1.3f - std::fabs(w.z1 - w.z0) / width) / k;
+    const float sharpest = 0.045f / (k * k * (w.alternate ? 1.0f : 2.0f));
+    const float height = std::copysign(std::min({std::fabs(w.height), steepest, sharpest}), w.height);
+    for (int i = 0; i <= n; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(n);
+        const float s = std::sin(kPi * static_cast<float>(w.humps) * f);
+        c.push_back({w.x0 + (w.x1 - w.x0) * f, w.z0 + (w.z1 - w.z0) * f + height * (w.alternate ? s : s * s)});
     }
     return c;
 }
 
-std::vector<Vec2> SpiralControl(int turns, bool mirror) {
-    std::vector<Vec2> c;
-    const float cz = 135, R0 = 245, gap = turns >= 3 ? 50.0f : 62.0f;
-    c.push_back({279, cz - 40});
-    const int steps = turns * 12 + 2;
-    for (int i = 1; i <= steps; ++i) {
-        const float th = static_cast<float>(i) * kPi / 6;
-        const float R = R0 - gap * th / (2 * kPi);
-        c.push_back({std::cos(th) * R * 1.1f, cz - std::sin(th) * R});
-    }
-    const float thEnd = static_cast<float>(steps) * kPi / 6;
-    const float rEnd = R0 - gap * thEnd / (2 * kPi);
-    for (int k = 1; k <= 2; ++k) {
-        const float th = thEnd + static_cast<float>(k) * kPi / 6;
-        const float R = rEnd * (1 - 0.22f * static_cast<float>(k));
-        c.push_back({std::cos(th) * R * 1.1f, cz - std::sin(th) * R});
-    }
-    return Mirror(c, mirror);
-}
-
-std::vector<Vec2> HorseshoeControl(bool mirror, float inset) {
-    std::vector<Vec2> c = {{-279, 10},   {-240, 150}, {-170, 300}, {-40, 360}, {110, 350}, {215, 260},
-                           {245, 110},   {200, -40},  {80, -110},  {-60, -100}, {-120 + inset, 10},
-                           {-110 + inset, 150}, {-20, 220}, {60, 170}};
-    return Mirror(c, mirror);
-}
-
-std::vector<Vec2> MeanderControl(int columns, float left, float right, float top, float bottom) {
-    std::vector<Vec2> c;
-    const float sp = (right - left) / static_cast<float>(columns - 1);
-    c.push_back({left, 399});
-    for (int k = 0; k < columns; ++k) {
-        const float x = left + sp * static_cast<float>(k);
-        const bool down = k % 2 == 0;
-        const float zStart = down ? top : bottom, zEnd = down ? bottom : top;
-        if (k > 0) c.push_back({x, zStart});
-        if (k == columns - 1) {
-            c.push_back({x, (zStart + zEnd) / 2});
-            break;
-        }
-        c.push_back({x, zEnd});
-        c.push_back({x + sp / 2, zEnd + (down ? -sp * 0.45f : sp * 0.45f)});
-    }
-    return c;
-}
-
-std::vector<std::vector<Vec3>> Design(const DesignParams& d) {
-    switch (d.design) {
-        case Design::Serpent:
-            return {SmoothTrack(Mirror(SerpentControl(d.count, d.spread, d.wave, 360, d.count >= 4 ? -80.0f : -40.0f, -250, 250), d.mirror))};
-        case Design::Shortcuts:
-            return {SmoothTrack(Mirror(SerpentControl(d.count, d.spread, d.wave, 350, 350 - 66.0f * static_cast<float>(d.count - 1), -240, 240), d.mirror))};
-        case Design::Spiral: return {SmoothTrack(SpiralControl(d.count, d.mirror))};
-        case Design::Horseshoe: return {SmoothTrack(HorseshoeControl(d.mirror, d.spread * 40))};
-        case Design::Meander: {
-            auto c = MeanderControl(d.count, -230 * d.spread, 230 * d.spread, 330, -70);
-            return {SmoothTrack(Mirror(c, d.mirror))};
-        }
-        case Design::TwoTracks: {
-            std::vector<Vec2> left;
-            if (d.count <= 2) {
-                left = {{-279, 330}, {-200, 340}, {-90, 330}, {-60, 250}, {-120, 180}, {-215, 150}, {-230, 60}, {-170, -10}, {-90, -40}};
-            } else {
-                left = MeanderControl(d.count, -240, -60, 320, -60);
-            }
-            std::vector<Vec2> right = left;
-            for (auto& p : right) p.x = -p.x;
-            return {SmoothTrack(left), SmoothTrack(right)};
-        }
-    }
-    return {};
-}
-
-DesignParams DesignFor(int level) {
+// The designs of the levels: one wave, or two from opposite sides that end near the middle.
+std::vector<Wave> DesignFor(int level) {
+    const float L = -279, R = 279;
     switch (level) {
-        case 1: return {Design::Serpent, 2, 0.9f};
-        case 2: return {Design::Serpent, 3, 0.85f, 18};
-        case 3: return {Design::Spiral, 3};
-        case 4: return {Design::Serpent, 3, 0.95f, 0, true};
-        case 5: return {Design::Horseshoe, 0, 0.2f};
-        case 11: return {Design::Serpent, 3, 0.9f, 22, true};
-        case 12: return {Design::Meander, 5, 1.0f};
-        case 13: return {Design::Spiral, 2, 1, 0, true};
-        case 14: return {Design::Horseshoe, 0, 0.5f, 0, true};
-        case 15: return {Design::Serpent, 4, 0.9f};
-        case 16: return {Design::Serpent, 3, 1.0f, 26};
-        case 17: return {Design::TwoTracks, 2};
-        case 21: return {Design::Horseshoe, 0, 0.0f};
-        case 22: return {Design::Spiral, 2};
-        case 23: return {Design::Spiral, 3, 1, 0, true};
-        case 24: return {Design::Meander, 6, 1.0f};
-        case 25: return {Design::Serpent, 4, 0.95f, 0, true};
-        case 26: return {Design::Shortcuts, 6, 0.95f};
-        case 27: return {Design::TwoTracks, 3};
-        case 28: return {Design::Serpent, 3, 0.95f, 24, true};
-        case 31: return {Design::TwoTracks, 2};
-        case 32: return {Design::Spiral, 2, 1, 0, true};
-        case 33: return {Design::Serpent, 4, 0.9f, 12};
-        case 34: return {Design::Horseshoe, 0, 0.4f, 0, true};
-        case 35: return {Design::TwoTracks, 3};
-        case 36: return {Design::Meander, 6, 0.95f, 0, true};
-        case 37: return {Design::Serpent, 4, 1.0f, 14, true};
-        case 38: return {Design::Meander, 7, 1.0f};
-        case 41: return {Design::Horseshoe, 0, 0.3f};
-        case 42: return {Design::TwoTracks, 2};
-        case 43: return {Design::Serpent, 3, 1.0f, 28};
-        case 44: return {Design::Serpent, 4, 0.95f, 0};
-        case 45: return {Design::Spiral, 2};
-        case 46: return {Design::TwoTracks, 3};
-        case 47: return {Design::Spiral, 3};
-        case 48: return {Design::Meander, 7, 1.0f, 0, true};
-        case 51: return {Design::Serpent, 4, 1.0f, 16};
-        case 52: return {Design::TwoTracks, 3};
-        case 53: return {Design::Shortcuts, 6, 1.0f, 0, true};
-        case 54: return {Design::TwoTracks, 2};
-        default: return {Design::Serpent, 2, 0.9f};
+        case 1: return {{L, 60, 240, 40, 1, 90}};
+        case 2: return {{R, 70, -240, -20, 2, 80}};
+        case 3: return {{L, 50, 250, 60, 3, 70}};
+        case 4: return {{R, 40, -240, 120, 2, 90}};
+        case 5: return {{L, 80, 245, -60, 2, 100}};
+        case 11: return {{R, 60, -240, 80, 2, -110}};
+        case 12: return {{L, 30, 240, 150, 3, 65, true}};
+        case 13: return {{R, 70, -245, -40, 2, 110}};
+        case 14: return {{L, 20, 240, 180, 2, 100, true}};
+        case 15: return {{R, 80, -240, 20, 3, 75}};
+        case 16: return {{L, 40, 245, 100, 3, -70}};
+        case 17: return {{L, 60, -60, 40, 1, 110}, {R, 60, 60, 40, 1, 110}};
+        case 21: return {{R, 70, -245, 160, 2, 95, true}};
+        case 22: return {{L, 50, 240, -60, 3, 70}};
+        case 23: return {{R, 40, -240, 200, 3, 70}};
+        case 24: return {{L, 80, 245, 10, 2, -115}};
+        case 25: return {{R, 20, -245, 220, 2, 90, true}};
+        case 26: return {{L, 60, 240, 80, 3, 75, true}};
+        case 27: return {{L, 30, 245, 150, 3, 80, true}};
+        case 28: return {{R, 60, -240, 40, 3, 72}};
+        case 31: return {{L, 70, -55, -30, 1, 120}, {R, 40, 55, 90, 1, 110}};
+        case 32: return {{R, 50, -245, 200, 2, 100}};
+        case 33: return {{L, 80, 240, 230, 3, 70, true}};
+        case 34: return {{R, 30, -240, -80, 3, 75}};
+        case 35: return {{R, 40, -240, 160, 2, -100}};
+        case 36: return {{L, 60, 245, 250, 2, 95}};
+        case 37: return {{R, 70, -240, 100, 3, 75, true}};
+        case 38: return {{L, 20, 245, 60, 4, 55}};
+        case 41: return {{R, 60, -240, 240, 2, 100, true}};
+        case 42: return {{L, 80, -60, 60, 1, 110}, {R, 30, 60, 160, 1, 100}};
+        case 43: return {{L, 50, 240, 260, 3, 70}};
+        case 44: return {{R, 80, -245, -90, 3, 72}};
+        case 45: return {{L, 30, 245, 220, 4, 55, true}};
+        case 46: return {{L, 60, 245, 200, 3, 75}};
+        case 47: return {{R, 40, -240, 260, 3, 72}};
+        case 48: return {{L, 70, 245, 120, 4, 58}};
+        case 51: return {{R, 50, -245, 270, 3, 72, true}};
+        case 52: return {{L, 80, 245, 230, 3, 75}};
+        case 53: return {{L, 60, 240, 280, 4, 55}};
+        case 54: return {{R, 60, -245, 160, 3, 72, true}};
+        default: return {{L, 60, 240, 40, 1, 90}};
     }
 }
 
@@ -207,23 +126,27 @@ std::vector<LevelDef> BuildLevels() {
         d.title = kTitles[wp];
         const float t = static_cast<float>(k) / static_cast<float>(n - 1);
         const int chapter = d.number / 10;
-        const int colours[6] = {3, 4, 5, 5, 5, 6};
-        d.numColors = colours[chapter] + ((chapter == 0 && k >= 3) || (chapter == 4 && d.number >= 45) ? 1 : 0);
+        // One more colour halfway through the first, third and fourth chapters. (The second
+        // chapter's fifth colour would be a pink beside its coral.)
+        const int colours[6] = {3, 4, 5, 5, 6, 6};
+        const int half[6] = {4, 99, 25, 35, 99, 99};
+        d.numColors = colours[chapter] + (d.number >= half[chapter] ? 1 : 0);
         d.ballsInTrain = static_cast<int>(std::lround(24 + 36 * t));
-        d.needs = static_cast<int>(std::lround(50 + 150 * t));
-        // The pace rises slowly through the first chapters and steeply at the end: how long a
-        // train takes to reach its crusher unattended falls from about 5 minutes to under one.
-        d.power = static_cast<int>(std::lround(40 + 200 * t * t));
+        d.needs = static_cast<int>(std::lround(80 + 220 * t));
+        // The pace rises quickly through the first chapters and more slowly at the end: how
+        // long a train takes to reach its crusher unattended falls from about 2 minutes to
+        // under 20 s.
+        d.power = static_cast<int>(std::lround(40 + 250 * std::pow(t, 0.6f)));
         d.throwSpeed = static_cast<int>(std::lround(950 - 250 * t));
-        const DesignParams design = DesignFor(d.number);
-        d.tracks = Design(design);
-        if (d.tracks.size() == 2) {  // two trains at once: each a little shorter
-            d.ballsInTrain = d.ballsInTrain * 3 / 4;
-        }
-        // Two meanders side by side line their balls up along the shots, so that only the
-        // nearest of a column can be hit: the hardest layout, played with one colour fewer to
-        // keep it in line with its neighbours (the balance run showed it as a dip).
-        if (design.design == Design::TwoTracks && design.count >= 3) --d.numColors;
+        for (const Wave& w : DesignFor(d.number)) d.tracks.push_back(SmoothTrack(WaveControl(w)));
+        // A train fills at most 85 % to 90 % of its track: its front is near the crusher by the
+        // time its last ball has come in.
+        float shortest = 1e9f;
+        for (const auto& track : d.tracks) shortest = std::min(shortest, static_cast<float>(track.size() - 1) * kTrackStep);
+        // Two trains at once on two short tracks: shorter trains keep them in line with their
+        // neighbours.
+        const float fill = (0.85f + 0.05f * t) * (d.tracks.size() == 2 ? 0.7f : 1.0f);
+        d.ballsInTrain = std::min(d.ballsInTrain, static_cast<int>(shortest * fill / 26));
         out.push_back(std::move(d));
     }
     LevelDef menu = out.front();
@@ -501,12 +424,74 @@ SceneEntry Entry(const std::string& name, const std::string& model, const std::s
     e.secondName = second;
     e.modelName = model;
     e.textureName = texture;
-    e.placement = key;
+    // The game draws an object with its key's pose times its record placement (over the
+    // model's own, which is the identity here): the pose lives in the keys alone, or it would be
+    // applied twice — every prop at twice its distance from the origin, turned about it.
+    e.placement = Key({0, 0, 0});
     e.keys = {key};
     return e;
 }
 
-Scene BuildScene(const LevelDef& level, int episode) {
+// The mesh a scene object of the episode names, found where the level's folder search finds it;
+// null when there is none.
+const Mesh* SceneModel(const ContentSet& set, int episode, const std::string& model) {
+    const std::string ep = "E" + std::to_string(episode);
+    for (const std::string& folder : {"Models\\" + ep + "\\", std::string("Models\\Common\\"), "Levels\\" + ep + "\\"}) {
+        const auto it = set.models.find(folder + model);
+        if (it != set.models.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+// The world bounds of an object as the game's loader sees them: round the centre of frame 0's
+// box, the sphere that holds every frame, carried by each of its keys.
+LayoutBox PlacedBounds(const SceneEntry& e, const Mesh& mesh) {
+    LayoutBox box{e.name, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+    if (mesh.frames.empty() || mesh.frames[0].empty()) return box;
+    Vec3 lo = mesh.frames[0][0].position, hi = lo;
+    for (const MeshVertex& v : mesh.frames[0]) {
+        lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+        hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+    }
+    const Vec3 centre = (lo + hi) * 0.5f;
+    float radius = 0;
+    for (const auto& f : mesh.frames)
+        for (const MeshVertex& v : f) radius = std::max(radius, Length(v.position - centre));
+    // As the game draws it: each key's pose × the model's placement inverse × the record's.
+    Mat4 modelInverse = Mat4::Identity();
+    if (!MatrixInverse(PlacementMatrix(mesh.placement), &modelInverse)) modelInverse = Mat4{};
+    const Mat4 toWorld = modelInverse * PlacementMatrix(e.placement);
+    const float recordScale = std::max({std::fabs(e.placement.scale[0]), std::fabs(e.placement.scale[1]), std::fabs(e.placement.scale[2])});
+    for (const PlacementKey& k : e.keys) {
+        const Vec3 c = TransformCoord(centre, PlacementMatrix(k) * toWorld);
+        const float r = radius * recordScale * std::max({std::fabs(k.scale[0]), std::fabs(k.scale[1]), std::fabs(k.scale[2])});
+        box.min = {std::min(box.min.x, c.x - r), std::min(box.min.y, c.y - r), std::min(box.min.z, c.z - r)};
+        box.max = {std::max(box.max.x, c.x + r), std::max(box.max.y, c.y + r), std::max(box.max.z, c.z + r)};
+    }
+    return box;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+LevelLayout LayoutOfScene(const Scene& scene, const std::vector<std::vector<Vec3>>& tracks, const ContentSet& set, int episode) {
+    LevelLayout layout;
+    layout.tracks = tracks;
+    for (const SceneEntry& e : scene.objects) {
+        // The ground, the backdrop, the canal the balls roll in and the invisible borders are
+        // the floor and walls of the scene, not things standing in it.
+        if (e.name == "bg" || e.name == "dno" || e.name == "Canal" || StartsWith(e.name, "Path") || StartsWith(e.name, "Border")) continue;
+        const Mesh* mesh = SceneModel(set, episode, e.modelName);
+        if (!mesh) continue;
+        (StartsWith(e.name, "Crusher") ? layout.crushers : layout.props).push_back(PlacedBounds(e, *mesh));
+    }
+    return layout;
+}
+
+namespace {
+
+Scene BuildScene(const LevelDef& level, int episode, const ContentSet& set) {
     Scene scene;
     const std::string ep = "E" + std::to_string(episode);
     scene.objects.push_back(Entry("bg", ep + "Back", ep + "Back.dds", Key({0, 0, 0})));
@@ -544,6 +529,8 @@ Scene BuildScene(const LevelDef& level, int episode) {
     }
     std::vector<std::vector<Vec3>> keepOut = level.tracks;
     for (const auto& t : level.tracks) keepOut.push_back({t.back()});
+    // What the player must see: nothing stands in front of it.
+    const PlayTargets targets(LayoutOfScene(scene, level.tracks, set, episode));
     int placed = 0;
     const auto seed = static_cast<std::uint32_t>(level.number * 7919);
     for (std::uint32_t i = 0; i < 400 && placed < 26; ++i) {
@@ -554,8 +541,11 @@ Scene BuildScene(const LevelDef& level, int episode) {
         if (DistanceToTracks(p, keepOut) < prop.clearance + 25) continue;
         if (z < -60 && std::fabs(x) < 300) continue;  // keep the shooter's lane clear
         const float s = 0.8f + 0.5f * Hash01(seed, i, 4);
-        scene.objects.push_back(Entry(prop.model + "_" + std::to_string(placed), prop.model, prop.texture,
-                                      Key(p, Hash01(seed, i, 5) * 2 * kPi, s), prop.env ? "Env" : ""));
+        SceneEntry e = Entry(prop.model + "_" + std::to_string(placed), prop.model, prop.texture,
+                             Key(p, Hash01(seed, i, 5) * 2 * kPi, s), prop.env ? "Env" : "");
+        const Mesh* mesh = SceneModel(set, episode, prop.model);
+        if (mesh && !targets.CoveredBy(PlacedBounds(e, *mesh)).empty()) continue;
+        scene.objects.push_back(std::move(e));
         ++placed;
     }
     // Life: jellyfish drifting on keys, a flare or two, gems in the reef and ruins, a turtle.
@@ -665,7 +655,6 @@ void AddLevels(ContentSet& set) {
             if (!why.empty()) faults += "level " + std::to_string(d.number) + " track " + std::to_string(k + 1) + ": " + why + "\n";
         }
     }
-    if (!faults.empty()) throw std::runtime_error("unplayable tracks:\n" + faults);
     SharedPropModels(set);
     for (int e = 1; e <= 6; ++e) EpisodeModels(set, e);
     for (const LevelDef& d : Levels()) {
@@ -685,8 +674,13 @@ void AddLevels(ContentSet& set) {
             }
             set.models[LevelFolder(d.number) + "Canal"] = std::move(merged);
         }
-        set.scenes["Levels\\" + LevelFile(d.number)] = BuildScene(d, episode);
+        Scene scene = BuildScene(d, episode, set);
+        if (d.number <= 80)
+            for (const std::string& why : CheckLayout(LayoutOfScene(scene, d.tracks, set, episode)))
+                faults += "level " + std::to_string(d.number) + ": " + why + "\n";
+        set.scenes["Levels\\" + LevelFile(d.number)] = std::move(scene);
     }
+    if (!faults.empty()) throw std::runtime_error("levels that break the play rules:\n" + faults);
     set.textFiles["Data\\levels.xml"] = LevelsXml();
 }
 
@@ -868,6 +862,32 @@ void AddWorldMap(ContentSet& set) {
         const float depth = Dot(Vec3{at.x * kMapScale, at.y * kMapScale + kMapRaise, at.z * kMapScale} - kMapEye,
                                 Normalize(kMapTarget - kMapEye));
         scene.objects.push_back(Entry(model, model, model + ".dds", Key(at, 0, depth / 560)));
+    }
+    // Each waypoint of a level carries its number (chapter-level) on a small tag just below it on
+    // screen, tilted to face the map camera and sized like the plates so that every tag reads
+    // the same. Opaque: a dark tag with a light number reads on any floor.
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const int level = kWaypointLevels[i];
+        if (level == 0) continue;
+        char name[32], text[16];
+        std::snprintf(name, sizeof name, "WaypointTag%02d", static_cast<int>(i));
+        std::snprintf(text, sizeof text, "%d-%d", level / 10 + 1, level % 10);
+        Image tag(64, 32);
+        tag.Paint([](float u, float v) {
+            const float e = std::fmin(std::fmin(u, 1 - u) * 2, std::fmin(v, 1 - v));
+            Colour c = Mix(Rgb(0x0E2A3A), Rgb(0x1C4A60), 1 - v);
+            return Mix(c, Rgb(0xD8C890), 1 - Smoothstep(0.06f, 0.12f, e));  // a light rim
+        });
+        const int px = 22;
+        DrawTextLine(tag, text, 32 - TextWidth(text, px) / 2, 16 + px * 7 / 20, px, Rgb(0xFFF4D0));
+        set.textures[std::string(name) + ".dds"] = std::move(tag);
+        Shape card;
+        card.Append(PanelQuad(-3.2f, 0, 3.2f, 3.2f, 0), MatrixRotationX(0.6f));
+        set.models["Models\\Common\\" + std::string(name)] = MakeMesh(card, std::string(name) + ".dds");
+        const Vec3 at = FloorPointSeenAt(onScreen[i].x, onScreen[i].y + 27, 0.3f);
+        const float depth = Dot(Vec3{at.x * kMapScale, at.y * kMapScale + kMapRaise, at.z * kMapScale} - kMapEye,
+                                Normalize(kMapTarget - kMapEye));
+        scene.objects.push_back(Entry(name, name, std::string(name) + ".dds", Key(at, 0, depth / 560)));
     }
     // A few rocks beside the way, clear of the route and the plates.
     for (std::uint32_t i = 0; i < 14; ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content_set.h"
+#include "layout.h"
 
 namespace bw::content {
 
@@ -24,7 +25,13 @@ const std::vector<LevelDef>& Levels();
 // The level played at each waypoint 0…50 (0: none).
 extern const int kWaypointLevels[51];
 
+// Writes every level and its scene. Throws std::runtime_error naming each level whose tracks or
+// layout break the play rules (then nothing of the levels is to be written).
 void AddLevels(ContentSet& set);
+// What the layout rules judge in a level's scene: its tracks, its crushers and every object
+// standing in it (not the ground, the backdrop, the canal or the invisible borders), each by the
+// bounds the game's loader gives it, from the models of set.
+LevelLayout LayoutOfScene(const Scene& scene, const std::vector<std::vector<Vec3>>& tracks, const ContentSet& set, int episode);
 void AddWorldMap(ContentSet& set);
 
 }  // namespace bw::content

@@ -1,13 +1,17 @@
 // brinewick-content [--contact-sheet FILE.png] DIR: writes the game's data folder into DIR and,
 // on request, a contact sheet of its models and textures.
-// brinewick-content --balance DIR [--seeds N] [--jobs N]: plays every level of the data folder
-// DIR headless with the automated player, N seeds each, and prints its win rate and play time;
+// brinewick-content --icons DIR NAME: writes the desktop icons, NAME.png at every size of the
+// hicolor theme, into DIR/<N>x<N>/apps/.
+// brinewick-content --balance DIR [--seeds N] [--jobs N] [--human]: plays every level of the data
+// folder DIR headless with the automated player (or the human-like one), N seeds each, and prints
+// its win rate and play time;
 // it fails (exit code 1) when a level does not load or a play of it never ends.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "app_icon.h"
 #include "balance.h"
 #include "generator.h"
 #include "platform/build_config.h"
@@ -17,10 +21,12 @@ namespace {
 void PrintUsage(std::FILE* to, const char* program) {
     std::fprintf(to,
                  "usage: %s [--contact-sheet FILE.png] DIR\n"
-                 "       %s --balance DIR [--seeds N] [--jobs N]\n"
+                 "       %s --icons DIR NAME\n"
+                 "       %s --balance DIR [--seeds N] [--jobs N] [--human]\n"
                  "       %s --help | --version\n"
-                 "Writes the game's data folder into DIR, or plays every level of DIR with the automated player.\n",
-                 program, program, program);
+                 "Writes the game's data folder into DIR, the desktop icons NAME.png into DIR/<N>x<N>/apps/,\n"
+                 "or plays every level of DIR with the automated (or the human-like) player.\n",
+                 program, program, program, program);
 }
 
 int Usage(const char* program) {
@@ -40,7 +46,9 @@ int Count(const char* text) {
 int main(int argc, char** argv) {
     const char* sheet = nullptr;
     const char* folder = nullptr;
+    const char* iconName = nullptr;
     bool balance = false;
+    bool human = false;
     int seeds = 4;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     if (jobs < 1) jobs = 1;
@@ -55,6 +63,12 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc) sheet = argv[++i];
         else if (std::strcmp(argv[i], "--balance") == 0) balance = true;
+        else if (std::strcmp(argv[i], "--human") == 0) human = true;
+        else if (std::strcmp(argv[i], "--icons") == 0 && i + 2 < argc && argv[i + 2][0] != '-') {
+            if (folder) return Usage(argv[0]);
+            folder = argv[++i];
+            iconName = argv[++i];
+        }
         else if (std::strcmp(argv[i], "--seeds") == 0 && i + 1 < argc) {
             if ((seeds = Count(argv[++i])) == 0) return Usage(argv[0]);
         } else if (std::strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) {
@@ -66,9 +80,16 @@ int main(int argc, char** argv) {
         } else if (!folder) folder = argv[i];
         else return Usage(argv[0]);
     }
-    if (!folder || (balance && sheet)) return Usage(argv[0]);
+    if (!folder || (balance && sheet) || (human && !balance) || (iconName && (balance || sheet))) return Usage(argv[0]);
+    if (iconName) {
+        if (!bw::content::WriteAppIcons(folder, iconName)) {
+            std::fprintf(stderr, "%s: could not write the icons into %s\n", argv[0], folder);
+            return 1;
+        }
+        return 0;
+    }
     if (balance) {
-        const auto rows = bw::content::RunBalance(folder, seeds, jobs);
+        const auto rows = bw::content::RunBalance(folder, seeds, jobs, human ? bw::content::BalancePlayer::Human : bw::content::BalancePlayer::Perfect);
         if (rows.empty()) {
             std::fprintf(stderr, "%s: %s holds no readable Data\\levels.xml\n", argv[0], folder);
             return 1;

@@ -30,7 +30,7 @@ const std::vector<std::string>& RequiredTextures() {
         std::vector<std::string> t = {
             "BallShadow.dds", "BombTexMap.dds", "Bonus.dds", "BonusAim.dds", "BonusBack.dds", "BonusBomb.dds",
             "BonusEnv.dds", "BonusJoker.dds", "BonusMega.dds", "BonusSlow.dds", "BonusStop.dds", "Decal01.dds",
-            "Decal02.dds", "Decal03.dds", "Decal04.dds", "Decal05.dds", "DecalJoker.dds", "E6_Icekill.dds",
+            "Decal02.dds", "Decal03.dds", "Decal04.dds", "Decal05.dds", "Decal06.dds", "DecalJoker.dds", "E6_Icekill.dds",
             "FishButterflyBlue.dds", "FishButterflyOrange.dds", "FishOrangeGreen.dds", "FishSmall1.dds",
             "FishSmall2.dds", "FishSmall3.dds", "FishSmall4.dds", "FishSmall5.dds", "FishWhiteBlue.dds",
             "FishWhitePink.dds", "Flare.dds", "Krivetka.dds", "Logo1.dds", "MegaRays.dds", "Particle.dds",

@@ -63,8 +63,12 @@ Image RingSprite(const Colour& c, int size, float radius, float width) {
     return im;
 }
 
-// A greyscale-on-white ball decal. Each shape is distinct so that balls differ by pattern as
-// well as by colour: stripes, spots, rings, stars, chevrons.
+}  // namespace
+
+// A greyscale-on-white ball decal. The marks are bold and nearly black, one large shape to a
+// quarter turn, so that a ball of 20 px still shows its pattern and balls of similar colours
+// (and any two balls to a player who cannot tell their colours apart) differ by it: a belt, big
+// spots, rings, stars, a checker, two halves.
 Image Decal(int kind) {
     Image im(128, 64);
     im.Paint([&](float u, float v) {
@@ -75,30 +79,58 @@ Image Decal(int kind) {
         const float x = u * 4, y = v * 2;
         const float fx = x - std::floor(x) - 0.5f, fy = y - std::floor(y) - 0.5f;
         switch (kind) {
-            case 1: mark = Smoothstep(0.06f, 0.02f, std::fabs(std::sin(lat * 3.0f)) * 0.5f); break;  // bands
-            case 2: mark = Smoothstep(0.22f, 0.18f, std::hypot(fx, fy * std::cos(lat) + fy * 0.3f)); break;  // spots
+            case 1: mark = Smoothstep(0.36f, 0.30f, std::fabs(lat)); break;  // a belt round the middle
+            case 2: mark = Smoothstep(0.31f, 0.26f, std::hypot(fx, fy * (0.4f + 0.6f * std::cos(lat)))); break;  // big spots
             case 3: {  // rings
                 const float d = std::hypot(fx, fy);
-                mark = Smoothstep(0.05f, 0.0f, std::fabs(d - 0.3f));
+                mark = Smoothstep(0.11f, 0.07f, std::fabs(d - 0.27f));
                 break;
             }
             case 4: {  // stars
                 const float a = std::atan2(fy, fx), d = std::hypot(fx, fy);
-                mark = Smoothstep(0.02f, -0.02f, d - (0.18f + 0.12f * std::cos(5 * a)));
+                mark = Smoothstep(0.02f, -0.02f, d - (0.25f + 0.14f * std::cos(5 * a)));
                 break;
             }
-            default: {  // chevrons
-                const float c = std::fabs(fx) + fy * 0.8f;
-                mark = Smoothstep(0.06f, 0.02f, std::fabs(c - std::round(c * 2) / 2) );
-                break;
-            }
+            case 5: mark = (fx < 0) != (fy < 0) ? 1.0f : 0.0f; break;  // a checker
+            default: mark = Smoothstep(-0.05f, 0.05f, lat); break;  // two halves, light and dark
         }
         const float shade = 0.92f + 0.08f * TileNoise(u * 16, v * 8, 16, 4);
-        const float g = (1 - 0.6f * mark) * shade;
+        const float g = (1 - 0.85f * mark) * shade;
         return Colour{g, g, g, 1};
     });
     return im;
 }
+
+Image BallLook(const Image& decal, const Colour& ambient, const Colour& diffuse, float lean, float turn, int size) {
+    // Image axes: x right, y down, z toward the viewer; the light comes from the upper left.
+    const Vec3 light = Normalize(Vec3{-0.55f, -0.65f, 0.55f});
+    const Vec3 half = Normalize(Vec3{light.x, light.y, light.z + 1});
+    Image im(size, size);
+    const float rim = static_cast<float>(size) / 2;  // the soft rim is one pixel wide
+    im.Paint([&](float u, float v) {
+        const float x = (u - 0.5f) * 2.06f, y = (v - 0.5f) * 2.06f;
+        const float rr = x * x + y * y;
+        if (rr >= 1) return Colour{0, 0, 0, 0};
+        const float z = std::sqrt(1 - rr);
+        // The decal's u runs round the sphere, v from pole to pole; the ball leans toward the
+        // viewer by lean and is turned about its axis by turn.
+        const float ny = y * std::cos(lean) - z * std::sin(lean), nz = y * std::sin(lean) + z * std::cos(lean);
+        float lon = std::atan2(x, nz) + turn;
+        lon -= 2 * kPi * std::floor(lon / (2 * kPi) + 0.5f);
+        const float lat = std::asin(std::clamp(ny, -1.0f, 1.0f));
+        const Colour mark = decal.Get(std::clamp(static_cast<int>((lon / (2 * kPi) + 0.5f) * static_cast<float>(decal.width)), 0, decal.width - 1),
+                                      std::clamp(static_cast<int>((lat / kPi + 0.5f) * static_cast<float>(decal.height)), 0, decal.height - 1));
+        const float lambert = std::max(0.0f, x * light.x + y * light.y + z * light.z);
+        const float gloss = std::pow(std::max(0.0f, x * half.x + y * half.y + z * half.z), 30.0f);
+        Colour c = (ambient + diffuse * lambert) * mark.r + Colour{1, 1, 1, 0} * (gloss * 0.9f);
+        c.r = Clamp01(c.r), c.g = Clamp01(c.g), c.b = Clamp01(c.b);
+        c.a = Clamp01((1 - std::sqrt(rr)) * rim);
+        return c;
+    });
+    return im;
+}
+
+namespace {
 
 // Fish skins: body colours along the body (u tail → nose), stripes, belly and scales.
 Image FishSkin(const Colour& back, const Colour& belly, const Colour& stripe, float stripes, std::uint32_t seed) {
@@ -340,14 +372,7 @@ Image GuiAtlas() {
 
 Image Logo(const std::string& title, const std::string& sub, bool sheet) {
     Image im(256, 256);
-    im.Paint([&](float u, float v) {
-        Colour c = Mix(Rgb(0x3C90B0), Rgb(0x0C2E48), v);
-        const float rays = std::pow(std::fabs(std::sin((u - 0.5f) * 9 + v * 2)), 6.0f) * (1 - v);
-        c = c + Colour{0.2f, 0.25f, 0.25f, 0} * rays * 0.5f;
-        c = c * (0.9f + 0.15f * TileFbm(u * 6, v * 6, 6, 3, 41));
-        c.a = 1;
-        return c;
-    });
+    im.Paint(LogoSea);
     if (!sheet) {
         for (int i = 0; i < 40; ++i)
             im.Disc(Hash01(static_cast<std::uint32_t>(i), 1) * 256, 256 - Hash01(static_cast<std::uint32_t>(i), 2) * 200,
@@ -446,36 +471,25 @@ void EpisodeTextures(ContentSet& set, int e) {
     Put(set, p + "Glow.dds", std::move(glow));
 }
 
-// The window's icon: the game's ball, the first chapter's red with the banded decal of colour 1
-// wrapped round it, lit from the upper left with a gloss spot, as the balls roll in play.
-Image WindowIcon() {
-    const Image decal = Decal(1);
+}  // namespace
+
+// The game's ball, the first chapter's red with the banded decal of colour 1 wrapped round it,
+// lit from the upper left with a gloss spot, as the balls roll in play.
+Image BallPicture(int size) {
     const Colour base = Rgb(0xE04030);
-    // Image axes: x right, y down, z toward the viewer; the light comes from the upper left.
-    const Vec3 light = Normalize(Vec3{-0.55f, -0.65f, 0.55f});
-    const Vec3 half = Normalize(Vec3{light.x, light.y, light.z + 1});
-    Image im(64, 64);
-    im.Paint([&](float u, float v) {
-        const float x = (u - 0.5f) * 2.06f, y = (v - 0.5f) * 2.06f;
-        const float rr = x * x + y * y;
-        if (rr >= 1) return Colour{0, 0, 0, 0};
-        const float z = std::sqrt(1 - rr);
-        // The decal's u runs round the sphere, v from pole to pole; the ball leans toward the
-        // viewer so that its bands show as curves.
-        const float lean = 0.5f;
-        const float ny = y * std::cos(lean) - z * std::sin(lean), nz = y * std::sin(lean) + z * std::cos(lean);
-        const float lon = std::atan2(x, nz), lat = std::asin(std::clamp(ny, -1.0f, 1.0f));
-        const Colour mark = decal.Get(static_cast<int>((lon / (2 * kPi) + 0.5f) * static_cast<float>(decal.width)),
-                                      static_cast<int>((lat / kPi + 0.5f) * static_cast<float>(decal.height)));
-        const float diffuse = std::max(0.0f, x * light.x + y * light.y + z * light.z);
-        const float gloss = std::pow(std::max(0.0f, x * half.x + y * half.y + z * half.z), 30.0f);
-        Colour c = base * (mark.r * (0.3f + 0.75f * diffuse)) + Colour{1, 1, 1, 0} * (gloss * 0.9f);
-        c.r = Clamp01(c.r), c.g = Clamp01(c.g), c.b = Clamp01(c.b);
-        c.a = Clamp01((1 - std::sqrt(rr)) * 32);  // a soft rim, one pixel wide
-        return c;
-    });
-    return im;
+    return BallLook(Decal(1), base * 0.3f, base * 0.75f, 0.5f, 0, size);
 }
+
+Colour LogoSea(float u, float v) {
+    Colour c = Mix(Rgb(0x3C90B0), Rgb(0x0C2E48), v);
+    const float rays = std::pow(std::fabs(std::sin((u - 0.5f) * 9 + v * 2)), 6.0f) * (1 - v);
+    c = c + Colour{0.2f, 0.25f, 0.25f, 0} * rays * 0.5f;
+    c = c * (0.9f + 0.15f * TileFbm(u * 6, v * 6, 6, 3, 41));
+    c.a = 1;
+    return c;
+}
+
+namespace {
 
 // The game's cursor: an arrow in the gold of the menu frames with a dark rim, its tip at (1, 1).
 Image GameCursor() {
@@ -526,7 +540,7 @@ Image GameCursor() {
 
 void AddTextures(ContentSet& set) {
     // The window's icon and the game's cursor, set on the window at start-up.
-    Put(set, "Icon.dds", WindowIcon());
+    Put(set, "Icon.dds", BallPicture(64));
     Put(set, "Cursor.dds", GameCursor());
     // Particles and sprites.
     Put(set, "particle.dds", SoftParticle(Rgb(0xB8E8FF)));
@@ -605,7 +619,7 @@ void AddTextures(ContentSet& set) {
     }());
 
     // Ball decals and bonus icons.
-    for (int i = 1; i <= 5; ++i) Put(set, "Decal0" + std::to_string(i) + ".dds", Decal(i));
+    for (int i = 1; i <= 6; ++i) Put(set, "Decal0" + std::to_string(i) + ".dds", Decal(i));
     Put(set, "DecalJoker.dds", [] {
         Image im(128, 64);
         im.Paint([](float u, float v) {

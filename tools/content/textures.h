@@ -20,4 +20,17 @@ struct EpisodeStyle {
 };
 EpisodeStyle StyleOf(int episode);
 
+// Ball decal kind 1…6 ("Decal01.dds" …): greyscale marks on white that the material colour tints.
+Image Decal(int kind);
+// A ball as the player sees it, size × size pixels on a clear ground: the decal wrapped round a
+// sphere tinted by the material's ambient and diffuse colours (0…1), lit from the upper left
+// with a gloss spot, leaning toward the viewer by lean and turned about its axis by turn
+// (radians).
+Image BallLook(const Image& decal, const Colour& ambient, const Colour& diffuse, float lean, float turn, int size);
+// The game's ball as a size × size picture on a clear ground: the window's icon, and the
+// emblem of the desktop icons.
+Image BallPicture(int size);
+// The sunlit sea behind the logo's title at (u, v) of the picture (0…1, v down).
+Colour LogoSea(float u, float v);
+
 }  // namespace bw::content

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace bw {
 
@@ -14,12 +15,19 @@ std::filesystem::path SdlSystem::ExecutableFolder() {
     return folder;
 }
 
-std::filesystem::path SdlSystem::UserDataFolder(std::string_view organisation, std::string_view application) {
-    char* pref = SDL_GetPrefPath(std::string(organisation).c_str(), std::string(application).c_str());
-    if (!pref) return {};
-    std::filesystem::path folder(pref);
-    SDL_free(pref);
-    return folder;
+std::filesystem::path SdlSystem::UserDataFolder() {
+#ifdef _WIN32
+    // The local (not roaming) application-data folder: the profiles belong to this machine.
+    const char* local = std::getenv("LOCALAPPDATA");
+    if (!local || !*local) return {};
+    return std::filesystem::path(local) / "Brinewick";
+#else
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "brinewick";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    return std::filesystem::path(home) / ".local" / "share" / "brinewick";
+#endif
 }
 
 bool SdlSystem::OpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }

@@ -443,6 +443,11 @@ private:
 }  // namespace
 
 std::unique_ptr<Window> CreateSdlWindow(const WindowDesc& desc) {
+    // The desktop matches the window to the game's desktop entry by its class (StartupWMClass);
+    // SDL reads the class when video starts, and would otherwise take the program's file name.
+    // A class set by the player's environment is kept.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "Brinewick", 0);
+    SDL_SetHintWithPriority(SDL_HINT_APP_NAME, "Brinewick", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return nullptr;
