@@ -98,7 +98,10 @@ for r in $(seq 1 "$runs"); do
   for g in "${list[@]}"; do
     out="$work/report"
     rm -f "$out" "$out.trace"
-    xvfb-run -a -s "-screen 0 800x600x24" "$0" "$g" "$out" >/dev/null 2>&1 || true
+    for _ in 1 2 3; do  # a virtual screen that another xvfb-run took at the same moment: again
+      xvfb-run -a -s "-screen 0 800x600x24" "$0" "$g" "$out" >/dev/null 2>&1 || true
+      grep -q "open X11 display" "$out" 2>/dev/null || break
+    done
     name=$([ "$g" = zaz ] && echo zaz || realpath --relative-to="$root" "$g")
     # From the swaps before the measured window: start-up is the last swap before the first hold
     # of a second or more (the logo screens), the longest stall after the holds a level load.
