@@ -253,11 +253,12 @@ int CDemoApp::Initialise() {
     // 19.
     loadingProgress = 100;
     Step("progress 100", 0);
-    if (sleepInFullscreen) SleepMs(2000);
+    // Each logo screen holds for two seconds; a key or a click ends the hold, as players expect.
+    if (sleepInFullscreen) window_->WaitForPress(2000);
     if (Texture* second = GetTexture("logo2.dds")) {
         startup.logoTexture = second;
         DrawLoading();
-        if (sleepInFullscreen) SleepMs(2000);
+        if (sleepInFullscreen) window_->WaitForPress(2000);
     }
     // 20. The menu view.
     camera.eye = camera.homeEye = kMenuEye;
