@@ -52,7 +52,7 @@ namespace {
 struct BusyLevel {
     std::unique_ptr<Window> window;
     std::unique_ptr<Device> device;
-    std::unique_ptr<Texture> target;
+    std::unique_ptr<Texture> target, stillShadow;
     LevelScene scene;
     int level = 0;
     int balls = 0;
@@ -91,6 +91,7 @@ BusyLevel& Level() {
         SetResourceDevice(&d);
         SetFixedStates(d);
         m.target = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+        m.stillShadow = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
         levelLoadingHooks.setUpProps = &SetUpLevelProps;
         if (!OpenLevelList()) return Fail(m, "no level list");
         // The generated two-track levels hold about 50 balls per track, so the busy field borrows
@@ -155,7 +156,7 @@ void DrawFrame(BusyLevel& m, float dt, const FishView& fishView, PassMark mark =
     casters.field = &ballField;
     casters.shooter = casters.playing = true;
     casters.fishView = &fishView;
-    ShadowPass(d, m.scene, m.target.get(), casters);
+    ShadowPass(d, m.scene, ShadowTarget{m.target.get(), m.stillShadow.get(), 1}, casters);
     done("shadow");
     ApplyView(&d, {shooter.x / 3, 282, -520}, {shooter.x / 6, 0, 145}, {0, 1, 0});
     SetProjection(d, kPi / 4, 10, 2000);

@@ -61,6 +61,22 @@ TEST(NullDevice, InjectedFaultsDriveTheResetPath) {
     EXPECT_EQ(device.CreateRenderTarget(1024, 512, Format::R5G6B5), nullptr);
 }
 
+TEST(NullDevice, ACopyIntoTheTargetNeedsATargetOfItsSizeAndFormat) {
+    NullDevice device;
+    auto target = device.CreateRenderTarget(64, 32, Format::R5G6B5);
+    auto same = device.CreateRenderTarget(64, 32, Format::R5G6B5);
+    auto wider = device.CreateRenderTarget(128, 32, Format::R5G6B5);
+    auto deeper = device.CreateRenderTarget(64, 32, Format::A8R8G8B8);
+    auto plain = device.CreateTexture(64, 32, 1, Format::R5G6B5);
+    EXPECT_FALSE(device.CopyIntoTarget(same.get())) << "outside a render target";
+    ASSERT_TRUE(device.BeginRenderToTexture(target.get()));
+    for (Texture* refused : {static_cast<Texture*>(nullptr), target.get(), wider.get(), deeper.get(), plain.get()})
+        EXPECT_FALSE(device.CopyIntoTarget(refused));
+    EXPECT_TRUE(device.CopyIntoTarget(same.get()));
+    device.EndRenderToTexture();
+    EXPECT_FALSE(device.CopyIntoTarget(same.get())) << "after the target ends";
+}
+
 TEST(ModelDrawing, ClampsTheFrameAndSkipsModelsWithoutBuffers) {
     NullDevice device;
     Model model;

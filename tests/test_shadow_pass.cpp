@@ -219,6 +219,53 @@ TEST_F(ShadowPassTest, EveryBallInViewGetsASpotUpToTwoHundred) {
     EXPECT_EQ(device.stats().primitives, 2u * kMaxShadowSquares);
 }
 
+TEST_F(ShadowPassTest, StillSceneryIsDrawnOnceUntilWhatItShowsChanges) {
+    Model* rock = AddObject("Rock");
+    Model* swaying = AddObject("Weed");
+    swaying->frames = 8;
+    Model* gliding = AddObject("Ray");
+    scene.objects.back()->keys.resize(3);
+    SetUpLevelProps(scene);
+    auto still = device.CreateRenderTarget(1024, 512, Format::R5G6B5);
+    ShadowTarget targets{target.get(), still.get(), 1};
+    ShadowCasters casters = Casters();
+    auto pass = [&] {
+        device.draws.clear();
+        EXPECT_TRUE(ShadowPass(device, scene, props, targets, casters));
+        EXPECT_EQ(props.shadowTexture, target.get());
+        EXPECT_TRUE(Drawn(swaying) && Drawn(gliding)) << "what moves is drawn every pass";
+        return Drawn(rock);
+    };
+    EXPECT_TRUE(pass()) << "the first pass draws the still layer";
+    EXPECT_FALSE(pass()) << "and the next one copies it";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"the slide's colour", [&] { casters.slideOffset = -325; }},
+        {"the celebration", [&] { casters.celebrating = true; }},
+        {"the scene offset", [&] { casters.sceneOffset = MatrixTranslation(-40, 0, 0); }},
+        {"the light", [&] { scene.lightPosition.x += 10; }},
+        {"targets made anew", [&] { ++targets.made; }},
+        {"the lists built again", [&] { SetUpLevelProps(scene); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_TRUE(pass()) << c.what;
+        EXPECT_FALSE(pass()) << c.what;
+    }
+
+    // A target that cannot be drawn into leaves the layer out: everything is drawn each pass.
+    auto plain = device.CreateTexture(1024, 512, 1, Format::R5G6B5);
+    targets.still = plain.get();
+    EXPECT_TRUE(pass());
+    EXPECT_TRUE(pass());
+    targets.still = nullptr;
+    EXPECT_TRUE(pass());
+}
+
 TEST(ShadowColour, FadesToWhiteWhereOneSceneHandsOverToTheNext) {
     struct Case {
         float slideOffset;
@@ -230,9 +277,13 @@ TEST(ShadowColour, FadesToWhiteWhereOneSceneHandsOverToTheNext) {
 }  // namespace
 }  // namespace bw
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "drawing_picture_support.h"
+#include "game/level_list.h"
+#include "game/level_scene.h"
 #include "gl_scene_support.h"
 
 namespace bw {
@@ -315,6 +366,60 @@ TEST_F(ShadowPictures, BallsDarkenTheGroundBelowThemUntilTheSlideHandsOver) {
     EXPECT_LT(shaded.Sum(), lit.Sum() * 3 / 4) << "the ground under a ball is darker";
     frame(-650);
     EXPECT_NEAR(GroundAt(under).Sum(), lit.Sum(), lit.Sum() / 12) << "no shadow where one scene hands over to the next";
+}
+
+// The still layer changes no pixel: real levels with their scenery and a train, animated over a
+// number of passes and through a slide, gives the same shadow texture with the
+// layer as drawing everything every pass.
+TEST_F(ShadowPictures, TheStillLayerGivesTheSamePicture) {
+    ASSERT_TRUE(OpenLevelList());
+    Train& train = PlaceTrain(0.3f, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1});
+    ASSERT_TRUE(CreateFieldDeviceObjects(ballField, *gl_));
+    for (int level : {1, 21, 41}) {
+        SCOPED_TRACE(level);
+        LevelParams params;
+        ASSERT_TRUE(ReadLevelParams(level, params));
+        LevelScene loaded;
+        InitLevelScene(loaded);
+        ASSERT_TRUE(LoadLevelScene(loaded, "Levels\\" + params.Filename, level));
+        SetUpLevelProps(loaded);
+        int still = 0, moving = 0;
+        for (const auto* list : {&loaded.props->solidObjects, &loaded.props->blendedObjects})
+            for (const PropEntry& e : *list) ++(SceneObjectStill(*e.object) ? still : moving);
+        EXPECT_GT(still, 0);
+        if (level == 1) {
+            EXPECT_GT(moving, 0) << "the first level has scenery that moves";
+        }
+
+        auto layered = gl_->CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+        auto layer = gl_->CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+        auto whole = gl_->CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+        ASSERT_TRUE(layered && layer && whole);
+        LevelPropsState layeredProps, wholeProps;
+        auto pixels = [&](Texture* t) {
+            EXPECT_TRUE(gl_->BeginRenderToTexture(t));
+            auto p = gl_->ReadPixels();
+            gl_->EndRenderToTexture();
+            return p;
+        };
+        RandomGenerator random;
+        for (int step = 0; step < 12; ++step) {
+            ShadowCasters casters;
+            casters.field = &ballField;
+            casters.slideOffset = step < 8 ? 0 : -150.0f * static_cast<float>(step - 7);
+            casters.sceneOffset = MatrixTranslation(casters.slideOffset, 0, 0);
+            ASSERT_TRUE(ShadowPass(*gl_, loaded, layeredProps, ShadowTarget{layered.get(), layer.get(), 1}, casters));
+            ASSERT_TRUE(ShadowPass(*gl_, loaded, wholeProps, whole.get(), casters));
+            EXPECT_TRUE(layeredProps.stillShadow.holds);
+            const auto a = pixels(layered.get()), b = pixels(whole.get());
+            ASSERT_EQ(a.size(), static_cast<std::size_t>(kRenderTargetWidth * kRenderTargetHeight));
+            ASSERT_TRUE(a == b) << "step " << step;
+            EXPECT_LT(std::count(a.begin(), a.end(), 0xFFFFFFFFu), static_cast<std::ptrdiff_t>(a.size())) << "shadows fall";
+            UpdateLevelScene(loaded, 0.25f, flow, layeredProps, crushers, emitters, random);
+            for (Ball* ball = &train; ball; ball = ball->next) ball->pos += 0.01f;
+            clock.Advance(250);
+        }
+    }
 }
 
 }  // namespace

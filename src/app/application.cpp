@@ -72,6 +72,7 @@ void CApplication::ShutdownOnce() {
 }
 
 void CApplication::Shutdown() {
+    renderDevice.stillShadowTarget.reset();
     renderDevice.renderTarget.reset();
     renderDevice.device.reset();
 }

@@ -315,7 +315,9 @@ int GameFrame(CDemoApp& app) {
             casters.playing = f.state == GameState::Playing;
             casters.slideOffset = f.slideOffset;
             casters.fishView = &fishView;
-            ShadowPass(device, *shadowed, renderDevice.renderTarget.get(), casters);
+            const ShadowTarget target{renderDevice.renderTarget.get(), renderDevice.stillShadowTarget.get(),
+                                      renderDevice.targetsMade};
+            ShadowPass(device, *shadowed, target, casters);
         }
         frameState.shadowTick = GetTickCount();
     }

@@ -1,6 +1,7 @@
 #include "features/level_props.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -230,6 +231,9 @@ void BuildDrawLists(LevelScene& scene) {
         props->flare = scene.props->flare;
     }
     props->objects = &scene.objects;
+    // A scene built again may take the place of the one before: the serial tells them apart.
+    static std::atomic<std::uint64_t> lastSerial{0};
+    props->serial = ++lastSerial;
     for (const auto& object : scene.objects) {
         SceneObject& o = *object;
         if (!o.model || StartsWith(o.name, "Border")) continue;

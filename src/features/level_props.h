@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "features/crusher.h"
+#include "features/shadow_pass.h"
 #include "game/game_flow.h"
 #include "game/level_scene.h"
 #include "platform/device.h"
@@ -60,6 +61,7 @@ struct ScenePropData {
     std::vector<PropEntry> solidObjects;    // model kind exactly 0 or 2
     std::vector<PropEntry> blendedObjects;  // every other kind; far to near once sorted
     int causticsFrame = 0;                  // 0…31
+    std::uint64_t serial = 0;               // unique to these lists in the run (never 0 once built)
     std::uint32_t causticsTick = 0;         // tick of the last caustics step
     const std::vector<std::unique_ptr<SceneObject>>* objects = nullptr;  // the list they came from
     std::array<Texture*, kCausticsFrames> caustics{};  // "noise00.dds" … "noise31.dds"
@@ -72,6 +74,8 @@ struct ScenePropData {
 struct LevelPropsState {
     // The shadow texture of the ball field's shadow pass (owned there); null: no shadow pass.
     Texture* shadowTexture = nullptr;
+    // The shadow pass's own: what its layer of still scenery shows.
+    StillShadowRecord stillShadow;
 };
 extern LevelPropsState &levelPropsState;
 

@@ -110,8 +110,9 @@ struct LightVolume {
 // Scenery casts shadows except the backdrop and the ground itself; light flares are light.
 // What lies outside the light's view would land outside the texture and is skipped. From the
 // start of the final level's celebration the boss and the crushers are gone, their shadows too.
+enum class Scenery { All, Still, Moving };
 void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume& light, bool celebrating,
-                          const Mat4& sceneOffset) {
+                          const Mat4& sceneOffset, Scenery which) {
     if (!scene.props) return;
     const std::uint32_t gone = celebrating ? PropTrait::Icekill | PropTrait::Crusher1 | PropTrait::Crusher2 : 0;
     for (const auto* list : {&scene.props->solidObjects, &scene.props->blendedObjects}) {
@@ -119,11 +120,49 @@ void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume&
             if (e.traits & (PropTrait::Ground | PropTrait::Flare | gone)) continue;
             const SceneObject& o = *e.object;
             if ((e.traits & PropTrait::FullAmbient) && o.name == "bg") continue;
+            if (which != Scenery::All && SceneObjectStill(o) != (which == Scenery::Still)) continue;
             const Mat4 world = SceneObjectWorld(o);
             if (!light.Reaches(o.model, world * sceneOffset)) continue;
             DrawModel(d, world, o.model, static_cast<int>(o.frame), true);
         }
     }
+}
+
+// What the still layer must show for this pass.
+StillShadowRecord StillShadowOf(const LevelScene& scene, const ShadowTarget& target, const ShadowCasters& casters,
+                                Color colour) {
+    StillShadowRecord r;
+    r.holds = true;
+    r.sceneSerial = scene.props ? scene.props->serial : 0;
+    r.layer = target.still;
+    r.made = target.made;
+    r.colour = colour;
+    r.celebrating = casters.celebrating;
+    r.sceneOffset = casters.sceneOffset;
+    r.lightPosition = scene.lightPosition;
+    r.lightTarget = scene.lightTarget;
+    r.lightWidth = scene.lightWidth;
+    r.lightHeight = scene.lightHeight;
+    return r;
+}
+
+// Brings the still layer up to date (the light's view and projection set); false when it cannot
+// be drawn, and the pass then draws all the scenery itself.
+bool UpdateStillLayer(Device& d, const LevelScene& scene, LevelPropsState& props, const ShadowTarget& target,
+                      const ShadowCasters& casters, const LightVolume& light, Color colour) {
+    if (!target.still || !scene.props) return false;
+    const StillShadowRecord wanted = StillShadowOf(scene, target, casters, colour);
+    if (props.stillShadow == wanted) return true;
+    props.stillShadow = {};
+    if (!d.BeginRenderToTexture(target.still)) return false;
+    d.Clear(ClearFlags::Target, 0xFFFFFFFF, 1);
+    d.SetVertexFormat(Fvf::Model);
+    d.Apply(kSilhouettes.TextureFactor(colour));
+    d.SetTexture(0, nullptr);
+    DrawSceneSilhouettes(d, scene, light, casters.celebrating, casters.sceneOffset, Scenery::Still);
+    d.EndRenderToTexture();
+    props.stillShadow = wanted;
+    return true;
 }
 
 }  // namespace
@@ -164,21 +203,31 @@ int WriteBallShadows(BallField& field, const Mat4& lightView, float* vertices, i
 }
 
 bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, Texture* target, const ShadowCasters& casters) {
+    return ShadowPass(d, scene, props, ShadowTarget{target}, casters);
+}
+
+bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, const ShadowTarget& target,
+                const ShadowCasters& casters) {
     props.shadowTexture = nullptr;
-    if (!target) return false;
+    if (!target.texture) return false;
     SavedStates saved(d);
     const Mat4 lightView = MatrixLookAtLH(scene.lightPosition, scene.lightTarget, {0, 0, 1});
     const LightVolume light{lightView, scene.lightWidth / 2, scene.lightHeight / 2};
     d.SetTransform(TransformState::View, lightView);
     d.SetTransform(TransformState::Projection, MatrixOrthoLH(scene.lightWidth, scene.lightHeight, kLightNear, kLightFar));
-    if (!d.BeginRenderToTexture(target)) return false;
-    d.Clear(ClearFlags::Target, 0xFFFFFFFF, 1);
+    const Color colour = ShadowColour(casters.slideOffset);
+    bool still = UpdateStillLayer(d, scene, props, target, casters, light, colour);
+    if (!d.BeginRenderToTexture(target.texture)) return false;
+    if (!still || !d.CopyIntoTarget(target.still)) {
+        still = false;
+        d.Clear(ClearFlags::Target, 0xFFFFFFFF, 1);
+    }
 
     d.SetVertexFormat(Fvf::Model);
-    d.Apply(kSilhouettes.TextureFactor(ShadowColour(casters.slideOffset)));
+    d.Apply(kSilhouettes.TextureFactor(colour));
     d.SetTexture(0, nullptr);
 
-    DrawSceneSilhouettes(d, scene, light, casters.celebrating, casters.sceneOffset);
+    DrawSceneSilhouettes(d, scene, light, casters.celebrating, casters.sceneOffset, still ? Scenery::Moving : Scenery::All);
     if (casters.tokens && casters.tokenDrawing) {
         for (const BonusToken* t : *casters.tokens) {
             if (!BonusTokenCastsShadow(*t)) continue;
@@ -219,7 +268,7 @@ bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, Texture* t
     }
 
     d.EndRenderToTexture();
-    props.shadowTexture = target;
+    props.shadowTexture = target.texture;
     return true;
 }
 

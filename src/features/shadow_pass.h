@@ -3,10 +3,19 @@
 // ground ("dno"). Scenery, flying bonus tokens, fish and the shooter cast their silhouettes;
 // each ball casts a soft round spot (one dynamic buffer of at most 200 squares, one draw).
 //
+// Scenery that stands still (SceneObjectStill) casts the same shadow pass after pass: with a
+// second target, its silhouettes are drawn there only when what they show changes (another
+// scene or its lists built again, the slide's colour, the celebration, the scene offset, the
+// light, targets made anew after a reset), and each pass starts from a copy of that layer and
+// draws only what moves on top. Silhouettes are one flat colour without blending, so the
+// order of drawing changes no pixel and the picture is the one drawing everything gives.
+//
 // Frame order: once at most every 10 ms, before the frame's scene begins (the pass draws into
 // the render target and puts the view, projection and world back as they were). Afterwards
 // the props state's shadowTexture names the texture for DrawLevelScene.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/device.h"
 #include "platform/math.h"
@@ -54,13 +63,38 @@ struct ShadowCasters {
     Mat4 sceneOffset = Mat4::Identity();  // where the scenery stands (the scene offset matrix)
 };
 
+// The targets of the pass.
+struct ShadowTarget {
+    Texture* texture = nullptr;  // the shadow texture the ground samples
+    Texture* still = nullptr;    // the still scenery's layer, texture's size and format; null: none
+    std::uint32_t made = 0;      // which making of the targets: new ones hold nothing yet
+};
+
+// What the still layer shows (kept in the props state; the pass alone writes it).
+struct StillShadowRecord {
+    bool holds = false;  // false: the layer must be drawn before it is used
+    std::uint64_t sceneSerial = 0;
+    const Texture* layer = nullptr;
+    std::uint32_t made = 0;
+    Color colour = 0;
+    bool celebrating = false;
+    Mat4 sceneOffset;
+    Vec3 lightPosition, lightTarget;
+    float lightWidth = 0, lightHeight = 0;
+    bool operator==(const StillShadowRecord&) const = default;
+};
+
 // Renders the shadow texture of scene into target (the render device's 1024 × 512 target) and
 // sets props.shadowTexture to it. Without a target, or when the device cannot draw into it, the
 // ground gets no shadows (shadowTexture null) and false is returned.
+bool ShadowPass(Device& device, LevelScene& scene, LevelPropsState& props, const ShadowTarget& target,
+                const ShadowCasters& casters);
+// The same with no still layer: everything drawn every pass.
 bool ShadowPass(Device& device, LevelScene& scene, LevelPropsState& props, Texture* target,
                 const ShadowCasters& casters);
 
 // TRANSITIONAL: on the game's props state; the casters' parts left null are the game's.
+bool ShadowPass(Device& device, LevelScene& scene, const ShadowTarget& target, const ShadowCasters& casters);
 bool ShadowPass(Device& device, LevelScene& scene, Texture* target, const ShadowCasters& casters);
 
 }  // namespace bw

@@ -117,6 +117,10 @@ void DrawLevelScene(LevelScene& scene, Device& device, float dt) {
 }
 
 bool ShadowPass(Device& device, LevelScene& scene, Texture* target, const ShadowCasters& casters) {
+    return ShadowPass(device, scene, ShadowTarget{target}, casters);
+}
+
+bool ShadowPass(Device& device, LevelScene& scene, const ShadowTarget& target, const ShadowCasters& casters) {
     Game& g = G();
     ShadowCasters all = casters;
     if (!all.fish) all.fish = &g.levelFish.list;

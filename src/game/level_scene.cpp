@@ -195,4 +195,9 @@ void AnimateSceneObject(SceneObject& object, float dt) {
 
 Mat4 SceneObjectWorld(const SceneObject& object) { return object.pose * object.toWorld; }
 
+// KeyAt keeps the first of one or two keys, and DrawModel clamps the frame to the model's.
+bool SceneObjectStill(const SceneObject& object) {
+    return object.model && object.keys.size() <= 2 && object.model->frames <= 1;
+}
+
 }  // namespace bw

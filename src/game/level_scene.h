@@ -121,5 +121,8 @@ bool LoadLevelScene(LevelScene& scene, std::string_view path, int level);
 void AnimateSceneObject(SceneObject& object, float dt);
 // The world matrix object is drawn with: currentKey's matrix × toWorld.
 Mat4 SceneObjectWorld(const SceneObject& object);
+// Whether object looks the same whatever its animation does: its key animation holds the first
+// key (two keys or fewer) and its model has at most one frame. False without a model.
+bool SceneObjectStill(const SceneObject& object);
 
 }  // namespace bw

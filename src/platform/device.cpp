@@ -303,6 +303,7 @@ bool Device::BeginRenderToTexture(Texture* texture) {
     if (!texture || !texture->isRenderTarget() || inRenderTarget_) return false;
     if (!DoBeginRenderToTexture(texture)) return false;
     inRenderTarget_ = true;
+    renderTarget_ = texture;
     savedViewport_ = viewport_;
     SetViewport({0, 0, texture->width(), texture->height(), 0, 1});
     return true;
@@ -312,7 +313,16 @@ void Device::EndRenderToTexture() {
     if (!inRenderTarget_) return;
     DoEndRenderToTexture();
     inRenderTarget_ = false;
+    renderTarget_ = nullptr;
     SetViewport(savedViewport_);
+}
+
+bool Device::CopyIntoTarget(Texture* source) {
+    if (!inRenderTarget_ || !source || !source->isRenderTarget() || source == renderTarget_) return false;
+    if (source->width() != renderTarget_->width() || source->height() != renderTarget_->height() ||
+        source->format() != renderTarget_->format())
+        return false;
+    return DoCopyIntoTarget(source);
 }
 
 std::unique_ptr<VertexBuffer> Device::CreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) {

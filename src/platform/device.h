@@ -349,6 +349,10 @@ public:
     // becomes the texture's size and is restored afterwards. False when texture is no target.
     bool BeginRenderToTexture(Texture* texture);
     void EndRenderToTexture();
+    // While rendering into a texture, replaces all its pixels with those of source, a render
+    // target of the same size and format: an exact copy, untouched by the draw states. False,
+    // and nothing copied, outside a render target or when source does not match it.
+    bool CopyIntoTarget(Texture* source);
 
     // --- resources; nullptr on failure ---
     std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool);
@@ -397,6 +401,7 @@ protected:
     virtual bool DoPresent() = 0;
     virtual bool DoBeginRenderToTexture(Texture* texture) = 0;
     virtual void DoEndRenderToTexture() = 0;
+    virtual bool DoCopyIntoTarget(Texture* source) = 0;
     virtual std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) = 0;
     virtual std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) = 0;
     virtual std::unique_ptr<Texture> DoCreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format) = 0;
@@ -433,6 +438,7 @@ private:
     IndexBuffer* indices_ = nullptr;
     std::uint32_t baseVertex_ = 0;
     bool inRenderTarget_ = false;
+    const Texture* renderTarget_ = nullptr;  // the texture rendered into while inRenderTarget_
     DeviceFaults faults_{};
     DeviceStats stats_{};
 };

@@ -52,6 +52,7 @@ protected:
     bool DoPresent() override { return true; }
     bool DoBeginRenderToTexture(Texture*) override { return true; }
     void DoEndRenderToTexture() override {}
+    bool DoCopyIntoTarget(Texture*) override { return true; }
     std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) override;
     std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) override;
     std::unique_ptr<Texture> DoCreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format) override;

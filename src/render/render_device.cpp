@@ -8,6 +8,7 @@ namespace bw {
 
 
 void ResetRenderDevice() {
+    renderDevice.stillShadowTarget.reset();
     renderDevice.renderTarget.reset();
     renderDevice.device.reset();
     renderDevice = RenderDeviceState{};
@@ -54,14 +55,25 @@ void SetFixedStates(Device& d) {
     d.EnableLight(1, true);
 }
 
+namespace {
+
+// The shadow pass's targets; false without the one it cannot do without.
+bool MakeRenderTargets(RenderDeviceState& r, Device& d) {
+    r.renderTarget = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+    r.stillShadowTarget = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+    ++r.targetsMade;
+    return r.renderTarget != nullptr;
+}
+
+}  // namespace
+
 DeviceCreation CreateRenderDevice(Window& window) {
     RenderDeviceState& r = renderDevice;
     r.params = BuildPresentParameters(r.settings, window);
     r.device = window.CreateDevice(r.params);
     if (!r.device) return DeviceCreation::NoDevice;
     r.anisotropyAvailable = r.device->MaxAnisotropy() > 2;
-    r.renderTarget = r.device->CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
-    if (!r.renderTarget) return DeviceCreation::NoRenderTarget;
+    if (!MakeRenderTargets(r, *r.device)) return DeviceCreation::NoRenderTarget;
     SetFixedStates(*r.device);
     return DeviceCreation::Ok;
 }
@@ -97,6 +109,7 @@ Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick) {
     }
     if (!r.deviceObjectsReleased) {
         r.renderTarget.reset();
+        r.stillShadowTarget.reset();
         for (auto& hooks : r.deviceObjects)
             if (hooks.release) hooks.release();
         r.deviceObjectsReleased = true;
@@ -114,8 +127,7 @@ Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick) {
     SetFixedStates(d);
     SetProjection(d, kPi / 4, 10, 1650);
     if (r.afterReset) r.afterReset(d);
-    r.renderTarget = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
-    if (!r.renderTarget) return Upkeep::EndFrameFailed;
+    if (!MakeRenderTargets(r, d)) return Upkeep::EndFrameFailed;
     if (previousTick) *previousTick = GetTickCount() - 1;
     r.resetFailures = 0;
     r.resetPending = false;

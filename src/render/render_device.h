@@ -4,6 +4,7 @@
 // (`renderDevice`), reset by tests with ResetRenderDevice.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,10 @@ struct RenderDeviceState {
     PresentParameters params;
     std::unique_ptr<Device> device;
     std::unique_ptr<Texture> renderTarget;  // 1024 × 512 R5G6B5, the shadow pass's target
+    // The same size and format, where the shadow pass keeps what still scenery casts; null when
+    // it could not be made (the pass then draws everything into renderTarget).
+    std::unique_ptr<Texture> stillShadowTarget;
+    std::uint32_t targetsMade = 0;  // counts the makings of the targets (a new one holds nothing)
     bool anisotropyAvailable = false;
     bool modeChangeRequested = false;
     bool deviceObjectsReleased = false;

@@ -311,6 +311,7 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &ubo_);
     glDeleteBuffers(1, &streamBuffer_);
     glDeleteFramebuffers(1, &fbo_);
+    glDeleteFramebuffers(1, &copyFbo_);
     glDeleteVertexArrays(1, &vao_);
 }
 
@@ -345,6 +346,7 @@ bool GlDevice::Init() {
     glGenSamplers(kStageCount, samplers_);
     for (int s = 0; s < kStageCount; ++s) glBindSampler(static_cast<GLuint>(s), samplers_[s]);
     glGenFramebuffers(1, &fbo_);
+    glGenFramebuffers(1, &copyFbo_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex's colour
@@ -854,6 +856,22 @@ bool GlDevice::DoBeginRenderToTexture(Texture* texture) {
     UpdateCull();
     matricesDirty_ = true;
     return true;
+}
+
+// A blit between equal sizes and formats is a plain copy of the texels (the driver's fastest
+// path, with no shading); only the scissor and the colour mask reach it, and neither is on here
+// outside Clear.
+bool GlDevice::DoCopyIntoTarget(Texture* source) {
+    auto* s = static_cast<GlTexture*>(source);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copyFbo_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->id(), 0);
+    const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        const auto w = static_cast<GLint>(s->width()), h = static_cast<GLint>(s->height());
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    return complete;
 }
 
 void GlDevice::DoEndRenderToTexture() {

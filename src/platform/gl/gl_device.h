@@ -75,6 +75,7 @@ protected:
     bool DoPresent() override;
     bool DoBeginRenderToTexture(Texture* texture) override;
     void DoEndRenderToTexture() override;
+    bool DoCopyIntoTarget(Texture* source) override;
     std::unique_ptr<VertexBuffer> DoCreateVertexBuffer(std::uint32_t bytes, std::uint32_t usage, std::uint32_t fvf, Pool pool) override;
     std::unique_ptr<IndexBuffer> DoCreateIndexBuffer(std::uint32_t bytes, std::uint32_t usage, Pool pool) override;
     std::unique_ptr<Texture> DoCreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format) override;
@@ -108,7 +109,7 @@ private:
     std::function<bool(const PresentParameters&)> modeSwitch_;
     int viewportDrawable_[2] = {0, 0};  // the drawable's size the OpenGL viewport was placed in
     SDL_Window* window_;
-    GLuint vao_ = 0, ubo_ = 0, streamBuffer_ = 0, fbo_ = 0;
+    GLuint vao_ = 0, ubo_ = 0, streamBuffer_ = 0, fbo_ = 0, copyFbo_ = 0;
     GLuint samplers_[kStageCount] = {};
     std::uint32_t streamSize_ = 0, streamOffset_ = 0;
     std::uint32_t uboStride_ = 0, uboSlot_ = 0;
