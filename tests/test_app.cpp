@@ -366,6 +366,8 @@ TEST(RenderDeviceUpkeep, FailedResetsRestoreTheLastModeAtTheSecondAndCount) {
     window.screenWidth = 1920;
     window.screenHeight = 1080;
     ASSERT_EQ(CreateRenderDevice(window), DeviceCreation::Ok);
+    ASSERT_NE(renderDevice.stillShadowTarget, nullptr);
+    const std::uint32_t made = renderDevice.targetsMade;
     int released = 0, recreated = 0;
     renderDevice.deviceObjects.push_back({[&] { ++released; }, [&](Device&) { return ++recreated > 0; }});
     renderDevice.settings = {1280, 720, false};
@@ -383,11 +385,14 @@ TEST(RenderDeviceUpkeep, FailedResetsRestoreTheLastModeAtTheSecondAndCount) {
     EXPECT_EQ(renderDevice.resetFailures, 3);
     EXPECT_EQ(released, 1) << "default-pool objects are released once";
     EXPECT_EQ(renderDevice.renderTarget, nullptr);
+    EXPECT_EQ(renderDevice.stillShadowTarget, nullptr);
     EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue);
     EXPECT_EQ(renderDevice.resetFailures, 0);
     EXPECT_EQ(recreated, 1);
     ASSERT_NE(renderDevice.renderTarget, nullptr);
     EXPECT_EQ(renderDevice.renderTarget->width(), 1024u);
+    ASSERT_NE(renderDevice.stillShadowTarget, nullptr);
+    EXPECT_NE(renderDevice.targetsMade, made) << "the still shadow is known lost with the old targets";
     EXPECT_EQ(renderDevice.appliedWidth, 800);
     EXPECT_EQ(tick, clock.Ticks() - 300 - 1) << "the tick was taken before the final pause";
     EXPECT_EQ(renderDevice.device->GetRenderState(RenderState::CullMode), static_cast<std::uint32_t>(CullMode::Clockwise));
