@@ -223,14 +223,8 @@ void DeleteBall(RuleEffects& fx, Ball* ball) {
 }
 
 
-namespace {
-// TRANSITIONAL: the cache's models are forgotten for the one game's field; goes when the
-// application registers its own field.
-void ForgetBurstModels() { ballField.burstModelLarge = ballField.burstModelSmall = nullptr; }
-}  // namespace
-
 bool CreateFieldDeviceObjects(BallField& field, Device& device) {
-    if (&field == &ballField) ForgetOnRelease(&ForgetBurstModels);
+    ForgetOneGamesModelsOnRelease(field);
     field.shadowBuffer = device.CreateVertexBuffer(38400, Usage::WriteOnly | Usage::Dynamic, Fvf::Model, Pool::Default);
     field.burstModelLarge = GetModel("Models\\Common\\BallBlow");
     field.burstModelSmall = GetModel("Models\\Common\\BallBlow01");
@@ -465,12 +459,12 @@ void SettleBallField(Rules& rules, RuleEffects& fx, float dt) {
     }
 }
 
-void DrawBallField(const BallField& field, Device& device) {
+void DrawBallField(const BallField& field, BallMaterialState& looks, const GameFlow& flow, Device& device) {
     // 1. Ordinary colours, one material per colour, as SettleBallField listed them.
     const int colours = std::clamp(field.colourCount, 0, static_cast<int>(BallColour::FirstSpecial));
     const std::array<int, BallColour::FirstSpecial + 1>& start = field.colourStart;
     for (int c = 0; c < colours; ++c) {
-        SetBallMaterial(device, c, 1, 0);
+        SetBallMaterial(looks, flow, device, c, 1, 0);
         for (int k = start[static_cast<std::size_t>(c)]; k < start[static_cast<std::size_t>(c) + 1]; ++k)
             DrawBall(device, *field.drawByColour[static_cast<std::size_t>(k)], 0);
     }
@@ -479,7 +473,7 @@ void DrawBallField(const BallField& field, Device& device) {
     for (const Ball* b : field.bursting) {
         const Model* model = b->burstSize >= 50 ? field.burstModelLarge : field.burstModelSmall;
         if (!model) continue;
-        SetBallMaterial(device, b->colour, 1, 0);
+        SetBallMaterial(looks, flow, device, b->colour, 1, 0);
         const Vec3& p = b->worldPos;
         DrawModel(device, MatrixRotationY(p.x + p.y + p.z) * MatrixTranslation(p), model,
                   static_cast<int>(b->insertT), false);
@@ -489,12 +483,12 @@ void DrawBallField(const BallField& field, Device& device) {
     for (int i = 0; i < field.trainCount; ++i) {
         for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
             if (b->colour < BallColour::FirstSpecial) continue;
-            SetBallMaterial(device, b->colour, 1, 0);
+            SetBallMaterial(looks, flow, device, b->colour, 1, 0);
             DrawBall(device, *b, 0);
         }
     }
     for (const Ball* s : field.flying) {
-        SetBallMaterial(device, s->colour, 1, 0);
+        SetBallMaterial(looks, flow, device, s->colour, 1, 0);
         DrawBall(device, *s, 0);
     }
 
@@ -512,7 +506,7 @@ void DrawBallField(const BallField& field, Device& device) {
         for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
             if (b->bubbleState == BubbleState::None) continue;
             if (!bubbles) bubbles.emplace(device);
-            SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
+            SetBallMaterial(looks, flow, device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
             // Its far half first, then its near half over it, both seen through.
             device.Apply(kReversedWinding);
             DrawBall(device, *b, 1);
