@@ -134,7 +134,7 @@ protected:
     // The game played on. The scene effects still reach the features of the process's one game,
     // so that is the game played on; a test names its state through game() only, and the
     // fixture owns a Game of its own as soon as the effects are bound to theirs.
-    static Game& game() { return TransitionalGame(); }
+    Game& game() const { return TransitionalGame(); }
 
     void SetUp() override {
         Game& g = game();
@@ -183,8 +183,8 @@ protected:
         g.ballField.levelLost = false;
     }
 
-    static Track& Track1() { return game().tracks.track1; }
-    static BallField& Field() { return game().ballField; }
+    Track& Track1() const { return game().tracks.track1; }
+    BallField& Field() const { return game().ballField; }
     float L() const { return Track1().totalLength; }
 
     Train& PlaceTrain(float pusherPos, std::initializer_list<int> colours) {
@@ -199,7 +199,7 @@ protected:
     void RefreshWorldPositions() { testing::RefreshWorldPositions(Field()); }
     void OpenGap(Train& t, int k, float units) { testing::OpenGap(Field(), t, k, units); }
 
-    static void ClearTokensAndFish() {
+    void ClearTokensAndFish() {
         game().bonusTokens.Clear();
         game().levelFish.list.Clear();
     }
@@ -210,14 +210,14 @@ protected:
         return &model;
     }
     // A fish riding in ball's bubble.
-    static Fish* PutFishIn(Ball& ball) {
+    Fish* PutFishIn(Ball& ball) {
         Fish* f = CreateFish(game().levelFish.list, "Fish1", "fish.dds", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1);
         f->ball = &ball;
         f->state = FishState::InBubble;
         f->fromBubble = true;
         return f;
     }
-    static std::vector<int> TokenKinds() {
+    std::vector<int> TokenKinds() {
         std::vector<int> kinds;
         for (const BonusToken* t : game().bonusTokens) kinds.push_back(static_cast<int>(t->kind));
         return kinds;

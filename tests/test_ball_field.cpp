@@ -295,7 +295,7 @@ protected:
 
     // The front-most ball on the track that has a coupled neighbour of its colour (a shot of
     // that colour bursts a group), else the front-most ball (a shot makes a pair there).
-    static const Ball* Target() {
+    const Ball* Target() const {
         const Ball* pair = nullptr;
         const Ball* any = nullptr;
         for (int i = 0; i < game().ballField.trainCount; ++i)
