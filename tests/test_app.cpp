@@ -270,6 +270,43 @@ TEST_F(AppTest, FrameStepComesFromTheTickCounterAndIsClamped) {
     EXPECT_EQ(app.MeasureFrameStep(), 0);
 }
 
+// The two logo screens at the end of start-up hold two seconds each; a press ends one.
+TEST_F(AppTest, LogoScreensHoldUnlessAPressEndsThem) {
+    if (!DataFileExists("Textures\\logo2.dds")) GTEST_SKIP() << "no second logo in the data";
+    for (int presses : {0, 1, 2}) {
+        SCOPED_TRACE(presses);
+        TearDown();
+        SetUp();
+        const std::uint32_t started = clock.Ticks();
+        std::uint32_t firstFrame = 0;
+        app.gameFrame = [&](CDemoApp&) {
+            if (!firstFrame) firstFrame = clock.Ticks();
+            return 0;
+        };
+        Run([&](ScriptedWindow& w) { w.pressesWaiting = presses; });
+        EXPECT_EQ(firstFrame - started, static_cast<std::uint32_t>(2000 * (2 - presses)));
+    }
+}
+
+// Where the swap does not wait for the display, the frame loop waits the window's pacing;
+// the frame step measures the frame with its wait.
+TEST_F(AppTest, FramesKeepTheWindowsPacingAndTheStepIncludesTheWait) {
+    std::vector<std::uint32_t> starts;
+    std::vector<float> steps;
+    app.gameFrame = [&](CDemoApp&) {
+        starts.push_back(clock.Ticks());
+        steps.push_back(gameFlow.frameDt);
+        clock.Advance(3);  // the frame's own work
+        return 0;
+    };
+    Run([](ScriptedWindow& w) { w.pacingMs = 20; });
+    ASSERT_EQ(starts.size(), 4u);
+    for (std::size_t i = 2; i < starts.size(); ++i) {  // the first frame's end starts the pace
+        EXPECT_EQ(starts[i] - starts[i - 1], 20u);
+        EXPECT_FLOAT_EQ(steps[i], 0.02f);
+    }
+}
+
 TEST_F(AppTest, PauseAndDeveloperKeys) {
     ScriptedInputDevices devices;
     CreateInputDevices(devices);

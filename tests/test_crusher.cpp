@@ -35,7 +35,6 @@ protected:
     void SetUp() override {
         SetDataFolder(folder.path());
         SetResourceDevice(&device);
-        ResetEmitterState();
         folder.Write("Models/Common/Crusher.mdl", TriangleModelFile(1, "CrusherBody.tga"));
         folder.Write("Models/Common/CrusherFlame.mdl", TriangleModelFile(1, "CrusherFire.tga"));
         folder.Write("Models/Common/CrusherRadar.mdl", TriangleModelFile(1, "CrusherBody.tga"));
@@ -44,22 +43,24 @@ protected:
         folder.Write("Textures/CrusherFire.dds", SolidDds());
     }
     void TearDown() override {
-        ResetEmitterState();
+        DestroyEmitters(emitters);
         ReleaseResources();
         SetResourceDevice(nullptr);
         SetDataFolder({});
     }
-    const Emitter* FlameEmitter(const Crusher& c) const { return FindEmitter(emitterState.gameList, c.flameEmitter); }
+    const Emitter* FlameEmitter(const Crusher& c) const { return FindEmitter(emitters, c.flameEmitter); }
 
     TempFolder folder;
     RecordingDevice device;
+    EmitterList emitters;  // the game's list, where the crushers' flames and bursts go
+    RandomGenerator random;
     Crushers crushers;
     Crusher& crusher1 = crushers.one;
     Crusher& crusher2 = crushers.two;
 };
 
 TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
-    ASSERT_TRUE(CreateCrusher(crusher1, device, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
     EXPECT_EQ(crusher1.bodyModel, GetModel("Models\\Common\\Crusher"));
     EXPECT_EQ(crusher1.doorsModel->frames, 46u);
     EXPECT_EQ(crusher1.bodyTexture, GetTexture("CrusherBody.dds"));
@@ -70,18 +71,18 @@ TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
     EXPECT_FLOAT_EQ(e->matrix.m[3][0], 1500);
 
     const Mat4 at = MatrixRotationY(0.5f) * MatrixTranslation(100, 20, 300);
-    PlaceCrusher(crusher1, &at);
+    PlaceCrusher(crusher1, emitters, &at);
     ExpectMatrixNear(crusher1.placement, at, "placement");
     EXPECT_FLOAT_EQ(FlameEmitter(crusher1)->matrix.m[3][2], 300);
-    PlaceCrusher(crusher1, nullptr);
+    PlaceCrusher(crusher1, emitters, nullptr);
     ExpectMatrixNear(crusher1.placement, at, "a missing matrix changes nothing");
 
     std::filesystem::remove(folder.path() / "Models/Common/CrusherRadar.mdl");
     ReleaseResources();  // the cache would still hold the radar
-    EXPECT_FALSE(CreateCrusher(crusher2, device, nullptr));
+    EXPECT_FALSE(CreateCrusher(crusher2, emitters, device, random, nullptr));
     ASSERT_NE(FlameEmitter(crusher2), nullptr) << "its emitter still runs";
     crusher2.alarm = 1;
-    for (int i = 0; i < 30; ++i) UpdateCrusher(crusher2, 0.02f);
+    for (int i = 0; i < 30; ++i) UpdateCrusher(crusher2, emitters, 0.02f);
     EXPECT_EQ(FlameEmitter(crusher2)->active, 1);
     device.draws.clear();
     crusher2.activity = 1;
@@ -90,7 +91,7 @@ TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
 }
 
 TEST_F(CrusherTest, ActivityRisesQuicklyFallsSlowlyAndDrivesTheFlameEmitter) {
-    ASSERT_TRUE(CreateCrusher(crusher1, device, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
     struct Case {
         float activity, alarm, dt, want;
     };
@@ -104,38 +105,38 @@ TEST_F(CrusherTest, ActivityRisesQuicklyFallsSlowlyAndDrivesTheFlameEmitter) {
     for (const Case& c : cases) {
         crusher1.activity = c.activity;
         crusher1.alarm = c.alarm;
-        UpdateCrusher(crusher1, c.dt);
+        UpdateCrusher(crusher1, emitters, c.dt);
         EXPECT_NEAR(crusher1.activity, c.want, 1e-5f) << c.activity << " → " << c.alarm;
         EXPECT_EQ(FlameEmitter(crusher1)->active, crusher1.activity > 0.5f ? 1 : 0) << crusher1.activity;
     }
     crusher1.phase = 0;
-    for (int i = 0; i < 50; ++i) UpdateCrusher(crusher1, 0.02f);
+    for (int i = 0; i < 50; ++i) UpdateCrusher(crusher1, emitters, 0.02f);
     EXPECT_NEAR(crusher1.phase, std::numbers::pi_v<float> / 2, 1e-4f) << "a quarter turn a second";
 
     // Rises to 0.9 of the alarm in about a quarter of a second, falls back in over a second.
     crusher1.activity = 0;
     crusher1.alarm = 1;
     int frames = 0;
-    while (crusher1.activity < 0.9f && frames < 1000) UpdateCrusher(crusher1, 1 / 60.0f), ++frames;
+    while (crusher1.activity < 0.9f && frames < 1000) UpdateCrusher(crusher1, emitters, 1 / 60.0f), ++frames;
     EXPECT_NEAR(frames / 60.0f, 0.23f, 0.03f);
     crusher1.alarm = 0;
     frames = 0;
-    while (crusher1.activity > 0.1f && frames < 1000) UpdateCrusher(crusher1, 1 / 60.0f), ++frames;
+    while (crusher1.activity > 0.1f && frames < 1000) UpdateCrusher(crusher1, emitters, 1 / 60.0f), ++frames;
     EXPECT_NEAR(frames / 60.0f, 1.15f, 0.05f);
 }
 
 TEST_F(CrusherTest, SpittingIsLimitedToOneBurstEveryFifthOfASecond) {
-    ASSERT_TRUE(CreateCrusher(crusher1, device, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
     const Mat4 at = MatrixTranslation(-200, 40, 350);
-    PlaceCrusher(crusher1, &at);
+    PlaceCrusher(crusher1, emitters, &at);
     std::vector<int> burstFrames;
     for (int frame = 0; frame < 120; ++frame) {  // two seconds with a ball past the track's end
-        UpdateCrusher(crusher1, 1 / 60.0f);
-        const int before = emitterState.nextId;
-        CrusherSpit(crusher1);
-        if (emitterState.nextId != before) {
+        UpdateCrusher(crusher1, emitters, 1 / 60.0f);
+        const int before = emitters.nextId;
+        CrusherSpit(crusher1, emitters, random);
+        if (emitters.nextId != before) {
             burstFrames.push_back(frame);
-            const Emitter* burst = FindEmitter(emitterState.gameList, before);
+            const Emitter* burst = FindEmitter(emitters, before);
             ASSERT_NE(burst, nullptr);
             EXPECT_FLOAT_EQ(burst->matrix.m[3][0], -200) << "the burst leaves the crusher's mouth";
             EXPECT_FLOAT_EQ(burst->matrix.m[3][2], 350);
@@ -144,14 +145,14 @@ TEST_F(CrusherTest, SpittingIsLimitedToOneBurstEveryFifthOfASecond) {
     ASSERT_EQ(burstFrames.size(), 10u);
     for (std::size_t i = 1; i < burstFrames.size(); ++i) EXPECT_EQ(burstFrames[i] - burstFrames[i - 1], 12);
     EXPECT_GT(crusher1.flashTimer, 0.001f);
-    for (int frame = 0; frame < 12; ++frame) UpdateCrusher(crusher1, 1 / 60.0f);
+    for (int frame = 0; frame < 12; ++frame) UpdateCrusher(crusher1, emitters, 1 / 60.0f);
     EXPECT_EQ(crusher1.flashTimer, 0) << "idle again once no ball spits";
 }
 
 TEST_F(CrusherTest, BodyRadarAndDoorsFollowPhaseActivityAndTheSlide) {
-    ASSERT_TRUE(CreateCrusher(crusher1, device, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
     const Mat4 at = MatrixTranslation(50, 0, 400);
-    PlaceCrusher(crusher1, &at);
+    PlaceCrusher(crusher1, emitters, &at);
     crusher1.phase = 1.2f;
     crusher1.activity = 0.5f;
     sceneOffsetMatrix = MatrixTranslation(-300, 0, 0);
@@ -177,9 +178,9 @@ TEST_F(CrusherTest, BodyRadarAndDoorsFollowPhaseActivityAndTheSlide) {
 }
 
 TEST_F(CrusherTest, FlamesAppearAtFiveHundredthsAndGrowWithTheAlarm) {
-    ASSERT_TRUE(CreateCrusher(crusher1, device, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
     const Mat4 at = MatrixTranslation(0, 10, 420);
-    PlaceCrusher(crusher1, &at);
+    PlaceCrusher(crusher1, emitters, &at);
     crusher1.phase = 0.8f;
     crusher1.activity = 0.04f;
     DrawCrusherFlames(crusher1, device);
@@ -218,6 +219,8 @@ protected:
     void TearDown() override {
         NullAudioTest::TearDown();  // the music, and the backend this fixture installed
     }
+    EmitterList emitters;  // the game's list, where the crushers' flames and bursts go
+    RandomGenerator random;
     Crushers crushers;
     Crusher& crusher1 = crushers.one;
     Crusher& crusher2 = crushers.two;
@@ -228,15 +231,15 @@ TEST_F(CrusherSound, TheMachineLoopSoundsWithTheActivity) {
     crusher1.machineSound = &loop;
     const auto& source = *backend_.FindSource(loop.source);
     crusher1.alarm = 0.8f;
-    for (int i = 0; i < 10; ++i) UpdateCrusher(crusher1, 0.02f);
+    for (int i = 0; i < 10; ++i) UpdateCrusher(crusher1, emitters, 0.02f);
     EXPECT_EQ(source.state, SourceState::Playing);
     EXPECT_NEAR(source.gain, 0.5f * crusher1.activity, 1e-5f);
     EXPECT_GT(source.gain, 0.3f);
     crusher1.alarm = 0;
-    while (crusher1.activity >= 0.05f) UpdateCrusher(crusher1, 0.05f);
+    while (crusher1.activity >= 0.05f) UpdateCrusher(crusher1, emitters, 0.05f);
     EXPECT_EQ(source.state, SourceState::Stopped) << "silent once the alarm has passed";
     crusher2.alarm = 1;
-    UpdateCrusher(crusher2, 0.05f);  // the second crusher has no machine of its own
+    UpdateCrusher(crusher2, emitters, 0.05f);  // the second crusher has no machine of its own
     EXPECT_EQ(source.state, SourceState::Stopped);
 }
 

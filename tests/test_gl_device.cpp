@@ -331,6 +331,37 @@ TEST_F(GlDeviceTest, WorkOutsideTheSettersLeavesTheBindingsAsCached) {
     gl_->SetTexture(1, nullptr);
 }
 
+// A minified texture samples the levels its owner sent (the DDS reader sends every level); one
+// whose later levels never came samples its first level rather than empty ones.
+TEST_F(GlDeviceTest, MinificationSamplesTheLevelsThatWereSent) {
+    struct Case {
+        const char* name;
+        std::uint32_t levelsSent;
+        Rgb seen;
+    };
+    for (const Case& c : {Case{"every level", 4, {0, 0, 255}}, Case{"the first level alone", 1, {255, 0, 0}}}) {
+        SCOPED_TRACE(c.name);
+        // 8 × 8 red on top, blue below; 32 repeats over 64 pixels read four texels a pixel.
+        auto t = gl_->CreateTexture(8, 8, 4, Format::A8R8G8B8);
+        for (std::uint32_t level = 0; level < c.levelsSent; ++level) {
+            auto* px = static_cast<std::uint32_t*>(t->Lock(level).bits);
+            for (std::uint32_t i = 0; i < (64u >> (2 * level)); ++i) px[i] = level == 0 ? 0xFFFF0000 : 0xFF0000FF;
+            t->Unlock(level);
+        }
+        gl_->SetTexture(0, t.get());
+        gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+        gl_->SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+        gl_->SetStageState(0, StageState::MinFilter, static_cast<std::uint32_t>(TextureFilter::Point));
+        gl_->SetStageState(0, StageState::MipFilter, static_cast<std::uint32_t>(TextureFilter::Point));
+        ColoredVertex v[6] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},  {1, 1, 0.5f, 0xFFFFFFFF, 32, 0}, {1, -1, 0.5f, 0xFFFFFFFF, 32, 32},
+                              {-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},  {1, -1, 0.5f, 0xFFFFFFFF, 32, 32}, {-1, -1, 0.5f, 0xFFFFFFFF, 0, 32}};
+        gl_->SetVertexFormat(Fvf::ColoredTextured);
+        gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(ColoredVertex));
+        ExpectNear(Centre(), c.seen);
+        gl_->SetTexture(0, nullptr);
+    }
+}
+
 TEST_F(GlDeviceTest, ProjectedTextureCoordinatesFromCameraSpacePosition) {
     // Left texel red, right texel blue; point sampling, clamped.
     auto t = gl_->CreateTexture(2, 1, 1, Format::A8R8G8B8);

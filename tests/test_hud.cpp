@@ -9,9 +9,9 @@
 #include "audio/effects.h"
 #include "features/hud.h"
 #include "features/rank.h"
+#include "game/rule_effects.h"
 #include "game/score.h"
 #include "gl_picture.h"
-#include "gui/pointer.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
@@ -35,21 +35,23 @@ bool Drawn(const TextObject& object) {
     return false;
 }
 
+// The quota's fanfare goes to the audio, as the game's effects send it.
+struct SoundingEffects : NullRuleEffects {
+    void Sound(std::string_view file, float volume) override { PlaySound(file, volume); }
+};
+
 class HudTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetDataFolder(DataFolder());
         SetResourceDevice(&resources);
         previousLog = SetSoundLog(&sounds);
-        ResetGuiPointer();
-        levelProgress = LevelProgress{};  // the score module's, which AddProgress fills
         hud.drawText = RecordText;
-        ASSERT_TRUE(CreateHud(hud, levelProgress)) << "the generated data folder has the HUD models";
+        ASSERT_TRUE(CreateHud(hud, levelProgress, buttonModels)) << "the generated data folder has the HUD models";
     }
     void TearDown() override {
         ResetHud(hud);
         hud.drawText = nullptr;
-        ResetGuiPointer();
         SetSoundLog(previousLog);
         ReleaseResources();
         ResetFonts();
@@ -62,14 +64,18 @@ protected:
         drawnLabels.clear();
         HudButtons buttons;
         for (std::size_t i = 0; i < buttons.models.size(); ++i) {
-            buttons.models[i] = guiPointer.interfaceModels[i];
-            buttons.hover[i] = guiPointer.interfaceHover[i];
+            buttons.models[i] = buttonModels[i];
+            buttons.hover[i] = hover[i];
         }
         DrawHud(device, hud, levelProgress, transitionTimer, labels, buttons, GetTickCount());
         EndHudBlinking(hud, levelProgress, GetTickCount());
     }
 
     Hud hud;
+    LevelProgress levelProgress;
+    SoundingEffects fx;
+    HudButtonModels buttonModels{};
+    std::array<bool, kHudButtonCount> hover{};  // the pointer's: which button it is over
     std::int32_t rank = 0;
     NullDevice resources;
     RecordingDevice device;
@@ -89,13 +95,13 @@ TEST_F(HudTest, QuotaBarShowsThePercentageAndBlinksForThreeSecondsOnceMet) {
         int frame;  // trunc(shownPercent)
     } steps[] = {{0, 0}, {3, 2}, {57, 40}, {88, 98}};
     for (const Step& s : steps) {
-        AddProgress(s.burst);
+        AddProgress(levelProgress, fx, s.burst);
         Frame();
         EXPECT_EQ(device.FrameOf(hud.quotaBar), s.frame) << "after " << s.burst;
     }
 
     clock.Set(5000);
-    AddProgress(5);  // 153 of 150: met
+    AddProgress(levelProgress, fx, 5);  // 153 of 150: met
     ASSERT_TRUE(levelProgress.complete);
     struct Blink {
         std::uint32_t after;
@@ -116,13 +122,13 @@ TEST_F(HudTest, QuotaBarShowsThePercentageAndBlinksForThreeSecondsOnceMet) {
 }
 
 TEST_F(HudTest, ClearQuotaEmptiesTheBarAndTheLevelWonFlag) {
-    AddProgress(100);
+    AddProgress(levelProgress, fx, 100);
     ASSERT_TRUE(levelProgress.complete);
     ClearQuota(levelProgress);
     EXPECT_FALSE(levelProgress.complete);
     EXPECT_EQ(levelProgress.count, 0);
     EXPECT_EQ(levelProgress.shownPercent, 0);
-    AddProgress(0);  // what the game flow does after a lost life
+    AddProgress(levelProgress, fx, 0);  // what the game flow does after a lost life
     EXPECT_STREQ(levelProgress.label, "0%");
     EXPECT_FALSE(levelProgress.complete);
     Frame();
@@ -219,9 +225,9 @@ TEST_F(HudTest, ProfileLoadSetsTheRankSilentlyAndTheHudStartsAtPlankton) {
 }
 
 TEST_F(HudTest, ButtonsAreDrawnInOrderAndTheHoveredOneGlowsRed) {
-    const auto& buttons = guiPointer.interfaceModels;
-    for (const Model* b : buttons) ASSERT_NE(b, nullptr) << "the pointer has the HUD's buttons";
-    guiPointer.interfaceHover[static_cast<std::size_t>(InterfaceButton::Close)] = true;
+    const auto& buttons = buttonModels;
+    for (const Model* b : buttons) ASSERT_NE(b, nullptr) << "the HUD hands its buttons over";
+    hover[static_cast<std::size_t>(HudButton::Close)] = true;
     Frame();
     const RecordedDraw* menu = device.DrawOf(buttons[0]);
     const RecordedDraw* close = device.DrawOf(buttons[1]);
@@ -259,10 +265,10 @@ TEST(HudWithoutData, MissingPanelFailsAndNothingIsDrawn) {
     SetDataFolder(empty.path());
     NullDevice resources;
     SetResourceDevice(&resources);
-    ResetGuiPointer();
     Hud hud;
     LevelProgress progress;
-    EXPECT_FALSE(CreateHud(hud, progress));
+    HudButtonModels buttonModels{};
+    EXPECT_FALSE(CreateHud(hud, progress, buttonModels));
     RecordingDevice device;
     DrawHud(device, hud, progress, 0, {}, {}, GetTickCount());
     EXPECT_TRUE(device.draws.empty());
@@ -285,14 +291,12 @@ protected:
         SetFixedStates(*gl_);  // the culling and lights the game draws with
         SetDataFolder(DataFolder());
         SetResourceDevice(gl_);
-        ResetGuiPointer();
-        ASSERT_TRUE(CreateHud(hud, levelProgress));
+        ASSERT_TRUE(CreateHud(hud, levelProgress, buttonModels));
         gl_->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
         gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, 1.3f, 10, 5000));
     }
     void TearDown() override {
         ResetHud(hud);
-        ResetGuiPointer();
         ReleaseResources();
         ResetFonts();
         SetResourceDevice(nullptr);
@@ -303,13 +307,14 @@ protected:
         gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
         gl_->BeginScene();
         HudButtons buttons;
-        for (std::size_t i = 0; i < buttons.models.size(); ++i) buttons.models[i] = guiPointer.interfaceModels[i];
+        for (std::size_t i = 0; i < buttons.models.size(); ++i) buttons.models[i] = buttonModels[i];
         DrawHud(*gl_, hud, levelProgress, 0, {}, buttons, GetTickCount());
         gl_->EndScene();
         return gl_->ReadPixels();
     }
     Hud hud;
     LevelProgress levelProgress;
+    HudButtonModels buttonModels{};
 };
 
 // Pixels that differ clearly between a and b, and the rightmost column among them.

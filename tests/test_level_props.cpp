@@ -6,6 +6,7 @@
 #include "game/game_flow.h"
 #include "features/crusher.h"
 #include "features/level_props.h"
+#include "features/particle_emitter.h"
 #include "platform/clock.h"
 #include "platform/rand.h"
 #include "recording_device.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override { clock.Set(1000); }
     // One frame of the scene: its update, then its drawing.
     void Frame(Device& d, float dt) {
-        UpdateLevelScene(scene, dt, flow, props, crushers, random);
+        UpdateLevelScene(scene, dt, flow, props, crushers, emitters, random);
         DrawLevelScene(scene, d, flow, props, crushers);
     }
     Model* MakeModel(std::int32_t kind, const std::string& name = "Rock") {
@@ -58,6 +59,7 @@ protected:
     GameFlow flow;
     LevelPropsState props;
     Crushers crushers;
+    EmitterList emitters;  // the crushers' flames
     RandomGenerator random;
 };
 
@@ -305,7 +307,7 @@ protected:
         GlSceneTest::TearDown();
     }
     void Frame(Device& d, float dt) {
-        UpdateLevelScene(scene, dt, flow, props, crushers, random);
+        UpdateLevelScene(scene, dt, flow, props, crushers, emitters, random);
         DrawLevelScene(scene, d, flow, props, crushers);
     }
     SceneObject& Add(const std::string& name, Model* model, Texture* texture, Vec3 at = {}, const std::string& second = "") {
@@ -325,6 +327,7 @@ protected:
     GameFlow flow;
     LevelPropsState props;
     Crushers crushers;
+    EmitterList emitters;  // the crushers' flames
     RandomGenerator random;
 };
 

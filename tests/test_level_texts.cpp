@@ -152,7 +152,8 @@ TEST(HudBonusBox, ShowsTheLongestTimedBonusElseWhirlpoolShotsElseABomb) {
     NullDevice device{PresentParameters{}};
     SetResourceDevice(&device);
     LevelProgress progress;
-    ASSERT_TRUE(CreateHud(hud, progress));
+    HudButtonModels buttonModels{};
+    ASSERT_TRUE(CreateHud(hud, progress, buttonModels));
     struct Case {
         BonusState bonuses;
         bool bomb;

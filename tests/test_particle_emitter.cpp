@@ -15,11 +15,6 @@ constexpr float kFrame = 1.0f / 60;
 
 class EmitterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetEmitterState();
-    }
-    void TearDown() override { ResetEmitterState(); }
-
     // A plain emitter at (10, 20, 30) rising at 10 units per second.
     int Make(std::uint32_t count, bool timed, float particleLife, float emitterLife, float spread = 0.3f,
              bool additive = false) {
@@ -74,7 +69,7 @@ TEST_F(EmitterTest, RespawnsAreCappedPerUpdate) {
     };
     for (Case c : {Case{kFrame, 4}, Case{0.05f, 11}, Case{0, 1}, Case{0.1f, 21}}) {
         SCOPED_TRACE(c.dt);
-        ResetEmitterState();
+        DestroyEmitters(list);
         // Lives long enough that no spawned particle needs a second spawn meanwhile.
         int timed = Make(60, true, 10000, 100);
         int untimed = Make(60, false, 10000, 100);
@@ -301,7 +296,6 @@ TEST_F(EmitterTest, RefusedCreationReturnsMinusOneAndLeavesNothing) {
 }
 
 TEST(EmitterLocks, ARefusedLockFailsCreationOrEndsTheEmitter) {
-    ResetEmitterState();
     RecordingDevice device;
     EmitterList list;
     RandomGenerator random;
@@ -319,11 +313,9 @@ TEST(EmitterLocks, ARefusedLockFailsCreationOrEndsTheEmitter) {
     UpdateEmitters(list, kFrame, random);
     EXPECT_EQ(list.First(), nullptr);  // both freed, nothing left to draw from
     EXPECT_EQ(FindEmitter(list, b), nullptr);
-    ResetEmitterState();
 }
 
 TEST(EmitterDrawing, BlendedEmittersFirstThenAdditiveOnesAndStatesRestored) {
-    ResetEmitterState();
     RecordingDevice device;
     EmitterList list;
     RandomGenerator random;
@@ -358,7 +350,6 @@ TEST(EmitterDrawing, BlendedEmittersFirstThenAdditiveOnesAndStatesRestored) {
               static_cast<std::uint32_t>(MaterialSource::Material));
     EXPECT_EQ(device.boundStream(), nullptr);  // nothing left bound that an update may free
     DestroyEmitters(list);
-    ResetEmitterState();
 }
 
 TEST_F(EmitterTest, EveryPresetIsBuiltFromItsParameters) {
@@ -468,7 +459,6 @@ TEST_F(EmitterTest, ExplodeBallAddsTheAnimationAFlashAndASpray) {
 
 TEST_F(EmitterTest, SeededRunsRepeat) {
     auto run = [&] {
-        ResetEmitterState();
         random.Seed(7);
         int id = Make(40, false, 1, 1, 0.8f);
         Run(0.5f);
@@ -486,6 +476,7 @@ TEST_F(EmitterTest, SeededRunsRepeat) {
 // The effects as the game makes them, on the OpenGL device with the generated textures and the
 // play camera: the bubbles of the level scenes, and the flare of a caught bonus token.
 #include "drawing_picture_support.h"
+#include "app/game.h"
 #include "features/emitter.h"
 
 namespace bw {
@@ -495,30 +486,30 @@ class EffectPictures : public DrawingPictureTest {
 protected:
     void SetUp() override {
         DrawingPictureTest::SetUp();
-        if (gl_) SetEmitterDevice(gl_);
+        if (gl_) game->emitterState.device = gl_;
     }
     void TearDown() override {
-        if (gl_) {
-            DestroyEmitters(emitterState.gameList);
-            SetEmitterDevice(nullptr);
-        }
+        DestroyEmitters(game->emitterState.gameList);  // made on this test's device
         DrawingPictureTest::TearDown();
     }
     // Updates the game's emitters for seconds of 1/60 s frames, then draws them alone.
     Coverage RunAndDraw(float seconds, const std::function<void(float)>& eachFrame = nullptr) {
         for (float t = 0; t < seconds; t += 1 / 60.0f) {
             if (eachFrame) eachFrame(1 / 60.0f);
-            UpdateEmitters(emitterState.gameList, 1 / 60.0f);
+            UpdateEmitters(game->emitterState.gameList, 1 / 60.0f, game->random);
         }
         Clear();
-        DrawEmitters(emitterState.gameList, *gl_);
+        DrawEmitters(game->emitterState.gameList, *gl_);
         return Covered();
     }
+
+    std::unique_ptr<Game> game = std::make_unique<Game>();
+    SceneState& scene = game->effects.scene();
 };
 
 TEST_F(EffectPictures, BubblesRiseAllOverTheScene) {
     // The start-up's call: one emitter over the whole ground.
-    ASSERT_GE(CreatePresetEmitter(EmitterPreset::SceneBubbles, {}), 0);
+    ASSERT_GE(CreatePresetEmitter(game->emitterState, game->random, EmitterPreset::SceneBubbles, {}), 0);
     const Coverage early = RunAndDraw(1);
     EXPECT_GT(early.count, 15) << "bubbles show";
     int left = 0, right = 0;
@@ -533,26 +524,26 @@ TEST_F(EffectPictures, BubblesRiseAllOverTheScene) {
 }
 
 TEST_F(EffectPictures, ACaughtTokenFlaresWhereItIsCaught) {
-    static Ball ball;
-    ball = Ball{};
+    BonusTokenList& tokens = game->bonusTokens;
+    Ball ball;
     ball.worldPos = {60, 40, 100};
-    CreateBonus(static_cast<int>(BonusKind::Stop), ball);
-    ReleaseBonuses(ball);
+    CreateBonus(scene, static_cast<int>(BonusKind::Stop), ball);
+    ReleaseBonuses(tokens, ball);
     // Its own trail is stopped, so that nothing but the flare can light the picture.
-    StopEmitter(bonusTokens.First()->trailEmitter);
-    shooter.x = 250;  // out of reach until the token is nearly down
+    StopEmitter(game->emitterState, tokens.First()->trailEmitter);
+    game->shooter.x = 250;  // out of reach until the token is nearly down
     Vec3 caughtAt{};
     const Coverage before = RunAndDraw(1.9f, [&](float dt) {
-        if (bonusTokens.First()) caughtAt = bonusTokens.First()->position;
-        UpdateBonuses(dt);
+        if (tokens.First()) caughtAt = tokens.First()->position;
+        UpdateBonuses(scene, dt);
     });
     EXPECT_EQ(before.count, 0) << "nothing is lit before the catch";
-    shooter.x = 60;
+    game->shooter.x = 60;
     const Coverage after = RunAndDraw(0.15f, [&](float dt) {
-        if (bonusTokens.First()) caughtAt = bonusTokens.First()->position;
-        UpdateBonuses(dt);
+        if (tokens.First()) caughtAt = tokens.First()->position;
+        UpdateBonuses(scene, dt);
     });
-    ASSERT_EQ(bonusTokens.Count(), 0) << "caught";
+    ASSERT_EQ(tokens.Count(), 0) << "caught";
     EXPECT_GT(after.count, 20);
     const Vec2 want = ScreenOf(caughtAt);
     EXPECT_NEAR(after.x, want.x, 10);

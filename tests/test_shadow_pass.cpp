@@ -5,6 +5,7 @@
 #include "features/bonus_drawing.h"
 #include "features/fish_drawing.h"
 #include "features/level_props.h"
+#include "features/particle_emitter.h"
 #include "field_fixture.h"
 #include "features/shadow_pass.h"
 #include "features/shooter_drawing.h"
@@ -17,16 +18,24 @@ class ShadowPassTest : public testing::FieldTest {
 protected:
     void SetUp() override {
         FieldTest::SetUp();
-        levelPropsState = LevelPropsState{};
-        ResetShooterDrawing();
-        ResetBonusDrawing();
         target = device.CreateRenderTarget(1024, 512, Format::R5G6B5);
     }
     void TearDown() override {
-        levelPropsState = LevelPropsState{};
-        ResetShooterDrawing();
-        ResetBonusDrawing();
+        tokens.Clear();
+        fish.Clear();
         FieldTest::TearDown();
+    }
+    // Everything of the test's scene casts, the balls only when asked.
+    ShadowCasters Casters(BallField* field = nullptr) {
+        ShadowCasters c;
+        c.field = field;
+        c.fish = &fish;
+        c.tokens = &tokens;
+        c.tokenDrawing = &tokenDrawing;
+        c.shooterState = &shooter;
+        c.shooterDrawing = &shooterDrawing;
+        c.bonuses = &bonusState;
+        return c;
     }
     Model* MakeModel(std::int32_t kind = 0) {
         models.push_back(MakeTriangleModel(device, kind));
@@ -44,7 +53,7 @@ protected:
         t->attached = false;
         t->position = {0, height, 0};
         t->world = MatrixTranslation(t->position);
-        bonusTokens.PushBack(t);
+        tokens.PushBack(t);
         return *t;
     }
     bool Drawn(const Model* m) const { return !device.Of(m).empty(); }
@@ -53,6 +62,11 @@ protected:
     std::unique_ptr<Texture> target;
     std::vector<std::unique_ptr<Model>> models;
     LevelScene scene;
+    LevelPropsState props;
+    BonusTokenList tokens;
+    BonusDrawing tokenDrawing;
+    ShooterDrawing shooterDrawing;
+    FishList fish;
 };
 
 TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
@@ -63,8 +77,8 @@ TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
     Model* flare = AddObject("Flare1", ModelKind::FlareMark);
     SetUpLevelProps(scene);
 
-    bonusDrawing.loaded = true;
-    bonusDrawing.model = MakeModel();
+    tokenDrawing.loaded = true;
+    tokenDrawing.model = MakeModel();
     AddToken(20);
     AddToken(3);
     Train& t = PlaceTrain(-0.5f, {0});  // its ball lies before the track: hidden
@@ -73,8 +87,12 @@ TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
     onHidden.attached = true;
     onHidden.ball = &BallAt(t, 0);
 
-    Fish* swimmer = CreateFish(levelFish, "Fish1", "", {0, 150, 200}, {-300, 100, 100, 300, 400, 300}, 1, 1, 1);
-    Fish* bubbled = PutFishIn(BallAt(t, 0));
+    RandomGenerator random;
+    Fish* swimmer = CreateFish(fish, "Fish1", "", {0, 150, 200}, {-300, 100, 100, 300, 400, 300}, 1, 1, 1, random);
+    Fish* bubbled = CreateFish(fish, "Fish1", "", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1, random);
+    bubbled->ball = &BallAt(t, 0);
+    bubbled->state = FishState::InBubble;
+    bubbled->fromBubble = true;
     swimmer->model = MakeModel();
     bubbled->model = MakeModel();
 
@@ -85,13 +103,15 @@ TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
 
     FishView view;
     view.bubbleFishShown = true;
-    ShadowCasters casters{&ballField, true, true, 0, &view};
-    ASSERT_TRUE(ShadowPass(device, scene, target.get(), casters));
-    EXPECT_EQ(levelPropsState.shadowTexture, target.get());
+    ShadowCasters casters = Casters(&ballField);
+    casters.shooter = casters.playing = true;
+    casters.fishView = &view;
+    ASSERT_TRUE(ShadowPass(device, scene, props, target.get(), casters));
+    EXPECT_EQ(props.shadowTexture, target.get());
     EXPECT_FALSE(Drawn(bg) || Drawn(dno)) << "the backdrop and the ground receive, they do not cast";
     EXPECT_FALSE(Drawn(flare)) << "a light flare casts no shadow";
     EXPECT_TRUE(Drawn(rock) && Drawn(jelly));
-    EXPECT_EQ(device.Of(bonusDrawing.model).size(), 1u) << "only the token higher than 4 on no hidden ball";
+    EXPECT_EQ(device.Of(tokenDrawing.model).size(), 1u) << "only the token higher than 4 on no hidden ball";
     EXPECT_TRUE(Drawn(swimmer->model));
     EXPECT_FALSE(Drawn(bubbled->model)) << "its ball is hidden";
     EXPECT_TRUE(Drawn(shooterDrawing.shipBody) && Drawn(shooterDrawing.shipManip) && Drawn(shooter.ballModel));
@@ -137,15 +157,15 @@ TEST_F(ShadowPassTest, SceneryBeyondTheLightsViewIsSkipped) {
         made.push_back(m);
     }
     SetUpLevelProps(scene);
-    ASSERT_TRUE(ShadowPass(device, scene, target.get(), {}));
+    ShadowCasters casters = Casters();
+    ASSERT_TRUE(ShadowPass(device, scene, props, target.get(), casters));
     for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(Drawn(made[i]), cases[i].drawn) << cases[i].name;
 
     // The scale of the placement widens the sphere, and the slide carries the scene.
     device.draws.clear();
     scene.objects[1]->pose = MatrixScaling(300, 300, 300) * MatrixTranslation(cases[1].at);
-    sceneOffsetMatrix = MatrixTranslation(-3000, 0, 0);
-    ShadowPass(device, scene, target.get(), {});
-    sceneOffsetMatrix = Mat4::Identity();
+    casters.sceneOffset = MatrixTranslation(-3000, 0, 0);
+    ShadowPass(device, scene, props, target.get(), casters);
     EXPECT_FALSE(Drawn(made[0])) << "slid out of the light's view";
     EXPECT_TRUE(Drawn(made[1])) << "scaled into it";
 }
@@ -153,10 +173,10 @@ TEST_F(ShadowPassTest, SceneryBeyondTheLightsViewIsSkipped) {
 TEST_F(ShadowPassTest, WithoutATargetTheGroundGetsNoShadowAndTheTransformsStay) {
     const Mat4 view = MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0});
     device.SetTransform(TransformState::View, view);
-    levelPropsState.shadowTexture = target.get();
-    EXPECT_FALSE(ShadowPass(device, scene, nullptr, {}));
-    EXPECT_EQ(levelPropsState.shadowTexture, nullptr);
-    ASSERT_TRUE(ShadowPass(device, scene, target.get(), {}));
+    props.shadowTexture = target.get();
+    EXPECT_FALSE(ShadowPass(device, scene, props, nullptr, Casters()));
+    EXPECT_EQ(props.shadowTexture, nullptr);
+    ASSERT_TRUE(ShadowPass(device, scene, props, target.get(), Casters()));
     EXPECT_EQ(device.GetTransform(TransformState::View).m[3][2], view.m[3][2]);
 }
 
@@ -194,9 +214,7 @@ TEST_F(ShadowPassTest, EveryBallInViewGetsASpotUpToTwoHundred) {
     // The pass writes them into the field's buffer and draws them in one call.
     ASSERT_TRUE(CreateFieldDeviceObjects(ballField, device));
     device.ResetStats();
-    ShadowCasters casters;
-    casters.field = &ballField;
-    ShadowPass(device, scene, target.get(), casters);
+    ShadowPass(device, scene, props, target.get(), Casters(&ballField));
     EXPECT_EQ(device.stats().drawCalls, 1u);
     EXPECT_EQ(device.stats().primitives, 2u * kMaxShadowSquares);
 }
@@ -255,12 +273,15 @@ protected:
         return ToRgb(pixels.at(static_cast<std::size_t>(static_cast<int>(s.y) * kSize + static_cast<int>(s.x))));
     }
     void TearDown() override {
-        levelPropsState = LevelPropsState{};
         if (gl_) ballField.shadowBuffer.reset();
         scene.objects.clear();
         DrawingPictureTest::TearDown();
     }
     LevelScene scene;
+    LevelPropsState props;
+    GameFlow flow;
+    Crushers crushers;
+    EmitterList emitters;
     std::unique_ptr<Model> ground;
     std::unique_ptr<Texture> white;
 };
@@ -281,10 +302,12 @@ TEST_F(ShadowPictures, BallsDarkenTheGroundBelowThemUntilTheSlideHandsOver) {
         ShadowCasters casters;
         casters.field = &ballField;
         casters.slideOffset = slideOffset;
-        EXPECT_TRUE(ShadowPass(*gl_, scene, target.get(), casters));
+        EXPECT_TRUE(ShadowPass(*gl_, scene, props, target.get(), casters));
         Clear();
         SetBallMaterial(*gl_, BallMaterialCode::Neutral, 1, 0);
-        DrawLevelScene(scene, *gl_, 0);
+        RandomGenerator random;
+        UpdateLevelScene(scene, 0, flow, props, crushers, emitters, random);
+        DrawLevelScene(scene, *gl_, flow, props, crushers);
     };
     frame(0);
     const Rgb shaded = GroundAt(under), lit = GroundAt(bare);

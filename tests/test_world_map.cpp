@@ -102,7 +102,6 @@ protected:
     }
     void TearDown() override {
         DestroyWorldMap(map);
-        ResetEmitterState();
         ReleaseResources();
         SetResourceDevice(nullptr);
     }
@@ -174,7 +173,7 @@ TEST_F(WorldMapTest, WaypointsAreIndexedByTheDigitsOfTheirNames) {
     EXPECT_TRUE(map.trailBuffer);
     EXPECT_EQ(map.trailBuffer->size(), 606u * 32u);
     EXPECT_EQ(map.rays.rayCount, 15);
-    EXPECT_NE(emitterState.mapList.First(), nullptr);  // the map's bubbles
+    EXPECT_NE(map.emitters.First(), nullptr);  // the map's bubbles
     // Shoal 0 has 40 fish, the small shoals 150 or 100.
     const int expected[kShoalCount] = {40, 150, 150, 150, 100, 100};
     for (int s = 0; s < kShoalCount; ++s) {
@@ -502,7 +501,7 @@ TEST_F(WorldMapTest, TheTracerTravelsAndTheTrailFollowsIt) {
     PlayerRecord player;
     RecordLevelCompletion(map, flow, player);
     OpenFully();
-    const int idsBefore = emitterState.nextId;
+    const int idsBefore = map.emitters.nextId;
     for (int i = 0; i < 125; ++i) Frame();  // half of the 2.5 s move
     EXPECT_NEAR(map.tracerPos, 2.5f, 0.02f);
     // Pieces 0–1, 1–2 and half of 2–3; each is six vertices.
@@ -514,10 +513,10 @@ TEST_F(WorldMapTest, TheTracerTravelsAndTheTrailFollowsIt) {
     EXPECT_NEAR(end.x, 50, 0.5f);
     EXPECT_NEAR(end.y, 3, 1e-4);
     EXPECT_NEAR(std::fabs(end.z), 2, 1e-4);
-    EXPECT_EQ(emitterState.nextId, idsBefore);
+    EXPECT_EQ(map.emitters.nextId, idsBefore);
     for (int i = 0; i < 200; ++i) Frame();
     EXPECT_EQ(map.tracerPos, 3);
-    EXPECT_EQ(emitterState.nextId, idsBefore + 1);  // one flare where the tracer arrived
+    EXPECT_EQ(map.emitters.nextId, idsBefore + 1);  // one flare where the tracer arrived
 }
 
 TEST_F(WorldMapTest, ShoalsJoinAsChaptersAreCompleted) {

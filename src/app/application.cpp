@@ -51,6 +51,7 @@ int CApplication::Run(const WindowFactory& makeWindow) {
         }
         Frame();
         if (ResetFailures() > 4) window_->PostQuit(2);
+        pacer_.Wait(window_->FramePacingMs());
     }
     ShutdownOnce();
     if (!statisticsUrl.empty()) OpenUrl(statisticsUrl);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/frame_pacer.h"
 #include "platform/window.h"
 
 namespace bw {
@@ -55,6 +56,7 @@ protected:
 private:
     void ShutdownOnce();
     bool shutDown_ = false;
+    FramePacer pacer_;  // keeps the display's pace where the swap does not
 };
 
 }  // namespace bw

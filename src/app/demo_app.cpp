@@ -179,7 +179,7 @@ int CDemoApp::Initialise() {
     CreateText(labels.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
     CreateText(labels.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");
     hud.drawText = [](Device& d, const TextObject& object) { DrawText(d, object, 0, 0, 0, false, true); };
-    CreateHud(hud, levelProgress);
+    CreateHud(hud, levelProgress, guiPointer.interfaceModels);
     Step("results display", 20);
     LoadShooter();
     Step("labels and shooter", 20);
@@ -253,11 +253,12 @@ int CDemoApp::Initialise() {
     // 19.
     loadingProgress = 100;
     Step("progress 100", 0);
-    if (sleepInFullscreen) SleepMs(2000);
+    // Each logo screen holds for two seconds; a key or a click ends the hold, as players expect.
+    if (sleepInFullscreen) window_->WaitForPress(2000);
     if (Texture* second = GetTexture("logo2.dds")) {
         startup.logoTexture = second;
         DrawLoading();
-        if (sleepInFullscreen) SleepMs(2000);
+        if (sleepInFullscreen) window_->WaitForPress(2000);
     }
     // 20. The menu view.
     camera.eye = camera.homeEye = kMenuEye;

@@ -65,7 +65,8 @@ struct Game : Rules {
     Camera camera;
     RenderDeviceState renderDevice;
     Mat4 sceneOffsetMatrix{};
-    SceneEffects effects;  // what the rules of this game cause in its scene
+    // What the rules of this game cause in its scene.
+    SceneEffects effects{{*this, bonusTokens, levelFish, crushers, playfieldTexts, emitterState, camera, rankIndex}};
 };
 
 // TRANSITIONAL: the one game of the process while the modules still reach their state by name.

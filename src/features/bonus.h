@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "features/scene_state.h"
 #include "game/bonus_state.h"
 #include "platform/intrusive_list.h"
 #include "platform/math.h"
@@ -14,6 +15,9 @@ namespace bw {
 
 struct Ball;
 struct BallField;
+struct Shooter;
+struct EmitterState;
+class RuleEffects;
 class Texture;
 
 enum class BonusKind : std::int32_t { Aim = 0, Stop = 1, Bomb = 2, Joker = 3, MoveBack = 4, Slow = 5, Whirlpool = 6 };
@@ -41,44 +45,61 @@ struct BonusToken {
 struct BonusTokenList : IntrusiveList<BonusToken> {};
 extern BonusTokenList &bonusTokens;
 // Deletes every token (program end, tests).
-void ClearBonusTokens();
+void ClearBonusTokens(BonusTokenList& tokens);
 
 // The caption of a kind ("Unknown" outside 0…6).
 const char* BonusCaption(std::int32_t kind);
 
 // Puts a token of kind (< 0: a random kind, by how far the trains have come) on ball.
 // Always true.
-bool CreateBonus(std::int32_t kind, Ball& ball);
+bool CreateBonus(SceneState& scene, std::int32_t kind, Ball& ball);
 // Throws every token sitting on ball on its arc toward the shooter's line (z = −190, height 18,
 // two seconds).
-void ReleaseBonuses(Ball& ball);
+void ReleaseBonuses(BonusTokenList& tokens, Ball& ball);
 // Deletes every token sitting on ball, without effect (the ball is about to be deleted).
-void RemoveBonusesOf(Ball& ball);
+void RemoveBonusesOf(BonusTokenList& tokens, Ball& ball);
 // Moves every token; catches those within 50 of the shooter, loses those that fall below
 // height 5 and deletes them once sunk.
-void UpdateBonuses(float dt);
-// Starts the timer of a caught AIM, STOP, MOVE BACK or SLOW token (restarting, never adding).
-void ApplyBonus(BonusKind kind);
+void UpdateBonuses(SceneState& scene, float dt);
+// Starts the timer of a caught AIM, STOP, MOVE BACK or SLOW token (restarting, never adding);
+// AIM lasts longer at higher ranks.
+void ApplyBonus(BonusState& bonuses, std::int32_t rank, BonusKind kind);
 // The shooter-side effects of the BOMB, JOKER BALL and WHIRLPOOL bonuses (a caught token or a
 // developer key): the current ball becomes an armed bomb; the current ball becomes a joker and
 // no bomb is armed; shots are added to the whirlpool and its charge is shown.
-void ArmBomb();
-void GiveJoker();
-void AddWhirlpoolShots(std::int32_t shots);
-// Ends the whirlpool at once: no shots left, the rays and the aim marker gone (a level that is
-// lost, won or left takes its whirlpool with it).
-void ClearWhirlpool();
+void ArmBomb(Shooter& shooter);
+void GiveJoker(Shooter& shooter);
+void AddWhirlpoolShots(Shooter& shooter, BonusState& bonuses, std::int32_t shots);
+// Ends the whirlpool at once: no shots left, the rays and the aim marker (in emitters) gone (a
+// level that is lost, won or left takes its whirlpool with it).
+void ClearWhirlpool(Shooter& shooter, BonusState& bonuses, EmitterState& emitters);
 // A whirlpool shot at the aim point: blasts the balls within 50 units and spends the shot.
-void WhirlpoolShot(BallField& field);
+// fx is told of every ball the blast deletes.
+void WhirlpoolShot(SceneState& scene, RuleEffects& fx, BallField& field);
 // Sets off bomb, a ball of one of the field's trains, where it is (its worldPos, which the caller
 // has brought up to date): blasts the balls within 60, 100 or 130 units by rank. The bomb itself
 // always goes with the blast, even off the visible track, where a blast takes nothing else.
-void DetonateBomb(BallField& field, Ball& bomb);
+void DetonateBomb(SceneState& scene, RuleEffects& fx, BallField& field, Ball& bomb);
 // Removes every ball of the trains (not the pushers, only on the track) strictly inside the
 // area: a sphere of radius around centre, or for a whirlpool a vertical cylinder of radius
 // 50; source, when given, is removed wherever it lies. The n-th ball removed scores 150 × n;
 // freed fish count as saved. centre is taken by value: it may be the place of a ball that the
 // blast removes.
+void BlastBalls(SceneState& scene, RuleEffects& fx, BallField& field, Vec3 centre, float radius, bool whirlpool,
+                const Ball* source = nullptr);
+
+// TRANSITIONAL: the same on the game's scene and shooter, for callers not yet handed them.
+void ClearBonusTokens();
+bool CreateBonus(std::int32_t kind, Ball& ball);
+void ReleaseBonuses(Ball& ball);
+void RemoveBonusesOf(Ball& ball);
+void UpdateBonuses(float dt);
+void ApplyBonus(BonusKind kind);
+void ArmBomb();
+void GiveJoker();
+void AddWhirlpoolShots(std::int32_t shots);
+void ClearWhirlpool();
+void WhirlpoolShot(BallField& field);
 void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool, const Ball* source = nullptr);
 
 }  // namespace bw

@@ -27,8 +27,6 @@ bool OnHiddenBall(const BonusToken& t) { return t.attached && t.ball && t.ball->
 
 }  // namespace
 
-void ResetBonusDrawing() { bonusDrawing = BonusDrawing{}; }
-
 void LoadBonusDrawing(BonusDrawing& g) {
     if (g.loaded) return;
     ForgetOnRelease(&ResetBonusDrawing);
@@ -69,18 +67,6 @@ void DrawBonuses(Device& d, const BonusDrawing& g, const BonusTokenList& tokens)
     d.SetTexture(1, nullptr);
     d.Apply(kStageOneOff);
     d.Apply(alpha);
-}
-
-// ---- TRANSITIONAL ---------------------------------------------------------------------------
-
-Model* BonusTokenModel() {
-    LoadBonusDrawing(bonusDrawing);
-    return bonusDrawing.model;
-}
-
-void DrawBonuses(Device& d) {
-    if (!bonusTokens.Empty()) LoadBonusDrawing(bonusDrawing);
-    DrawBonuses(d, bonusDrawing, bonusTokens);
 }
 
 }  // namespace bw

@@ -14,10 +14,8 @@ Crusher& CrusherOf(Crushers& crushers, const Track& track) {
     return track.crusher == 2 ? crushers.two : crushers.one;
 }
 
-void ResetCrushers() { gameCrushers = {}; }
-Crusher& CrusherOf(const Track& track) { return CrusherOf(gameCrushers, track); }
-
-bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound) {
+bool CreateCrusher(Crusher& crusher, EmitterList& emitters, Device& device, RandomGenerator& random,
+                   mrSound* machineSound) {
     crusher.device = &device;
     crusher.machineSound = machineSound;
     crusher.bodyModel = GetModel("Models\\Common\\Crusher");
@@ -27,15 +25,15 @@ bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound) {
     crusher.bodyTexture = crusher.bodyModel ? GetTexture(crusher.bodyModel->textureName) : nullptr;
     crusher.flameTexture = crusher.flameModel ? GetTexture(crusher.flameModel->textureName) : nullptr;
     crusher.flameEmitter =
-        CreatePresetEmitter(emitterState.gameList, EmitterPreset::CrusherFlame, MatrixTranslation(1500, 0, 0), device);
-    SetEmitterActive(emitterState.gameList, crusher.flameEmitter, false);
+        CreatePresetEmitter(emitters, EmitterPreset::CrusherFlame, MatrixTranslation(1500, 0, 0), device, random);
+    SetEmitterActive(emitters, crusher.flameEmitter, false);
     return crusher.bodyModel && crusher.flameModel && crusher.radarModel && crusher.doorsModel;
 }
 
-void PlaceCrusher(Crusher& crusher, const Mat4* matrix) {
+void PlaceCrusher(Crusher& crusher, EmitterList& emitters, const Mat4* matrix) {
     if (!matrix) return;
     crusher.placement = *matrix;
-    SetEmitterMatrix(emitterState.gameList, crusher.flameEmitter, *matrix);
+    SetEmitterMatrix(emitters, crusher.flameEmitter, *matrix);
 }
 
 void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating) {
@@ -73,18 +71,17 @@ void DrawCrusherFlames(const Crusher& crusher, Device& device) {
     device.Apply(kBlendedOff.With(kUsualWinding).ZWrite(true));
 }
 
-void CrusherSpit(Crusher& crusher) {
+void CrusherSpit(Crusher& crusher, EmitterList& emitters, RandomGenerator& random) {
     if (crusher.flashTimer > 0.001f) return;
     crusher.flashTimer = 0.01f;
-    if (crusher.device)
-        CreatePresetEmitter(emitterState.gameList, EmitterPreset::SpitFire, crusher.placement, *crusher.device);
+    if (crusher.device) CreatePresetEmitter(emitters, EmitterPreset::SpitFire, crusher.placement, *crusher.device, random);
 }
 
-void UpdateCrusher(Crusher& crusher, float dt) {
+void UpdateCrusher(Crusher& crusher, EmitterList& emitters, float dt) {
     crusher.phase += dt * std::numbers::pi_v<float> / 2;
     const float k = crusher.activity <= crusher.alarm ? 10.0f : 2.0f;
     crusher.activity += k * dt * (crusher.alarm - crusher.activity);
-    SetEmitterActive(emitterState.gameList, crusher.flameEmitter, crusher.activity > 0.5f);
+    SetEmitterActive(emitters, crusher.flameEmitter, crusher.activity > 0.5f);
     UpdateCrusherMachine(crusher.machineSound, crusher.activity);
     if (crusher.flashTimer > 0.001f) {
         crusher.flashTimer += dt;

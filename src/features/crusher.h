@@ -13,9 +13,12 @@
 #include "game/track.h"
 #include "platform/device.h"
 #include "platform/math.h"
+#include "platform/rand.h"
 #include "resources/model.h"
 
 namespace bw {
+
+struct EmitterList;
 
 struct Crusher {
     Mat4 placement{};                  // world matrix, from its scene object each frame
@@ -55,13 +58,14 @@ void ResetCrushers();
 Crusher& CrusherOf(const Track& track);
 
 // Loads the four models from Models\Common, their textures, and creates the crusher's flame
-// emitter (switched off, out of sight at x = 1500) in the game list; keeps machineSound. False
-// when a model is missing: the crusher is then never drawn, while its emitter, activity and
-// sound still run.
-bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound);
+// emitter (switched off, out of sight at x = 1500) in emitters, the game's list; keeps
+// machineSound. False when a model is missing: the crusher is then never drawn, while its
+// emitter, activity and sound still run.
+bool CreateCrusher(Crusher& crusher, EmitterList& emitters, Device& device, RandomGenerator& random,
+                   mrSound* machineSound);
 
-// Places the crusher and its flame emitter at matrix; nothing when matrix is null.
-void PlaceCrusher(Crusher& crusher, const Mat4* matrix);
+// Places the crusher and its flame emitter (in emitters) at matrix; nothing when matrix is null.
+void PlaceCrusher(Crusher& crusher, EmitterList& emitters, const Mat4* matrix);
 
 // Draws body, turning radar and doors (opened by the activity) with the texture already on
 // stage 0, following the level slide. Nothing unless all four models exist, nor while
@@ -72,11 +76,16 @@ void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating);
 // activity 0.05 or without the flame model.
 void DrawCrusherFlames(const Crusher& crusher, Device& device);
 
-// A fire burst at the crusher, at most one while its flash timer runs (about every 0.19 s).
-void CrusherSpit(Crusher& crusher);
+// A fire burst at the crusher (in emitters), at most one while its flash timer runs (about every
+// 0.19 s).
+void CrusherSpit(Crusher& crusher, EmitterList& emitters, RandomGenerator& random);
 
 // One frame of the crusher: phase, activity easing (quick to rise, slow to fall), flame emitter
-// on above activity 0.5, machine loop at activity ≥ 0.05, flash timer.
+// (in emitters) on above activity 0.5, machine loop at activity ≥ 0.05, flash timer.
+void UpdateCrusher(Crusher& crusher, EmitterList& emitters, float dt);
+
+// TRANSITIONAL: the same in the game's emitter list with the game's generator.
+bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound);
 void UpdateCrusher(Crusher& crusher, float dt);
 
 }  // namespace bw

@@ -6,17 +6,24 @@
 namespace bw {
 
 namespace {
-EmitterLog* emitterLog = nullptr;
-Device* emitterDevice = nullptr;
 
-void Log(EmitterLog::What what, EmitterPreset preset, int id, const Vec3& position, std::int32_t colour) {
-    if (emitterLog) emitterLog->entries.push_back({what, preset, id, position, colour});
+void Log(EmitterState& state, EmitterLog::What what, EmitterPreset preset, int id, const Vec3& position,
+         std::int32_t colour) {
+    if (state.log) state.log->entries.push_back({what, preset, id, position, colour});
 }
 
-void AddToField(void* field, const Vec3& position, int colour, std::int32_t burstSize) {
-    AddBurstingBall(*static_cast<BallField*>(field), position, colour, burstSize);
+// Where a burst's animation goes: the field, with the generator it draws from.
+struct BurstTarget {
+    BallField* field;
+    RandomGenerator* random;
+};
+
+void AddToField(void* target, const Vec3& position, int colour, std::int32_t burstSize) {
+    auto& t = *static_cast<BurstTarget*>(target);
+    AddBurstingBall(*t.field, *t.random, position, colour, burstSize);
 }
 const char* ParticleTextureOf(int colour) { return BallParticleTexture(colour); }
+
 }  // namespace
 
 int EmitterLog::Count(What what) const {
@@ -31,54 +38,52 @@ int EmitterLog::Created(EmitterPreset preset) const {
     return n;
 }
 
-EmitterLog* SetEmitterLog(EmitterLog* log) {
-    EmitterLog* previous = emitterLog;
-    emitterLog = log;
-    return previous;
-}
-
-void SetEmitterDevice(Device* device) { emitterDevice = device; }
-
-int CreatePresetEmitter(EmitterPreset preset, const Vec3& position) {
+int CreatePresetEmitter(EmitterState& state, RandomGenerator& random, EmitterPreset preset, const Vec3& position) {
     int id = -1;
-    if (emitterDevice)
-        id = CreatePresetEmitter(emitterState.gameList, preset, MatrixTranslation(position), *emitterDevice);
+    if (state.device)
+        id = CreatePresetEmitter(state.gameList, preset, MatrixTranslation(position), *state.device, random);
     // A refused emitter still gets an id of its own, so that its owner's later calls find nothing
     // rather than someone else's emitter.
-    if (id < 0) id = emitterState.nextId++;
-    Log(EmitterLog::What::Create, preset, id, position, 0);
+    if (id < 0) id = state.gameList.nextId++;
+    Log(state, EmitterLog::What::Create, preset, id, position, 0);
     return id;
 }
 
-void CreateWinFountain(const Mat4& matrix) {
-    if (emitterDevice) CreateWinFountain(emitterState.gameList, matrix, *emitterDevice);
+void CreateWinFountain(EmitterState& state, RandomGenerator& random, const Mat4& matrix) {
+    if (state.device) CreateWinFountain(state.gameList, matrix, *state.device, random);
     for (int v = 0; v < PresetVariants(EmitterPreset::WinFountain); ++v)
-        Log(EmitterLog::What::Create, EmitterPreset::WinFountain, -1, matrix.Row(3), 0);
+        Log(state, EmitterLog::What::Create, EmitterPreset::WinFountain, -1, matrix.Row(3), 0);
 }
 
-void SetEmitterMatrix(int id, const Mat4& matrix) { SetEmitterMatrix(emitterState.gameList, id, matrix); }
-
-void SetEmitterActive(int id, bool active) {
-    Log(active ? EmitterLog::What::Activate : EmitterLog::What::Deactivate, EmitterPreset::TokenTrail, id, {}, 0);
-    SetEmitterActive(emitterState.gameList, id, active);
+void SetEmitterMatrix(EmitterState& state, int id, const Mat4& matrix) {
+    SetEmitterMatrix(state.gameList, id, matrix);
 }
 
-void StopEmitter(int id) {
-    Log(EmitterLog::What::Stop, EmitterPreset::TokenTrail, id, {}, 0);
-    StopEmitter(emitterState.gameList, id);
+void SetEmitterActive(EmitterState& state, int id, bool active) {
+    Log(state, active ? EmitterLog::What::Activate : EmitterLog::What::Deactivate, EmitterPreset::TokenTrail, id, {},
+        0);
+    SetEmitterActive(state.gameList, id, active);
 }
 
-void ExplodeBall(BallField& field, const Vec3& position, std::int32_t colour, BurstStyle style) {
-    Log(EmitterLog::What::Explode, EmitterPreset::BurstFlash, -1, position, colour);
-    if (!emitterDevice) {
-        AddBurstingBall(field, position, colour, style == BurstStyle::Normal ? kBurstSizeNormal : kBurstSizeWhirlpool);
+void StopEmitter(EmitterState& state, int id) {
+    Log(state, EmitterLog::What::Stop, EmitterPreset::TokenTrail, id, {}, 0);
+    StopEmitter(state.gameList, id);
+}
+
+void ExplodeBall(EmitterState& state, RandomGenerator& random, BallField& field, const Vec3& position,
+                 std::int32_t colour, BurstStyle style) {
+    Log(state, EmitterLog::What::Explode, EmitterPreset::BurstFlash, -1, position, colour);
+    if (!state.device) {
+        AddBurstingBall(field, random, position, colour,
+                        style == BurstStyle::Normal ? kBurstSizeNormal : kBurstSizeWhirlpool);
         return;
     }
+    BurstTarget target{&field, &random};
     BurstHooks hooks;
     hooks.addBurstingBall = AddToField;
-    hooks.field = &field;
+    hooks.field = &target;
     hooks.particleTexture = ParticleTextureOf;
-    ExplodeBall(hooks, position, colour, style, emitterState.gameList, *emitterDevice);
+    ExplodeBall(hooks, position, colour, style, state.gameList, *state.device, random);
 }
 
 }  // namespace bw

@@ -1,8 +1,8 @@
 // Particle emitters as the trains, shots and bonuses see them: created from a preset at a point
-// by one call and then referred to by id. Every call goes to the game's emitter list
-// (emitterState.gameList) on the device installed with SetEmitterDevice. Without a device the
-// calls still hand out ids (found nowhere afterwards) and still add the bursting-ball animation,
-// so the rules run the same in tests; a log, when installed, records what was asked.
+// by one call and then referred to by id. Every call goes to the game list of an EmitterState on
+// its device. Without a device the calls still hand out ids (found nowhere afterwards) and still
+// add the bursting-ball animation, so the rules run the same in tests; the state's log, when
+// installed, records what was asked.
 #pragma once
 
 #include <cstdint>
@@ -16,24 +16,22 @@ namespace bw {
 
 struct BallField;
 
-// The device the game list's emitters are made on (nullptr: none are made). Not owned.
-void SetEmitterDevice(Device* device);
-
 // Creates an emitter of preset at position in the game list and returns its id. Without a
 // device, or when the device refuses it, the id is still new but names no emitter.
-int CreatePresetEmitter(EmitterPreset preset, const Vec3& position);
+int CreatePresetEmitter(EmitterState& state, RandomGenerator& random, EmitterPreset preset, const Vec3& position);
 // The five fountains of a won level at the crusher placed by matrix, in the game list; each is
 // logged as a WinFountain creation. Nothing is made without a device.
-void CreateWinFountain(const Mat4& matrix);
+void CreateWinFountain(EmitterState& state, RandomGenerator& random, const Mat4& matrix);
 // Moves the emitter with that id; nothing happens for an unknown id.
-void SetEmitterMatrix(int id, const Mat4& matrix);
+void SetEmitterMatrix(EmitterState& state, int id, const Mat4& matrix);
 // Switches the respawning of an untimed emitter; nothing happens for an unknown id.
-void SetEmitterActive(int id, bool active);
+void SetEmitterActive(EmitterState& state, int id, bool active);
 // Lets the emitter spawn no more; it goes away once its particles have died.
-void StopEmitter(int id);
+void StopEmitter(EmitterState& state, int id);
 // The burst of one ball: adds a bursting-ball animation to the field (large for Normal, small
 // for Whirlpool) and the flash and spray emitters at position in the colour's particle texture.
-void ExplodeBall(BallField& field, const Vec3& position, std::int32_t colour, BurstStyle style);
+void ExplodeBall(EmitterState& state, RandomGenerator& random, BallField& field, const Vec3& position,
+                 std::int32_t colour, BurstStyle style);
 
 // What the emitters were asked, for tests. Off unless installed; matrix moves are not logged.
 struct EmitterLog {
@@ -49,7 +47,16 @@ struct EmitterLog {
     int Count(What what) const;
     int Created(EmitterPreset preset) const;
 };
-// Installs log (nullptr removes it); returns the previous one.
+
+// TRANSITIONAL: the same on the game's emitters and generator, and the game's device and log
+// installed (SetEmitterLog returns the previous log).
+void SetEmitterDevice(Device* device);
 EmitterLog* SetEmitterLog(EmitterLog* log);
+int CreatePresetEmitter(EmitterPreset preset, const Vec3& position);
+void CreateWinFountain(const Mat4& matrix);
+void SetEmitterMatrix(int id, const Mat4& matrix);
+void SetEmitterActive(int id, bool active);
+void StopEmitter(int id);
+void ExplodeBall(BallField& field, const Vec3& position, std::int32_t colour, BurstStyle style);
 
 }  // namespace bw

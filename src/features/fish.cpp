@@ -15,9 +15,10 @@
 
 namespace bw {
 
-
 namespace {
 
+// Where every game's fish models come from: a lookup in the process's resource cache, which a test
+// may stand in for. Not game state: it names a service, as the cache it replaces is one.
 FishModelSource fishModelSource = &GetModel;
 
 float Random01(RandomGenerator& random) { return static_cast<float>(random.Next()) / 32768.0f; }
@@ -247,28 +248,5 @@ void ShiftFreedFish(LevelFish& fish) {
         f->bounds[0] -= 1626;
     }
 }
-
-// ---- TRANSITIONAL ---------------------------------------------------------------------------
-
-Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
-                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env) {
-    return CreateFish(list, model, texture, position, bounds, scale1, scale2, env, GameRandom());
-}
-void SpawnLevelFish() { SpawnLevelFish(gameLevelFish, levelParams, GameRandom()); }
-void CreateBubbleFish(Ball& ball) { CreateBubbleFish(gameLevelFish, levelParams, ball, GameRandom()); }
-void TrySpawnBubble(BallField& field) { TrySpawnBubble(gameLevelFish, levelParams, field, GameRandom()); }
-void FreeFish(Ball& ball) { FreeFish(gameLevelFish, playfieldTexts, ball); }
-void DeleteFishOf(Ball& ball) { DeleteFishOf(gameLevelFish, ball); }
-void UpdateFish(Fish& fish, float dt) {
-    if (!UpdateFish(fish, dt, GameRandom())) return;
-    gameLevelFish.bonus += 1500;
-    gameLevelFish.saved += 1;
-}
-void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction) {
-    ScareFish(list, origin, direction, GameRandom());
-}
-void AgeFish() { AgeFish(gameLevelFish); }
-void KeepFishForLevel(std::int32_t env) { KeepFishForLevel(gameLevelFish, env, GameRandom()); }
-void ShiftFreedFish() { ShiftFreedFish(gameLevelFish); }
 
 }  // namespace bw

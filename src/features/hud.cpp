@@ -8,7 +8,6 @@
 #include "features/bonus.h"
 #include "features/rank.h"
 #include "game/score.h"
-#include "gui/pointer.h"
 #include "platform/clock.h"
 #include "render/draw_states.h"
 #include "resources/model.h"
@@ -51,7 +50,7 @@ void ResetHud(Hud& h) {
     h.drawText = drawText;
 }
 
-bool CreateHud(Hud& h, LevelProgress& progress) {
+bool CreateHud(Hud& h, LevelProgress& progress, HudButtonModels& buttonModels) {
     h.hudZ = 220;
     h.hudY = 85.5f;
     progress.needed = 100;
@@ -70,11 +69,8 @@ bool CreateHud(Hud& h, LevelProgress& progress) {
     h.uiModel = CommonModel("UI");
     h.quotaBar = CommonModel("UIProgress");
     h.rankBar = CommonModel("UIProgressExp");
-    auto& buttons = guiPointer.interfaceModels;
-    buttons[static_cast<std::size_t>(InterfaceButton::Menu)] = CommonModel("UIMenuBut");
-    buttons[static_cast<std::size_t>(InterfaceButton::Close)] = CommonModel("UICloseBut");
-    buttons[static_cast<std::size_t>(InterfaceButton::Minimise)] = CommonModel("UIMinBut");
-    buttons[static_cast<std::size_t>(InterfaceButton::WindowMode)] = CommonModel("UIWinBut");
+    buttonModels = {CommonModel("UIMenuBut"), CommonModel("UICloseBut"), CommonModel("UIMinBut"),
+                    CommonModel("UIWinBut")};
     if (!h.uiModel) return false;
     h.uiTexture = GetTexture(h.uiModel->textureName);
     return true;
@@ -98,7 +94,6 @@ void UpdateRank(Hud& h, std::int32_t& rank, std::int32_t points, bool silent) {
     SetText(h.rankLabel, kRanks[r].name, -1, false, 0);
 }
 
-void UpdateRank(Hud& h, std::int32_t points, bool silent) { UpdateRank(h, rankIndex, points, silent); }
 
 void UpdateHudBonus(Hud& h, const BonusState& b, bool bombArmed) {
     struct Timed {
@@ -124,8 +119,6 @@ void UpdateHudBonus(Hud& h, const BonusState& b, bool bombArmed) {
         text[0] = '\0';
     if (h.activeBonus.text != text) SetText(h.activeBonus, text, -1, true, 0);
 }
-
-static_assert(kHudButtonCount == kInterfaceButtonCount);
 
 Mat4 HudPanelMatrix(const Hud& h, const Mat4& view, float transitionTimer) {
     // The panel slides down into place in LevelIntro and up out of view in WindowPending.
@@ -161,9 +154,8 @@ void DrawHud(Device& device, const Hud& h, const LevelProgress& progress, float 
     DrawModel(device, panel, h.rankBar, static_cast<int>(h.rankPercent), false);
     DrawModel(device, panel, h.uiModel, 0, false);
 
-    constexpr InterfaceButton kDrawOrder[] = {InterfaceButton::Menu, InterfaceButton::Close, InterfaceButton::WindowMode,
-                                              InterfaceButton::Minimise};
-    for (InterfaceButton b : kDrawOrder) {
+    constexpr HudButton kDrawOrder[] = {HudButton::Menu, HudButton::Close, HudButton::WindowMode, HudButton::Minimise};
+    for (HudButton b : kDrawOrder) {
         const auto i = static_cast<std::size_t>(b);
         const bool hover = buttons.hover[i];
         if (hover) {
@@ -200,19 +192,6 @@ void DrawHud(Device& device, const Hud& h, const LevelProgress& progress, float 
 void EndHudBlinking(Hud& h, LevelProgress& progress, std::uint32_t tick) {
     if (progress.finishTick != 0 && tick - progress.finishTick > kQuotaBlinkEndMs) progress.finishTick = 0;
     if (h.rankTick != 0 && tick - h.rankTick > kRankAnnounceMs) h.rankTick = 0;
-}
-
-void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTimer, const HudLabels& labels) {
-    const std::uint32_t tick = GetTickCount();
-    guiPointer.interfaceMatrix = HudPanelMatrix(h, device.GetTransform(TransformState::View), transitionTimer);
-    HudButtons buttons;
-    for (std::size_t i = 0; i < buttons.models.size(); ++i) {
-        buttons.models[i] = guiPointer.interfaceModels[i];
-        buttons.hover[i] = guiPointer.interfaceHover[i];
-    }
-    DrawHud(device, h, progress, transitionTimer, labels, buttons, tick);
-    // The quota bar and the announcement only stopped blinking when the panel was drawn.
-    if (h.uiModel && h.quotaBar) EndHudBlinking(h, progress, tick);
 }
 
 }  // namespace bw

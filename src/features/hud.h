@@ -70,11 +70,17 @@ constexpr std::uint32_t kRankAnnounceMs = 10000;
 // is kept). Before the resource device goes, and in tests.
 void ResetHud(Hud& hud);
 
+// The models of the interface buttons on the panel, in the pointer's order: Menu, Close,
+// Minimise, WindowMode (the pointer tests and the panel draws them).
+enum class HudButton : std::int32_t { Menu = 0, Close = 1, Minimise = 2, WindowMode = 3 };
+constexpr int kHudButtonCount = 4;
+using HudButtonModels = std::array<Model*, kHudButtonCount>;
+
 // Sets the anchor, makes the three labels ("main_font.gfd"; a missing font leaves them
-// invisible) and loads the panel, bar and button models from Models\Common, handing the button
-// models to the pointer. Also sets the quota's needed to 100 until a level sets it. False when
-// the "UI" model cannot be loaded: DrawHud then draws nothing.
-bool CreateHud(Hud& hud, LevelProgress& progress);
+// invisible) and loads the panel and bar models from Models\Common, and the button models into
+// buttonModels (null where missing). Also sets the quota's needed to 100 until a level sets it.
+// False when the "UI" model cannot be loaded: DrawHud then draws nothing.
+bool CreateHud(Hud& hud, LevelProgress& progress, HudButtonModels& buttonModels);
 
 // Sets rank to the one score earns. silent (after a profile is loaded): only rank changes.
 // Otherwise a changed rank plays "Sound\Game_Life.ogg", starts the announcement and shows the
@@ -90,7 +96,6 @@ void UpdateHudBonus(Hud& hud, const BonusState& bonuses, bool bombArmed);
 
 // The interface buttons on the panel (Menu, Close, Minimise, WindowMode, as the pointer numbers
 // them): their models and which one the pointer is over. The pointer owns both.
-constexpr int kHudButtonCount = 4;
 struct HudButtons {
     std::array<const Model*, kHudButtonCount> models{};
     std::array<bool, kHudButtonCount> hover{};

@@ -143,12 +143,12 @@ bool Shaded(const PropEntry& e, const LevelPropsState& state) {
 
 // One object of the solid pass: its crusher placed and shown, its animation stepped.
 void UpdateSolidObject(const PropEntry& e, float dt, bool celebrating, const LevelPropsState& state,
-                       Crushers& crushers) {
+                       Crushers& crushers, EmitterList& emitters) {
     SceneObject& o = *e.object;
     const std::uint32_t t = e.traits;
     if (celebrating && (t & PropTrait::Icekill)) return;
     if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
-        PlaceCrusher((t & PropTrait::Crusher1) ? crushers.one : crushers.two, &o.startPose);
+        PlaceCrusher((t & PropTrait::Crusher1) ? crushers.one : crushers.two, emitters, &o.startPose);
         ((t & PropTrait::Crusher1) ? crushers.oneShown : crushers.twoShown) = true;
     }
     if (!(t & PropTrait::Gem) && !(t & PropTrait::CrusherModel)) AnimateSceneObject(o, dt);
@@ -298,13 +298,13 @@ Mat4 ShadowTextureMatrix(const Mat4& view, const LevelScene& scene) {
 }
 
 void UpdateLevelScene(LevelScene& scene, float dt, const GameFlow& flow, const LevelPropsState& state,
-                      Crushers& crushers, RandomGenerator& random) {
+                      Crushers& crushers, EmitterList& emitters, RandomGenerator& random) {
     crushers.oneShown = crushers.twoShown = false;
     if (!scene.props) return;
     ScenePropData& p = *scene.props;
     AdvanceCaustics(p, GetTickCount());
     const bool celebrating = flow.finalLevelFrame > 0;
-    ForEachSolidInDrawOrder(p, [&](const PropEntry& e) { UpdateSolidObject(e, dt, celebrating, state, crushers); });
+    ForEachSolidInDrawOrder(p, [&](const PropEntry& e) { UpdateSolidObject(e, dt, celebrating, state, crushers, emitters); });
     // The gems are drawn twice (back faces, then front faces), and step their animation at each.
     for (const PropEntry& e : p.solidObjects)
         if (e.traits & PropTrait::Gem) {
@@ -413,11 +413,6 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
     // 7. Restore.
     d.Apply(kAfterScene);
     SetWhiteMaterial(d, 1);
-}
-
-void DrawLevelScene(LevelScene& scene, Device& device, float dt) {
-    UpdateLevelScene(scene, dt, gameFlow, levelPropsState, gameCrushers, GameRandom());
-    DrawLevelScene(scene, device, gameFlow, levelPropsState, gameCrushers);
 }
 
 }  // namespace bw

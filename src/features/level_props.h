@@ -102,11 +102,11 @@ void AdvanceCaustics(ScenePropData& props, std::uint32_t tick);
 // One frame of scene, right before DrawLevelScene: steps the caustics, animates the objects by
 // dt (at the pace their drawing always had: the gems and the shadowed ground twice), swells the
 // flares (a resting one starts again with a chance of 1 in 1000 per frame, drawn from random),
-// places the crushers the scene holds and sets their shown flags. The
+// places the crushers the scene holds (with their flames in emitters) and sets their shown flags. The
 // Icekill objects stand still during the final-level celebration (flow.finalLevelFrame > 0).
 // A scene without lists only clears the shown flags.
 void UpdateLevelScene(LevelScene& scene, float dt, const GameFlow& flow, const LevelPropsState& state,
-                      Crushers& crushers, RandomGenerator& random);
+                      Crushers& crushers, EmitterList& emitters, RandomGenerator& random);
 
 // Draws scene in its passes with device while the frame's view matrix is set; objects follow
 // sceneOffsetMatrix, the caustics the slide offset, the blended objects the scene fade of flow,

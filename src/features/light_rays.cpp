@@ -62,10 +62,6 @@ bool CreateLightRays(LightRays& set, const LightRaySetParams& p, Device& device,
                            random);
 }
 
-bool CreateLightRays(LightRays& set, const LightRaySetParams& params, Device& device) {
-    return CreateLightRays(set, params, device, GameRandom());
-}
-
 void UpdateLightRays(LightRays& set, float dt) {
     for (LightRay& ray : set.rays) ray.phase += ray.speed * dt;
     if (!set.vertexBuffer) return;

@@ -159,8 +159,8 @@ int CreateEmitterWith(EmitterList& list, std::uint32_t count, const Vec3& veloci
     e->particles = std::make_unique<Particle[]>(count);
     if (!UpdateEmitter(*e, 0, random)) return -1;
 
-    e->id = emitterState.nextId;
-    emitterState.nextId = emitterState.nextId == INT_MAX ? 0 : emitterState.nextId + 1;
+    e->id = list.nextId;
+    list.nextId = list.nextId == INT_MAX ? 0 : list.nextId + 1;
     int id = e->id;
     list.PushBack(e.release());
     return id;
@@ -168,10 +168,9 @@ int CreateEmitterWith(EmitterList& list, std::uint32_t count, const Vec3& veloci
 
 }  // namespace
 
-void ResetEmitterState() {
-    DestroyEmitters(emitterState.gameList);
-    DestroyEmitters(emitterState.mapList);
-    emitterState.nextId = 0;
+void ResetEmitterState(EmitterState& state) {
+    DestroyEmitters(state.gameList);
+    state.gameList.nextId = 0;
 }
 
 int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float velocityY, float velocityZ,
@@ -335,29 +334,6 @@ void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, Burs
         if (name && *name) texture = name;
     }
     CreatePresetEmitter(list, EmitterPreset::BurstSpray, at, device, random, 0, texture);
-}
-
-// ---- TRANSITIONAL ---------------------------------------------------------------------------
-
-int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float velocityY, float velocityZ,
-                  float accelerationX, float accelerationY, float accelerationZ, float spread, float particleLife,
-                  float emitterLife, float particleSize, std::uint8_t timed, Texture* texture, Device& device,
-                  std::uint8_t additive, float growth, const Mat4& matrix) {
-    return CreateEmitter(list, count, velocityX, velocityY, velocityZ, accelerationX, accelerationY, accelerationZ,
-                         spread, particleLife, emitterLife, particleSize, timed, texture, device, additive, growth,
-                         matrix, GameRandom());
-}
-void UpdateEmitters(EmitterList& list, float dt) { UpdateEmitters(list, dt, GameRandom()); }
-int CreatePresetEmitter(EmitterList& list, EmitterPreset preset, const Mat4& matrix, Device& device, int variant,
-                        std::string_view texture) {
-    return CreatePresetEmitter(list, preset, matrix, device, GameRandom(), variant, texture);
-}
-int CreateWinFountain(EmitterList& list, const Mat4& matrix, Device& device) {
-    return CreateWinFountain(list, matrix, device, GameRandom());
-}
-void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, BurstStyle style, EmitterList& list,
-                 Device& device) {
-    ExplodeBall(hooks, position, colour, style, list, device, GameRandom());
 }
 
 }  // namespace bw

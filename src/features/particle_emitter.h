@@ -73,21 +73,28 @@ struct Emitter {
     Emitter* next = nullptr;          // link in its EmitterList
 };
 
-// A list of emitters, appended at the tail. Destroying the list frees its emitters.
-struct EmitterList : IntrusiveList<Emitter> {};
-
-// The module's state: the two lists of the game and the id counter.
-struct EmitterState {
-    // The game scene's list: shooter, trains, bonuses, fish, props and the GUI windows.
-    EmitterList gameList;
-    // The world map's list (the map updates and draws it, and destroys it with itself).
-    EmitterList mapList;
-    // Id of the next emitter; starts at 0, one more at every creation.
+// A list of emitters, appended at the tail, with the id of its next emitter (0 at first, one more
+// at every creation; an id names at most one emitter of its list). Destroying the list frees its
+// emitters.
+struct EmitterList : IntrusiveList<Emitter> {
     int nextId = 0;
+};
+
+struct EmitterLog;
+
+// The module's state: the game scene's list (shooter, trains, bonuses, fish, props and the GUI
+// windows; the world map keeps a list of its own), the device its emitters are made on and the
+// log of what was asked of it (both not owned, both may be null).
+struct EmitterState {
+    EmitterList gameList;
+    Device* device = nullptr;
+    EmitterLog* log = nullptr;
 };
 extern EmitterState &emitterState;
 
-// Frees both lists and restarts the ids at 0 (tests, program end).
+// Frees the list and restarts its ids at 0, keeping the device and the log (tests, program end).
+void ResetEmitterState(EmitterState& state);
+// TRANSITIONAL: on the game's emitters.
 void ResetEmitterState();
 
 // ---- operations -----------------------------------------------------------------------------

@@ -3,12 +3,21 @@
 // call the rules made before they had an interface of their own.
 #pragma once
 
+#include "features/scene_state.h"
 #include "game/rule_effects.h"
 
 namespace bw {
 
+// Bound for its life to the scene of one game (the game that holds it): not copied, not assigned.
 class SceneEffects final : public RuleEffects {
 public:
+    explicit SceneEffects(const SceneState& scene) : scene_(scene) {}
+    SceneEffects(const SceneEffects&) = delete;
+    SceneEffects& operator=(const SceneEffects&) = delete;
+
+    // The scene these effects change: the bonuses and the emitters are called on it directly.
+    SceneState& scene() { return scene_; }
+
     void Sound(std::string_view file, float volume) override;
     int CreateEmitter(RuleEmitter preset, const Vec3& position) override;
     void MoveEmitter(int id, const Mat4& matrix) override;
@@ -28,6 +37,9 @@ public:
     void LevelStarting() override;
     void CrusherAlarm(int crusher, float alarm) override;
     void CrusherSpits(int crusher) override;
+
+private:
+    SceneState scene_;
 };
 
 }  // namespace bw

@@ -110,16 +110,17 @@ struct LightVolume {
 // Scenery casts shadows except the backdrop and the ground itself; light flares are light.
 // What lies outside the light's view would land outside the texture and is skipped. From the
 // start of the final level's celebration the boss and the crushers are gone, their shadows too.
-void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume& light) {
+void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume& light, bool celebrating,
+                          const Mat4& sceneOffset) {
     if (!scene.props) return;
-    const std::uint32_t gone = gameFlow.finalLevelFrame > 0 ? PropTrait::Icekill | PropTrait::Crusher1 | PropTrait::Crusher2 : 0;
+    const std::uint32_t gone = celebrating ? PropTrait::Icekill | PropTrait::Crusher1 | PropTrait::Crusher2 : 0;
     for (const auto* list : {&scene.props->solidObjects, &scene.props->blendedObjects}) {
         for (const PropEntry& e : *list) {
             if (e.traits & (PropTrait::Ground | PropTrait::Flare | gone)) continue;
             const SceneObject& o = *e.object;
             if ((e.traits & PropTrait::FullAmbient) && o.name == "bg") continue;
             const Mat4 world = SceneObjectWorld(o);
-            if (!light.Reaches(o.model, world * sceneOffsetMatrix)) continue;
+            if (!light.Reaches(o.model, world * sceneOffset)) continue;
             DrawModel(d, world, o.model, static_cast<int>(o.frame), true);
         }
     }
@@ -162,8 +163,8 @@ int WriteBallShadows(BallField& field, const Mat4& lightView, float* vertices, i
     return squares;
 }
 
-bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCasters& casters) {
-    levelPropsState.shadowTexture = nullptr;
+bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, Texture* target, const ShadowCasters& casters) {
+    props.shadowTexture = nullptr;
     if (!target) return false;
     SavedStates saved(d);
     const Mat4 lightView = MatrixLookAtLH(scene.lightPosition, scene.lightTarget, {0, 0, 1});
@@ -177,15 +178,25 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
     d.Apply(kSilhouettes.TextureFactor(ShadowColour(casters.slideOffset)));
     d.SetTexture(0, nullptr);
 
-    DrawSceneSilhouettes(d, scene, light);
-    for (const BonusToken* t : bonusTokens)
-        if (BonusTokenCastsShadow(*t)) DrawModel(d, t->world, BonusTokenModel(), 0, false);
-    if (casters.fishView) {
-        Mat4 world;
-        for (const Fish* f : levelFish)
-            if (FishWorld(*f, *casters.fishView, &world) && light.Reaches(f->model, world)) DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
+    DrawSceneSilhouettes(d, scene, light, casters.celebrating, casters.sceneOffset);
+    if (casters.tokens && casters.tokenDrawing) {
+        for (const BonusToken* t : *casters.tokens) {
+            if (!BonusTokenCastsShadow(*t)) continue;
+            LoadBonusDrawing(*casters.tokenDrawing);
+            DrawModel(d, t->world, casters.tokenDrawing->model, 0, false);
+        }
     }
-    if (casters.shooter) DrawShooterShadow(d, casters.playing);
+    if (casters.fishView && casters.fish) {
+        Mat4 world;
+        for (const Fish* f : *casters.fish)
+            if (FishWorld(*f, *casters.fishView, &world) && light.Reaches(f->model, world))
+                DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
+    }
+    if (casters.shooter && casters.shooterState && casters.shooterDrawing && casters.bonuses) {
+        // The pass runs before the shooter is drawn: the first frame's pass looks the parts up.
+        if (!casters.shooterDrawing->loaded) LoadShooterModels(*casters.shooterDrawing, *casters.shooterState);
+        DrawShooterShadow(d, *casters.shooterDrawing, *casters.shooterState, *casters.bonuses, casters.playing);
+    }
 
     // Ball spots, scaled by how dark the silhouettes are, so they fade with them during a slide.
     BallField* field = casters.field;
@@ -208,7 +219,7 @@ bool ShadowPass(Device& d, LevelScene& scene, Texture* target, const ShadowCaste
     }
 
     d.EndRenderToTexture();
-    levelPropsState.shadowTexture = target;
+    props.shadowTexture = target;
     return true;
 }
 

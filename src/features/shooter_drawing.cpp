@@ -65,7 +65,7 @@ void DrawWhirlpoolRays(Device& d, const ShooterDrawing& g, const Shooter& s) {
     // height of the balls the whirlpool takes.
     const float k = s.whirlLevel;
     const Mat4 world = MatrixRotationX(kPi / 2) * MatrixScaling(k, k, k) * MatrixRotationY(0.002f * s.raysAngle) *
-                       MatrixTranslation(whirlAimX, 40, whirlAimZ);  // the shooter's own once the rules keep it there
+                       MatrixTranslation(s.whirlAimX, 40, s.whirlAimZ);
     GlowStates(d);
     d.SetTexture(0, g.raysTexture);
     DrawModel(d, world, g.megaRays, 0, false);
@@ -110,8 +110,6 @@ void LoadShooterModels(ShooterDrawing& g, Shooter& s) {
     if (!s.ballModel) s.ballModel = GetModel("Models\\Common\\Ball");
     if (g.shipManip && g.shipManip->frames > 0) s.throwFrameCount = static_cast<std::int32_t>(g.shipManip->frames);
 }
-
-void ResetShooterDrawing() { shooterDrawing = ShooterDrawing{}; }
 
 Mat4 ShipMatrix(const Shooter& s) { return Mirror() * ShipPlacement(s); }
 
@@ -172,21 +170,6 @@ void DrawShooterShadow(Device& d, const ShooterDrawing& g, const Shooter& s, con
     DrawModel(d, ship, g.shipBody, 0, false);
     DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame), false);
     if (playing) DrawCurrentBall(d, g, s, bonuses, false);
-}
-
-// ---- TRANSITIONAL -----------------------------------------------------------------------------
-
-void LoadShooterModels() { LoadShooterModels(shooterDrawing, shooter); }
-Mat4 ShipMatrix() { return ShipMatrix(shooter); }
-Mat4 CurrentBallMatrix() { return CurrentBallMatrix(shooter); }
-void DrawShooter(Device& d, const BallField& field, bool playing) {
-    UpdateShooterDrawing(shooterDrawing, shooter);
-    DrawShooter(d, shooterDrawing, shooter, bonusState, rankIndex, field, playing);
-}
-void DrawShooterShadow(Device& d, bool playing) {
-    // The shadow pass runs before the shooter is drawn: the first frame's pass looks the parts up.
-    if (!shooterDrawing.loaded) LoadShooterModels();
-    DrawShooterShadow(d, shooterDrawing, shooter, bonusState, playing);
 }
 
 }  // namespace bw

@@ -189,14 +189,14 @@ void CreateLabels(WorldMap& map) {
 
 // Reads Levels\Mini.a into the scene objects and finds the waypoints; false when the file is
 // missing or damaged (nothing is added then).
-bool LoadMapScene(WorldMap& map) {
+bool LoadMapScene(WorldMap& map, RandomGenerator& random) {
     std::vector<std::uint8_t> bytes;
     std::vector<SceneObjectRecord> records;
     if (ReadDataFile(kMapFile, bytes) != FileResult::Ok || !ParseLevelScene(bytes.data(), bytes.size(), records))
         return false;
     for (const SceneObjectRecord& record : records) {
         auto object = std::make_unique<SceneObject>();
-        if (!LoadSceneObject(*object, record, 0) || object->model->kind == ModelKind::Path) continue;
+        if (!LoadSceneObject(*object, record, 0, random) || object->model->kind == ModelKind::Path) continue;
         map.sceneObjects.push_back(std::move(object));
     }
     for (const auto& object : map.sceneObjects) {
@@ -367,7 +367,7 @@ void DrawMapScene(const WorldMap& map, Device& device) {
     DrawLightRays(map.rays, device, 1);                // 8.
     DrawFloatingTexts(device, map.texts, map.textObjects);  // 9.
     if (anisotropy) device.Apply(kLinearMinify.MagFilter(0, TextureFilter::Linear));
-    DrawEmitters(emitterState.mapList, device);  // 10.
+    DrawEmitters(map.emitters, device);  // 10.
 }
 
 void DrawVeil(const WorldMap& map, Device& device) {
@@ -407,7 +407,7 @@ bool ShoalShown(const WorldMap& map, int shoal) {
 bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random) {
     DestroyWorldMap(map);
     map.device = &device;
-    bool complete = LoadMapScene(map);
+    bool complete = LoadMapScene(map, random);
 
     map.trailTexture = GetTexture("Tracer.dds");
     map.trailBuffer = CreateTrailBuffer(device);
@@ -433,7 +433,7 @@ bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random) {
     map.tutorialMatrix = MatrixTranslation(0, 10, 270);
     CreateLabels(map);
 
-    CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapBubbles, Mat4{}, device, random);
+    CreatePresetEmitter(map.emitters, EmitterPreset::MapBubbles, Mat4{}, device, random);
     return complete;
 }
 
@@ -442,7 +442,7 @@ void DestroyWorldMap(WorldMap& map) {
     for (TextObject& label : map.labels) FreeText(label);
     DestroyLightRays(map.rays);
     ReleaseFloatingTextObjects(map.textObjects);
-    DestroyEmitters(emitterState.mapList);
+    DestroyEmitters(map.emitters);
     // The shoals' fish lists cannot be assigned, so the map is made anew in place; their
     // destructors free the fish (their models are the cache's).
     std::destroy_at(&map);
@@ -583,7 +583,7 @@ void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random)
                                         : nullptr;
             if (at) {
                 const Vec3 where = WaypointWorld(map, *at).Row(3) + Vec3{0, 5, 0};
-                if (map.device) CreatePresetEmitter(emitterState.mapList, EmitterPreset::MapFlare, MatrixTranslation(where), *map.device, random);
+                if (map.device) CreatePresetEmitter(map.emitters, EmitterPreset::MapFlare, MatrixTranslation(where), *map.device, random);
             }
         }
     }
@@ -613,7 +613,7 @@ void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random)
     if (map.covering) {
         UpdateLightRays(map.rays, dt);
         UpdateFloatingTexts(map.texts, dt);
-        UpdateEmitters(emitterState.mapList, dt, random);
+        UpdateEmitters(map.emitters, dt, random);
     }
 }
 
@@ -731,30 +731,6 @@ bool MapClick(WorldMap& map, GameFlow& flow, const Model& pointerModel, const Ma
 void ScareMapFish(WorldMap& map, const Vec3& origin, const Vec3& direction, RandomGenerator& random) {
     for (int s = 0; s < kShoalCount; ++s)
         if (ShoalShown(map, s)) ScareFish(map.shoals[static_cast<std::size_t>(s)], origin, direction, random);
-}
-
-// ---- TRANSITIONAL ---------------------------------------------------------------------------
-
-bool CreateWorldMap(Device& device) { return CreateWorldMap(worldMap, device, GameRandom()); }
-void DestroyWorldMap() { DestroyWorldMap(worldMap); }
-void ReleaseMapBuffers() { ReleaseMapBuffers(worldMap); }
-bool RecreateMapBuffers(Device& device) { return RecreateMapBuffers(worldMap, device); }
-void OpenMap() { OpenMap(worldMap, gameFlow); }
-void ReopenMapForRefusedLevel() { ReopenMapForRefusedLevel(worldMap, gameFlow); }
-void StartMapAt(int profileLevel) { StartMapAt(worldMap, profileLevel); }
-void SelectWaypoint(int i) { SelectWaypoint(worldMap, i); }
-void RecordLevelCompletion(PlayerRecord& player) { RecordLevelCompletion(worldMap, gameFlow, player); }
-void UpdateMap(Device& device, float dt) {
-    UpdateMap(worldMap, gameFlow, dt, GameRandom());
-    DrawMap(worldMap, device);
-}
-Mat4 TutorialOkPlacement() { return TutorialOkPlacement(worldMap); }
-Mat4 TutorialOkCaptionPlacement() { return TutorialOkCaptionPlacement(worldMap); }
-bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
-    return MapHover(worldMap, pointerModel, pointerWorld, view);
-}
-bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
-    return MapClick(worldMap, gameFlow, pointerModel, pointerWorld, view);
 }
 
 }  // namespace bw

@@ -10,7 +10,7 @@
 //           draw) · the pointer (hover and click).
 //
 // Ownership: the map owns its scene objects, its trail buffer, its rays, its labels, its shoals
-// of fish, its floating texts and its emitter list (emitterState.mapList). Models and textures
+// of fish, its floating texts and its emitter list. Models and textures
 // belong to the resource cache.
 #pragma once
 
@@ -29,6 +29,7 @@
 #include "game/level_scene.h"
 #include "platform/device.h"
 #include "platform/math.h"
+#include "features/particle_emitter.h"
 #include "platform/rand.h"
 #include "resources/model.h"
 #include "resources/text.h"
@@ -128,6 +129,7 @@ struct WorldMap {
     std::array<FishList, kShoalCount> shoals;   // their fish, environment 0
     FloatingTextPool texts;                     // "Locked!", "Level …": the playfield's are not drawn over the map
     mutable FloatingTextObjects textObjects;    // the texts as laid out by the last draw
+    EmitterList emitters;      // its bubbles and flares: the map updates, draws and destroys them
     Device* device = nullptr;  // the device the map was built on (not owned): its flares are made there
 };
 

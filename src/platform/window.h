@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/device.h"
 #include "platform/input_devices.h"
 #include "platform/null_device.h"
@@ -81,6 +82,15 @@ public:
     virtual std::unique_ptr<Device> CreateDevice(const PresentParameters& params) = 0;
     // The input devices bound to this window (owned by the window).
     virtual InputDevices& Input() = 0;
+    // Waits up to ms on the installed clock for a key press or a mouse click in the window and
+    // takes it; true when one came. Other events stay queued for PollEvent.
+    virtual bool WaitForPress(std::uint32_t ms) {
+        SleepMs(ms);
+        return false;
+    }
+    // How long the frame loop waits from one frame to the next to keep the display's pace, in
+    // milliseconds; 0 when the buffer swap itself waits for the display, or pacing is turned off.
+    virtual double FramePacingMs() const { return 0; }
 
 protected:
     bool TakePosted(WindowEvent& event) {
@@ -131,6 +141,15 @@ public:
         return device;
     }
     InputDevices& Input() override { return input; }
+    bool WaitForPress(std::uint32_t ms) override {
+        if (pressesWaiting > 0) {
+            --pressesWaiting;
+            return true;
+        }
+        SleepMs(ms);
+        return false;
+    }
+    double FramePacingMs() const override { return pacingMs; }
 
     WindowDesc desc;
     std::deque<WindowEvent> events;
@@ -138,6 +157,8 @@ public:
     int cursorX = 400, cursorY = 300;
     bool shown = false, minimised = false, failDevice = false;
     int closeAfterIdlePolls = 0;  // when set: the close button is pressed after that many empty polls
+    int pressesWaiting = 0;       // presses that end that many waits of WaitForPress at once
+    double pacingMs = 0;          // what FramePacingMs answers
     NullDevice* lastDevice = nullptr;  // the device made last; owned by the caller of CreateDevice
     std::shared_ptr<const NullDevice::Life> lastDeviceLife;  // its resource count, after it too
     // Makes the devices when set (a test's recording device); else they are null devices.

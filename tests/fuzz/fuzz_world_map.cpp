@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteText(dataFolder / "Levels" / "Mini.a", std::string_view(reinterpret_cast<const char*>(data), size));
     CreateWorldMap(map, device, mapRandom);
     // The bubbles owe nothing to the file and cost most of a frame: only the flares stay.
-    DestroyEmitters(emitterState.mapList);
+    DestroyEmitters(map.emitters);
     Model* pointer = GetModel("Models\\Common\\CheckPoint");
 
     // "MainMenu.Start" with a new profile's progress, then the map opened and the tracer run.

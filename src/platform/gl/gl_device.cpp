@@ -203,14 +203,12 @@ public:
         glBindTexture(GL_TEXTURE_2D, id_);
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, gl_.swizzle);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-        if (!s3tc_) {
+        if (!s3tc_)
             for (std::uint32_t i = 0; i < levels; ++i)
                 glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), gl_.internal, static_cast<GLsizei>(LevelWidth(i)),
                              static_cast<GLsizei>(LevelHeight(i)), 0, gl_.format, gl_.type, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-        } else {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        }
+        // Sampling reaches only the levels sent so far (see Unlock); a render target is drawn, not sent.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, target ? static_cast<GLint>(levels - 1) : 0);
     }
     ~GlTexture() override {
         device_.Destroyed(this);
@@ -242,14 +240,12 @@ public:
             glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, w, h, gl_.format, gl_.type, staging_.data());
         }
         uploaded_ |= 1u << level;
-        // The first level alone is enough for a full chain: the driver derives the rest (the
-        // data's own levels, uploaded after it, replace what it derived).
-        if (level == 0 && levels() > 1 && !s3tc_) glGenerateMipmap(GL_TEXTURE_2D);
-        if (s3tc_) {
-            std::uint32_t top = 0;
-            while (top + 1 < levels() && (uploaded_ & (1u << (top + 1)))) ++top;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(top));
-        }
+        // Every level is sent by its owner (the DDS reader sends the whole chain), so nothing is
+        // derived here: sampling is limited to the unbroken run of levels sent from level 0, and a
+        // texture whose later levels never come samples its sharpest one rather than empty ones.
+        std::uint32_t top = 0;
+        while (top + 1 < levels() && (uploaded_ & (1u << (top + 1)))) ++top;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(top));
         staging_.clear();
         staging_.shrink_to_fit();
     }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gl/gl_device.h"
 
@@ -200,7 +202,11 @@ SDL_Surface* SurfaceOf(const WindowImage& image) {
 
 class SdlWindow final : public Window {
 public:
-    SdlWindow(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    SdlWindow(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {
+        // Measuring the frame's cost needs it unpaced: no vsync and no limiter.
+        const char* off = std::getenv("BRINEWICK_NO_FRAME_LIMIT");
+        unpaced_ = off && *off && std::strcmp(off, "0") != 0;
+    }
     ~SdlWindow() override {
         if (cursor_) {
             SDL_SetCursor(SDL_GetDefaultCursor());
@@ -305,6 +311,23 @@ public:
         return device;
     }
     InputDevices& Input() override { return input_; }
+    bool WaitForPress(std::uint32_t ms) override {
+        const std::uint32_t start = GetTickCount();
+        for (std::uint32_t spent = 0; spent < ms; spent = GetTickCount() - start) {
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms - spent))) continue;
+            // The press is taken whole: it neither types nor clicks in what comes next.
+            if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN) return true;
+            input_.OnEvent(e);
+            WindowEvent event;
+            if (Translate(e, event)) {
+                pending_.push_back(event);
+                if (event.type == WindowEventType::Close) return true;  // nobody waits to be let go
+            }
+        }
+        return false;
+    }
+    double FramePacingMs() const override { return pacingMs_; }
 
 private:
     void Activate(bool on) {
@@ -337,8 +360,19 @@ private:
         } else if (params.windowed) {
             LeaveFullScreen();
         }
-        SDL_GL_SetSwapInterval(params.presentImmediate ? 0 : 1);  // fails under Xvfb: not an error
+        // The swap waits for the display unless the device asks not to or pacing is off; where
+        // the driver cannot wait (Xvfb: not an error), the frame loop keeps the display's pace.
+        swapWaits_ = !params.presentImmediate && !unpaced_ && SDL_GL_SetSwapInterval(1) == 0;
+        if (!swapWaits_) SDL_GL_SetSwapInterval(0);
+        UpdatePacing();
         return true;
+    }
+    // The display's frame interval for the frame loop to wait, 60 Hz when the display does not
+    // say; none when the swap waits by itself.
+    void UpdatePacing() {
+        SDL_DisplayMode mode;
+        const int hz = SDL_GetCurrentDisplayMode(Display(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        pacingMs_ = swapWaits_ || unpaced_ ? 0 : 1000.0 / hz;
     }
     void LeaveFullScreen() {
         if (!fullScreen_) return;
@@ -375,6 +409,7 @@ private:
                         out = {WindowEventType::Minimised, 0, false, 0};
                         return true;
                     case SDL_WINDOWEVENT_RESTORED: out = {WindowEventType::Restored, 0, false, 0}; return true;
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: UpdatePacing(); return false;
                     default: return false;
                 }
             case SDL_KEYDOWN: {
@@ -399,6 +434,9 @@ private:
     int bufferWidth_ = 0, bufferHeight_ = 0;  // the device's back buffer
     bool fullScreen_ = false;
     bool focused_ = false;
+    bool unpaced_ = false;    // BRINEWICK_NO_FRAME_LIMIT: neither vsync nor limiter
+    bool swapWaits_ = false;  // the driver took the swap interval of one
+    double pacingMs_ = 0;     // FramePacingMs
     Uint32 minimiseAskedAt_ = 0;  // SDL ticks of a minimise not yet seen to happen; 0: none
 };
 
