@@ -1,7 +1,7 @@
 // Fields for the tests of the trains. RulesFieldTest plays on a Rules of its own with its effects
-// recorded: the rules alone. FieldTest plays on the one game of the process with the scene's
-// effects, for the tests that watch the features too (tokens, fish, emitters, sounds): every
-// state the rules read is reset, sounds and emitters are recorded, the clock is manual and the
+// recorded: the rules alone. FieldTest plays on a Game of its own with the scene's effects, for
+// the tests that watch the features too (tokens, fish, emitters, sounds): the state the rules
+// read is set for a straight track, sounds and emitters are recorded, the clock is manual and the
 // game's generator seeded.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/effects.h"
@@ -129,12 +130,17 @@ protected:
     ScopedClock scopedClock{clock};
 };
 
-class FieldTest : public ::testing::Test {
+// The game a field fixture plays on, made before the fixture that is bound to it.
+struct OwnedGame {
+    std::unique_ptr<Game> owned = std::make_unique<Game>();
+};
+
+// The field on a game with its scene: FieldTest plays on a Game of its own, which its tests reach
+// through game(); OneGameFieldTest on the process's one game.
+class GameFieldTest : public ::testing::Test {
 protected:
-    // The game played on. The scene effects still reach the features of the process's one game,
-    // so that is the game played on; a test names its state through game() only, and the
-    // fixture owns a Game of its own as soon as the effects are bound to theirs.
-    Game& game() const { return TransitionalGame(); }
+    explicit GameFieldTest(Game& game) : game_(game) {}
+    Game& game() const { return game_; }
 
     void SetUp() override {
         Game& g = game();
@@ -165,7 +171,7 @@ protected:
         g.crushers.one = g.crushers.two = Crusher{};
         ClearFloatingTexts(g.playfieldTexts);
         previousSounds_ = SetSoundLog(&sounds);
-        previousEmitters_ = SetEmitterLog(&emitters);
+        previousEmitters_ = std::exchange(g.emitterState.log, &emitters);
         FillTestTrack(g.tracks.track1);
         g.tracks.pathsLoaded = 1;
     }
@@ -176,7 +182,7 @@ protected:
         g.ballField.shadowBuffer.reset();  // made on a test's device
         CloseSoundBuffers();  // the rules' sounds, refused without a decoder, are forgotten
         SetSoundLog(previousSounds_);
-        SetEmitterLog(previousEmitters_);
+        g.emitterState.log = previousEmitters_;
         ClearTokensAndFish();
         SetFishModelSource(previousFishModels_);
         g.tracks.pathsLoaded = 0;
@@ -229,9 +235,22 @@ protected:
     ScopedClock scopedClock{clock};
 
 private:
+    Game& game_;
     SoundLog* previousSounds_ = nullptr;
     EmitterLog* previousEmitters_ = nullptr;
     FishModelSource previousFishModels_ = nullptr;
+};
+
+class FieldTest : private OwnedGame, public GameFieldTest {
+protected:
+    FieldTest() : GameFieldTest(*owned) {}
+};
+
+// TRANSITIONAL: the field on the process's one game, for the tests that still read its state by
+// the modules' reference names.
+class OneGameFieldTest : public GameFieldTest {
+protected:
+    OneGameFieldTest() : GameFieldTest(TransitionalGame()) {}
 };
 
 }  // namespace bw::testing
