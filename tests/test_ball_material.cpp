@@ -160,6 +160,23 @@ TEST_F(BallMaterialTest, ColoursSixToNineStayApartFromThePaletteInEveryChapter) 
     }
 }
 
+TEST_F(BallMaterialTest, ReleasingTheCacheForgetsTheDecalsOfEveryLivingState) {
+    ShowLevel(5);
+    BallMaterialState other;
+    SetBallMaterial(looks, flow, device, 0, 1, 0);
+    SetBallMaterial(other, flow, device, 1, 1, 0);
+    {
+        BallMaterialState gone;  // stops being forgotten as it goes
+        SetBallMaterial(gone, flow, device, 2, 1, 0);
+    }
+    ReleaseResources();
+    for (const BallMaterialState* state : {&looks, &other})
+        for (const Texture* t : state->decals) EXPECT_EQ(t, nullptr);
+    SetBallMaterial(looks, flow, device, 0, 1, 0);
+    EXPECT_NE(device.GetTexture(0), nullptr);
+    EXPECT_EQ(device.GetTexture(0), GetTexture("Decal01.dds")) << "resolved again from the new cache";
+}
+
 TEST(BallChapter, LevelsAboveFiftyUseTheLastChapter) {
     const std::pair<int, int> cases[] = {{1, 0}, {9, 0}, {10, 1}, {23, 2}, {48, 4}, {51, 5}, {54, 5}, {81, 5}, {0, 0}};
     for (auto [level, chapter] : cases) EXPECT_EQ(BallChapterOfLevel(level), chapter) << level;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "game/ball_material.h"
 #include "game/bonus_state.h"
@@ -183,7 +184,18 @@ private:
 
 }  // namespace
 
-BallField::~BallField() { FreeEverything(*this); }
+BallField::~BallField() {
+    StopForgetting(this);
+    FreeEverything(*this);
+}
+
+namespace {
+// The burst models are the cache's: a field that holds them drops them when the cache is released.
+void ForgetModelsOnRelease(BallField& field) {
+    if (!field.burstModelLarge && !field.burstModelSmall) return;
+    ForgetOnRelease(&field, [&field] { field.burstModelLarge = field.burstModelSmall = nullptr; });
+}
+}  // namespace
 
 namespace {
 // Moves every element of from onto the end of to, in order.
@@ -199,8 +211,9 @@ BallField& BallField::operator=(BallField&& other) noexcept {
     TakeList(flying, other.flying);
     TakeList(bursting, other.bursting);
     shadowBuffer = std::move(other.shadowBuffer);
-    burstModelLarge = other.burstModelLarge;
-    burstModelSmall = other.burstModelSmall;
+    burstModelLarge = std::exchange(other.burstModelLarge, nullptr);
+    burstModelSmall = std::exchange(other.burstModelSmall, nullptr);
+    ForgetModelsOnRelease(*this);
     spawnThreshold = other.spawnThreshold;
     fishTimer = other.fishTimer;
     trainCount = other.trainCount;
@@ -224,10 +237,10 @@ void DeleteBall(RuleEffects& fx, Ball* ball) {
 
 
 bool CreateFieldDeviceObjects(BallField& field, Device& device) {
-    ForgetOneGamesModelsOnRelease(field);
     field.shadowBuffer = device.CreateVertexBuffer(38400, Usage::WriteOnly | Usage::Dynamic, Fvf::Model, Pool::Default);
     field.burstModelLarge = GetModel("Models\\Common\\BallBlow");
     field.burstModelSmall = GetModel("Models\\Common\\BallBlow01");
+    ForgetModelsOnRelease(field);
     return field.shadowBuffer != nullptr;
 }
 

@@ -25,8 +25,7 @@ struct BallField {
     IntrusiveList<Ball> flying;    // the shots in flight, oldest first; the list owns them
     std::unique_ptr<VertexBuffer> shadowBuffer;  // 200 shadow squares
     IntrusiveList<Ball> bursting;  // the bursting-ball animations; the list owns them
-    // Owned by the resource cache: whoever releases the cache while the field lives forgets them
-    // first; ReleaseResources itself forgets those of the one game's field.
+    // Owned by the resource cache; ReleaseResources forgets them while the field lives.
     Model* burstModelLarge = nullptr;  // "BallBlow"
     Model* burstModelSmall = nullptr;  // "BallBlow01"
     float spawnThreshold = 0.6f;  // pusher pos at which a train starts the next one on its track
@@ -103,9 +102,6 @@ void UpdateBallField(BallField& field, float dt);
 void SettleBallField(BallField& field, float dt);
 void DrawBallField(BallField& field, Device& device, float dt);  // SettleBallField, then DrawBallField
 void DrawBallField(const BallField& field, Device& device);       // the one game's looks and flow
-// ReleaseResources forgets the burst models of the one game's field (any other field is left to
-// its owner).
-void ForgetOneGamesModelsOnRelease(const BallField& field);
 void RemoveTrain(BallField& field, int index);
 void ClearBallField(BallField& field);
 void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour, std::int32_t burstSize);

@@ -94,7 +94,7 @@ Texture* Decal(BallMaterialState& state, const char* name) {
         if (std::strcmp(kDecalNames[i], name) != 0) continue;
         Texture*& slot = state.decals[i];
         if (!slot) {
-            ForgetOneGamesDecalsOnRelease(state);
+            ForgetOnRelease(&state, [&state] { state.decals = {}; });
             slot = GetTexture(name);
         }
         return slot;
@@ -120,6 +120,13 @@ std::int32_t JokerChannel(std::uint32_t tick, std::uint32_t offset) {
 
 }  // namespace
 
+
+BallMaterialState::~BallMaterialState() { StopForgetting(this); }
+
+BallMaterialState& BallMaterialState::operator=(BallMaterialState&&) noexcept {
+    decals = {};
+    return *this;
+}
 
 int BallChapterOfLevel(int level) { return std::clamp(level / 10, 0, kBallChapters - 1); }
 

@@ -41,10 +41,16 @@ extern const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours];
 struct GameFlow;
 
 // The module's state: decal textures resolved once from the resource cache. They are the
-// cache's textures: whoever releases the cache while the state lives empties it first
-// (state = {}); the one game's is emptied by ReleaseResources itself.
+// cache's textures: ReleaseResources forgets them while the state lives, and state = {} does
+// (they are resolved again when next used). Not copied: each state is known to the cache.
 struct BallMaterialState {
     std::array<Texture*, 8> decals{};  // Decal01…05, BombTexMap, DecalJoker, spare
+
+    BallMaterialState() = default;
+    ~BallMaterialState();
+    BallMaterialState(const BallMaterialState&) = delete;
+    BallMaterialState& operator=(const BallMaterialState&) = delete;
+    BallMaterialState& operator=(BallMaterialState&&) noexcept;  // forgets this state's textures
 };
 
 // The palette chapter of a level: level / 10, and 5 for 50 and above (the start-up scene 81
@@ -69,10 +75,6 @@ void SetBallMaterial(BallMaterialState& state, const GameFlow& flow, Device& dev
 // The burst particle texture of colour 0…5 in the flow's chapter; "Particle.dds" for every
 // other code.
 const char* BallParticleTexture(const GameFlow& flow, std::int32_t colour);
-
-// TRANSITIONAL: the one game's material state: ReleaseResources empties it (the state named
-// must be that game's to be registered; any other is left to its owner). Goes with the one game.
-void ForgetOneGamesDecalsOnRelease(const BallMaterialState& state);
 
 // TRANSITIONAL: the same on the one game's material state and flow.
 extern BallMaterialState &ballMaterialState;

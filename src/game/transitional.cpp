@@ -33,14 +33,6 @@ void DrawBallField(BallField& field, Device& device, float dt) {
 void DrawBallField(const BallField& field, Device& device) {
     DrawBallField(field, G().ballMaterialState, G().gameFlow, device);
 }
-void ForgetOneGamesModelsOnRelease(const BallField& field) {
-    if (&field != &G().ballField) return;
-    ForgetOnRelease([] { G().ballField.burstModelLarge = G().ballField.burstModelSmall = nullptr; });
-}
-
-void ForgetOneGamesDecalsOnRelease(const BallMaterialState& state) {
-    if (&state == &G().ballMaterialState) ForgetOnRelease(&ResetBallMaterialState);
-}
 void ResetBallMaterialState() { G().ballMaterialState = {}; }
 int CurrentBallChapter() { return CurrentBallChapter(G().gameFlow); }
 Material BallMaterial(std::int32_t colour, float alpha) { return BallMaterial(G().gameFlow, colour, alpha); }
