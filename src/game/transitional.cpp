@@ -5,8 +5,8 @@
 #include "app/game.h"
 #include "game/ball_field.h"
 #include "game/ball_material.h"
-#include "game/game_flow.h"
 #include "game/bonus_state.h"
+#include "game/game_flow.h"
 #include "game/level_loading.h"
 #include "game/level_scene.h"
 #include "game/matching.h"
@@ -14,8 +14,6 @@
 #include "game/shooter.h"
 #include "game/shot.h"
 #include "game/train.h"
-#include "resources/model.h"
-#include "resources/resource_cache.h"
 
 namespace bw {
 
