@@ -1,4 +1,4 @@
-// Picture tests of the game's drawing with the generated data: a clean field (FieldTest) on the
+// Picture tests of the game's drawing with the generated data: a clean field (OneGameFieldTest) on the
 // offscreen OpenGL device of gl_picture.h, with the build's data folder behind the resource
 // cache and the play camera. Skipped when no OpenGL 3.3 context or no generated data exists.
 #pragma once
@@ -20,7 +20,7 @@
 
 namespace bw {
 
-class DrawingPictureTest : public GlPictureTest<testing::FieldTest, 128> {
+class DrawingPictureTest : public GlPictureTest<testing::OneGameFieldTest, 128> {
 protected:
     static constexpr int kSize = kWidth;
     void SetUp() override {
@@ -49,7 +49,7 @@ protected:
             SetResourceDevice(nullptr);
             SetDataFolder(CurrentFolder());
         }
-        FieldTest::TearDown();
+        OneGameFieldTest::TearDown();
     }
     void Clear() { gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, kBackground, 1); }
     // Pixels that differ from the background, and their mean position.

@@ -1,8 +1,8 @@
 // Fields for the tests of the trains. RulesFieldTest plays on a Rules of its own with its effects
-// recorded: the rules alone. FieldTest plays on the one game of the process with the scene's
-// effects, for the tests that watch the features too (tokens, fish, emitters, sounds): every
-// state the rules read is reset, sounds and emitters are recorded, the clock is manual and the
-// generator seeded.
+// recorded: the rules alone. FieldTest plays on a Game of its own with the scene's effects, for
+// the tests that watch the features too (tokens, fish, emitters, sounds): the state the rules
+// read is set for a straight track, sounds and emitters are recorded, the clock is manual and the
+// game's generator seeded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audio/effects.h"
@@ -129,70 +130,84 @@ protected:
     ScopedClock scopedClock{clock};
 };
 
-class FieldTest : public ::testing::Test {
+// The game a field fixture plays on, made before the fixture that is bound to it.
+struct OwnedGame {
+    std::unique_ptr<Game> owned = std::make_unique<Game>();
+};
+
+// The field on a game with its scene: FieldTest plays on a Game of its own, which its tests reach
+// through game(); OneGameFieldTest on the process's one game.
+class GameFieldTest : public ::testing::Test {
 protected:
+    explicit GameFieldTest(Game& game) : game_(game) {}
+    Game& game() const { return game_; }
+
     void SetUp() override {
-        srand(1);
-        ClearBallField(ballField);
-        ballField.fishTimer = 0;
-        ballField.colourCount = 4;
-        ballField.trackProgress = {kOffTrackProgress, kOffTrackProgress};
-        levelParams = LevelParams{};
-        levelParams.NumColors = 4;
-        levelParams.NumBallsInTrain = 10;
-        levelParams.NumNeeds = 1000;
-        levelParams.Power = 40;
-        levelParams.ThrowSpeed = 600;
-        levelLost = false;
-        gameFlow.gamePaused = false;
-        gameFlow.failedAttempts = 0;
-        gameFlow.ballBrightnessTarget = 1;
-        score = comboCount = skillBonus = 0;
-        comboTimer = 0;
-        levelProgress = LevelProgress{};
-        levelProgress.needed = 1000;
-        bonusState = BonusState{};
-        fishSaved = fishBonus = 0;
-        rankIndex = 0;
-        shooter = Shooter{};
-        camera = Camera{};
-        aimX = aimZ = whirlAimX = whirlAimZ = 0;
+        Game& g = game();
+        g.random.Seed(1);
+        ClearBallField(g.ballField, g.effects);
+        g.ballField.fishTimer = 0;
+        g.ballField.colourCount = 4;
+        g.ballField.trackProgress = {kOffTrackProgress, kOffTrackProgress};
+        g.ballField.levelLost = false;
+        g.levelParams = {};
+        g.levelParams.NumColors = 4;
+        g.levelParams.NumBallsInTrain = 10;
+        g.levelParams.NumNeeds = 1000;
+        g.levelParams.Power = 40;
+        g.levelParams.ThrowSpeed = 600;
+        g.gameFlow.gamePaused = false;
+        g.gameFlow.failedAttempts = 0;
+        g.gameFlow.ballBrightnessTarget = 1;
+        g.scoring = {};
+        g.scoring.levelProgress.needed = 1000;
+        g.bonusState = {};
+        g.levelFish.saved = g.levelFish.bonus = 0;
+        g.rankIndex = 0;
+        g.shooter = {};
+        g.camera = {};
         ClearTokensAndFish();
         previousFishModels_ = SetFishModelSource(&FishModel);
-        crusher1 = crusher2 = Crusher{};
-        ClearFloatingTexts(playfieldTexts);
+        g.crushers.one = g.crushers.two = Crusher{};
+        ClearFloatingTexts(g.playfieldTexts);
         previousSounds_ = SetSoundLog(&sounds);
-        previousEmitters_ = SetEmitterLog(&emitters);
-        FillTestTrack(track1);
-        pathsLoaded = 1;
+        previousEmitters_ = std::exchange(g.emitterState.log, &emitters);
+        FillTestTrack(g.tracks.track1);
+        g.tracks.pathsLoaded = 1;
     }
 
     void TearDown() override {
-        ClearBallField(ballField);
-        ballField.shadowBuffer.reset();  // made on a test's device
+        Game& g = game();
+        ClearBallField(g.ballField, g.effects);
+        g.ballField.shadowBuffer.reset();  // made on a test's device
         CloseSoundBuffers();  // the rules' sounds, refused without a decoder, are forgotten
         SetSoundLog(previousSounds_);
-        SetEmitterLog(previousEmitters_);
+        g.emitterState.log = previousEmitters_;
         ClearTokensAndFish();
         SetFishModelSource(previousFishModels_);
-        pathsLoaded = 0;
-        levelLost = false;
+        g.tracks.pathsLoaded = 0;
+        g.ballField.levelLost = false;
     }
 
-    float L() const { return track1.totalLength; }
+    Track& Track1() const { return game().tracks.track1; }
+    BallField& Field() const { return game().ballField; }
+    float L() const { return Track1().totalLength; }
 
-    Train& PlaceTrain(float pusherPos, std::initializer_list<int> colours, const Track& track = track1) {
-        return testing::PlaceTrain(TransitionalGame(), TransitionalGame().effects, pusherPos, colours, track);
+    Train& PlaceTrain(float pusherPos, std::initializer_list<int> colours) {
+        return PlaceTrain(pusherPos, colours, Track1());
+    }
+    Train& PlaceTrain(float pusherPos, std::initializer_list<int> colours, const Track& track) {
+        return testing::PlaceTrain(game(), game().effects, pusherPos, colours, track);
     }
     static Ball& BallAt(Train& t, int k) { return testing::BallAt(t, k); }
     static int BallCount(const Train& t) { return testing::BallCount(t); }
     static std::vector<int> Colours(const Train& t) { return testing::Colours(t); }
-    void RefreshWorldPositions() { testing::RefreshWorldPositions(ballField); }
-    void OpenGap(Train& t, int k, float units) { testing::OpenGap(ballField, t, k, units); }
+    void RefreshWorldPositions() { testing::RefreshWorldPositions(Field()); }
+    void OpenGap(Train& t, int k, float units) { testing::OpenGap(Field(), t, k, units); }
 
-    static void ClearTokensAndFish() {
-        bonusTokens.Clear();
-        levelFish.Clear();
+    void ClearTokensAndFish() {
+        game().bonusTokens.Clear();
+        game().levelFish.list.Clear();
     }
     // Fish need a model; until models load, every fish gets this one.
     static Model* FishModel(std::string_view) {
@@ -201,16 +216,16 @@ protected:
         return &model;
     }
     // A fish riding in ball's bubble.
-    static Fish* PutFishIn(Ball& ball) {
-        Fish* f = CreateFish(levelFish, "Fish1", "fish.dds", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1);
+    Fish* PutFishIn(Ball& ball) {
+        Fish* f = CreateFish(game().levelFish.list, "Fish1", "fish.dds", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1);
         f->ball = &ball;
         f->state = FishState::InBubble;
         f->fromBubble = true;
         return f;
     }
-    static std::vector<int> TokenKinds() {
+    std::vector<int> TokenKinds() {
         std::vector<int> kinds;
-        for (const BonusToken* t : bonusTokens) kinds.push_back(static_cast<int>(t->kind));
+        for (const BonusToken* t : game().bonusTokens) kinds.push_back(static_cast<int>(t->kind));
         return kinds;
     }
 
@@ -220,9 +235,22 @@ protected:
     ScopedClock scopedClock{clock};
 
 private:
+    Game& game_;
     SoundLog* previousSounds_ = nullptr;
     EmitterLog* previousEmitters_ = nullptr;
     FishModelSource previousFishModels_ = nullptr;
+};
+
+class FieldTest : private OwnedGame, public GameFieldTest {
+protected:
+    FieldTest() : GameFieldTest(*owned) {}
+};
+
+// TRANSITIONAL: the field on the process's one game, for the tests that still read its state by
+// the modules' reference names.
+class OneGameFieldTest : public GameFieldTest {
+protected:
+    OneGameFieldTest() : GameFieldTest(TransitionalGame()) {}
 };
 
 }  // namespace bw::testing

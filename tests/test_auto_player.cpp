@@ -10,10 +10,10 @@ namespace {
 
 // A level in the shooter's reach: in from the far left, across the field in front of the
 // shooter, then away into the crusher.
-class AutoPlayerTest : public testing::FieldTest {
+class AutoPlayerTest : public testing::OneGameFieldTest {
 protected:
     void SetUp() override {
-        FieldTest::SetUp();
+        OneGameFieldTest::SetUp();
         const Vec3 path[] = {{-900, 40, 200}, {270, 40, 200}, {270, 40, 380}};
         ASSERT_TRUE(FillTrack(track1, path, 3, 1));
         pathsLoaded = 1;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "game/game_flow.h"
 #include "game/ball_material.h"
 #include "game/game_flow.h"
 #include "game/level_scene.h"
@@ -22,9 +21,6 @@ protected:
     void SetUp() override {
         SetDataFolder(folder.path());
         SetResourceDevice(&device);
-        ResetBallMaterialState();
-        ResetGameFlow();
-        gameFlow.ballBrightness = 1;
         DdsImage image;
         image.width = image.height = 4;
         image.format = Format::A8R8G8B8;
@@ -34,21 +30,21 @@ protected:
             folder.Write(std::string("Textures/") + name + ".dds", std::string(dds.begin(), dds.end()));
     }
     void TearDown() override {
-        ResetGameFlow();
-        gameFlow.ballBrightness = 1;
-        ResetBallMaterialState();
+        looks = {};  // the cache's textures, about to be released
         ReleaseResources();
         SetResourceDevice(nullptr);
         SetDataFolder({});
     }
     void ShowLevel(int level) {
         scene.level = level;
-        gameFlow.currentScene = &scene;
+        flow.currentScene = &scene;
     }
 
     TempFolder folder;
     NullDevice device;
     LevelScene scene;
+    GameFlow flow;
+    BallMaterialState looks;
 };
 
 void ExpectColour(const ColorValue& got, float r, float g, float b, float a, const std::string& what) {
@@ -76,7 +72,7 @@ TEST_F(BallMaterialTest, TheChapterOfTheSceneOnScreenChoosesThePaletteEntry) {
     for (const Case& c : cases) {
         const std::string what = "level " + std::to_string(c.level) + " colour " + std::to_string(c.colour);
         ShowLevel(c.level);
-        SetBallMaterial(device, c.colour, 0.7f, 1);
+        SetBallMaterial(looks, flow, device, c.colour, 0.7f, 1);
         const Material& m = device.GetMaterial();
         ExpectColour(m.ambient, c.ambient[0] / 255.0f, c.ambient[1] / 255.0f, c.ambient[2] / 255.0f, 0.7f, what);
         ExpectColour(m.diffuse, c.diffuse[0] / 255.0f, c.diffuse[1] / 255.0f, c.diffuse[2] / 255.0f, 0.7f, what);
@@ -85,31 +81,31 @@ TEST_F(BallMaterialTest, TheChapterOfTheSceneOnScreenChoosesThePaletteEntry) {
         ASSERT_NE(device.GetTexture(1), nullptr) << what;
         EXPECT_EQ(device.GetTexture(1), GetTexture(c.decal)) << what;
         EXPECT_EQ(device.GetTexture(0), nullptr) << what << ": only the stage asked for";
-        EXPECT_STREQ(BallParticleTexture(c.colour), c.particles) << what;
+        EXPECT_STREQ(BallParticleTexture(flow, c.colour), c.particles) << what;
     }
-    EXPECT_STREQ(BallParticleTexture(13), "Particle.dds");
-    EXPECT_STREQ(BallParticleTexture(7), "Particle.dds");
-    gameFlow.currentScene = nullptr;
-    EXPECT_STREQ(BallParticleTexture(0), "particleRed.dds") << "no scene: chapter 0";
+    EXPECT_STREQ(BallParticleTexture(flow, 13), "Particle.dds");
+    EXPECT_STREQ(BallParticleTexture(flow, 7), "Particle.dds");
+    flow.currentScene = nullptr;
+    EXPECT_STREQ(BallParticleTexture(flow, 0), "particleRed.dds") << "no scene: chapter 0";
 }
 
 TEST_F(BallMaterialTest, DarkeningStopsAtHalfForOrdinaryBallsButNotForSpecialOnes) {
     ShowLevel(11);
-    gameFlow.ballBrightness = 0.4f;
-    SetBallMaterial(device, 0, 1, 0);
+    flow.ballBrightness = 0.4f;
+    SetBallMaterial(looks, flow, device, 0, 1, 0);
     ExpectColour(device.GetMaterial().diffuse, 220 * 0.53f / 255, 120 * 0.53f / 255, 80 * 0.53f / 255, 1, "ordinary");
     ExpectColour(device.GetMaterial().specular, 250 / 255.0f, 250 / 255.0f, 140 / 255.0f, 1, "specular is not dimmed");
-    SetBallMaterial(device, 8, 1, 0);
+    SetBallMaterial(looks, flow, device, 8, 1, 0);
     EXPECT_NEAR(device.GetMaterial().diffuse.r, 0, 1e-4f) << "colour 8 (cyan) is ordinary too";
     EXPECT_NEAR(device.GetMaterial().diffuse.g, 235 * 0.53f / 255, 1e-4f);
-    SetBallMaterial(device, BallMaterialCode::Bomb, 1, 0);
+    SetBallMaterial(looks, flow, device, BallMaterialCode::Bomb, 1, 0);
     ExpectColour(device.GetMaterial().diffuse, 225 * 0.4f / 255, 215 * 0.4f / 255, 260 * 0.4f / 255, 1, "bomb");
     ExpectColour(device.GetMaterial().ambient, 230 * 0.4f / 255, 230 * 0.4f / 255, 230 * 0.4f / 255, 1, "bomb");
     EXPECT_EQ(device.GetTexture(0), GetTexture("BombTexMap.dds"));
-    SetBallMaterial(device, BallMaterialCode::Neutral, 1, 0);
+    SetBallMaterial(looks, flow, device, BallMaterialCode::Neutral, 1, 0);
     ExpectColour(device.GetMaterial().diffuse, 0.4f, 0.4f, 0.4f, 1, "neutral");
-    gameFlow.ballBrightness = 0.8f;
-    SetBallMaterial(device, 0, 1, 0);
+    flow.ballBrightness = 0.8f;
+    SetBallMaterial(looks, flow, device, 0, 1, 0);
     EXPECT_NEAR(device.GetMaterial().diffuse.r, 220 * 0.8f / 255, 1e-4f) << "above 0.53 brightness applies";
 }
 
@@ -124,7 +120,7 @@ TEST_F(BallMaterialTest, TheJokerCyclesItsAmbientOnceASecond) {
     const Case cases[] = {{0, 40, 200, 80}, {500, 160, 0, 120}, {1000, 40, 200, 80}, {100, 80, 160, 40}, {1234, 132, 108, 12}};
     for (const Case& c : cases) {
         clock.Set(c.tick);
-        SetBallMaterial(device, BallMaterialCode::Joker, 1, 0);
+        SetBallMaterial(looks, flow, device, BallMaterialCode::Joker, 1, 0);
         const Material& m = device.GetMaterial();
         ExpectColour(m.ambient, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1, "tick " + std::to_string(c.tick));
         ExpectColour(m.diffuse, 120 / 255.0f, 120 / 255.0f, 220 / 255.0f, 1, "joker diffuse");
@@ -135,9 +131,9 @@ TEST_F(BallMaterialTest, TheJokerCyclesItsAmbientOnceASecond) {
 TEST_F(BallMaterialTest, TheNeutralMaterialIsPlainWhiteWithNoDecal) {
     ShowLevel(31);
     for (std::int32_t code : {BallMaterialCode::Neutral, 12, 500, -1}) {
-        SetBallMaterial(device, 3, 1, 0);
+        SetBallMaterial(looks, flow, device, 3, 1, 0);
         ASSERT_NE(device.GetTexture(0), nullptr);
-        SetBallMaterial(device, code, 0.5f, 0);
+        SetBallMaterial(looks, flow, device, code, 0.5f, 0);
         EXPECT_EQ(device.GetTexture(0), nullptr) << code;
         ExpectColour(device.GetMaterial().diffuse, 1, 1, 1, 0.5f, "code " + std::to_string(code));
         ExpectColour(device.GetMaterial().ambient, 1, 1, 1, 0.5f, "code " + std::to_string(code));
@@ -152,16 +148,33 @@ TEST_F(BallMaterialTest, ColoursSixToNineStayApartFromThePaletteInEveryChapter) 
     for (int chapter = 0; chapter < kBallChapters; ++chapter) {
         ShowLevel(chapter * 10 + 1);
         for (int extra = 6; extra <= 9; ++extra) {
-            const ColorValue e = BallMaterial(extra, 1).diffuse;
-            SetBallMaterial(device, extra, 1, 0);
+            const ColorValue e = BallMaterial(flow, extra, 1).diffuse;
+            SetBallMaterial(looks, flow, device, extra, 1, 0);
             EXPECT_NE(device.GetTexture(0), nullptr) << extra << " has a decal";
             for (int other = 0; other <= 9; ++other) {
                 if (other == extra) continue;
-                EXPECT_GT(distance(e, BallMaterial(other, 1).diffuse), 0.25f)
+                EXPECT_GT(distance(e, BallMaterial(flow, other, 1).diffuse), 0.25f)
                     << "chapter " << chapter << ": colour " << extra << " vs " << other;
             }
         }
     }
+}
+
+TEST_F(BallMaterialTest, ReleasingTheCacheForgetsTheDecalsOfEveryLivingState) {
+    ShowLevel(5);
+    BallMaterialState other;
+    SetBallMaterial(looks, flow, device, 0, 1, 0);
+    SetBallMaterial(other, flow, device, 1, 1, 0);
+    {
+        BallMaterialState gone;  // stops being forgotten as it goes
+        SetBallMaterial(gone, flow, device, 2, 1, 0);
+    }
+    ReleaseResources();
+    for (const BallMaterialState* state : {&looks, &other})
+        for (const Texture* t : state->decals) EXPECT_EQ(t, nullptr);
+    SetBallMaterial(looks, flow, device, 0, 1, 0);
+    EXPECT_NE(device.GetTexture(0), nullptr);
+    EXPECT_EQ(device.GetTexture(0), GetTexture("Decal01.dds")) << "resolved again from the new cache";
 }
 
 TEST(BallChapter, LevelsAboveFiftyUseTheLastChapter) {
@@ -182,16 +195,18 @@ class BallPictures : public GlSceneTest {};
 TEST_F(BallPictures, BallsOfDifferentColoursAreToldApartInEveryChapter) {
     Model* sphere = MakeSphere(60);
     LevelScene scene;
-    gameFlow.currentScene = &scene;
+    GameFlow flow;
+    BallMaterialState looks;
+    flow.currentScene = &scene;
     for (int chapter = 0; chapter < kBallChapters; ++chapter) {
         scene.level = chapter * 10 + 1;
         std::vector<Rgb> seen;
         // The palette gives colours 4 and 5 one material in the first chapters.
-        const int colours = BallMaterial(5, 1) == BallMaterial(4, 1) ? 5 : 6;
+        const int colours = BallMaterial(flow, 5, 1) == BallMaterial(flow, 4, 1) ? 5 : 6;
         for (int c = 0; c < colours + kExtraColours; ++c) {
             const int colour = c < colours ? c : 6 + (c - colours);
             Clear();
-            SetBallMaterial(*gl_, colour, 1, 0);
+            SetBallMaterial(looks, flow, *gl_, colour, 1, 0);
             gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg2));
             gl_->SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
             DrawModel(*gl_, Mat4::Identity(), sphere, 0, false);
@@ -201,7 +216,6 @@ TEST_F(BallPictures, BallsOfDifferentColoursAreToldApartInEveryChapter) {
             for (std::size_t b = a + 1; b < seen.size(); ++b)
                 EXPECT_GT(Distance(seen[a], seen[b]), 24) << "chapter " << chapter << ": ball " << a << " vs " << b;
     }
-    gameFlow.currentScene = nullptr;
 }
 
 }  // namespace

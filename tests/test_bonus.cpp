@@ -6,7 +6,7 @@
 namespace bw {
 namespace {
 
-using BonusTest = testing::FieldTest;
+using BonusTest = testing::OneGameFieldTest;
 
 // A token of kind released from a ball at (x, 40, 100).
 BonusToken& Throw(BonusKind kind, float x = 0) {

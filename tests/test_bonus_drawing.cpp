@@ -9,10 +9,10 @@
 namespace bw {
 namespace {
 
-class BonusDrawingTest : public testing::FieldTest {
+class BonusDrawingTest : public testing::OneGameFieldTest {
 protected:
     void SetUp() override {
-        FieldTest::SetUp();
+        OneGameFieldTest::SetUp();
         g.loaded = true;
         auto m = std::make_unique<Model>();
         InitModel(*m);

@@ -7,10 +7,10 @@
 namespace bw {
 namespace {
 
-class FishTest : public testing::FieldTest {
+class FishTest : public testing::OneGameFieldTest {
 protected:
     void SetUp() override {
-        FieldTest::SetUp();
+        OneGameFieldTest::SetUp();
         levelParams.fishCount = 2;
         levelParams.fish[0] = {"Fish1", "fish1.dds", 1, 1, {-300, 100, 100, 300, 400, 300}, 3, 0};
         levelParams.fish[1] = {"Fish2", "fish2.dds", 0.5f, 0.8f, {}, 1, 1};

@@ -8,7 +8,7 @@
 namespace bw {
 namespace {
 
-class FishDrawingTest : public testing::FieldTest {};
+class FishDrawingTest : public testing::OneGameFieldTest {};
 
 TEST_F(FishDrawingTest, BubbleFishShowOnlyInPlayAndSlideFishComeWithTheirScene) {
     Train& t = PlaceTrain(0.5f, {1});

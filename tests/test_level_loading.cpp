@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "game/game_flow.h"
-#include "features/fish.h"
+#include <memory>
+
 #include "game/ball_field.h"
 #include "game/level_list.h"
-#include "game/score.h"
 #include "game/level_loading.h"
+#include "game/rule_effects.h"
+#include "game/rules.h"
 #include "game/track.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
@@ -29,8 +30,8 @@ protected:
         SetDataFolder(folder.path());
         SetResourceDevice(&device);
         calls = {};
-        levelLoadingHooks.setUpProps = [](LevelScene&) { ++calls.props; };
-        levelLoadingHooks.createFish = [](const FishEntry& e, int env) { calls.fish.emplace_back(e.model, env); };
+        hooks.setUpProps = [](LevelScene&) { ++calls.props; };
+        hooks.createFish = [](const FishEntry& e, int env) { calls.fish.emplace_back(e.model, env); };
 
         LevelListEntry level;
         level.number = 12;
@@ -68,54 +69,58 @@ protected:
         folder.Write("Textures/particle.dds", std::string(dds.begin(), dds.end()));
     }
     void TearDown() override {
-        levelLoadingHooks = {};
-        ClearBallField(ballField);
-        ResetGameFlow();
+        ClearBallField(rules.ballField, fx);
         CloseLevelList();
         ReleaseResources();
         SetResourceDevice(nullptr);
         SetDataFolder({});
     }
+    bool Load(LevelScene& scene, int level) { return LoadLevelContent(rules, fx, hooks, display, scene, level); }
+
     TempFolder folder;
     NullDevice device;
+    std::unique_ptr<Rules> owned_ = std::make_unique<Rules>();
+    Rules& rules = *owned_;
+    RecordingRuleEffects fx;
+    LevelLoadingHooks hooks;
+    LevelLoadingDisplay display;
 };
 
 TEST_F(LevelLoadingTest, SceneLoadsWithTracksObjectsAndFish) {
     LevelScene scene;
     InitLevelScene(scene);
-    gameFlow.levelTime = 12;
-    fishSaved = 3;
-    levelProgress.count = 40;
-    ASSERT_TRUE(LoadLevelContent(scene, 12));
+    rules.gameFlow.levelTime = 12;
+    rules.scoring.levelProgress.count = 40;
+    ASSERT_TRUE(Load(scene, 12));
     EXPECT_EQ(scene.level, 12);
-    EXPECT_EQ(levelParams.id, 12);
-    EXPECT_EQ(levelParams.NumColors, 5);
+    EXPECT_EQ(rules.levelParams.id, 12);
+    EXPECT_EQ(rules.levelParams.NumColors, 5);
     ASSERT_EQ(scene.objects.size(), 2u);
     EXPECT_EQ(scene.objects[0]->name, "Rock1");
-    EXPECT_EQ(pathsLoaded, 2);
+    EXPECT_EQ(rules.tracks.pathsLoaded, 2);
     // Path2 came first: its points are track 1, bound to crusher 2.
-    EXPECT_EQ(track1.pointCount, 7);
-    EXPECT_EQ(track1.crusher, 2);
-    EXPECT_EQ(track2.pointCount, 6);
-    EXPECT_EQ(track2.crusher, 1);
+    EXPECT_EQ(rules.tracks.track1.pointCount, 7);
+    EXPECT_EQ(rules.tracks.track1.crusher, 2);
+    EXPECT_EQ(rules.tracks.track2.pointCount, 6);
+    EXPECT_EQ(rules.tracks.track2.crusher, 1);
     EXPECT_TRUE(scene.particleTexture);
     EXPECT_FALSE(scene.particleExplodeTexture);
-    EXPECT_EQ(gameFlow.levelTime, 0);
-    EXPECT_EQ(fishSaved, 0);
-    EXPECT_EQ(ballField.colourCount, 5);
-    EXPECT_EQ(ballField.trainCount, 0);
-    EXPECT_EQ(levelProgress.count, 0);
+    EXPECT_EQ(rules.gameFlow.levelTime, 0);
+    EXPECT_EQ(fx.Count(RecordingRuleEffects::What::LevelStarting), 1);  // the fish counters start again
+    EXPECT_EQ(rules.ballField.colourCount, 5);
+    EXPECT_EQ(rules.ballField.trainCount, 0);
+    EXPECT_EQ(rules.scoring.levelProgress.count, 0);
     EXPECT_EQ(calls.props, 1);
     EXPECT_EQ(calls.fish, (std::vector<std::pair<std::string, int>>{{"Fish1", 3}, {"Fish2", 3}}));
 }
 
 TEST_F(LevelLoadingTest, LevelsThatCannotBeBuiltAreRefused) {
     LevelScene scene;
-    EXPECT_FALSE(LoadLevelContent(scene, 0));
-    EXPECT_FALSE(LoadLevelContent(scene, 14));  // not in the list
-    EXPECT_FALSE(LoadLevelContent(scene, 13));  // its scene file lies outside Levels
+    EXPECT_FALSE(Load(scene, 0));
+    EXPECT_FALSE(Load(scene, 14));  // not in the list
+    EXPECT_FALSE(Load(scene, 13));  // its scene file lies outside Levels
     std::filesystem::remove(folder.path() / "Levels/E2/L12.lvl");
-    EXPECT_FALSE(LoadLevelContent(scene, 12));
+    EXPECT_FALSE(Load(scene, 12));
     EXPECT_TRUE(scene.objects.empty());
     EXPECT_TRUE(calls.fish.empty());
     EXPECT_EQ(calls.props, 0);
@@ -124,9 +129,9 @@ TEST_F(LevelLoadingTest, LevelsThatCannotBeBuiltAreRefused) {
 TEST_F(LevelLoadingTest, ARefusedLevelLeavesTheLevelInPlayAsItWas) {
     LevelScene first;
     InitLevelScene(first);
-    ASSERT_TRUE(LoadLevelContent(first, 12));
-    const LevelParams before = levelParams;
-    gameFlow.levelTime = 33;
+    ASSERT_TRUE(Load(first, 12));
+    const LevelParams before = rules.levelParams;
+    rules.gameFlow.levelTime = 33;
     // The same level once more, but its scene now holds no track: no train could ever roll.
     SceneObjectRecord r1{"Rock1", "", "Rock", "rock.dds", {}, {}};
     const auto pathless = WriteLevelScene({r1});
@@ -137,14 +142,14 @@ TEST_F(LevelLoadingTest, ARefusedLevelLeavesTheLevelInPlayAsItWas) {
         LevelScene second;
         InitLevelScene(second);
         calls = {};
-        EXPECT_FALSE(LoadLevelContent(second, level));
+        EXPECT_FALSE(Load(second, level));
         EXPECT_TRUE(second.objects.empty());
-        EXPECT_EQ(pathsLoaded, 2);
-        EXPECT_EQ(track1.pointCount, 7);
-        EXPECT_EQ(track2.pointCount, 6);
-        EXPECT_EQ(levelParams.id, before.id);
-        EXPECT_EQ(levelParams.Filename, before.Filename);
-        EXPECT_EQ(gameFlow.levelTime, 33);
+        EXPECT_EQ(rules.tracks.pathsLoaded, 2);
+        EXPECT_EQ(rules.tracks.track1.pointCount, 7);
+        EXPECT_EQ(rules.tracks.track2.pointCount, 6);
+        EXPECT_EQ(rules.levelParams.id, before.id);
+        EXPECT_EQ(rules.levelParams.Filename, before.Filename);
+        EXPECT_EQ(rules.gameFlow.levelTime, 33);
         EXPECT_EQ(calls.props, 0);
         EXPECT_TRUE(calls.fish.empty());
     }

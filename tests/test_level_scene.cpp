@@ -102,13 +102,10 @@ protected:
     void SetUp() override {
         SetDataFolder(folder.path());
         SetResourceDevice(&device);
-        levelLoadingDisplay = {};
-        levelLoadingDisplay.draw = [](int progress) { shown.push_back(progress); };
+        display.draw = [](int progress) { shown.push_back(progress); };
         shown.clear();
-        pathsLoaded = 0;
     }
     void TearDown() override {
-        levelLoadingDisplay = {};
         ReleaseResources();
         SetResourceDevice(nullptr);
         SetDataFolder({});
@@ -117,9 +114,16 @@ protected:
         const auto bytes = WriteLevelScene(objects);
         folder.Write("Levels/" + name, std::string(bytes.begin(), bytes.end()));
     }
+    bool Load(LevelScene& scene, std::string_view path, int level) {
+        return LoadLevelScene(tracks, random, display, scene, path, level);
+    }
+
     static inline std::vector<int> shown;
     TempFolder folder;
     NullDevice device;
+    Tracks tracks;
+    RandomGenerator random{1};
+    LevelLoadingDisplay display;
 };
 
 TEST(LevelNames, FoldersAndEpisodes) {
@@ -161,11 +165,11 @@ TEST_F(LevelSceneTest, LoadsObjectsTracksAndLoadingDisplay) {
     WriteScene("l01.lvl", {Record("Rock1", "Rock", 0), Record("P", "Path1", 0), missing, Record("Turtle1", "Rock", 3)});
     LevelScene scene;
     InitLevelScene(scene);
-    ASSERT_TRUE(LoadLevelScene(scene, "Levels\\L01.lvl", 1));
+    ASSERT_TRUE(Load(scene, "Levels\\L01.lvl", 1));
     EXPECT_EQ(shown, (std::vector<int>{8, 23, 46, 69, 92}));
     ASSERT_EQ(scene.objects.size(), 2u);  // the path and the object without model are left out
-    EXPECT_EQ(pathsLoaded, 1);
-    EXPECT_EQ(track1.pointCount, 7);
+    EXPECT_EQ(tracks.pathsLoaded, 1);
+    EXPECT_EQ(tracks.track1.pointCount, 7);
     const SceneObject& rock = *scene.objects[0];
     EXPECT_EQ(rock.name, "Rock1");
     EXPECT_EQ(rock.secondName, "Rock12");
@@ -185,12 +189,12 @@ TEST_F(LevelSceneTest, DamagedOrMissingScenesAddNothing) {
     auto bytes = WriteLevelScene({Record("P", "Path1", 0), Record("Rock1", "Rock", 2)});
     bytes.pop_back();
     folder.Write("Levels/cut.lvl", std::string(bytes.begin(), bytes.end()));
-    track1.pointCount = 0;
+    tracks.track1.pointCount = 0;
     LevelScene scene;
-    EXPECT_FALSE(LoadLevelScene(scene, "Levels\\cut.lvl", 1));
-    EXPECT_FALSE(LoadLevelScene(scene, "Levels\\none.lvl", 1));
+    EXPECT_FALSE(Load(scene, "Levels\\cut.lvl", 1));
+    EXPECT_FALSE(Load(scene, "Levels\\none.lvl", 1));
     EXPECT_TRUE(scene.objects.empty());
-    EXPECT_EQ(track1.pointCount, 0);
+    EXPECT_EQ(tracks.track1.pointCount, 0);
 }
 
 TEST_F(LevelSceneTest, KeyAnimationAndFrames) {
@@ -200,7 +204,7 @@ TEST_F(LevelSceneTest, KeyAnimationAndFrames) {
     still.keys[0].position = {5, 6, 7};
     WriteScene("a.lvl", {moving, still});
     LevelScene scene;
-    ASSERT_TRUE(LoadLevelScene(scene, "Levels\\a.lvl", 1));
+    ASSERT_TRUE(Load(scene, "Levels\\a.lvl", 1));
     ASSERT_EQ(scene.objects.size(), 2u);
     SceneObject& turtle = *scene.objects[0];
     turtle.frame = 0;

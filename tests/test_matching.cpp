@@ -18,14 +18,14 @@ struct Outcome {
 class MatchCases : public MatchingTest {
 protected:
     Outcome Run(std::initializer_list<int> colours, int settled) {
-        ClearBallField(ballField);
-        score = 0;
-        comboCount = 0;
-        comboTimer = 0;
+        ClearBallField(game().ballField, game().effects);
+        game().scoring.score = 0;
+        game().scoring.comboCount = 0;
+        game().scoring.comboTimer = 0;
         Train& t = PlaceTrain(0.3f, colours);
         BallAt(t, settled).kind = BallKind::Settled;
-        CheckMatches(ballField, t);
-        return {Colours(t), score};
+        CheckMatches(game(), game().effects, t);
+        return {Colours(t), game().scoring.score};
     }
 };
 
@@ -54,36 +54,36 @@ TEST_F(MatchCases, GroupsWithAndWithoutJokers) {
 }
 
 TEST_F(MatchCases, UnmatchedSettledBallBecomesNormalAndGapsDoNotJoinGroups) {
-    ClearBallField(ballField);
+    ClearBallField(game().ballField, game().effects);
     Train& t = PlaceTrain(0.3f, {2, 2, 2, 1});
     OpenGap(t, 1, 30);  // 2 2 | 2 1
     BallAt(t, 1).kind = BallKind::Settled;
-    CheckMatches(ballField, t);
+    CheckMatches(game(), game().effects, t);
     EXPECT_EQ(BallCount(t), 4);
     EXPECT_EQ(BallAt(t, 1).kind, BallKind::Normal);
 }
 
 TEST_F(MatchCases, FirstBurstSoundsTextsAndBursts) {
     Outcome o = Run({1, 2, 2, 2, 3}, 2);
-    EXPECT_EQ(comboCount, 1);
-    EXPECT_FLOAT_EQ(comboTimer, 2.9f);
+    EXPECT_EQ(game().scoring.comboCount, 1);
+    EXPECT_FLOAT_EQ(game().scoring.comboTimer, 2.9f);
     EXPECT_EQ(sounds.Count("Sound\\Balls_Explode_3.ogg"), 1);
-    EXPECT_EQ(playfieldTexts.Find("COMBO x1"), nullptr);
-    const FloatingText* points = playfieldTexts.Find("180");
+    EXPECT_EQ(game().playfieldTexts.Find("COMBO x1"), nullptr);
+    const FloatingText* points = game().playfieldTexts.Find("180");
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->colour, 0xdd8888eeu);
     EXPECT_STREQ(points->font, "text_font.gfd");
     EXPECT_EQ(emitters.Count(EmitterLog::What::Explode), 3);
-    EXPECT_EQ(levelProgress.count, 3);
-    EXPECT_EQ(bonusTokens.Count(), 0);
+    EXPECT_EQ(game().scoring.levelProgress.count, 3);
+    EXPECT_EQ(game().bonusTokens.Count(), 0);
 }
 
 TEST_F(MatchCases, RemovalLeavesAGapWithARaisedChainLevel) {
-    ClearBallField(ballField);
+    ClearBallField(game().ballField, game().effects);
     Train& t = PlaceTrain(0.3f, {1, 2, 2, 2, 3});
     BallAt(t, 2).kind = BallKind::Settled;
     BallAt(t, 2).chainLevel = 2;
-    CheckMatches(ballField, t);
+    CheckMatches(game(), game().effects, t);
     ASSERT_EQ(Colours(t), (std::vector<int>{1, 3}));
     Ball& rear = BallAt(t, 0);
     Ball& front = BallAt(t, 1);
@@ -96,88 +96,88 @@ TEST_F(MatchCases, RemovalLeavesAGapWithARaisedChainLevel) {
 }
 
 TEST_F(MatchCases, BurstingABubbleFreesItsFish) {
-    ClearBallField(ballField);
+    ClearBallField(game().ballField, game().effects);
     Train& t = PlaceTrain(0.3f, {1, 2, 2, 2, 3});
     Ball* bubble = &BallAt(t, 3);
     bubble->bubbleState = BubbleState::Holding;
     Fish* f = PutFishIn(*bubble);
     BallAt(t, 1).kind = BallKind::Settled;
-    CheckMatches(ballField, t);
-    EXPECT_EQ(levelProgress.count, 3 + 5);
+    CheckMatches(game(), game().effects, t);
+    EXPECT_EQ(game().scoring.levelProgress.count, 3 + 5);
     EXPECT_EQ(f->state, FishState::JustFreed);
     EXPECT_EQ(f->ball, nullptr);
-    EXPECT_NE(playfieldTexts.Find("FISH SAVED!"), nullptr);
+    EXPECT_NE(game().playfieldTexts.Find("FISH SAVED!"), nullptr);
     EXPECT_EQ(TokenKinds(), (std::vector<int>{static_cast<int>(BonusKind::Whirlpool)}));
-    EXPECT_FALSE(bonusTokens.First()->attached);  // thrown toward the shooter
+    EXPECT_FALSE(game().bonusTokens.First()->attached);  // thrown toward the game().shooter
 }
 
 TEST_F(MatchingTest, CombosWindowsTokensAndSkillBonus) {
     auto burst = [this]() {
         Train& t = PlaceTrain(0.3f, {1, 2, 2, 2, 3});
         BallAt(t, 2).kind = BallKind::Settled;
-        CheckMatches(ballField, t);
-        ClearBallField(ballField);
+        CheckMatches(game(), game().effects, t);
+        ClearBallField(game().ballField, game().effects);
     };
     burst();
-    TickComboWindow(2.5f);  // within 2.9 s
+    TickComboWindow(game().scoring, 2.5f);  // within 2.9 s
     burst();
-    EXPECT_EQ(comboCount, 2);
+    EXPECT_EQ(game().scoring.comboCount, 2);
     EXPECT_EQ(sounds.Count("Sound\\Balls_Explode_1.ogg"), 1);
-    TickComboWindow(2.85f);  // the window after the second burst is 2.8 s
-    EXPECT_EQ(comboCount, 0);
-    EXPECT_EQ(skillBonus, 500);
+    TickComboWindow(game().scoring, 2.85f);  // the window after the second burst is 2.8 s
+    EXPECT_EQ(game().scoring.comboCount, 0);
+    EXPECT_EQ(game().scoring.skillBonus, 500);
     burst();
-    EXPECT_EQ(comboCount, 1);
+    EXPECT_EQ(game().scoring.comboCount, 1);
 
     for (int i = 0; i < 3; ++i) burst();
-    EXPECT_EQ(comboCount, 4);
-    EXPECT_NE(playfieldTexts.Find("COMBO x3"), nullptr);
-    EXPECT_NE(playfieldTexts.Find("540"), nullptr);  // 20 × 3 × 9
+    EXPECT_EQ(game().scoring.comboCount, 4);
+    EXPECT_NE(game().playfieldTexts.Find("COMBO x3"), nullptr);
+    EXPECT_NE(game().playfieldTexts.Find("540"), nullptr);  // 20 × 3 × 9
     EXPECT_EQ(sounds.Count("Sound\\Balls_Explode_4.ogg"), 1);
     EXPECT_EQ(sounds.Count("Sound\\Balls_Explode_2.ogg"), 1);
-    ASSERT_EQ(bonusTokens.Count(), 1);  // at the third burst only
+    ASSERT_EQ(game().bonusTokens.Count(), 1);  // at the third burst only
     EXPECT_LT(TokenKinds()[0], 4);      // trains near the start: AIM, STOP, BOMB or JOKER
-    TickComboWindow(3);
-    EXPECT_EQ(skillBonus, 500 + 1000);
+    TickComboWindow(game().scoring, 3);
+    EXPECT_EQ(game().scoring.skillBonus, 500 + 1000);
 
     burst();
-    TickComboWindow(3);
-    EXPECT_EQ(skillBonus, 1500);  // a single burst adds nothing
+    TickComboWindow(game().scoring, 3);
+    EXPECT_EQ(game().scoring.skillBonus, 1500);  // a single burst adds nothing
 }
 
 TEST_F(MatchingTest, QuotaCompletesOnceAndCapsTheCount) {
-    levelParams.NumNeeds = 150;
-    levelParams.NumColors = 5;
-    ResetProgress(ballField);
-    EXPECT_EQ(ballField.colourCount, 5);
-    EXPECT_EQ(shooter.colourCount, 5);
-    AddProgress(148);
-    EXPECT_FALSE(levelProgress.complete);
-    EXPECT_STREQ(levelProgress.label, "98%");
+    game().levelParams.NumNeeds = 150;
+    game().levelParams.NumColors = 5;
+    ResetProgress(game());
+    EXPECT_EQ(game().ballField.colourCount, 5);
+    EXPECT_EQ(game().shooter.colourCount, 5);
+    AddProgress(game().scoring.levelProgress, game().effects, 148);
+    EXPECT_FALSE(game().scoring.levelProgress.complete);
+    EXPECT_STREQ(game().scoring.levelProgress.label, "98%");
     clock.Set(5000);
-    AddProgress(3);
-    EXPECT_TRUE(levelProgress.complete);
-    EXPECT_EQ(levelProgress.count, 150);
-    EXPECT_EQ(levelProgress.shownPercent, 100);
-    EXPECT_EQ(levelProgress.finishTick, 5000u);
-    EXPECT_STREQ(levelProgress.label, "100%");
-    AddFishProgress();
+    AddProgress(game().scoring.levelProgress, game().effects, 3);
+    EXPECT_TRUE(game().scoring.levelProgress.complete);
+    EXPECT_EQ(game().scoring.levelProgress.count, 150);
+    EXPECT_EQ(game().scoring.levelProgress.shownPercent, 100);
+    EXPECT_EQ(game().scoring.levelProgress.finishTick, 5000u);
+    EXPECT_STREQ(game().scoring.levelProgress.label, "100%");
+    AddFishProgress(game().scoring.levelProgress, game().effects);
     EXPECT_EQ(sounds.Count("Sound\\Game_Finish.ogg"), 1);
 
     // The next level starts from nothing, and a count that already met its quota is not
     // announced as a finished level.
-    levelParams.NumNeeds = 100;
-    ResetProgress(ballField);
-    EXPECT_FALSE(levelProgress.complete);
-    EXPECT_EQ(levelProgress.count, 0);
-    EXPECT_EQ(levelProgress.shownPercent, 0);
+    game().levelParams.NumNeeds = 100;
+    ResetProgress(game());
+    EXPECT_FALSE(game().scoring.levelProgress.complete);
+    EXPECT_EQ(game().scoring.levelProgress.count, 0);
+    EXPECT_EQ(game().scoring.levelProgress.shownPercent, 0);
     EXPECT_EQ(sounds.Count("Sound\\Game_Finish.ogg"), 1);
 
-    levelParams.NumNeeds = 0;  // nothing to count: met by the first burst, no division by zero
-    ResetProgress(ballField);
-    AddProgress(3);
-    EXPECT_TRUE(levelProgress.complete);
-    EXPECT_STREQ(levelProgress.label, "100%");
+    game().levelParams.NumNeeds = 0;  // nothing to count: met by the first burst, no division by zero
+    ResetProgress(game());
+    AddProgress(game().scoring.levelProgress, game().effects, 3);
+    EXPECT_TRUE(game().scoring.levelProgress.complete);
+    EXPECT_STREQ(game().scoring.levelProgress.label, "100%");
 }
 
 }  // namespace

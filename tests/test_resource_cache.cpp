@@ -111,5 +111,27 @@ TEST_F(ResourceCacheTest, NothingLoadsWithoutDevice) {
     EXPECT_FALSE(GetModel("Models\\Common\\Ship"));
 }
 
+// Two owners of cache pointers (two games' drawings, say) each forget on release; one that has
+// gone no longer is called, and registering again replaces an owner's function.
+TEST_F(ResourceCacheTest, ReleaseCallsEveryOwnerStillRegistered) {
+    int first = 0, second = 0, replaced = 0;
+    const int ownerA = 0, ownerB = 0;
+    ForgetOnRelease(&ownerA, [&first] { ++first; });
+    ForgetOnRelease(&ownerB, [&second] { ++second; });
+    ReleaseResources();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+
+    ForgetOnRelease(&ownerA, [&replaced] { ++replaced; });
+    StopForgetting(&ownerB);
+    ReleaseResources();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(second, 1);
+    StopForgetting(&ownerA);
+    ReleaseResources();
+    EXPECT_EQ(replaced, 1);
+}
+
 }  // namespace
 }  // namespace bw

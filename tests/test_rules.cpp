@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/ball_field.h"
+#include "game/ball_material.h"
 #include "game/rule_effects.h"
 #include "game/rules.h"
 #include "game/score.h"
@@ -152,8 +153,9 @@ TEST(RulesTest, DrawingTheFieldChangesNothingTheSettleStepDrawsTheJitter) {
     std::vector<Vec3> places;
     for (const Ball* b = rules->ballField.trains[0].get(); b; b = b->next) places.push_back(b->worldPos);
     NullDevice device;
-    DrawBallField(rules->ballField, device);
-    DrawBallField(rules->ballField, device);
+    BallMaterialState looks;
+    DrawBallField(rules->ballField, looks, rules->gameFlow, device);
+    DrawBallField(rules->ballField, looks, rules->gameFlow, device);
     EXPECT_EQ(OutcomeOf(*rules), settled);
     std::size_t k = 0;
     for (const Ball* b = rules->ballField.trains[0].get(); b; b = b->next, ++k) {

@@ -14,16 +14,16 @@
 namespace bw {
 namespace {
 
-class ShadowPassTest : public testing::FieldTest {
+class ShadowPassTest : public testing::OneGameFieldTest {
 protected:
     void SetUp() override {
-        FieldTest::SetUp();
+        OneGameFieldTest::SetUp();
         target = device.CreateRenderTarget(1024, 512, Format::R5G6B5);
     }
     void TearDown() override {
         tokens.Clear();
         fish.Clear();
-        FieldTest::TearDown();
+        OneGameFieldTest::TearDown();
     }
     // Everything of the test's scene casts, the balls only when asked.
     ShadowCasters Casters(BallField* field = nullptr) {

@@ -146,18 +146,18 @@ using ShooterSceneTest = testing::FieldTest;
 
 TEST_F(ShooterSceneTest, WithWhirlpoolShotsLeftAClickSpendsAShotAndFiresNoBall) {
     PlaceTrain(0.3f, {0, 1, 2});
-    bonusState.whirlpoolShots = 2;
-    shooter.whirlTarget = 1;
-    shooter.currentColour = 1;
-    FireShot(ballField);
-    EXPECT_EQ(ballField.flying.First(), nullptr);
-    EXPECT_EQ(bonusState.whirlpoolShots, 1);
-    EXPECT_EQ(shooter.currentColour, 1);
+    game().bonusState.whirlpoolShots = 2;
+    game().shooter.whirlTarget = 1;
+    game().shooter.currentColour = 1;
+    FireShot(game(), game().effects);
+    EXPECT_EQ(game().ballField.flying.First(), nullptr);
+    EXPECT_EQ(game().bonusState.whirlpoolShots, 1);
+    EXPECT_EQ(game().shooter.currentColour, 1);
     EXPECT_EQ(sounds.Count("Sound\\whirp_shot.ogg"), 1);
-    FireShot(ballField);
-    EXPECT_EQ(bonusState.whirlpoolShots, 0);
+    FireShot(game(), game().effects);
+    EXPECT_EQ(game().bonusState.whirlpoolShots, 0);
     EXPECT_EQ(sounds.Count("Sound\\whirp_down.ogg"), 1);
-    EXPECT_EQ(shooter.whirlTarget, 0);
+    EXPECT_EQ(game().shooter.whirlTarget, 0);
 }
 
 TEST_F(ShooterTest, TheFlyInGlidesToTheMiddleAndLands) {

@@ -10,10 +10,10 @@
 namespace bw {
 namespace {
 
-class ShooterDrawingTest : public testing::FieldTest {
+class ShooterDrawingTest : public testing::OneGameFieldTest {
 protected:
     void SetUp() override {
-        FieldTest::SetUp();
+        OneGameFieldTest::SetUp();
         g.loaded = true;
         for (Model** m : {&g.shipBody, &g.shipManip, &g.shipNext, &g.shipTail, &g.bonusAim, &g.megaRays, &g.raysWhirp})
             *m = MakeModel(1);
@@ -28,7 +28,7 @@ protected:
         shooter.y = 40;
         playing = true;
     }
-    void TearDown() override { FieldTest::TearDown(); }
+    void TearDown() override { OneGameFieldTest::TearDown(); }
     Model* MakeModel(std::uint32_t frames) {
         auto m = std::make_unique<Model>();
         InitModel(*m);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "game/ball_material.h"
 #include "game/bonus_state.h"
@@ -183,7 +184,18 @@ private:
 
 }  // namespace
 
-BallField::~BallField() { FreeEverything(*this); }
+BallField::~BallField() {
+    StopForgetting(this);
+    FreeEverything(*this);
+}
+
+namespace {
+// The burst models are the cache's: a field that holds them drops them when the cache is released.
+void ForgetModelsOnRelease(BallField& field) {
+    if (!field.burstModelLarge && !field.burstModelSmall) return;
+    ForgetOnRelease(&field, [&field] { field.burstModelLarge = field.burstModelSmall = nullptr; });
+}
+}  // namespace
 
 namespace {
 // Moves every element of from onto the end of to, in order.
@@ -199,8 +211,9 @@ BallField& BallField::operator=(BallField&& other) noexcept {
     TakeList(flying, other.flying);
     TakeList(bursting, other.bursting);
     shadowBuffer = std::move(other.shadowBuffer);
-    burstModelLarge = other.burstModelLarge;
-    burstModelSmall = other.burstModelSmall;
+    burstModelLarge = std::exchange(other.burstModelLarge, nullptr);
+    burstModelSmall = std::exchange(other.burstModelSmall, nullptr);
+    ForgetModelsOnRelease(*this);
     spawnThreshold = other.spawnThreshold;
     fishTimer = other.fishTimer;
     trainCount = other.trainCount;
@@ -223,17 +236,11 @@ void DeleteBall(RuleEffects& fx, Ball* ball) {
 }
 
 
-namespace {
-// TRANSITIONAL: the cache's models are forgotten for the one game's field; goes when the
-// application registers its own field.
-void ForgetBurstModels() { ballField.burstModelLarge = ballField.burstModelSmall = nullptr; }
-}  // namespace
-
 bool CreateFieldDeviceObjects(BallField& field, Device& device) {
-    if (&field == &ballField) ForgetOnRelease(&ForgetBurstModels);
     field.shadowBuffer = device.CreateVertexBuffer(38400, Usage::WriteOnly | Usage::Dynamic, Fvf::Model, Pool::Default);
     field.burstModelLarge = GetModel("Models\\Common\\BallBlow");
     field.burstModelSmall = GetModel("Models\\Common\\BallBlow01");
+    ForgetModelsOnRelease(field);
     return field.shadowBuffer != nullptr;
 }
 
@@ -465,12 +472,12 @@ void SettleBallField(Rules& rules, RuleEffects& fx, float dt) {
     }
 }
 
-void DrawBallField(const BallField& field, Device& device) {
+void DrawBallField(const BallField& field, BallMaterialState& looks, const GameFlow& flow, Device& device) {
     // 1. Ordinary colours, one material per colour, as SettleBallField listed them.
     const int colours = std::clamp(field.colourCount, 0, static_cast<int>(BallColour::FirstSpecial));
     const std::array<int, BallColour::FirstSpecial + 1>& start = field.colourStart;
     for (int c = 0; c < colours; ++c) {
-        SetBallMaterial(device, c, 1, 0);
+        SetBallMaterial(looks, flow, device, c, 1, 0);
         for (int k = start[static_cast<std::size_t>(c)]; k < start[static_cast<std::size_t>(c) + 1]; ++k)
             DrawBall(device, *field.drawByColour[static_cast<std::size_t>(k)], 0);
     }
@@ -479,7 +486,7 @@ void DrawBallField(const BallField& field, Device& device) {
     for (const Ball* b : field.bursting) {
         const Model* model = b->burstSize >= 50 ? field.burstModelLarge : field.burstModelSmall;
         if (!model) continue;
-        SetBallMaterial(device, b->colour, 1, 0);
+        SetBallMaterial(looks, flow, device, b->colour, 1, 0);
         const Vec3& p = b->worldPos;
         DrawModel(device, MatrixRotationY(p.x + p.y + p.z) * MatrixTranslation(p), model,
                   static_cast<int>(b->insertT), false);
@@ -489,12 +496,12 @@ void DrawBallField(const BallField& field, Device& device) {
     for (int i = 0; i < field.trainCount; ++i) {
         for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
             if (b->colour < BallColour::FirstSpecial) continue;
-            SetBallMaterial(device, b->colour, 1, 0);
+            SetBallMaterial(looks, flow, device, b->colour, 1, 0);
             DrawBall(device, *b, 0);
         }
     }
     for (const Ball* s : field.flying) {
-        SetBallMaterial(device, s->colour, 1, 0);
+        SetBallMaterial(looks, flow, device, s->colour, 1, 0);
         DrawBall(device, *s, 0);
     }
 
@@ -512,7 +519,7 @@ void DrawBallField(const BallField& field, Device& device) {
         for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
             if (b->bubbleState == BubbleState::None) continue;
             if (!bubbles) bubbles.emplace(device);
-            SetBallMaterial(device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
+            SetBallMaterial(looks, flow, device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
             // Its far half first, then its near half over it, both seen through.
             device.Apply(kReversedWinding);
             DrawBall(device, *b, 1);

@@ -25,7 +25,7 @@ struct BallField {
     IntrusiveList<Ball> flying;    // the shots in flight, oldest first; the list owns them
     std::unique_ptr<VertexBuffer> shadowBuffer;  // 200 shadow squares
     IntrusiveList<Ball> bursting;  // the bursting-ball animations; the list owns them
-    // Owned by the resource cache; ReleaseResources forgets those of the global field.
+    // Owned by the resource cache; ReleaseResources forgets them while the field lives.
     Model* burstModelLarge = nullptr;  // "BallBlow"
     Model* burstModelSmall = nullptr;  // "BallBlow01"
     float spawnThreshold = 0.6f;  // pusher pos at which a train starts the next one on its track
@@ -53,6 +53,8 @@ struct BallField {
     BallField& operator=(BallField&& other) noexcept;
 };
 
+struct BallMaterialState;
+struct GameFlow;
 struct Rules;
 class RandomGenerator;
 class RuleEffects;
@@ -77,8 +79,9 @@ void UpdateBallField(Rules& rules, RuleEffects& fx, float dt);
 // jitter draws from the generator).
 void SettleBallField(Rules& rules, RuleEffects& fx, float dt);
 
-// Draws trains, shots and bursting animations with device as SettleBallField left them.
-void DrawBallField(const BallField& field, Device& device);
+// Draws trains, shots and bursting animations with device as SettleBallField left them, in the
+// materials of flow's chapter and brightness (looks keeps the decals it resolves).
+void DrawBallField(const BallField& field, BallMaterialState& looks, const GameFlow& flow, Device& device);
 
 // Deletes the train in slot index with all its balls and moves the following trains down.
 void RemoveTrain(BallField& field, RuleEffects& fx, int index);
@@ -98,6 +101,7 @@ void DeleteBall(RuleEffects& fx, Ball* ball);
 void UpdateBallField(BallField& field, float dt);
 void SettleBallField(BallField& field, float dt);
 void DrawBallField(BallField& field, Device& device, float dt);  // SettleBallField, then DrawBallField
+void DrawBallField(const BallField& field, Device& device);       // the one game's looks and flow
 void RemoveTrain(BallField& field, int index);
 void ClearBallField(BallField& field);
 void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour, std::int32_t burstSize);

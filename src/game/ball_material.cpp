@@ -86,15 +86,15 @@ constexpr const char* kDecalNames[] = {"Decal01.dds", "Decal02.dds",    "Decal03
                                        "Decal05.dds", "BombTexMap.dds", "DecalJoker.dds"};
 static_assert(std::size(kDecalNames) <= std::tuple_size_v<decltype(BallMaterialState::decals)>);
 
-// The decal named `name`, resolved once; a texture that cannot be loaded is asked for again next
-// time, as the cache does.
-Texture* Decal(const char* name) {
+// The decal named `name`, resolved once into state; a texture that cannot be loaded is asked for
+// again next time, as the cache does.
+Texture* Decal(BallMaterialState& state, const char* name) {
     if (!name[0]) return nullptr;
     for (std::size_t i = 0; i < std::size(kDecalNames); ++i) {
         if (std::strcmp(kDecalNames[i], name) != 0) continue;
-        Texture*& slot = ballMaterialState.decals[i];
+        Texture*& slot = state.decals[i];
         if (!slot) {
-            ForgetOnRelease(&ResetBallMaterialState);
+            ForgetOnRelease(&state, [&state] { state.decals = {}; });
             slot = GetTexture(name);
         }
         return slot;
@@ -102,8 +102,8 @@ Texture* Decal(const char* name) {
     return GetTexture(name);
 }
 
-const BallPaletteEntry& EntryOf(std::int32_t colour) {
-    if (colour >= 0 && colour < kPaletteColours) return ballPalette[CurrentBallChapter()][colour];
+const BallPaletteEntry& EntryOf(const GameFlow& flow, std::int32_t colour) {
+    if (colour >= 0 && colour < kPaletteColours) return ballPalette[CurrentBallChapter(flow)][colour];
     if (colour >= kPaletteColours && colour < kPaletteColours + kExtraColours) return kExtraEntries[colour - kPaletteColours];
     switch (colour) {
         case BallMaterialCode::Bomb: return kBombEntry;
@@ -121,16 +121,23 @@ std::int32_t JokerChannel(std::uint32_t tick, std::uint32_t offset) {
 }  // namespace
 
 
-void ResetBallMaterialState() { ballMaterialState = BallMaterialState{}; }
+BallMaterialState::~BallMaterialState() { StopForgetting(this); }
+
+BallMaterialState& BallMaterialState::operator=(BallMaterialState&&) noexcept {
+    decals = {};
+    return *this;
+}
 
 int BallChapterOfLevel(int level) { return std::clamp(level / 10, 0, kBallChapters - 1); }
 
-int CurrentBallChapter() { return gameFlow.currentScene ? BallChapterOfLevel(gameFlow.currentScene->level) : 0; }
+int CurrentBallChapter(const GameFlow& flow) {
+    return flow.currentScene ? BallChapterOfLevel(flow.currentScene->level) : 0;
+}
 
-Material BallMaterial(std::int32_t colour, float alpha) {
-    const BallPaletteEntry& e = EntryOf(colour);
+Material BallMaterial(const GameFlow& flow, std::int32_t colour, float alpha) {
+    const BallPaletteEntry& e = EntryOf(flow, colour);
     const bool ordinary = colour >= 0 && colour < kPaletteColours + kExtraColours;
-    const float b = ordinary ? std::max(0.53f, gameFlow.ballBrightness) : gameFlow.ballBrightness;
+    const float b = ordinary ? std::max(0.53f, flow.ballBrightness) : flow.ballBrightness;
     std::int32_t ambient[3] = {e.ambient[0], e.ambient[1], e.ambient[2]};
     if (colour == BallMaterialCode::Joker) {
         const std::uint32_t t = GetTickCount();
@@ -151,13 +158,14 @@ Material BallMaterial(std::int32_t colour, float alpha) {
     return m;
 }
 
-void SetBallMaterial(Device& device, std::int32_t colour, float alpha, int stage) {
-    device.SetMaterial(BallMaterial(colour, alpha));
-    if (stage >= 0 && stage < kStageCount) device.SetTexture(stage, Decal(EntryOf(colour).decal));
+void SetBallMaterial(BallMaterialState& state, const GameFlow& flow, Device& device, std::int32_t colour, float alpha,
+                     int stage) {
+    device.SetMaterial(BallMaterial(flow, colour, alpha));
+    if (stage >= 0 && stage < kStageCount) device.SetTexture(stage, Decal(state, EntryOf(flow, colour).decal));
 }
 
-const char* BallParticleTexture(std::int32_t colour) {
-    if (colour >= 0 && colour < kPaletteColours) return ballPalette[CurrentBallChapter()][colour].particles;
+const char* BallParticleTexture(const GameFlow& flow, std::int32_t colour) {
+    if (colour >= 0 && colour < kPaletteColours) return ballPalette[CurrentBallChapter(flow)][colour].particles;
     return "Particle.dds";
 }
 

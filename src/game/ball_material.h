@@ -38,24 +38,29 @@ static_assert(sizeof(BallPaletteEntry) == 76);
 
 extern const BallPaletteEntry ballPalette[kBallChapters][kPaletteColours];
 
+struct GameFlow;
+
 // The module's state: decal textures resolved once from the resource cache. They are the
-// cache's textures: ReleaseResources forgets them.
+// cache's textures: ReleaseResources forgets them while the state lives, and state = {} does
+// (they are resolved again when next used). Not copied: each state is known to the cache.
 struct BallMaterialState {
     std::array<Texture*, 8> decals{};  // Decal01…05, BombTexMap, DecalJoker, spare
-};
-extern BallMaterialState &ballMaterialState;
 
-// Forgets the resolved textures (ReleaseResources calls it).
-void ResetBallMaterialState();
+    BallMaterialState() = default;
+    ~BallMaterialState();
+    BallMaterialState(const BallMaterialState&) = delete;
+    BallMaterialState& operator=(const BallMaterialState&) = delete;
+    BallMaterialState& operator=(BallMaterialState&&) noexcept;  // forgets this state's textures
+};
 
 // The palette chapter of a level: level / 10, and 5 for 50 and above (the start-up scene 81
-// included). The chapter in use is that of the game flow's current scene (0 without one).
+// included). The chapter in use is that of the flow's current scene (0 without one).
 int BallChapterOfLevel(int level);
-int CurrentBallChapter();
+int CurrentBallChapter(const GameFlow& flow);
 
-// The material values of colour in the current chapter at brightness B, before alpha: what
-// SetBallMaterial puts on the device. Joker ambient follows the tick counter read here.
-Material BallMaterial(std::int32_t colour, float alpha);
+// The material values of colour in the flow's chapter at its ball brightness, before alpha:
+// what SetBallMaterial puts on the device. Joker ambient follows the tick counter read here.
+Material BallMaterial(const GameFlow& flow, std::int32_t colour, float alpha);
 
 // Makes the material of colour current on device, alpha being the alpha of its diffuse, ambient
 // and specular colours, and binds its decal texture on stage (0…2; kNoStage binds none, for a
@@ -64,10 +69,19 @@ Material BallMaterial(std::int32_t colour, float alpha);
 // fully. The neutral code leaves no texture bound on stage; a decal that cannot be loaded also
 // leaves none. Unknown codes get the neutral material.
 constexpr int kNoStage = -1;
-void SetBallMaterial(Device& device, std::int32_t colour, float alpha, int stage);
+void SetBallMaterial(BallMaterialState& state, const GameFlow& flow, Device& device, std::int32_t colour, float alpha,
+                     int stage);
 
-// The burst particle texture of colour 0…5 in the current chapter; "Particle.dds" for every
+// The burst particle texture of colour 0…5 in the flow's chapter; "Particle.dds" for every
 // other code.
+const char* BallParticleTexture(const GameFlow& flow, std::int32_t colour);
+
+// TRANSITIONAL: the same on the one game's material state and flow.
+extern BallMaterialState &ballMaterialState;
+void ResetBallMaterialState();  // forgets the one game's resolved textures
+int CurrentBallChapter();
+Material BallMaterial(std::int32_t colour, float alpha);
+void SetBallMaterial(Device& device, std::int32_t colour, float alpha, int stage);
 const char* BallParticleTexture(std::int32_t colour);
 
 }  // namespace bw

@@ -53,10 +53,11 @@ struct GameFlow {
     float finalLevelFrame = 0;
 };
 
-// The one game flow of the run.
+// TRANSITIONAL: the one game's flow.
 extern GameFlow &gameFlow;
 
-// Puts the flow back to its state at program start (tests).
+// TRANSITIONAL: puts the one game's flow and scene offset back to their state at program start
+// (a flow of one's own starts there: flow = {}).
 void ResetGameFlow();
 
 }  // namespace bw

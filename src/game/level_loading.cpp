@@ -40,7 +40,8 @@ struct LoadedLevelState {
 
 }  // namespace
 
-bool LoadLevelContent(Rules& rules, RuleEffects& fx, LevelScene& scene, int level) {
+bool LoadLevelContent(Rules& rules, RuleEffects& fx, const LevelLoadingHooks& hooks, LevelLoadingDisplay& display,
+                      LevelScene& scene, int level) {
     LevelParams& params = rules.levelParams;
     if (level == 0) return false;
     // Every refusal below puts the level in play back as it was, so a player who picks a damaged
@@ -54,7 +55,7 @@ bool LoadLevelContent(Rules& rules, RuleEffects& fx, LevelScene& scene, int leve
     // The list names the scene file relative to Levels\; a name that climbs out of it is refused
     // so that a level list cannot make the game open files elsewhere.
     if (!IsContainedName(params.Filename)) return refuse();
-    if (!LoadLevelScene(rules.tracks, rules.random, scene, "Levels\\" + params.Filename, level)) return refuse();
+    if (!LoadLevelScene(rules.tracks, rules.random, display, scene, "Levels\\" + params.Filename, level)) return refuse();
     // Without a track no train can roll: the level could never be won or lost.
     if (rules.tracks.pathsLoaded == 0) {
         scene.objects.clear();
@@ -62,12 +63,12 @@ bool LoadLevelContent(Rules& rules, RuleEffects& fx, LevelScene& scene, int leve
     }
     rules.gameFlow.levelTime = 0;
     fx.LevelStarting();
-    if (levelLoadingHooks.setUpProps) levelLoadingHooks.setUpProps(scene);
+    if (hooks.setUpProps) hooks.setUpProps(scene);
     scene.particleTexture = GetTexture("particle.dds");
     scene.particleExplodeTexture = GetTexture("ParticleExplode.dds");
-    if (levelLoadingHooks.createFish)
+    if (hooks.createFish)
         for (int i = 0; i < params.fishCount; ++i)
-            levelLoadingHooks.createFish(params.fish[static_cast<std::size_t>(i)], params.Env);
+            hooks.createFish(params.fish[static_cast<std::size_t>(i)], params.Env);
     scene.level = level;
     ResetProgress(rules);
     ClearBallField(rules.ballField, fx);

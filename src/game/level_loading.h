@@ -16,17 +16,20 @@ struct LevelLoadingHooks {
     void (*setUpProps)(LevelScene& scene) = nullptr;                // props set-up and render-list sorts
     void (*createFish)(const FishEntry& entry, int env) = nullptr;  // entry.count fish of one kind
 };
+// TRANSITIONAL: the one game's hooks.
 extern LevelLoadingHooks &levelLoadingHooks;
 
 // Builds scene for level: reads its parameters into levelParams, resets the level time and the
-// fish counters, loads Levels\<Filename> (which fills the tracks), sets up props, the scene
-// textures and the fish, stores the level number, and then starts the quota and colours of the
-// level (ResetProgress) on an emptied ball field (ClearBallField).
+// fish counters, loads Levels\<Filename> (which fills the tracks, showing its progress on
+// display), sets up props (hooks), the scene textures and the fish (hooks), stores the level
+// number, and then starts the quota and colours of the level (ResetProgress) on an emptied ball
+// field (ClearBallField).
 // False when level is 0, the level is not in the list or cannot be played, its Filename leaves
 // the Levels folder, the scene file is missing or damaged, or it holds no track; levelParams,
 // the tracks and the level counters then keep the values of the level in play.
-bool LoadLevelContent(Rules& rules, RuleEffects& fx, LevelScene& scene, int level);
-// TRANSITIONAL: the same on the one game's Rules and scene effects.
+bool LoadLevelContent(Rules& rules, RuleEffects& fx, const LevelLoadingHooks& hooks, LevelLoadingDisplay& display,
+                      LevelScene& scene, int level);
+// TRANSITIONAL: the same on the one game's Rules, scene effects, hooks and loading screen.
 bool LoadLevelContent(LevelScene& scene, int level);
 
 // Whether a data name stays inside the folder it is relative to (no absolute path, drive or "..").

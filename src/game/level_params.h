@@ -36,7 +36,7 @@ struct LevelParams {
     std::array<FishEntry, kMaxLevelFish> fish{};
 };
 
-// The parameters of the level being played.
+// TRANSITIONAL: the one game's level parameters, for callers not yet handed their Rules.
 extern LevelParams &levelParams;
 
 }  // namespace bw

@@ -15,9 +15,9 @@ namespace bw {
 
 namespace {
 
-void ShowLoading(int progress) {
-    levelLoadingDisplay.progress = progress;
-    if (levelLoadingDisplay.draw) levelLoadingDisplay.draw(progress);
+void ShowLoading(LevelLoadingDisplay& display, int progress) {
+    display.progress = progress;
+    if (display.draw) display.draw(progress);
 }
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -146,10 +146,11 @@ bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int l
     return true;
 }
 
-bool LoadLevelScene(Tracks& tracks, RandomGenerator& random, LevelScene& scene, std::string_view path, int level) {
+bool LoadLevelScene(Tracks& tracks, RandomGenerator& random, LevelLoadingDisplay& display, LevelScene& scene,
+                    std::string_view path, int level) {
     tracks.pathsLoaded = 0;
-    levelLoadingDisplay.level = level;
-    ShowLoading(8);
+    display.level = level;
+    ShowLoading(display, 8);
     if (level > 80) level -= 80;
     std::vector<std::uint8_t> bytes;
     std::vector<SceneObjectRecord> records;
@@ -164,7 +165,7 @@ bool LoadLevelScene(Tracks& tracks, RandomGenerator& random, LevelScene& scene, 
 
     const std::size_t n = records.size();
     for (std::size_t i = 1; i <= n; ++i) {
-        ShowLoading(static_cast<int>(std::min<std::size_t>(99, i * 92 / n)));
+        ShowLoading(display, static_cast<int>(std::min<std::size_t>(99, i * 92 / n)));
         auto object = std::make_unique<SceneObject>();
         if (!LoadSceneObject(*object, records[i - 1], level, random)) continue;
         if (object->model->kind == ModelKind::Path) {

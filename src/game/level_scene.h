@@ -89,6 +89,7 @@ struct LevelLoadingDisplay {
     int level = 0;  // the level being loaded (81 and up: the menu scenes, which show no loading screen)
     void (*draw)(int progress) = nullptr;
 };
+// TRANSITIONAL: the one game's loading screen.
 extern LevelLoadingDisplay &levelLoadingDisplay;
 
 // The folder name of a level, "L%d%d" (5 → L05) and its episode number (n − 1) / 10 + 1.
@@ -107,12 +108,13 @@ bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int l
 
 // Reads the scene file at path (a data name) into scene's objects (appended); resets the
 // tracks' pathsLoaded first, so the file's path models fill tracks. Objects whose model is
-// missing and path models are left out. False when the file is missing or damaged; a damaged
-// file adds nothing and fills no track.
+// missing and path models are left out; display shows how far it has got. False when the file
+// is missing or damaged; a damaged file adds nothing and fills no track.
 struct Tracks;
-bool LoadLevelScene(Tracks& tracks, RandomGenerator& random, LevelScene& scene, std::string_view path, int level);
+bool LoadLevelScene(Tracks& tracks, RandomGenerator& random, LevelLoadingDisplay& display, LevelScene& scene,
+                    std::string_view path, int level);
 
-// TRANSITIONAL: the same on the one game's tracks and generator.
+// TRANSITIONAL: the same on the one game's tracks, generator and loading screen.
 bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level);
 bool LoadLevelScene(LevelScene& scene, std::string_view path, int level);
 

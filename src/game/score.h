@@ -9,11 +9,6 @@ struct BallField;
 struct Rules;
 class RuleEffects;
 
-extern std::int32_t &score;       // points of the current game
-extern std::int32_t &comboCount;  // bursts in the current combo; 0 when none runs
-extern float &comboTimer;         // seconds left in the current combo window
-extern std::int32_t &skillBonus;  // combo bonus of the current level (250 × count per combo ≥ 2)
-
 // The quota of the current level.
 struct LevelProgress {
     std::int32_t needed = 100;     // the level's NumNeeds (100 until the first level sets it)
@@ -23,7 +18,6 @@ struct LevelProgress {
     std::uint32_t finishTick = 0;  // GetTickCount() when it was met
     char label[16] = "0%";         // the text of the progress label ("%d%%")
 };
-extern LevelProgress &levelProgress;
 
 // The score of the game with its combo counters and the quota of the level in play.
 struct Scoring {
@@ -33,6 +27,13 @@ struct Scoring {
     std::int32_t skillBonus = 0;  // combo bonus of the current level (250 × count per combo ≥ 2)
     LevelProgress levelProgress;
 };
+
+// TRANSITIONAL: the one game's scoring, for callers not yet handed their Rules.
+extern std::int32_t &score;
+extern std::int32_t &comboCount;
+extern float &comboTimer;
+extern std::int32_t &skillBonus;
+extern LevelProgress &levelProgress;
 
 // Runs the combo window down by dt; when it closes, a combo of two or more bursts adds
 // 250 × comboCount to skillBonus and the count returns to 0.

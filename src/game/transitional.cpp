@@ -4,7 +4,9 @@
 // passes its own game.
 #include "app/game.h"
 #include "game/ball_field.h"
+#include "game/ball_material.h"
 #include "game/bonus_state.h"
+#include "game/game_flow.h"
 #include "game/level_loading.h"
 #include "game/level_scene.h"
 #include "game/matching.h"
@@ -25,6 +27,21 @@ void SettleBallField(BallField&, float dt) { SettleBallField(G(), Fx(), dt); }
 void DrawBallField(BallField& field, Device& device, float dt) {
     SettleBallField(G(), Fx(), dt);
     DrawBallField(field, device);
+}
+void DrawBallField(const BallField& field, Device& device) {
+    DrawBallField(field, G().ballMaterialState, G().gameFlow, device);
+}
+void ResetBallMaterialState() { G().ballMaterialState = {}; }
+int CurrentBallChapter() { return CurrentBallChapter(G().gameFlow); }
+Material BallMaterial(std::int32_t colour, float alpha) { return BallMaterial(G().gameFlow, colour, alpha); }
+void SetBallMaterial(Device& device, std::int32_t colour, float alpha, int stage) {
+    SetBallMaterial(G().ballMaterialState, G().gameFlow, device, colour, alpha, stage);
+}
+const char* BallParticleTexture(std::int32_t colour) { return BallParticleTexture(G().gameFlow, colour); }
+
+void ResetGameFlow() {
+    G().gameFlow = {};
+    G().sceneOffsetMatrix = Mat4::Identity();
 }
 void RemoveTrain(BallField& field, int index) { RemoveTrain(field, Fx(), index); }
 void ClearBallField(BallField& field) { ClearBallField(field, Fx()); }
@@ -64,9 +81,11 @@ bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int l
     return LoadSceneObject(object, record, level, G().random);
 }
 bool LoadLevelScene(LevelScene& scene, std::string_view path, int level) {
-    return LoadLevelScene(G().tracks, G().random, scene, path, level);
+    return LoadLevelScene(G().tracks, G().random, G().levelLoadingDisplay, scene, path, level);
 }
-bool LoadLevelContent(LevelScene& scene, int level) { return LoadLevelContent(G(), Fx(), scene, level); }
+bool LoadLevelContent(LevelScene& scene, int level) {
+    return LoadLevelContent(G(), Fx(), G().levelLoadingHooks, G().levelLoadingDisplay, scene, level);
+}
 
 void TickBonusTimers(float dt) { TickBonusTimers(G().bonusState, Fx(), dt); }
 

@@ -30,7 +30,11 @@ struct ResourceCacheState {
     Device* device = nullptr;
     std::vector<TextureRecord> textures;  // in order of first successful load
     std::vector<CachedModel> models;
-    std::vector<void (*)()> forgetters;
+    struct Forgetter {
+        const void* owner;
+        std::function<void()> forget;
+    };
+    std::vector<Forgetter> forgetters;  // in order of first registration
     int textureFileReads = 0;
     int modelFileReads = 0;
     // Allocated once: the records are large, and pointers to them are handed out for the run.
@@ -107,15 +111,28 @@ Model* LoadModel(std::string_view path, bool reportMissing) {
 Model* GetModel(std::string_view path) { return LoadModel(path, true); }
 Model* ProbeModel(std::string_view path) { return LoadModel(path, false); }
 
-void ForgetOnRelease(void (*forget)()) {
+void ForgetOnRelease(const void* owner, std::function<void()> forget) {
     const auto hold = LockResources();
-    if (std::find(cache.forgetters.begin(), cache.forgetters.end(), forget) == cache.forgetters.end())
-        cache.forgetters.push_back(forget);
+    for (auto& f : cache.forgetters)
+        if (f.owner == owner) {
+            f.forget = std::move(forget);
+            return;
+        }
+    cache.forgetters.push_back({owner, std::move(forget)});
 }
+
+void StopForgetting(const void* owner) {
+    const auto hold = LockResources();
+    std::erase_if(cache.forgetters, [owner](const auto& f) { return f.owner == owner; });
+}
+
+void ForgetOnRelease(void (*forget)()) { ForgetOnRelease(reinterpret_cast<const void*>(forget), forget); }
 
 void ReleaseResources() {
     const auto hold = LockResources();
-    for (void (*forget)() : cache.forgetters) forget();
+    // A function may end its owner's registration; the ones after it still run.
+    const auto forgetters = cache.forgetters;
+    for (const auto& f : forgetters) f.forget();
     for (CachedModel& m : cache.models) FreeModel(*m.model);
     cache.models.clear();
     cache.textures.clear();

@@ -3,6 +3,7 @@
 // never free them. A failed load caches nothing, so a later request tries the file again.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,9 +39,13 @@ Model* ProbeModel(std::string_view path);
 // function given to ForgetOnRelease.
 void ReleaseResources();
 
-// Adds forget to what ReleaseResources calls first (once, however often it is added): a module
-// that keeps pointers from the caches beyond one call drops them there, so that none outlives
-// what it points to, whoever releases the caches.
+// Adds forget to what ReleaseResources calls first, for owner (a later call for the same owner
+// replaces its function): state that keeps pointers from the caches beyond one call drops them
+// there, so that none outlives what it points to, whoever releases the caches. The owner calls
+// StopForgetting before it goes (its destructor), so several games' states can each register.
+void ForgetOnRelease(const void* owner, std::function<void()> forget);
+void StopForgetting(const void* owner);
+// TRANSITIONAL: a module-wide function, its own owner.
 void ForgetOnRelease(void (*forget)());
 
 // What the caches hold and how often they went to a file (tests and diagnostics).
