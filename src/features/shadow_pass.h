@@ -84,9 +84,12 @@ struct StillShadowRecord {
     bool operator==(const StillShadowRecord&) const = default;
 };
 
-// Renders the shadow texture of scene into target (the render device's 1024 × 512 target) and
-// sets props.shadowTexture to it. Without a target, or when the device cannot draw into it, the
-// ground gets no shadows (shadowTexture null) and false is returned.
+// Renders the shadow texture of scene into target.texture (the render device's 1024 × 512
+// target) and sets props.shadowTexture to it; the still layer is brought up to date first and
+// props.stillShadow notes what it shows. A still layer the device cannot draw into or copy
+// from is left out (everything is drawn into the texture). Without a texture, or when the
+// device cannot draw into it, the ground gets no shadows (shadowTexture null) and false is
+// returned.
 bool ShadowPass(Device& device, LevelScene& scene, LevelPropsState& props, const ShadowTarget& target,
                 const ShadowCasters& casters);
 // The same with no still layer: everything drawn every pass.
