@@ -167,7 +167,7 @@ protected:
         g.shooter = {};
         g.camera = {};
         ClearTokensAndFish();
-        previousFishModels_ = SetFishModelSource(&FishModel);
+        g.levelFish.list.models = &FishModel;
         g.crushers.one = g.crushers.two = Crusher{};
         ClearFloatingTexts(g.playfieldTexts);
         previousSounds_ = SetSoundLog(&sounds);
@@ -184,7 +184,6 @@ protected:
         SetSoundLog(previousSounds_);
         g.emitterState.log = previousEmitters_;
         ClearTokensAndFish();
-        SetFishModelSource(previousFishModels_);
         g.tracks.pathsLoaded = 0;
         g.ballField.levelLost = false;
     }
@@ -217,7 +216,8 @@ protected:
     }
     // A fish riding in ball's bubble.
     Fish* PutFishIn(Ball& ball) {
-        Fish* f = CreateFish(game().levelFish.list, "Fish1", "fish.dds", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1);
+        Fish* f = CreateFish(game().levelFish.list, "Fish1", "fish.dds", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1,
+                             game().random);
         f->ball = &ball;
         f->state = FishState::InBubble;
         f->fromBubble = true;
@@ -238,7 +238,6 @@ private:
     Game& game_;
     SoundLog* previousSounds_ = nullptr;
     EmitterLog* previousEmitters_ = nullptr;
-    FishModelSource previousFishModels_ = nullptr;
 };
 
 class FieldTest : private OwnedGame, public GameFieldTest {
