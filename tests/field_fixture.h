@@ -167,7 +167,7 @@ protected:
         g.shooter = {};
         g.camera = {};
         ClearTokensAndFish();
-        g.levelFish.list.models = &FishModel;
+        previousFishModels_ = std::exchange(g.levelFish.list.models, &FishModel);
         g.crushers.one = g.crushers.two = Crusher{};
         ClearFloatingTexts(g.playfieldTexts);
         previousSounds_ = SetSoundLog(&sounds);
@@ -184,6 +184,7 @@ protected:
         SetSoundLog(previousSounds_);
         g.emitterState.log = previousEmitters_;
         ClearTokensAndFish();
+        g.levelFish.list.models = previousFishModels_;
         g.tracks.pathsLoaded = 0;
         g.ballField.levelLost = false;
     }
@@ -238,6 +239,7 @@ private:
     Game& game_;
     SoundLog* previousSounds_ = nullptr;
     EmitterLog* previousEmitters_ = nullptr;
+    FishModelSource previousFishModels_ = nullptr;
 };
 
 class FieldTest : private OwnedGame, public GameFieldTest {
@@ -245,8 +247,8 @@ protected:
     FieldTest() : GameFieldTest(*owned) {}
 };
 
-// TRANSITIONAL: the field on the process's one game, for the tests that still read its state by
-// the modules' reference names.
+// TRANSITIONAL: the field on the process's one game, for the automated player's tests, which still
+// read its state by the modules' reference names; it goes when they play on a FieldTest.
 class OneGameFieldTest : public GameFieldTest {
 protected:
     OneGameFieldTest() : GameFieldTest(TransitionalGame()) {}
