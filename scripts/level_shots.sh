@@ -39,29 +39,15 @@ for first, last, x0, x1, y, wave, period, phase in rows:
 PY
 }
 
-wx=0 wy=0 pid=
-point() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
-click() {
-  point "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
+pid=
+. "$root/scripts/window_input.sh"
 shot() { import -window root -crop "800x600+$wx+$wy" +repage "$out/$1.png"; echo "  $1.png"; }
 
 start_game() {
   user=$(mktemp -d)
   (cd "$root/build/data" && XDG_DATA_HOME="$user" LP_NUM_THREADS=${LP_NUM_THREADS:-2} exec "$game" >"$out/game.log" 2>&1) &
   pid=$!
-  for _ in $(seq 1 60); do
-    if id=$(xdotool search --name '^Brinewick$' 2>/dev/null | head -1) && [ -n "$id" ]; then
-      eval "$(xdotool getwindowgeometry --shell "$id")"
-      wx=$X wy=$Y
-      break
-    fi
-    sleep 0.5
-  done
+  find_window
   sleep 8
   xdotool type --delay 90 Mira
   click 300 464                                 # OK

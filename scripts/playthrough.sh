@@ -32,27 +32,7 @@ XDG_DATA_HOME="$user" LP_NUM_THREADS=${LP_NUM_THREADS:-2} "$game" >"$out/game.lo
 pid=$!
 
 # Window-relative coordinates: the game window is centred on the virtual screen.
-wx=0 wy=0
-find_window() {
-  for _ in $(seq 1 60); do
-    if id=$(xdotool search --name '^Brinewick$' 2>/dev/null | head -1) && [ -n "$id" ]; then
-      eval "$(xdotool getwindowgeometry --shell "$id")"
-      wx=$X wy=$Y
-      return 0
-    fi
-    sleep 0.5
-  done
-  echo "the game window did not appear" >&2
-  exit 1
-}
-point() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
-click() {
-  point "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-}
+. "$root/scripts/window_input.sh"
 shot() {
   import -window root "$out/$1.png"
   echo "  $1.png"
