@@ -70,7 +70,8 @@ extern std::int32_t &fishSaved;
 extern std::int32_t &fishBonus;
 
 // Appends a fish with model "Models\Common\<model>", looked up through list.models, to list. A
-// position with x above 99998 asks for a random place inside bounds. Null (nothing appended) when the model cannot be loaded.
+// position with x above 99998 asks for a random place inside bounds. Null (nothing appended) when
+// the model cannot be loaded.
 Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
                  const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env,
                  RandomGenerator& random);
