@@ -1,4 +1,4 @@
-// Picture tests of the game's drawing with the generated data: a clean field (OneGameFieldTest) on the
+// Picture tests of the game's drawing with the generated data: a clean field (FieldTest, on a game of its own) on the
 // offscreen OpenGL device of gl_picture.h, with the build's data folder behind the resource
 // cache and the play camera. Skipped when no OpenGL 3.3 context or no generated data exists.
 #pragma once
@@ -20,7 +20,7 @@
 
 namespace bw {
 
-class DrawingPictureTest : public GlPictureTest<testing::OneGameFieldTest, 128> {
+class DrawingPictureTest : public GlPictureTest<testing::FieldTest, 128> {
 protected:
     static constexpr int kSize = kWidth;
     void SetUp() override {
@@ -41,15 +41,15 @@ protected:
     }
     void TearDown() override {
         if (gl_) {
-            ResetShooterDrawing();
-            ResetBonusDrawing();
-            ResetBallMaterialState();
-            shooter.ballModel = nullptr;
+            game().shooterDrawing = {};
+            game().bonusDrawing = {};
+            game().ballMaterialState = {};
+            game().shooter.ballModel = nullptr;
             ReleaseResources();
             SetResourceDevice(nullptr);
             SetDataFolder(CurrentFolder());
         }
-        OneGameFieldTest::TearDown();
+        FieldTest::TearDown();
     }
     void Clear() { gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, kBackground, 1); }
     // Pixels that differ from the background, and their mean position.

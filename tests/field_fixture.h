@@ -167,7 +167,7 @@ protected:
         g.shooter = {};
         g.camera = {};
         ClearTokensAndFish();
-        previousFishModels_ = SetFishModelSource(&FishModel);
+        previousFishModels_ = std::exchange(g.levelFish.list.models, &FishModel);
         g.crushers.one = g.crushers.two = Crusher{};
         ClearFloatingTexts(g.playfieldTexts);
         previousSounds_ = SetSoundLog(&sounds);
@@ -184,7 +184,7 @@ protected:
         SetSoundLog(previousSounds_);
         g.emitterState.log = previousEmitters_;
         ClearTokensAndFish();
-        SetFishModelSource(previousFishModels_);
+        g.levelFish.list.models = previousFishModels_;
         g.tracks.pathsLoaded = 0;
         g.ballField.levelLost = false;
     }
@@ -217,7 +217,8 @@ protected:
     }
     // A fish riding in ball's bubble.
     Fish* PutFishIn(Ball& ball) {
-        Fish* f = CreateFish(game().levelFish.list, "Fish1", "fish.dds", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1);
+        Fish* f = CreateFish(game().levelFish.list, "Fish1", "fish.dds", {}, {-500, 100, 100, 500, 300, 300}, 1, 1, 1,
+                             game().random);
         f->ball = &ball;
         f->state = FishState::InBubble;
         f->fromBubble = true;
@@ -246,8 +247,8 @@ protected:
     FieldTest() : GameFieldTest(*owned) {}
 };
 
-// TRANSITIONAL: the field on the process's one game, for the tests that still read its state by
-// the modules' reference names.
+// TRANSITIONAL: the field on the process's one game, for the automated player's tests, which still
+// read its state by the modules' reference names; it goes when they play on a FieldTest.
 class OneGameFieldTest : public GameFieldTest {
 protected:
     OneGameFieldTest() : GameFieldTest(TransitionalGame()) {}

@@ -2,31 +2,41 @@
 
 #include "field_fixture.h"
 #include "features/bonus.h"
+#include "game/bonus_state.h"
 
 namespace bw {
 namespace {
 
-using BonusTest = testing::OneGameFieldTest;
+class BonusTest : public testing::FieldTest {
+protected:
+    // A token of kind released from a ball at (x, 40, 100).
+    BonusToken& Throw(BonusKind kind, float x = 0) {
+        thrower = Ball{};
+        thrower.worldPos = {x, 40, 100};
+        CreateBonus(Scene(), static_cast<int>(kind), thrower);
+        ReleaseBonuses(game().bonusTokens, thrower);
+        return *game().bonusTokens.Last();
+    }
+    SceneState& Scene() { return game().effects.scene(); }
+    void UpdateBonuses(float dt) { bw::UpdateBonuses(Scene(), dt); }
+    void ApplyBonus(BonusKind kind) { bw::ApplyBonus(game().bonusState, game().rankIndex, kind); }
 
-// A token of kind released from a ball at (x, 40, 100).
-BonusToken& Throw(BonusKind kind, float x = 0) {
-    static Ball ball;
-    ball = Ball{};
-    ball.worldPos = {x, 40, 100};
-    CreateBonus(static_cast<int>(kind), ball);
-    ReleaseBonuses(ball);
-    return *bonusTokens.Last();
-}
+    Ball thrower;
+    Shooter& shooter = game().shooter;
+    BonusState& bonusState = game().bonusState;
+    BonusTokenList& bonusTokens = game().bonusTokens;
+    std::int32_t& score = game().scoring.score;
+};
 
 TEST_F(BonusTest, RandomKindsFollowHowFarTheTrainsHaveCome) {
     Ball ball;
-    for (int i = 0; i < 200; ++i) CreateBonus(-1, ball);
+    for (int i = 0; i < 200; ++i) CreateBonus(Scene(), -1, ball);
     for (int kind : TokenKinds()) EXPECT_LT(kind, 4);
-    RemoveBonusesOf(ball);
+    RemoveBonusesOf(bonusTokens, ball);
     EXPECT_EQ(bonusTokens.Count(), 0);
 
-    ballField.trackProgress = {0.5f, 0.97f};
-    for (int i = 0; i < 400; ++i) CreateBonus(-1, ball);
+    game().ballField.trackProgress = {0.5f, 0.97f};
+    for (int i = 0; i < 400; ++i) CreateBonus(Scene(), -1, ball);
     int moveBack = 0;
     for (int kind : TokenKinds()) {
         EXPECT_LT(kind, 6);
@@ -53,7 +63,7 @@ TEST_F(BonusTest, CaughtUnderTheShipOrLostInTheSand) {
     EXPECT_EQ(score, 2500);
     EXPECT_EQ(sounds.Count("Sound\\Bonus_Stop.ogg"), 1);
     EXPECT_EQ(bonusState.stopTime, 5);
-    EXPECT_NE(playfieldTexts.Find("STOP"), nullptr);
+    EXPECT_NE(game().playfieldTexts.Find("STOP"), nullptr);
     // The catch flares where the token was caught, within reach of the ship.
     ASSERT_EQ(emitters.Created(EmitterPreset::CatchFlare), 1);
     for (const EmitterLog::Entry& e : emitters.entries) {
@@ -77,7 +87,7 @@ TEST_F(BonusTest, CaughtUnderTheShipOrLostInTheSand) {
 
 TEST_F(BonusTest, CaughtKindsChangeTheShotsAndTimersRestart) {
     shooter.x = 0;
-    auto catchToken = [](BonusKind kind) {
+    auto catchToken = [this](BonusKind kind) {
         Throw(kind);
         for (int i = 0; i < 250 && bonusTokens.Count() > 0; ++i) UpdateBonuses(0.01f);
     };
@@ -103,7 +113,7 @@ TEST_F(BonusTest, CaughtKindsChangeTheShotsAndTimersRestart) {
         int whirlpool;
     } ranks[] = {{0, 10, 1}, {2, 20, 1}, {4, 20, 2}, {6, 30, 2}, {8, 40, 2}, {9, 40, 3}};
     for (const Rank& r : ranks) {
-        rankIndex = r.rank;
+        game().rankIndex = r.rank;
         ApplyBonus(BonusKind::Aim);
         EXPECT_EQ(bonusState.aimTime, r.aim) << "rank " << r.rank;
         bonusState.whirlpoolShots = 0;
@@ -114,7 +124,7 @@ TEST_F(BonusTest, CaughtKindsChangeTheShotsAndTimersRestart) {
 
 TEST_F(BonusTest, StopTicksTheLastSecondsLouder) {
     ApplyBonus(BonusKind::Stop);
-    for (int i = 0; i < 600; ++i) TickBonusTimers(0.01f);
+    for (int i = 0; i < 600; ++i) TickBonusTimers(bonusState, game().effects, 0.01f);
     std::vector<float> volumes;
     for (const SoundLog::Entry& e : sounds.entries)
         if (e.file == "Sound\\Second.ogg") volumes.push_back(e.volume);
@@ -128,15 +138,15 @@ TEST_F(BonusTest, AWhirlpoolShotScoresMoreForEveryBall) {
     Train& t = PlaceTrain(0.5f, {0, 1, 2, 3, 0, 1, 2});
     const Ball& middle = BallAt(t, 3);
     bonusState.whirlpoolShots = 1;
-    whirlAimX = middle.worldPos.x;
-    whirlAimZ = middle.worldPos.z;
-    WhirlpoolShot(ballField);
+    shooter.whirlAimX = middle.worldPos.x;
+    shooter.whirlAimZ = middle.worldPos.z;
+    WhirlpoolShot(Scene(), game().effects, game().ballField);
     EXPECT_EQ(Colours(t), (std::vector<int>{0, 1, 1, 2}));  // three within 50 units
     EXPECT_EQ(score, 150 + 300 + 450);
-    EXPECT_EQ(levelProgress.count, 3);
-    EXPECT_NE(playfieldTexts.Find("450"), nullptr);
-    ASSERT_NE(ballField.bursting.First(), nullptr);
-    EXPECT_EQ(ballField.bursting.First()->burstSize, 20);  // the whirlpool's small burst
+    EXPECT_EQ(game().scoring.levelProgress.count, 3);
+    EXPECT_NE(game().playfieldTexts.Find("450"), nullptr);
+    ASSERT_NE(game().ballField.bursting.First(), nullptr);
+    EXPECT_EQ(game().ballField.bursting.First()->burstSize, 20);  // the whirlpool's small burst
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 namespace bw {
 namespace {
 
-class BonusDrawingTest : public testing::OneGameFieldTest {
+class BonusDrawingTest : public testing::FieldTest {
 protected:
     void SetUp() override {
-        OneGameFieldTest::SetUp();
+        FieldTest::SetUp();
         g.loaded = true;
         auto m = std::make_unique<Model>();
         InitModel(*m);

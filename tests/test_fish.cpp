@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "field_fixture.h"
+#include "features/bonus.h"
 #include "features/fish.h"
 #include "game/matching.h"
 
 namespace bw {
 namespace {
 
-class FishTest : public testing::OneGameFieldTest {
+class FishTest : public testing::FieldTest {
 protected:
     void SetUp() override {
-        OneGameFieldTest::SetUp();
+        FieldTest::SetUp();
         levelParams.fishCount = 2;
         levelParams.fish[0] = {"Fish1", "fish1.dds", 1, 1, {-300, 100, 100, 300, 400, 300}, 3, 0};
         levelParams.fish[1] = {"Fish2", "fish2.dds", 0.5f, 0.8f, {}, 1, 1};
@@ -19,11 +20,21 @@ protected:
     // Seconds until the first bubble appears on a held train (or −1 within the limit).
     float FirstBubble(float limit) {
         for (float t = 0; t < limit; t += 1 / 60.0f) {
-            UpdateBallField(ballField, 1 / 60.0f);
+            UpdateBallField(game(), game().effects, 1 / 60.0f);
             if (sounds.Count("Sound\\Fish_In.ogg") > 0) return t;
         }
         return -1;
     }
+    void SpawnLevelFish() { bw::SpawnLevelFish(game().levelFish, levelParams, game().random); }
+    void KeepFishForLevel(int env) { bw::KeepFishForLevel(game().levelFish, env, game().random); }
+    // One frame of the level's fish, as the game runs them: each one freed counts.
+    void UpdateLevelFish(float dt) { bw::UpdateLevelFish(game().levelFish, dt, game().emitterState, game().random); }
+
+    LevelParams& levelParams = game().levelParams;
+    BallField& ballField = game().ballField;
+    FishList& levelFish = game().levelFish.list;
+    std::int32_t& fishSaved = game().levelFish.saved;
+    std::int32_t& fishBonus = game().levelFish.bonus;
 };
 
 TEST_F(FishTest, LevelFishSwimInsideTheirBoxes) {
@@ -38,18 +49,18 @@ TEST_F(FishTest, LevelFishSwimInsideTheirBoxes) {
         EXPECT_FALSE(f->fromBubble);
     }
     Fish& swimmer = *levelFish.First();
-    for (int i = 0; i < 60 * 60; ++i) UpdateFish(swimmer, 1 / 60.0f);
+    for (int i = 0; i < 60 * 60; ++i) UpdateFish(swimmer, 1 / 60.0f, &game().emitterState, game().random);
     EXPECT_EQ(swimmer.state, FishState::Swimming);
     EXPECT_GT(swimmer.position.y, 0);
     // A missing model makes no fish.
-    SetFishModelSource([](std::string_view) -> Model* { return nullptr; });
-    EXPECT_EQ(CreateFish(levelFish, "Gone", "", {}, {}, 1, 1, 0), nullptr);
+    levelFish.models = [](std::string_view) -> Model* { return nullptr; };
+    EXPECT_EQ(CreateFish(levelFish, "Gone", "", {}, {}, 1, 1, 0, game().random), nullptr);
     EXPECT_EQ(levelFish.Count(), 4);
 }
 
 TEST_F(FishTest, BubblesComeAfterTwentyFiveSecondsThenAfterFiftyFivePlusFivePerFish) {
     PlaceTrain(0.3f, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3});
-    bonusState.stopTime = 1000;  // hold the train
+    game().bonusState.stopTime = 1000;  // hold the train
     ballField.fishTimer = 25;
     const float first = FirstBubble(60);
     EXPECT_GE(first, 25 - 1 / 60.0f);
@@ -61,11 +72,11 @@ TEST_F(FishTest, BubblesComeAfterTwentyFiveSecondsThenAfterFiftyFivePlusFivePerF
 
     // While that bubble is held no other appears, however long the timer has run out.
     ballField.fishTimer = 0;
-    for (int i = 0; i < 60 * 15; ++i) UpdateBallField(ballField, 1 / 60.0f);
+    for (int i = 0; i < 60 * 15; ++i) UpdateBallField(game(), game().effects, 1 / 60.0f);
     EXPECT_EQ(sounds.Count("Sound\\Fish_In.ogg"), 1);
 
     fishSaved = 2;
-    ClearBallField(ballField);
+    ClearBallField(ballField, game().effects);
     PlaceTrain(0.3f, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3});
     ballField.fishTimer = 0;
     sounds.entries.clear();
@@ -79,11 +90,11 @@ TEST_F(FishTest, FreedByAMatchOrByABlast) {
     matched.bubbleState = BubbleState::Holding;
     Fish* byMatch = PutFishIn(matched);
     BallAt(t, 1).kind = BallKind::Settled;
-    CheckMatches(ballField, t);
-    EXPECT_EQ(levelProgress.count, 3 + 5);
-    EXPECT_EQ(bonusTokens.Count(), 1);
+    CheckMatches(game(), game().effects, t);
+    EXPECT_EQ(game().scoring.levelProgress.count, 3 + 5);
+    EXPECT_EQ(game().bonusTokens.Count(), 1);
     EXPECT_EQ(byMatch->state, FishState::JustFreed);
-    UpdateFish(*byMatch, 1 / 60.0f);
+    UpdateLevelFish(1 / 60.0f);
     EXPECT_EQ(fishSaved, 1);
     EXPECT_EQ(fishBonus, 1500);
     EXPECT_EQ(byMatch->state, FishState::Swimming);
@@ -91,11 +102,11 @@ TEST_F(FishTest, FreedByAMatchOrByABlast) {
 
     Ball& blasted = BallAt(t, 2);  // the first 0
     blasted.bubbleState = BubbleState::Holding;
-    Fish* byBlast = PutFishIn(blasted);
-    BlastBalls(ballField, blasted.worldPos, 10, false);
-    EXPECT_EQ(levelProgress.count, 8 + 1);  // one ball, no fish count
-    EXPECT_EQ(bonusTokens.Count(), 1);      // no whirlpool token
-    UpdateFish(*byBlast, 1 / 60.0f);
+    PutFishIn(blasted);
+    BlastBalls(game().effects.scene(), game().effects, ballField, blasted.worldPos, 10, false);
+    EXPECT_EQ(game().scoring.levelProgress.count, 8 + 1);  // one ball, no fish count
+    EXPECT_EQ(game().bonusTokens.Count(), 1);      // no whirlpool token
+    UpdateLevelFish(1 / 60.0f);
     EXPECT_EQ(fishSaved, 2);
     EXPECT_EQ(fishBonus, 3000);
 }
@@ -105,7 +116,7 @@ TEST_F(FishTest, ABubbleFishRidesItsBall) {
     Ball& b = BallAt(t, 1);
     b.scale = 1.2f;
     Fish* f = PutFishIn(b);
-    UpdateFish(*f, 0.1f);
+    UpdateFish(*f, 0.1f, &game().emitterState, game().random);
     EXPECT_EQ(f->position.x, b.worldPos.x);
     EXPECT_NEAR(f->position.y, b.worldPos.y + 5, 1e-4f);
     // Deleting the ball takes its fish along.
@@ -113,7 +124,7 @@ TEST_F(FishTest, ABubbleFishRidesItsBall) {
     front->next = nullptr;
     front->joinedNext = false;
     b.bubbleState = BubbleState::Holding;
-    DeleteBall(&b);
+    DeleteBall(game().effects, &b);
     EXPECT_EQ(levelFish.Count(), 0);
 }
 
@@ -127,7 +138,7 @@ TEST_F(FishTest, FishKeptOrDroppedAcrossLevelChanges) {
         f->ball = nullptr;
         f->state = FishState::Swimming;
     }
-    AgeFish();
+    AgeFish(game().levelFish);
     KeepFishForLevel(2);
     for (const Fish* f : levelFish) {
         EXPECT_TRUE(f->fromBubble);
@@ -136,7 +147,7 @@ TEST_F(FishTest, FishKeptOrDroppedAcrossLevelChanges) {
     EXPECT_GT(keptOfTen, 0);
     EXPECT_LT(keptOfTen, 10);
     const float x = levelFish.First()->position.x;
-    ShiftFreedFish();
+    ShiftFreedFish(game().levelFish);
     EXPECT_EQ(levelFish.First()->position.x, x - 1626);
     KeepFishForLevel(3);  // another environment
     EXPECT_EQ(levelFish.Count(), 0);
@@ -151,13 +162,13 @@ TEST_F(FishTest, AFishUnderThePointerTurnsAwayOncePerVisit) {
     f.state = FishState::Swimming;
     f.target = {1, 2, 3};
     const Vec3 from = f.position + Vec3{0, 500, 0};
-    ScareFish(levelFish, from, {0, -1, 0});
+    ScareFish(levelFish, from, {0, -1, 0}, game().random);
     EXPECT_EQ(f.speedFactor, 2.5f);
     const Vec3 newTarget = f.target;
     EXPECT_FALSE(newTarget == (Vec3{1, 2, 3}));
-    ScareFish(levelFish, from, {0, -1, 0});
+    ScareFish(levelFish, from, {0, -1, 0}, game().random);
     EXPECT_EQ(f.target, newTarget);
-    ScareFish(levelFish, from, {1, 0, 0});
+    ScareFish(levelFish, from, {1, 0, 0}, game().random);
     EXPECT_EQ(f.speedFactor, 1);
 }
 

@@ -8,13 +8,16 @@
 namespace bw {
 namespace {
 
-class FishDrawingTest : public testing::OneGameFieldTest {};
+class FishDrawingTest : public testing::FieldTest {
+protected:
+    FishList& levelFish = game().levelFish.list;
+};
 
 TEST_F(FishDrawingTest, BubbleFishShowOnlyInPlayAndSlideFishComeWithTheirScene) {
     Train& t = PlaceTrain(0.5f, {1});
     Ball& ball = BallAt(t, 0);
     ball.scale = 1.1f;
-    Fish* free = CreateFish(levelFish, "Fish1", "", {100, 150, 200}, {-300, 100, 100, 300, 400, 300}, 1, 1, 1);
+    Fish* free = CreateFish(levelFish, "Fish1", "", {100, 150, 200}, {-300, 100, 100, 300, 400, 300}, 1, 1, 1, game().random);
     free->drawScale = 0.8f;
     Fish* bubbled = PutFishIn(ball);
     bubbled->drawScale = 1;
@@ -58,7 +61,7 @@ TEST_F(FishDrawingTest, ThePassLightsWithBothLightsAndSwitchesTheSecondOffAfterw
     model->triangles = 1;
     model->vertexBuffer = device.CreateVertexBuffer(96 * 30, 0, Fvf::Model, Pool::Managed);
     model->indexBuffer = device.CreateIndexBuffer(6, 0, Pool::Managed);
-    Fish* f = CreateFish(levelFish, "Fish1", "", {0, 150, 200}, {-300, 100, 100, 300, 400, 300}, 1, 1, 1);
+    Fish* f = CreateFish(levelFish, "Fish1", "", {0, 150, 200}, {-300, 100, 100, 300, 400, 300}, 1, 1, 1, game().random);
     f->model = model.get();
     f->animFrame = 7.6f;
     DrawFishList(device, levelFish, {});
@@ -87,12 +90,15 @@ class BubblePictures : public DrawingPictureTest {};
 // A fish rescued from a bubble is seen inside it: the bubble, drawn after the fish, is a
 // translucent sphere in the bubble texture, not an opaque enlarged ball.
 TEST_F(BubblePictures, TheFishShowsThroughItsBubble) {
-    SetFishModelSource(&GetModel);  // the fixture's own is put back after the test
+    FishList& levelFish = game().levelFish.list;
+    levelFish.models = &GetModel;  // the generated fish, not the fixture's stand-in
+    BallField& ballField = game().ballField;
+    LevelParams& levelParams = game().levelParams;
     levelParams.fishCount = 1;
     levelParams.fish[0] = {"FishButterflyOrange", "FishButterflyOrange.dds", 0.12f, 0.14f, {}, 0, 1};
     Train& t = PlaceTrain(0.5f, {0, 1, 2, 3, 0, 1});
     // The game's own spawn: the fish timer has run out, and a ball of the train draws the bubble.
-    for (int tries = 0; tries < 5000 && levelFish.Empty(); ++tries) TrySpawnBubble(ballField);
+    for (int tries = 0; tries < 5000 && levelFish.Empty(); ++tries) TrySpawnBubble(game().levelFish, levelParams, ballField, game().random);
     Fish* fish = levelFish.First();
     ASSERT_NE(fish, nullptr) << "a bubble with its fish";
     ASSERT_NE(fish->ball, nullptr);
@@ -101,9 +107,9 @@ TEST_F(BubblePictures, TheFishShowsThroughItsBubble) {
     // The bubble grows to its full size, the fish riding in it (the field's drawing places the
     // balls each frame before the fish follow them).
     for (int frame = 0; frame < 80; ++frame) {
-        UpdateTrain(ballField, t, 1.0f / 60);
+        UpdateTrain(game(), game().effects, t, 1.0f / 60);
         RefreshWorldPositions();
-        UpdateFish(*fish, 1.0f / 60);
+        UpdateFish(*fish, 1.0f / 60, &game().emitterState, game().random);
     }
     ASSERT_EQ(ball.bubbleState, BubbleState::Holding);
     const Vec3 centre = ball.worldPos + Vec3{0, 25 * (ball.scale - 1), 0};
@@ -111,7 +117,8 @@ TEST_F(BubblePictures, TheFishShowsThroughItsBubble) {
     auto frame = [&](Color background, bool withFish) {
         gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, background, 1);
         if (withFish) DrawFishList(*gl_, levelFish, FishView{true, false});
-        DrawBallField(ballField, *gl_, 0);
+        SettleBallField(game(), game().effects, 0);
+        DrawBallField(ballField, game().ballMaterialState, game().gameFlow, *gl_);
         return gl_->ReadPixels();
     };
     // Pixels that differ within the bubble's middle on the screen.

@@ -14,16 +14,17 @@
 namespace bw {
 namespace {
 
-class ShadowPassTest : public testing::OneGameFieldTest {
+class ShadowPassTest : public testing::FieldTest {
 protected:
     void SetUp() override {
-        OneGameFieldTest::SetUp();
+        FieldTest::SetUp();
+        fish.models = &FishModel;
         target = device.CreateRenderTarget(1024, 512, Format::R5G6B5);
     }
     void TearDown() override {
         tokens.Clear();
         fish.Clear();
-        OneGameFieldTest::TearDown();
+        FieldTest::TearDown();
     }
     // Everything of the test's scene casts, the balls only when asked.
     ShadowCasters Casters(BallField* field = nullptr) {
@@ -34,7 +35,7 @@ protected:
         c.tokenDrawing = &tokenDrawing;
         c.shooterState = &shooter;
         c.shooterDrawing = &shooterDrawing;
-        c.bonuses = &bonusState;
+        c.bonuses = &game().bonusState;
         return c;
     }
     Model* MakeModel(std::int32_t kind = 0) {
@@ -67,6 +68,8 @@ protected:
     BonusDrawing tokenDrawing;
     ShooterDrawing shooterDrawing;
     FishList fish;
+    Shooter& shooter = game().shooter;
+    BallField& ballField = game().ballField;
 };
 
 TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
@@ -125,12 +128,12 @@ TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
     // Outside play and slide the shooter casts nothing; without the ball on show, no ball.
     device.draws.clear();
     casters.shooter = false;
-    ShadowPass(device, scene, target.get(), casters);
+    ShadowPass(device, scene, props, target.get(), casters);
     EXPECT_FALSE(Drawn(shooterDrawing.shipBody));
     device.draws.clear();
     casters.shooter = true;
     casters.playing = false;
-    ShadowPass(device, scene, target.get(), casters);
+    ShadowPass(device, scene, props, target.get(), casters);
     EXPECT_TRUE(Drawn(shooterDrawing.shipBody));
     EXPECT_FALSE(Drawn(shooter.ballModel));
 }
@@ -183,9 +186,9 @@ TEST_F(ShadowPassTest, WithoutATargetTheGroundGetsNoShadowAndTheTransformsStay) 
 TEST_F(ShadowPassTest, EveryBallInViewGetsASpotUpToTwoHundred) {
     // A long track: 250 balls fit between 0 and 1.
     const Vec3 path[] = {{-5000, 40, 100}, {5000, 40, 100}};
-    ASSERT_TRUE(FillTrack(track1, path, 2, 1));
-    levelParams.NumBallsInTrain = 249;
-    SpawnTrain(ballField, track1);
+    ASSERT_TRUE(FillTrack(Track1(), path, 2, 1));
+    game().levelParams.NumBallsInTrain = 249;
+    SpawnTrain(game(), game().effects, Track1());
     Train& t = *ballField.trains[0];
     int k = 0;
     for (Ball* b = &t; b; b = b->next, ++k) b->pos = 0.1f + 0.003f * static_cast<float>(k);
@@ -197,7 +200,7 @@ TEST_F(ShadowPassTest, EveryBallInViewGetsASpotUpToTwoHundred) {
     const Mat4 lightView = MatrixLookAtLH(defaults.lightPosition, defaults.lightTarget, {0, 0, 1});
     std::vector<float> vertices(kMaxShadowSquares * 48);
     EXPECT_EQ(WriteBallShadows(ballField, lightView, vertices.data(), kMaxShadowSquares), kMaxShadowSquares);
-    EXPECT_NEAR(last->worldPos.x, PointAt(track1, last->pos).x, 1e-3) << "balls past the cap still get their places";
+    EXPECT_NEAR(last->worldPos.x, PointAt(Track1(), last->pos).x, 1e-3) << "balls past the cap still get their places";
 
     // The first square is centred on the pusher, 26 wide and facing the light.
     const Vec3 centre = t.worldPos;
@@ -335,6 +338,7 @@ protected:
     EmitterList emitters;
     std::unique_ptr<Model> ground;
     std::unique_ptr<Texture> white;
+    BallField& ballField = game().ballField;
 };
 
 TEST_F(ShadowPictures, BallsDarkenTheGroundBelowThemUntilTheSlideHandsOver) {
@@ -355,7 +359,7 @@ TEST_F(ShadowPictures, BallsDarkenTheGroundBelowThemUntilTheSlideHandsOver) {
         casters.slideOffset = slideOffset;
         EXPECT_TRUE(ShadowPass(*gl_, scene, props, target.get(), casters));
         Clear();
-        SetBallMaterial(*gl_, BallMaterialCode::Neutral, 1, 0);
+        SetBallMaterial(game().ballMaterialState, game().gameFlow, *gl_, BallMaterialCode::Neutral, 1, 0);
         RandomGenerator random;
         UpdateLevelScene(scene, 0, flow, props, crushers, emitters, random);
         DrawLevelScene(scene, *gl_, flow, props, crushers);

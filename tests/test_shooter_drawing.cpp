@@ -10,10 +10,10 @@
 namespace bw {
 namespace {
 
-class ShooterDrawingTest : public testing::OneGameFieldTest {
+class ShooterDrawingTest : public testing::FieldTest {
 protected:
     void SetUp() override {
-        OneGameFieldTest::SetUp();
+        FieldTest::SetUp();
         g.loaded = true;
         for (Model** m : {&g.shipBody, &g.shipManip, &g.shipNext, &g.shipTail, &g.bonusAim, &g.megaRays, &g.raysWhirp})
             *m = MakeModel(1);
@@ -28,7 +28,6 @@ protected:
         shooter.y = 40;
         playing = true;
     }
-    void TearDown() override { OneGameFieldTest::TearDown(); }
     Model* MakeModel(std::uint32_t frames) {
         auto m = std::make_unique<Model>();
         InitModel(*m);
@@ -43,7 +42,7 @@ protected:
     std::vector<RecordedDraw> Draw(const Model* m) {
         device.draws.clear();
         UpdateShooterDrawing(g, shooter);
-        DrawShooter(device, g, shooter, bonusState, rankIndex, ballField, playing);
+        DrawShooter(device, g, shooter, bonusState, rankIndex, game().ballField, playing);
         return device.Of(m);
     }
     static Vec3 Place(const RecordedDraw& d) { return {d.world.m[3][0], d.world.m[3][1], d.world.m[3][2]}; }
@@ -53,6 +52,9 @@ protected:
     std::vector<std::unique_ptr<Model>> models;
     std::vector<std::unique_ptr<Texture>> owned;
     bool playing = true;
+    Shooter& shooter = game().shooter;
+    BonusState& bonusState = game().bonusState;
+    std::int32_t& rankIndex = game().rankIndex;
 };
 
 TEST_F(ShooterDrawingTest, TheShipStandsWhereItsRulesPutItAndShowsTheBallToFire) {
@@ -117,8 +119,8 @@ TEST_F(ShooterDrawingTest, BeamAndRaysShowOnlyWhileTheirBonusRuns) {
     EXPECT_NEAR(beam[0].world.m[2][2], 0.85f * 287 / 600, 1e-3);
 
     shooter.whirlLevel = 0.5f;
-    whirlAimX = -40;
-    whirlAimZ = 200;
+    shooter.whirlAimX = -40;
+    shooter.whirlAimZ = 200;
     const auto rays = Draw(g.megaRays);
     ASSERT_EQ(rays.size(), 1u);
     EXPECT_FLOAT_EQ(Place(rays[0]).x, -40);
@@ -142,16 +144,17 @@ protected:
     // Aims at a point of the field, as the mouse does through the pick ray.
     void AimAt(const Vec3& p) {
         const Vec3 eye{0, 282, -520};
-        AimShooter(eye, Normalize(p - eye));
-        UpdateShooter(0);
+        AimShooter(game(), game().effects, eye, Normalize(p - eye));
+        UpdateShooter(game(), game().effects, 0);
     }
     std::vector<std::uint32_t> Picture() {
         Clear();
         UpdateShooterDrawing(g, shooter);
-        DrawShooter(*gl_, g, shooter, bonusState, rankIndex, ballField, true);
+        DrawShooter(*gl_, g, shooter, game().bonusState, game().rankIndex, game().ballField, true);
         return gl_->ReadPixels();
     }
     ShooterDrawing g;
+    Shooter& shooter = game().shooter;
 };
 
 TEST_F(ShooterPictures, TheShipShowsAtTheBottomAndMovesWithItsAim) {
@@ -175,7 +178,7 @@ TEST_F(ShooterPictures, AnArmedBombBlinksOncePerSecond) {
     ASSERT_TRUE(g.bombBody && g.bombLed);
     shooter.bombArmed = true;
     shooter.bombArmedTime = 1;
-    UpdateShooter(0);
+    UpdateShooter(game(), game().effects, 0);
     const Mat4 ball = CurrentBallMatrix(shooter);
     const Vec3 at{ball.m[3][0], ball.m[3][1], ball.m[3][2]};
     ApplyView(gl_, at + Vec3{0, 25, -45}, at, {0, 1, 0});

@@ -17,10 +17,6 @@ namespace bw {
 
 namespace {
 
-// Where every game's fish models come from: a lookup in the process's resource cache, which a test
-// may stand in for. Not game state: it names a service, as the cache it replaces is one.
-FishModelSource fishModelSource = &GetModel;
-
 float Random01(RandomGenerator& random) { return static_cast<float>(random.Next()) / 32768.0f; }
 
 // Unlinks and frees every fish of list for which drop is true.
@@ -58,12 +54,6 @@ Quat Facing(const Vec3& d) {
 
 void ClearFishList(FishList& list) { list.Clear(); }
 
-FishModelSource SetFishModelSource(FishModelSource source) {
-    FishModelSource previous = fishModelSource;
-    fishModelSource = source ? source : &GetModel;
-    return previous;
-}
-
 Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
                  const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env,
                  RandomGenerator& random) {
@@ -74,7 +64,7 @@ Fish* CreateFish(FishList& list, std::string_view model, std::string_view textur
     }
     char path[128];
     std::snprintf(path, sizeof path, "Models\\Common\\%.*s", static_cast<int>(model.size()), model.data());
-    Model* m = fishModelSource(path);
+    Model* m = list.models ? list.models(path) : GetModel(path);
     if (!m) return nullptr;
     auto* f = new Fish;
     f->animFrame = 60 * Random01(random);
@@ -155,7 +145,7 @@ void DeleteFishOf(LevelFish& fish, Ball& ball) {
     DropFish(fish.list, [&ball](const Fish& f) { return f.ball == &ball; });
 }
 
-bool UpdateFish(Fish& f, float dt, RandomGenerator& random) {
+bool UpdateFish(Fish& f, float dt, EmitterState* sparkles, RandomGenerator& random) {
     bool freed = false;
     f.turnWeight = f.turnWeight > 0 ? f.turnWeight - dt / 180 : 0;
     if (f.state == FishState::InBubble && f.ball) {
@@ -171,7 +161,7 @@ bool UpdateFish(Fish& f, float dt, RandomGenerator& random) {
         f.target = {f.position.x + static_cast<float>(b) + 600, f.position.y + 200, f.position.z + static_cast<float>(a)};
         f.turnWeight = 1;
         f.speed = 70;
-        CreatePresetEmitter(EmitterPreset::FishSparkle, f.position);
+        if (sparkles) CreatePresetEmitter(*sparkles, random, EmitterPreset::FishSparkle, f.position);
     }
     if (f.state == FishState::NewTarget) {
         ChooseTarget(f, random);
@@ -205,9 +195,9 @@ bool UpdateFish(Fish& f, float dt, RandomGenerator& random) {
     return freed;
 }
 
-void UpdateLevelFish(LevelFish& fish, float dt, RandomGenerator& random) {
+void UpdateLevelFish(LevelFish& fish, float dt, EmitterState& sparkles, RandomGenerator& random) {
     for (Fish* f : fish.list) {
-        if (!UpdateFish(*f, dt, random)) continue;
+        if (!UpdateFish(*f, dt, &sparkles, random)) continue;
         fish.bonus += 1500;
         fish.saved += 1;
     }

@@ -10,11 +10,13 @@
 #include "platform/intrusive_list.h"
 #include "platform/math.h"
 #include "platform/rand.h"
+#include "resources/resource_cache.h"
 
 namespace bw {
 
 struct Ball;
 struct BallField;
+struct EmitterState;
 struct FloatingTextPool;
 struct LevelParams;
 struct Model;
@@ -46,8 +48,13 @@ struct Fish {
     Ball* ball = nullptr;       // the ball whose bubble holds it
 };
 
+// Where a list's fish models come from: the resource cache, unless a test stands in for it.
+using FishModelSource = Model* (*)(std::string_view path);
+
 // A list of fish; it owns them.
-struct FishList : IntrusiveList<Fish> {};
+struct FishList : IntrusiveList<Fish> {
+    FishModelSource models = &GetModel;
+};
 
 // The fish of the level scene, and the fish freed in the current level with the points they
 // earned (both 0 at level load).
@@ -62,12 +69,9 @@ extern FishList &levelFish;
 extern std::int32_t &fishSaved;
 extern std::int32_t &fishBonus;
 
-// Where fish models come from (GetModel unless a test replaces it); returns the previous one.
-using FishModelSource = Model* (*)(std::string_view path);
-FishModelSource SetFishModelSource(FishModelSource source);
-
-// Appends a fish with model "Models\Common\<model>" to list. A position with x above 99998 asks
-// for a random place inside bounds. Null (nothing appended) when the model cannot be loaded.
+// Appends a fish with model "Models\Common\<model>", looked up through list.models, to list. A
+// position with x above 99998 asks for a random place inside bounds. Null (nothing appended) when
+// the model cannot be loaded.
 Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
                  const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env,
                  RandomGenerator& random);
@@ -86,10 +90,11 @@ void FreeFish(LevelFish& fish, FloatingTextPool& texts, Ball& ball);
 // ball is being deleted).
 void DeleteFishOf(LevelFish& fish, Ball& ball);
 // One frame of one fish: riding its bubble, or swimming to its targets. A fish freed since the
-// last frame swims off with a sparkle; true for it, in that frame only.
-bool UpdateFish(Fish& fish, float dt, RandomGenerator& random);
+// last frame swims off with a sparkle made in sparkles; true for it, in that frame only.
+// sparkles may be null only for fish that are never freed (the map's shoals).
+bool UpdateFish(Fish& fish, float dt, EmitterState* sparkles, RandomGenerator& random);
 // One frame of every fish of the level; each one freed counts (1 saved, 1500 points).
-void UpdateLevelFish(LevelFish& fish, float dt, RandomGenerator& random);
+void UpdateLevelFish(LevelFish& fish, float dt, EmitterState& sparkles, RandomGenerator& random);
 // Fish within 30 of the ray flee: a new target once per visit, and 2.5 times the speed.
 void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction, RandomGenerator& random);
 // A level change begins: every fish of the level is one level older.

@@ -170,7 +170,7 @@ void TrySpawnBubble(BallField& field) { TrySpawnBubble(G().levelFish, G().levelP
 void FreeFish(Ball& ball) { FreeFish(G().levelFish, G().playfieldTexts, ball); }
 void DeleteFishOf(Ball& ball) { DeleteFishOf(G().levelFish, ball); }
 void UpdateFish(Fish& fish, float dt) {
-    if (!UpdateFish(fish, dt, Random())) return;
+    if (!UpdateFish(fish, dt, &G().emitterState, Random())) return;
     G().levelFish.bonus += 1500;
     G().levelFish.saved += 1;
 }

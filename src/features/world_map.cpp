@@ -598,7 +598,7 @@ void UpdateMap(WorldMap& map, GameFlow& flow, float dt, RandomGenerator& random)
     BuildTrail(map);  // 9.
     for (int s = 0; s < kShoalCount; ++s)  // 10.
         if (ShoalShown(map, s))
-            for (Fish* f : map.shoals[static_cast<std::size_t>(s)]) UpdateFish(*f, dt, random);
+            for (Fish* f : map.shoals[static_cast<std::size_t>(s)]) UpdateFish(*f, dt, nullptr, random);  // shoal fish are never freed
     // 11. Opening hand-over: the view jumps to the map when the veil is thickest.
     if (!map.covering && map.zoom > 0.5f && hooks.setCamera) hooks.setCamera(kMapEye, kMapTarget);
     // 12. Closing hand-over: the chosen state begins behind the veil.
