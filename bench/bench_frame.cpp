@@ -92,7 +92,7 @@ BusyLevel& Level() {
         SetFixedStates(d);
         m.target = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
         m.stillShadow = d.CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
-        levelLoadingHooks.setUpProps = &SetUpLevelProps;
+        levelLoadingHooks.setUpProps = [](LevelScene& scene) { SetUpLevelProps(scene, levelPropsState); };
         if (!OpenLevelList()) return Fail(m, "no level list");
         // The generated two-track levels hold about 50 balls per track, so the busy field borrows
         // the paths of two long one-track levels for the scenery of a two-track level: two trains

@@ -73,7 +73,7 @@ TEST_F(LevelPropsTest, ListsTakeSolidAndBlendedKindsAndLeaveBordersOut) {
     Add("Grass", MakeModel(ModelKind::LongGrassMark), t);
     Add("Glow", MakeModel(ModelKind::FlareMark, "Flare"), t);
     Add("Jelly1", MakeModel(1), t);
-    BuildDrawLists(scene);
+    BuildDrawLists(scene, props);
     ASSERT_TRUE(scene.props);
     EXPECT_EQ(Names(scene.props->solidObjects), (std::vector<std::string>{"XBorder", "border2", "dno"}));
     EXPECT_EQ(Names(scene.props->blendedObjects), (std::vector<std::string>{"Grass", "Glow", "Jelly1"}));
@@ -133,7 +133,7 @@ TEST_F(LevelPropsTest, SortingGroupsByTextureAndOrdersTheBlendedFarToNear) {
     Add("b2", MakeModel(1), b, 300);
     Add("b3", MakeModel(1), a, 300);
     Add("b4", MakeModel(1), c, -50);
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
     EXPECT_EQ(Names(scene.props->solidObjects), (std::vector<std::string>{"s1", "s3", "s2", "s5", "s4"}));
     // Grouped first (b1 b3 b2 b4), then by depth: ties keep the grouped order.
     EXPECT_EQ(Names(scene.props->blendedObjects), (std::vector<std::string>{"b3", "b2", "b1", "b4"}));
@@ -156,7 +156,7 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
     SceneObject& boss = Add("E6Icekill", MakeModel(0), rock);
     SceneObject& jelly = Add("Jelly", MakeModel(1), rock, 50);
     SceneObject& glass = Add("Glass", MakeModel(1), rock, 100);
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
     const int frameAtStart = scene.props->causticsFrame;
     for (int i = 0; i < kCausticsFrames; ++i) scene.props->caustics[static_cast<std::size_t>(i)] = MakeTexture();
     scene.props->gemReflection = MakeTexture();
@@ -236,7 +236,7 @@ TEST_F(LevelPropsTest, PassesDrawEachKindOfObjectTheirWay) {
 
 TEST_F(LevelPropsTest, AFlareSwellsShrinksAndRestsUntilARandomRestart) {
     SceneObject& flare = Add("Flare1", MakeModel(ModelKind::FlareMark), nullptr, 200);
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
     random.Seed(7);
     std::vector<float> scales;
     for (int frame = 0; frame < 100; ++frame) {
@@ -333,7 +333,7 @@ protected:
 
 TEST_F(ScenePictures, ShadowsDarkenTheGroundAndCausticsMove) {
     Add("dno", MakeQuad(2000), SolidTexture(0xFFC0C0C0), {}, "Env");
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
     for (int i = 0; i < kCausticsFrames; ++i)  // a loop that alternates dark and bright
         scene.props->caustics[static_cast<std::size_t>(i)] = SolidTexture(i % 2 ? 0xFF303030 : 0xFF000000);
     Frame(*gl_, 0.02f);
@@ -360,7 +360,7 @@ TEST_F(ScenePictures, TheSceneSlidesAsOne) {
     Add("dno", MakeQuad(2000), SolidTexture(0xFF202020));
     Add("RedRock", MakeQuad(25, 1), SolidTexture(0xFFFF0000), {-60, 0, 0});
     Add("GreenRock", MakeQuad(25, 1), SolidTexture(0xFF00FF00), {60, 0, 0});
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
     gl_->SetRenderState(RenderState::Lighting, 0);
     Frame(*gl_, 0);
     const double red0 = CentroidX({255, 0, 0}), green0 = CentroidX({0, 255, 0});
@@ -383,7 +383,7 @@ TEST_F(ScenePictures, AFlareSwellsAndRests) {
                               {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}, ModelKind::FlareMark);
     SceneObject& flare = Add("Flare", sprite, nullptr);
     flare.pose = MatrixTranslation(0, 0, 0);
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
     scene.props->flare = SolidTexture(0xFF808080);
     auto bright = [&] {
         int n = 0;
@@ -435,6 +435,7 @@ TEST_F(GeneratedScenePictures, DISABLED_GeneratedScenes) {
     ASSERT_TRUE(OpenLevelList());
     ManualClock clock{5000};
     ScopedClock scoped{clock};
+    LevelPropsState props;
     for (int level : {1, 11, 21, 31, 41, 51, 81}) {
         ResetGameFlow();
         gl_->Reset({kWidth, kHeight, true});
@@ -444,7 +445,7 @@ TEST_F(GeneratedScenePictures, DISABLED_GeneratedScenes) {
         LevelScene scene;
         InitLevelScene(scene);
         ASSERT_TRUE(LoadLevelScene(scene, "Levels\\" + params.Filename, level));
-        SetUpLevelProps(scene);
+        SetUpLevelProps(scene, props);
         gl_->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
         SetProjection(*gl_, std::numbers::pi_v<float> / 4, 10, 1650);
         gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);

@@ -196,7 +196,7 @@ void ConnectModules(CDemoApp& app) {
     if (!app.guiKey) app.guiKey = [](std::uint32_t key) { GuiKey(gui, key); };
     ConnectDeveloperKeys(app.developerKeys);
     levelLoadingDisplay.draw = DrawLevelLoading;
-    levelLoadingHooks.setUpProps = SetUpLevelProps;
+    levelLoadingHooks.setUpProps = [](LevelScene& scene) { SetUpLevelProps(scene, levelPropsState); };
     levelLoadingHooks.createFish = [](const FishEntry& entry, int env) {
         if (entry.inBubble) return;  // those ride in bubbles on the trains' balls
         for (int i = 0; i < entry.count; ++i)

@@ -1,7 +1,6 @@
 #include "features/level_props.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -222,7 +221,7 @@ std::uint32_t PropTraitsOf(const SceneObject& o) {
     return t;
 }
 
-void BuildDrawLists(LevelScene& scene) {
+void BuildDrawLists(LevelScene& scene, LevelPropsState& state) {
     auto props = std::make_shared<ScenePropData>();
     if (scene.props) {  // keep what was looked up for the scene
         props->caustics = scene.props->caustics;
@@ -231,9 +230,7 @@ void BuildDrawLists(LevelScene& scene) {
         props->flare = scene.props->flare;
     }
     props->objects = &scene.objects;
-    // A scene built again may take the place of the one before: the serial tells them apart.
-    static std::atomic<std::uint64_t> lastSerial{0};
-    props->serial = ++lastSerial;
+    props->serial = state.nextSerial++;
     for (const auto& object : scene.objects) {
         SceneObject& o = *object;
         if (!o.model || StartsWith(o.name, "Border")) continue;
@@ -267,8 +264,8 @@ void SortDrawList(LevelScene& scene, DrawList which) {
 
 void FreeDrawLists(LevelScene& scene) { scene.props.reset(); }
 
-void SetUpLevelProps(LevelScene& scene) {
-    BuildDrawLists(scene);
+void SetUpLevelProps(LevelScene& scene, LevelPropsState& state) {
+    BuildDrawLists(scene, state);
     SortDrawList(scene, DrawList::Solid);
     SortDrawList(scene, DrawList::Blended);
     ScenePropData& p = *scene.props;

@@ -76,6 +76,9 @@ struct LevelPropsState {
     Texture* shadowTexture = nullptr;
     // The shadow pass's own: what its layer of still scenery shows.
     StillShadowRecord stillShadow;
+    // The serial the game's next draw lists get: a scene built again may take the place of the
+    // one before, and the serial tells them apart.
+    std::uint64_t nextSerial = 1;
 };
 extern LevelPropsState &levelPropsState;
 
@@ -85,7 +88,7 @@ std::uint32_t PropTraitsOf(const SceneObject& object);
 // Fills scene.props with the two draw lists, in file order: objects whose name begins with
 // "Border" and objects without model are left out; kinds 0 and 2 are solid, the rest blended.
 // Replaces lists built before.
-void BuildDrawLists(LevelScene& scene);
+void BuildDrawLists(LevelScene& scene, LevelPropsState& state);
 
 enum class DrawList { Solid, Blended };
 // Groups the list by texture (in the order of each texture's first appearance, file order within
@@ -98,6 +101,8 @@ void FreeDrawLists(LevelScene& scene);
 
 // The props' set-up at level load: both lists built and sorted, the caustics, reflection and
 // flare textures looked up (a missing one leaves its effect out).
+void SetUpLevelProps(LevelScene& scene, LevelPropsState& state);
+// TRANSITIONAL: on the one game's props state.
 void SetUpLevelProps(LevelScene& scene);
 
 // Steps the caustics frame by one (wrapping) when more than 50 ms have passed since the last step.

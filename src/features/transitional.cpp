@@ -110,6 +110,8 @@ void UpdateCrusher(Crusher& crusher, float dt) { UpdateCrusher(crusher, G().emit
 
 // ---- level scene ----------------------------------------------------------------------------
 
+void SetUpLevelProps(LevelScene& scene) { SetUpLevelProps(scene, G().levelPropsState); }
+
 void DrawLevelScene(LevelScene& scene, Device& device, float dt) {
     Game& g = G();
     UpdateLevelScene(scene, dt, g.gameFlow, g.levelPropsState, g.crushers, g.emitterState.gameList, g.random);

@@ -2,6 +2,8 @@
 // scene's textures and the level's fish.
 #pragma once
 
+#include <functional>
+
 #include "game/level_params.h"
 #include "game/level_scene.h"
 
@@ -12,9 +14,11 @@ class RuleEffects;
 
 // Where level loading hands over to the modules of the props and of the swimming fish, which are
 // not built yet. Each installs its function when it is built; a null entry is skipped.
+// What a level's loading asks of the scene above the rules; each call acts on the game that set
+// the hooks.
 struct LevelLoadingHooks {
-    void (*setUpProps)(LevelScene& scene) = nullptr;                // props set-up and render-list sorts
-    void (*createFish)(const FishEntry& entry, int env) = nullptr;  // entry.count fish of one kind
+    std::function<void(LevelScene& scene)> setUpProps;                // props set-up and render-list sorts
+    std::function<void(const FishEntry& entry, int env)> createFish;  // entry.count fish of one kind
 };
 // TRANSITIONAL: the one game's hooks.
 extern LevelLoadingHooks &levelLoadingHooks;

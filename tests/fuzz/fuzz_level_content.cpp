@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         fuzz::WriteText(data / "Models" / "E2" / (std::string(name) + ".mdl"), Text(Mesh(kind)));
     SetDataFolder(data);
     SetClock(&levelClock);
-    levelLoadingHooks.setUpProps = SetUpLevelProps;  // as the game connects it
+    levelLoadingHooks.setUpProps = [](LevelScene& scene) { SetUpLevelProps(scene, levelPropsState); };  // as the game connects it
     return 0;
 }
 
