@@ -6,16 +6,12 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "resources/resource_cache.h"
 #include "resources/xml_numbers.h"
 
 namespace bw {
 
 namespace {
-
-struct LevelListState {
-    std::unique_ptr<tinyxml2::XMLDocument> document;  // null when no list is loaded
-};
-LevelListState levelList;
 
 // Fills entry from a FISH element; false when the element cannot make a complete entry.
 bool ReadFish(const tinyxml2::XMLElement& e, FishEntry& entry) {
@@ -48,28 +44,33 @@ bool ReadFish(const tinyxml2::XMLElement& e, FishEntry& entry) {
 }  // namespace
 
 bool OpenLevelList(const std::uint8_t* data, std::size_t size) {
-    levelList.document.reset();
+    const auto hold = LockResources();
+    CachedLevelList().reset();
     auto document = std::make_unique<tinyxml2::XMLDocument>();
     if (!data || document->Parse(reinterpret_cast<const char*>(data), size) != tinyxml2::XML_SUCCESS) return false;
-    levelList.document = std::move(document);
+    CachedLevelList() = std::move(document);
     return true;
 }
 
 bool OpenLevelList() {
     std::vector<std::uint8_t> bytes;
     if (ReadDataFile("Data\\levels.xml", bytes) != FileResult::Ok) {
-        levelList.document.reset();
+        CloseLevelList();
         return false;
     }
     return OpenLevelList(bytes.data(), bytes.size());
 }
 
-void CloseLevelList() { levelList.document.reset(); }
-bool LevelListLoaded() { return levelList.document != nullptr; }
+void CloseLevelList() {
+    const auto hold = LockResources();
+    CachedLevelList().reset();
+}
+bool LevelListLoaded() { return CachedLevelList() != nullptr; }
 
 bool ReadLevelParams(int level, LevelParams& record) {
-    if (!levelList.document) return false;
-    const tinyxml2::XMLElement* root = levelList.document->FirstChildElement("LEVELS");
+    const tinyxml2::XMLDocument* list = CachedLevelList().get();
+    if (!list) return false;
+    const tinyxml2::XMLElement* root = list->FirstChildElement("LEVELS");
     const tinyxml2::XMLElement* e = root ? root->FirstChildElement("LEVEL") : nullptr;
     for (; e; e = e->NextSiblingElement("LEVEL")) {
         const char* text = e->GetText();

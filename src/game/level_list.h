@@ -1,6 +1,7 @@
 // The level list, Data\levels.xml: one LEVEL element per level, its text the level number, its
 // attributes the level's numbers and its FISH children the level's kinds of fish. The document is
-// loaded once and kept; ReadLevelParams walks it for each level that is built.
+// loaded once and kept with the resource cache, for every game of the process; ReadLevelParams
+// walks it for each level that is built.
 #pragma once
 
 #include <cstdint>

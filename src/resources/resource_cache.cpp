@@ -1,5 +1,7 @@
 #include "resources/resource_cache.h"
 
+#include <tinyxml2.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -39,6 +41,7 @@ struct ResourceCacheState {
     int modelFileReads = 0;
     // Allocated once: the records are large, and pointers to them are handed out for the run.
     std::unique_ptr<FontTable> fonts = std::make_unique<FontTable>();
+    std::unique_ptr<tinyxml2::XMLDocument> levelList;
 };
 ResourceCacheState cache;
 
@@ -46,6 +49,7 @@ ResourceCacheState cache;
 
 std::unique_lock<std::recursive_mutex> LockResources() { return std::unique_lock(cache.lock); }
 FontTable& CachedFonts() { return *cache.fonts; }
+std::unique_ptr<tinyxml2::XMLDocument>& CachedLevelList() { return cache.levelList; }
 
 void SetResourceDevice(Device* device) {
     const auto hold = LockResources();

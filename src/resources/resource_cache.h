@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 #include "platform/device.h"
 #include "resources/font.h"
 #include "resources/model.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
 
 namespace bw {
 
@@ -60,5 +65,9 @@ std::unique_lock<std::recursive_mutex> LockResources();
 
 // The fonts read so far (resources/font.h), kept with the cache; hold LockResources while using it.
 FontTable& CachedFonts();
+
+// The data set's level list (game/level_list.h reads it), kept with the cache: every game of the
+// process plays the same levels. Null when none is open; hold LockResources while replacing it.
+std::unique_ptr<tinyxml2::XMLDocument>& CachedLevelList();
 
 }  // namespace bw
