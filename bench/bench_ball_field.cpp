@@ -107,8 +107,8 @@ void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
     NullRuleEffects fx;
     FillTracks(rules->tracks);
     NullDevice device;
+    rules->tracks.track1.lookup = rules->tracks.track2.lookup = lookup;
     BuildHeavyField(*rules, fx);
-    SetPointAtFunction(lookup);
     BallField& field = rules->ballField;
     int frames = 0;
     long balls = 0;
@@ -130,7 +130,6 @@ void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
                 for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) ++balls;
         }
     }
-    SetPointAtFunction(nullptr);
     state.counters["trains"] = field.trainCount;
     state.counters["balls"] = static_cast<double>(balls);
     ClearBallField(field, fx);

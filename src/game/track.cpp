@@ -8,8 +8,6 @@ namespace bw {
 
 namespace {
 
-PointAtFunction pointAtFunction = nullptr;
-
 // Builds the bucket index of a track whose cumLength is filled.
 void BuildBuckets(Track& track) {
     track.bucketCount = 0;
@@ -29,10 +27,8 @@ void BuildBuckets(Track& track) {
 
 }  // namespace
 
-void SetPointAtFunction(PointAtFunction fn) { pointAtFunction = fn; }
-
 Vec3 PointAt(const Track& track, float f) {
-    if (pointAtFunction) [[unlikely]] return pointAtFunction(track, f);
+    if (track.lookup) [[unlikely]] return track.lookup(track, f);
     if (track.pointCount <= 1) return kOffTrackPoint;
     const float d = f * track.totalLength;
     // The smallest i ≥ 1 with cumLength[i] > d. cumLength never decreases, so searching a sorted

@@ -31,6 +31,9 @@ struct Track {
     std::array<std::int32_t, kMaxTrackPoints> bucketFirst{};
     float bucketScale = 0;        // buckets per world unit
     std::int32_t bucketCount = 0;
+    // Benchmarks compare the lookup with other answers to the same question: while it is set,
+    // PointAt answers for this track through it. Null (the default): the built-in search.
+    Vec3 (*lookup)(const Track& track, float f) = nullptr;
 };
 
 // The two tracks of a level; its path files fill them in load order.
@@ -50,10 +53,7 @@ extern std::int32_t &pathsLoaded;
 // from the start for the first point whose cumulative length exceeds f × totalLength.
 Vec3 PointAt(const Track& track, float f);
 
-// Benchmarks compare the lookup with other answers to the same question: while fn is set,
-// PointAt answers through it. nullptr (the default) restores the built-in search.
-using PointAtFunction = Vec3 (*)(const Track& track, float f);
-void SetPointAtFunction(PointAtFunction fn);
+using PointAtFunction = decltype(Track::lookup);
 
 // Fills track from the count points of a path file, in travel order: binds the crusher (1 for a
 // file named Path1, 2 otherwise), appends the four drop points and fills cumLength. Refuses
