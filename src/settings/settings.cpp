@@ -216,6 +216,9 @@ void LoadProfile(Profile profile, PlayerRecord& r) {
         ReadBool(o, "Fullscreen", r.options.fullscreen);
         ReadInt(o, "SoundVol", r.options.soundVol);
         ReadInt(o, "MusicVol", r.options.musicVol);
+        ReadBool(o, "Symbols", r.options.symbols);
+        ReadBool(o, "TrueProportions", r.options.trueProportions);
+        ReadBool(o, "Gamepad", r.options.gamepad);
     }
     if (const XMLElement* g = profile->FirstChildElement("GameData")) {
         ReadInt(g, "Scores", r.score);
@@ -243,6 +246,9 @@ void SaveProfile(Profile profile, const PlayerRecord& r) {
         o->SetAttribute("Fullscreen", r.options.fullscreen ? "true" : "false");
         o->SetAttribute("SoundVol", r.options.soundVol);
         o->SetAttribute("MusicVol", r.options.musicVol);
+        o->SetAttribute("Symbols", r.options.symbols ? "true" : "false");
+        o->SetAttribute("TrueProportions", r.options.trueProportions ? "true" : "false");
+        o->SetAttribute("Gamepad", r.options.gamepad ? "true" : "false");
     }
     if (XMLElement* g = profile->FirstChildElement("GameData")) {
         g->SetAttribute("Scores", r.score);
