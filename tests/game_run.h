@@ -9,6 +9,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
@@ -28,47 +29,42 @@ namespace bw {
 // The data folder the build generated.
 inline std::filesystem::path GeneratedData() { return std::filesystem::path(BRINEWICK_BINARY_DIR) / "data"; }
 
-// The name of the GUI form on screen; empty when there is none.
-inline std::string CurrentFormName() {
-    return gui.currentForm >= 0 && gui.currentForm < static_cast<int>(gui.forms.size())
-               ? gui.forms[static_cast<std::size_t>(gui.currentForm)].name
-               : std::string();
+// The name of the GUI form of game on screen; empty when there is none.
+inline std::string CurrentFormName(const Game& game) {
+    const Gui& g = game.gui;
+    return g.currentForm >= 0 && g.currentForm < static_cast<int>(g.forms.size()) ? g.forms[static_cast<std::size_t>(g.currentForm)].name
+                                                                                  : std::string();
 }
 
-// The GUI window stands still: no form is sliding in or out.
-inline bool AtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
+// The GUI window of game stands still: no form is sliding in or out.
+inline bool AtRest(const Game& game) { return game.guiWindow.phase == WindowPhase::AtRest && !game.guiWindow.switching; }
 
-// Clicks with the stick pointed at a placement in camera space, the way the mouse would.
-inline bool ClickAt(const Mat4& placement) {
+// Clicks with game's stick pointed at a placement in camera space, the way the mouse would.
+inline bool ClickAt(Game& game, const Mat4& placement) {
+    const Camera& view = game.camera;
     Mat4 viewInverse;
-    if (!MatrixInverse(camera.view, &viewInverse)) return false;
+    if (!MatrixInverse(view.view, &viewInverse)) return false;
     const Vec3 at = TransformCoord(placement.Row(3), viewInverse);
-    return GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)});
+    return GuiClick(game.gui, PointerRay{view.eye, Normalize(at - view.eye)});
 }
 
-// Resets the modules a run of GameMain uses when made, and when destroyed releases what the run
-// left and resets them again, with the current folder as it was (GameMain makes the data folder
-// current), so the next test starts as in a fresh process.
+// Puts the process's services a run of GameMain uses (settings, caches) back to program start
+// when made and when destroyed, with the current folder as it was (GameMain makes the data
+// folder current), so the next test starts as in a fresh process. The game itself is the
+// application's: its Shutdown released it on the way out of Run.
 class GameRunScope {
 public:
-    GameRunScope() : before_(CurrentFolder()) { ResetModules(); }
+    GameRunScope() : before_(CurrentFolder()) { ResetSettings(); }
     ~GameRunScope() {
-        ReleaseGame();
         ReleaseResources();
         SetResourceDevice(nullptr);
-        ResetModules();
+        ResetSettings();
         SetCurrentFolder(before_);
     }
     GameRunScope(const GameRunScope&) = delete;
     GameRunScope& operator=(const GameRunScope&) = delete;
 
 private:
-    static void ResetModules() {
-        ResetRenderDevice();
-        ResetInput();
-        ResetGameFlow();
-        ResetSettings();
-    }
     std::filesystem::path before_;
 };
 

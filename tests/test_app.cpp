@@ -2,6 +2,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/emitter.h"
 #include "features/particle_emitter.h"
@@ -43,21 +44,19 @@ TEST(WindowPlacement, CentredAndClamped) {
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetGameFlow();  // the flow is global: start from program-start values whatever ran before
-        ResetRenderDevice();
-        ResetInput();
         SetDataFolder(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data");  // start-up needs the menus and levels
     }
     void TearDown() override {
-        ReleaseGame();
+        ReleaseGame(app->game());
         ReleaseResources();
         SetResourceDevice(nullptr);
-        ResetRenderDevice();
-        ResetInput();
+        ResetRenderDevice(app->game().renderDevice);
         SetDataFolder({});
     }
+    // A fresh application with a game of its own, as a new process has.
+    void Restart() { app = std::make_unique<CDemoApp>(); }
     int Run(const std::function<void(ScriptedWindow&)>& script) {
-        return app.Run([&](const WindowDesc& desc) {
+        return app->Run([&](const WindowDesc& desc) {
             auto w = std::make_unique<ScriptedWindow>(desc);
             window = w.get();
             w->screenWidth = 1024;
@@ -71,38 +70,39 @@ protected:
 
     ManualClock clock{1000};
     ScopedClock scoped{clock};
-    CDemoApp app;
+    std::unique_ptr<CDemoApp> app = std::make_unique<CDemoApp>();
+    Game& game() { return app->game(); }
     ScriptedWindow* window = nullptr;  // owned by app
 };
 
 TEST_F(AppTest, StartsInOrderDrawingTheLoadingScreenAfterEachStepAndQuitsWithZero) {
     int frames = 0;
     std::uint32_t presentsBeforeFirstFrame = 0;
-    app.gameFrame = [&](CDemoApp&) {
-        if (frames++ == 0) presentsBeforeFirstFrame = renderDevice.device->stats().presents;
+    app->gameFrame = [&](CDemoApp& a) {
+        if (frames++ == 0) presentsBeforeFirstFrame = a.game().renderDevice.device->stats().presents;
         return 0;
     };
     EXPECT_EQ(Run(nullptr), 0);
-    ASSERT_GE(app.startupSteps.size(), 6u);
-    EXPECT_EQ(app.startupSteps[0], "seed");
-    EXPECT_EQ(app.startupSteps[1], "device");
-    EXPECT_EQ(app.startupSteps[3], "loading screen");
-    EXPECT_EQ(app.startupSteps.back(), "menu view");
-    auto at = [&](const char* name) { return std::find(app.startupSteps.begin(), app.startupSteps.end(), name) - app.startupSteps.begin(); };
+    ASSERT_GE(app->startupSteps.size(), 6u);
+    EXPECT_EQ(app->startupSteps[0], "seed");
+    EXPECT_EQ(app->startupSteps[1], "device");
+    EXPECT_EQ(app->startupSteps[3], "loading screen");
+    EXPECT_EQ(app->startupSteps.back(), "menu view");
+    auto at = [&](const char* name) { return std::find(app->startupSteps.begin(), app->startupSteps.end(), name) - app->startupSteps.begin(); };
     EXPECT_LT(at("audio"), at("input"));
     EXPECT_LT(at("input"), at("level list"));
     EXPECT_LT(at("level list"), at("gui"));
-    EXPECT_EQ(app.loadingProgress, 100);
+    EXPECT_EQ(app->loadingProgress, 100);
     // One loading frame per progress step (the steps named "progress …" included).
-    auto drawn = std::count_if(app.startupSteps.begin(), app.startupSteps.end(), [](const std::string& s) {
+    auto drawn = std::count_if(app->startupSteps.begin(), app->startupSteps.end(), [](const std::string& s) {
         return s != "seed" && s != "device" && s != "game objects" && s != "loading screen" && s != "gui" && s != "menu view";
     });
     if (DataFileExists("Textures\\logo2.dds")) ++drawn;  // the second logo is shown once more
     EXPECT_EQ(presentsBeforeFirstFrame, static_cast<std::uint32_t>(drawn));
     EXPECT_EQ(frames, 4) << "frames run while active, until the close button";
-    EXPECT_FLOAT_EQ(input.sensitivity, 0.83f);
-    EXPECT_EQ(renderDevice.device, nullptr) << "closing the window ran Shutdown";
-    EXPECT_EQ(camera.eye, (Vec3{0.1f, 400, -400}));
+    EXPECT_FLOAT_EQ(game().input.sensitivity, 0.83f);
+    EXPECT_EQ(game().renderDevice.device, nullptr) << "closing the window ran Shutdown";
+    EXPECT_EQ(game().camera.eye, (Vec3{0.1f, 400, -400}));
 }
 
 int FirstCreated(const EmitterLog& log, EmitterPreset preset) {
@@ -115,20 +115,19 @@ int FirstCreated(const EmitterLog& log, EmitterPreset preset) {
 // come from the generator seeded with the start-up tick, not from the shooter's initial values.
 TEST_F(AppTest, StartUpMakesTheSceneBubblesAndDrawsTheFirstBalls) {
     EmitterLog log;
-    EmitterLog* previous = SetEmitterLog(&log);
     int runs = 0, allZero = 0, bubbles = 0;
     for (std::uint32_t start : {1000u, 2345u, 40017u, 123456u, 987654u, 31337u}) {
         SCOPED_TRACE(start);
         clock.Set(start);
-        shooter = Shooter{};
         log.entries.clear();
         CDemoApp game;
+        game.game().emitterState.log = &log;
         std::int32_t current = -1, next = -1;
-        game.gameFrame = [&](CDemoApp&) {
+        game.gameFrame = [&](CDemoApp& a) {
             if (current < 0) {
-                current = shooter.currentColour;
-                next = shooter.nextColour;
-                const Emitter* e = FindEmitter(emitterState.gameList, FirstCreated(log, EmitterPreset::SceneBubbles));
+                current = a.game().shooter.currentColour;
+                next = a.game().shooter.nextColour;
+                const Emitter* e = FindEmitter(a.game().emitterState.gameList, FirstCreated(log, EmitterPreset::SceneBubbles));
                 if (e && e->active && !e->timed) ++bubbles;
             }
             return 0;
@@ -146,8 +145,8 @@ TEST_F(AppTest, StartUpMakesTheSceneBubblesAndDrawsTheFirstBalls) {
         EXPECT_LT(next, 4);
         ++runs;
         allZero += current == 0 && next == 0 ? 1 : 0;
+        game.game().emitterState.log = nullptr;
     }
-    SetEmitterLog(previous);
     EXPECT_EQ(bubbles, runs) << "the bubbles respawn for ever";
     EXPECT_LT(allZero, runs - 2);
 }
@@ -155,7 +154,7 @@ TEST_F(AppTest, StartUpMakesTheSceneBubblesAndDrawsTheFirstBalls) {
 TEST_F(AppTest, WindowIsCaptionedAndCentred) {
     std::string caption;
     int x = -1, y = -1;
-    app.gameFrame = [&](CDemoApp& a) {
+    app->gameFrame = [&](CDemoApp& a) {
         auto* w = static_cast<ScriptedWindow*>(a.window());
         caption = w->desc.caption, x = w->desc.x, y = w->desc.y;
         return 0;
@@ -168,7 +167,7 @@ TEST_F(AppTest, WindowIsCaptionedAndCentred) {
 
 TEST_F(AppTest, StartUpFailuresExitWithOne) {
     NoDisplay noDisplay;  // the message box goes to stderr
-    EXPECT_EQ(app.Run([](const WindowDesc&) { return std::unique_ptr<Window>(); }), 1) << "no window";
+    EXPECT_EQ(app->Run([](const WindowDesc&) { return std::unique_ptr<Window>(); }), 1) << "no window";
     CDemoApp second;
     EXPECT_EQ(second.Run([](const WindowDesc& d) {
         auto w = std::make_unique<ScriptedWindow>(d);
@@ -179,20 +178,20 @@ TEST_F(AppTest, StartUpFailuresExitWithOne) {
 
 TEST_F(AppTest, FiveFailedResetsEndTheProgramWithTwo) {
     int frames = 0;
-    app.gameFrame = [&](CDemoApp&) {
+    app->gameFrame = [&](CDemoApp& a) {
         ++frames;
-        renderDevice.device->faults().status = DeviceStatus::NeedsReset;
-        renderDevice.device->faults().failResets = 100;
+        a.game().renderDevice.device->faults().status = DeviceStatus::NeedsReset;
+        a.game().renderDevice.device->faults().failResets = 100;
         return 0;
     };
     EXPECT_EQ(Run([&](ScriptedWindow& w) { w.closeAfterIdlePolls = 0; }), 2);
     EXPECT_EQ(frames, 1);
-    EXPECT_EQ(renderDevice.resetFailures, 5);
+    EXPECT_EQ(game().renderDevice.resetFailures, 5);
 }
 
 TEST_F(AppTest, DeactivationPausesMinimisesAndStopsFrames) {
     int frames = 0;
-    app.gameFrame = [&](CDemoApp&) {
+    app->gameFrame = [&](CDemoApp&) {
         ++frames;
         return 0;
     };
@@ -203,8 +202,8 @@ TEST_F(AppTest, DeactivationPausesMinimisesAndStopsFrames) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(frames, 0);
-    EXPECT_TRUE(gameFlow.gamePaused);
-    EXPECT_FALSE(app.active);
+    EXPECT_TRUE(game().gameFlow.gamePaused);
+    EXPECT_FALSE(app->active);
     EXPECT_GE(clock.Ticks(), 1000u + 49u) << "the inactive loop sleeps 1 ms per pass";
 }
 
@@ -221,17 +220,18 @@ TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
     for (const Case& c : cases) {
         ResetMenuOptions();
         std::vector<std::string> right, left;
-        auto shown = [] { return std::to_string(menuOptions.optWidth) + "x" + std::to_string(menuOptions.optHeight); };
         CDemoApp game;
+        Game& g = game.game();
+        auto shown = [&g] { return std::to_string(g.menuOptions.optWidth) + "x" + std::to_string(g.menuOptions.optHeight); };
         game.gameFrame = [&](CDemoApp&) {
             if (!right.empty()) return 0;
-            RunCommand(gui, "MainMenu.Options", "Options");
+            RunCommand(g.gui, "MainMenu.Options", "Options");
             for (std::size_t i = 0; i < c.right.size(); ++i) {
-                RunCommand(gui, "Options.ResRight", "");
+                RunCommand(g.gui, "Options.ResRight", "");
                 right.push_back(shown());
             }
             for (std::size_t i = 0; i < c.left.size(); ++i) {
-                RunCommand(gui, "Options.ResLeft", "");
+                RunCommand(g.gui, "Options.ResLeft", "");
                 left.push_back(shown());
             }
             return 0;
@@ -246,14 +246,13 @@ TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
         });
         EXPECT_EQ(right, c.right) << c.sw << "x" << c.sh;
         EXPECT_EQ(left, c.left) << c.sw << "x" << c.sh;
-        ReleaseGame();
-        ResetRenderDevice();
+        ReleaseGame(g);
     }
 }
 
 TEST_F(AppTest, KeyDownGoesToTheGui) {
     std::vector<std::uint32_t> keys;
-    app.guiKey = [&](std::uint32_t k) { keys.push_back(k); };
+    app->guiKey = [&](std::uint32_t k) { keys.push_back(k); };
     Run([](ScriptedWindow& w) {
         w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
         w.events.push_back({WindowEventType::KeyDown, 'A', false, 0});
@@ -262,12 +261,12 @@ TEST_F(AppTest, KeyDownGoesToTheGui) {
 }
 
 TEST_F(AppTest, FrameStepComesFromTheTickCounterAndIsClamped) {
-    EXPECT_EQ(app.MeasureFrameStep(), 0) << "the first frame takes its own tick";
+    EXPECT_EQ(app->MeasureFrameStep(), 0) << "the first frame takes its own tick";
     clock.Advance(30);
-    EXPECT_FLOAT_EQ(app.MeasureFrameStep(), 0.03f);
+    EXPECT_FLOAT_EQ(app->MeasureFrameStep(), 0.03f);
     clock.Advance(400);
-    EXPECT_FLOAT_EQ(app.MeasureFrameStep(), 0.05f);
-    EXPECT_EQ(app.MeasureFrameStep(), 0);
+    EXPECT_FLOAT_EQ(app->MeasureFrameStep(), 0.05f);
+    EXPECT_EQ(app->MeasureFrameStep(), 0);
 }
 
 // The two logo screens at the end of start-up hold two seconds each; a press ends one.
@@ -276,10 +275,11 @@ TEST_F(AppTest, LogoScreensHoldUnlessAPressEndsThem) {
     for (int presses : {0, 1, 2}) {
         SCOPED_TRACE(presses);
         TearDown();
+        Restart();
         SetUp();
         const std::uint32_t started = clock.Ticks();
         std::uint32_t firstFrame = 0;
-        app.gameFrame = [&](CDemoApp&) {
+        app->gameFrame = [&](CDemoApp&) {
             if (!firstFrame) firstFrame = clock.Ticks();
             return 0;
         };
@@ -293,9 +293,9 @@ TEST_F(AppTest, LogoScreensHoldUnlessAPressEndsThem) {
 TEST_F(AppTest, FramesKeepTheWindowsPacingAndTheStepIncludesTheWait) {
     std::vector<std::uint32_t> starts;
     std::vector<float> steps;
-    app.gameFrame = [&](CDemoApp&) {
+    app->gameFrame = [&](CDemoApp& a) {
         starts.push_back(clock.Ticks());
-        steps.push_back(gameFlow.frameDt);
+        steps.push_back(a.game().gameFlow.frameDt);
         clock.Advance(3);  // the frame's own work
         return 0;
     };
@@ -309,146 +309,147 @@ TEST_F(AppTest, FramesKeepTheWindowsPacingAndTheStepIncludesTheWait) {
 
 TEST_F(AppTest, PauseAndDeveloperKeys) {
     ScriptedInputDevices devices;
-    CreateInputDevices(devices);
+    Game& g = game();
+    InputRecord& keys = g.input;
+    CreateInputDevices(keys, devices);
     int aims = 0, wins = 0;
-    app.developerKeys.aim = [&] { ++aims; };
-    app.developerKeys.winLevel = [&] { ++wins; };
+    app->developerKeys.aim = [&] { ++aims; };
+    app->developerKeys.winLevel = [&] { ++wins; };
     devices.keys[Key::F1] = 0x80;
-    PollInput(1);
-    app.PreFrame();
+    PollInput(keys, 1);
+    app->PreFrame();
     EXPECT_EQ(aims, 0) << "F1 alone is no developer key";
     devices.keys[Key::RightShift] = 0x80;
     devices.keys[Key::F7] = 0x80;
-    PollInput(1.1f);
-    app.PreFrame();
-    PollInput(1.2f);
-    app.PreFrame();
+    PollInput(keys, 1.1f);
+    app->PreFrame();
+    PollInput(keys, 1.2f);
+    app->PreFrame();
     EXPECT_EQ(aims, 2);
     EXPECT_EQ(wins, 1) << "winning repeats only after 0.2 s";
-    EXPECT_FALSE(gameFlow.gamePaused);
+    EXPECT_FALSE(g.gameFlow.gamePaused);
     devices.keys = {};
     devices.keys[Key::Pause] = 0x80;
-    PollInput(1.3f);
-    guiWindow.active = true;
-    app.PreFrame();
-    EXPECT_FALSE(gameFlow.gamePaused) << "no keys while a menu is open";
-    guiWindow.active = false;
-    app.PreFrame();
-    EXPECT_TRUE(gameFlow.gamePaused);
+    PollInput(keys, 1.3f);
+    g.guiWindow.active = true;
+    app->PreFrame();
+    EXPECT_FALSE(g.gameFlow.gamePaused) << "no keys while a menu is open";
+    g.guiWindow.active = false;
+    app->PreFrame();
+    EXPECT_TRUE(g.gameFlow.gamePaused);
 
     // On the map the main menu it gave way to is still open: F9 unlocks all the same.
     int unlocks = 0;
-    app.developerKeys.unlockAll = [&] { ++unlocks; };
-    gameFlow.gamePaused = false;
+    app->developerKeys.unlockAll = [&] { ++unlocks; };
+    g.gameFlow.gamePaused = false;
     devices.keys = {};
     devices.keys[Key::RightShift] = 0x80;
     devices.keys[Key::F9] = 0x80;
     devices.keys[Key::P] = 0x80;
-    PollInput(1.4f);
-    guiWindow.active = true;
-    gameFlow.state = GameState::WorldMap;
-    app.PreFrame();
+    PollInput(keys, 1.4f);
+    g.guiWindow.active = true;
+    g.gameFlow.state = GameState::WorldMap;
+    app->PreFrame();
     EXPECT_EQ(unlocks, 1);
-    EXPECT_FALSE(gameFlow.gamePaused) << "no pause behind a window";
-    gameFlow.state = GameState::Window;
-    PollInput(1.5f);
-    app.PreFrame();
+    EXPECT_FALSE(g.gameFlow.gamePaused) << "no pause behind a window";
+    g.gameFlow.state = GameState::Window;
+    PollInput(keys, 1.5f);
+    app->PreFrame();
     EXPECT_EQ(unlocks, 1) << "not in the menu itself";
-    guiWindow.active = false;
-    ResetGameFlow();
+    g.guiWindow.active = false;
 }
 
 TEST(RenderDeviceUpkeep, FailedResetsRestoreTheLastModeAtTheSecondAndCount) {
     ManualClock clock;
     ScopedClock scoped(clock);
-    ResetRenderDevice();
+    RenderDeviceState rd;
     ScriptedWindow window({"", 0, 0, 800, 600, false});
     window.screenWidth = 1920;
     window.screenHeight = 1080;
-    ASSERT_EQ(CreateRenderDevice(window), DeviceCreation::Ok);
-    ASSERT_NE(renderDevice.stillShadowTarget, nullptr);
-    const std::uint32_t made = renderDevice.targetsMade;
+    ASSERT_EQ(CreateRenderDevice(rd, window), DeviceCreation::Ok);
+    ASSERT_NE(rd.stillShadowTarget, nullptr);
+    const std::uint32_t made = rd.targetsMade;
     int released = 0, recreated = 0;
-    renderDevice.deviceObjects.push_back({[&] { ++released; }, [&](Device&) { return ++recreated > 0; }});
-    renderDevice.settings = {1280, 720, false};
-    renderDevice.modeChangeRequested = true;
-    renderDevice.device->faults().failResets = 3;
+    rd.deviceObjects.push_back({[&] { ++released; }, [&](Device&) { return ++recreated > 0; }});
+    rd.settings = {1280, 720, false};
+    rd.modeChangeRequested = true;
+    rd.device->faults().failResets = 3;
     std::uint32_t tick = 0;
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
-    EXPECT_EQ(renderDevice.resetFailures, 1);
-    EXPECT_EQ(renderDevice.settings.width, 1280) << "the first failure keeps the requested mode";
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(rd.resetFailures, 1);
+    EXPECT_EQ(rd.settings.width, 1280) << "the first failure keeps the requested mode";
     EXPECT_EQ(window.desc.width, 1280);
     EXPECT_EQ(window.desc.x, 320) << "re-centred";
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
-    EXPECT_EQ(renderDevice.settings.width, 800) << "the second restores the last working mode";
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
-    EXPECT_EQ(renderDevice.resetFailures, 3);
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(rd.settings.width, 800) << "the second restores the last working mode";
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(rd.resetFailures, 3);
     EXPECT_EQ(released, 1) << "default-pool objects are released once";
-    EXPECT_EQ(renderDevice.renderTarget, nullptr);
-    EXPECT_EQ(renderDevice.stillShadowTarget, nullptr);
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue);
-    EXPECT_EQ(renderDevice.resetFailures, 0);
+    EXPECT_EQ(rd.renderTarget, nullptr);
+    EXPECT_EQ(rd.stillShadowTarget, nullptr);
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::Continue);
+    EXPECT_EQ(rd.resetFailures, 0);
     EXPECT_EQ(recreated, 1);
-    ASSERT_NE(renderDevice.renderTarget, nullptr);
-    EXPECT_EQ(renderDevice.renderTarget->width(), 1024u);
-    ASSERT_NE(renderDevice.stillShadowTarget, nullptr);
-    EXPECT_NE(renderDevice.targetsMade, made) << "the still shadow is known lost with the old targets";
-    EXPECT_EQ(renderDevice.appliedWidth, 800);
+    ASSERT_NE(rd.renderTarget, nullptr);
+    EXPECT_EQ(rd.renderTarget->width(), 1024u);
+    ASSERT_NE(rd.stillShadowTarget, nullptr);
+    EXPECT_NE(rd.targetsMade, made) << "the still shadow is known lost with the old targets";
+    EXPECT_EQ(rd.appliedWidth, 800);
     EXPECT_EQ(tick, clock.Ticks() - 300 - 1) << "the tick was taken before the final pause";
-    EXPECT_EQ(renderDevice.device->GetRenderState(RenderState::CullMode), static_cast<std::uint32_t>(CullMode::Clockwise));
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue) << "one reset per change";
+    EXPECT_EQ(rd.device->GetRenderState(RenderState::CullMode), static_cast<std::uint32_t>(CullMode::Clockwise));
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::Continue) << "one reset per change";
     EXPECT_EQ(released, 1);
 
-    renderDevice.device->faults().status = DeviceStatus::Lost;
+    rd.device->faults().status = DeviceStatus::Lost;
     std::uint32_t before = clock.Ticks();
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrame);
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::EndFrame);
     EXPECT_EQ(clock.Ticks() - before, 300u);
-    renderDevice.device->faults().status = DeviceStatus::DriverError;
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
-    ResetRenderDevice();
+    rd.device->faults().status = DeviceStatus::DriverError;
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::EndFrameFailed);
+    ResetRenderDevice(rd);
 }
 
 TEST(RenderDeviceUpkeep, TheModeIsReadFromTheSettingsWhenApplied) {
     ManualClock clock;
     ScopedClock scoped(clock);
-    ResetRenderDevice();
+    RenderDeviceState rd;
     ScriptedWindow window({"", 112, 84, 800, 600, false});
     window.screenWidth = 1024;
     window.screenHeight = 768;
-    ASSERT_EQ(CreateRenderDevice(window), DeviceCreation::Ok);
+    ASSERT_EQ(CreateRenderDevice(rd, window), DeviceCreation::Ok);
     // The options raise the request first and store the new mode afterwards.
     VideoMode stored{800, 600, false};
     VideoMode restored{};
     int restores = 0;
-    renderDevice.readSettings = [&] { return stored; };
-    renderDevice.restoreSettings = [&](const VideoMode& m) {
+    rd.readSettings = [&] { return stored; };
+    rd.restoreSettings = [&](const VideoMode& m) {
         restored = m;
         ++restores;
     };
-    renderDevice.modeChangeRequested = true;
+    rd.modeChangeRequested = true;
     stored = {1024, 768, false};
     std::uint32_t tick = 0;
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue);
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::Continue);
     EXPECT_EQ(window.desc.width, 1024);
     EXPECT_EQ(window.desc.height, 768);
     EXPECT_EQ(window.desc.x, 0) << "re-centred";
-    EXPECT_EQ(renderDevice.params.width, 1024u) << "the back buffer takes the new client size";
-    EXPECT_EQ(renderDevice.appliedWidth, 1024);
+    EXPECT_EQ(rd.params.width, 1024u) << "the back buffer takes the new client size";
+    EXPECT_EQ(rd.appliedWidth, 1024);
 
     // A mode that keeps failing: the second failure hands the last working mode back.
     stored = {1280, 960, true};
-    renderDevice.modeChangeRequested = true;
-    renderDevice.device->faults().failResets = 2;
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
+    rd.modeChangeRequested = true;
+    rd.device->faults().failResets = 2;
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::EndFrameFailed);
     EXPECT_EQ(restores, 0) << "the first failure keeps the requested mode";
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::EndFrameFailed);
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::EndFrameFailed);
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(restored.width, 1024);
     EXPECT_EQ(restored.height, 768);
     EXPECT_FALSE(restored.fullscreen);
-    EXPECT_EQ(DeviceUpkeep(window, &tick), Upkeep::Continue);
-    EXPECT_EQ(renderDevice.appliedWidth, 1024);
-    ResetRenderDevice();
+    EXPECT_EQ(DeviceUpkeep(rd, window, &tick), Upkeep::Continue);
+    EXPECT_EQ(rd.appliedWidth, 1024);
+    ResetRenderDevice(rd);
 }
 
 TEST(RenderDeviceUpkeep, PresentParametersFollowTheSettings) {

@@ -6,6 +6,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/emitter.h"
@@ -38,178 +39,179 @@ protected:
         SetDataFolder(data);
         SetResourceDevice(&device);
         ASSERT_TRUE(OpenLevelList());
-        ResetGameFlow();
-        ResetFrameState();
-        AddForm(gui, "LostLife");
-        AddForm(gui, "Statistics");
-        AddForm(gui, "IngameMenu");
+        AddForm(g.gui, "LostLife");
+        AddForm(g.gui, "Statistics");
+        AddForm(g.gui, "IngameMenu");
     }
     void TearDown() override {
-        ReleaseGame();
+        ReleaseGame(g);
         CloseLevelList();
         ReleaseResources();
         SetResourceDevice(nullptr);
-        ResetGameFlow();
     }
     // Runs the blocks for `frames` frames of 20 ms.
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             clock.Advance(20);
-            gameFlow.frameDt = 0.02f;
-            RunStateBlocks(player);
+            g.gameFlow.frameDt = 0.02f;
+            RunStateBlocks(app);
         }
+    }
+    // Builds level as the scene on screen.
+    bool Load(int level) {
+        return LoadLevelContent(g, g.effects, g.levelLoadingHooks, g.levelLoadingDisplay, ReplaceCurrentScene(g), level);
     }
     ManualClock clock{5000};
     ScopedClock scoped{clock};
     NullDevice device{PresentParameters{}};
-    PlayerRecord player;
+    CDemoApp app;
+    Game& g = app.game();
+    PlayerRecord& player = app.player;
 };
 
 TEST_F(GameFlowTest, LoadLevelRebuildsAtOnceAndPlaysAfterTheIntro) {
-    gameFlow.currentLevel = 11;
-    gameFlow.state = GameState::LoadLevel;
-    gameFlow.transitionTimer = 30;
+    g.gameFlow.currentLevel = 11;
+    g.gameFlow.state = GameState::LoadLevel;
+    g.gameFlow.transitionTimer = 30;
     Run(1);
-    ASSERT_NE(gameFlow.currentScene, nullptr);
-    EXPECT_EQ(gameFlow.currentScene->level, 11);
-    EXPECT_EQ(gameFlow.state, GameState::LevelIntro) << "LoadLevel continues into the intro";
-    EXPECT_TRUE(gameFlow.gamePaused);
-    EXPECT_TRUE(gameFlow.autoResumeArmed);
-    EXPECT_FLOAT_EQ(gameFlow.autoResumeTimer, 5);
+    ASSERT_NE(g.gameFlow.currentScene, nullptr);
+    EXPECT_EQ(g.gameFlow.currentScene->level, 11);
+    EXPECT_EQ(g.gameFlow.state, GameState::LevelIntro) << "LoadLevel continues into the intro";
+    EXPECT_TRUE(g.gameFlow.gamePaused);
+    EXPECT_TRUE(g.gameFlow.autoResumeArmed);
+    EXPECT_FLOAT_EQ(g.gameFlow.autoResumeTimer, 5);
     Run(29);  // 0.6 s of intro: 30 units at 50 per second
-    EXPECT_EQ(gameFlow.state, GameState::LevelIntro);
+    EXPECT_EQ(g.gameFlow.state, GameState::LevelIntro);
     Run(2);
-    EXPECT_EQ(gameFlow.state, GameState::Playing);
-    EXPECT_EQ(gameFlow.transitionTimer, 0);
+    EXPECT_EQ(g.gameFlow.state, GameState::Playing);
+    EXPECT_EQ(g.gameFlow.transitionTimer, 0);
 }
 
 TEST_F(GameFlowTest, NextLevelBuildsTheIncomingSceneAndSlides) {
-    LoadLevelContent(ReplaceCurrentScene(), 11);
-    LevelScene* old = gameFlow.currentScene;
-    gameFlow.currentLevel = 12;
-    gameFlow.state = GameState::NextLevel;
+    Load(11);
+    LevelScene* old = g.gameFlow.currentScene;
+    g.gameFlow.currentLevel = 12;
+    g.gameFlow.state = GameState::NextLevel;
     Run(1);
-    EXPECT_EQ(gameFlow.state, GameState::LevelSlide);
-    ASSERT_NE(gameFlow.incomingScene, nullptr);
-    EXPECT_EQ(gameFlow.incomingScene->level, 12);
-    EXPECT_EQ(gameFlow.currentScene, old) << "the old scene stays until the slide ends";
-    EXPECT_TRUE(gameFlow.levelStarting);
+    EXPECT_EQ(g.gameFlow.state, GameState::LevelSlide);
+    ASSERT_NE(g.gameFlow.incomingScene, nullptr);
+    EXPECT_EQ(g.gameFlow.incomingScene->level, 12);
+    EXPECT_EQ(g.gameFlow.currentScene, old) << "the old scene stays until the slide ends";
+    EXPECT_TRUE(g.gameFlow.levelStarting);
 }
 
 TEST_F(GameFlowTest, ALevelThatCannotBeLoadedKeepsTheLevelInPlayAndReopensTheMap) {
     for (GameState start : {GameState::LoadLevel, GameState::NextLevel}) {
         SCOPED_TRACE(static_cast<int>(start));
-        ASSERT_TRUE(LoadLevelContent(ReplaceCurrentScene(), 11));
-        LevelScene* old = gameFlow.currentScene;
-        const int oldPoints = track1.pointCount;
-        const int oldColours = levelParams.NumColors;
-        worldMap.zoom = 0.4f;
-        worldMap.zoomSpeed = -0.5f;
-        gameFlow.currentLevel = 99;  // no such level in the list
-        gameFlow.state = start;
+        ASSERT_TRUE(Load(11));
+        LevelScene* old = g.gameFlow.currentScene;
+        const int oldPoints = g.tracks.track1.pointCount;
+        const int oldColours = g.levelParams.NumColors;
+        g.worldMap.zoom = 0.4f;
+        g.worldMap.zoomSpeed = -0.5f;
+        g.gameFlow.currentLevel = 99;  // no such level in the list
+        g.gameFlow.state = start;
         Run(1);
-        EXPECT_EQ(gameFlow.state, GameState::WorldMap);
-        EXPECT_GT(worldMap.zoomSpeed, 0) << "the map opens again";
-        EXPECT_TRUE(worldMap.active);
-        EXPECT_EQ(gameFlow.currentScene, old);
-        EXPECT_EQ(gameFlow.incomingScene, nullptr);
-        EXPECT_EQ(gameFlow.currentLevel, 11) << "the level in play is still the one won or lost";
-        EXPECT_EQ(track1.pointCount, oldPoints);
-        EXPECT_EQ(levelParams.NumColors, oldColours);
-        EXPECT_EQ(pathsLoaded, 1);
+        EXPECT_EQ(g.gameFlow.state, GameState::WorldMap);
+        EXPECT_GT(g.worldMap.zoomSpeed, 0) << "the map opens again";
+        EXPECT_TRUE(g.worldMap.active);
+        EXPECT_EQ(g.gameFlow.currentScene, old);
+        EXPECT_EQ(g.gameFlow.incomingScene, nullptr);
+        EXPECT_EQ(g.gameFlow.currentLevel, 11) << "the level in play is still the one won or lost";
+        EXPECT_EQ(g.tracks.track1.pointCount, oldPoints);
+        EXPECT_EQ(g.levelParams.NumColors, oldColours);
+        EXPECT_EQ(g.tracks.pathsLoaded, 1);
     }
 }
 
 TEST_F(GameFlowTest, WindowPendingOpensTheSelectedWindowAfterItsDelay) {
-    gameFlow.state = GameState::WindowPending;
-    gameFlow.transitionTimer = 0;
-    SelectForm(gui, "IngameMenu");
+    g.gameFlow.state = GameState::WindowPending;
+    g.gameFlow.transitionTimer = 0;
+    SelectForm(g.gui, "IngameMenu");
     Run(30);
-    EXPECT_EQ(gameFlow.state, GameState::WindowPending);
+    EXPECT_EQ(g.gameFlow.state, GameState::WindowPending);
     Run(2);
-    EXPECT_EQ(gameFlow.state, GameState::Window);
-    EXPECT_EQ(gameFlow.windowReturnState, GameState::LevelIntro) << "closing it passes through the intro";
+    EXPECT_EQ(g.gameFlow.state, GameState::Window);
+    EXPECT_EQ(g.gameFlow.windowReturnState, GameState::LevelIntro) << "closing it passes through the intro";
 }
 
 TEST_F(GameFlowTest, ALostLifeCountsDownToZeroAndNeverBelow) {
     for (int lives : {2, 1, 0}) {
         player.lives = lives;
-        gameFlow.state = GameState::Playing;
-        levelLost = true;
-        ballField.trainCount = 0;
-        levelProgress.needed = 10;
-        levelProgress.complete = true;  // a lost level is never won
-        const int failed = gameFlow.failedAttempts;
+        g.gameFlow.state = GameState::Playing;
+        g.ballField.levelLost = true;
+        g.ballField.trainCount = 0;
+        g.scoring.levelProgress.needed = 10;
+        g.scoring.levelProgress.complete = true;  // a lost level is never won
+        const int failed = g.gameFlow.failedAttempts;
         Run(1);
         EXPECT_EQ(player.lives, lives > 0 ? lives - 1 : 0);
-        EXPECT_EQ(gameFlow.failedAttempts, failed + 1);
-        EXPECT_FALSE(levelLost);
-        EXPECT_FALSE(levelProgress.complete);
-        EXPECT_EQ(gameFlow.state, GameState::WindowPending);
-        EXPECT_EQ(gui.forms[static_cast<std::size_t>(gui.currentForm)].name, "LostLife");
+        EXPECT_EQ(g.gameFlow.failedAttempts, failed + 1);
+        EXPECT_FALSE(g.ballField.levelLost);
+        EXPECT_FALSE(g.scoring.levelProgress.complete);
+        EXPECT_EQ(g.gameFlow.state, GameState::WindowPending);
+        EXPECT_EQ(g.gui.forms[static_cast<std::size_t>(g.gui.currentForm)].name, "LostLife");
     }
 }
 
 TEST_F(GameFlowTest, AWonLevelRecordsProgressFillsTheStatisticsAndWaits) {
-    gameFlow.currentLevel = WaypointLevel(1);
-    LoadLevelContent(ReplaceCurrentScene(), gameFlow.currentLevel);
-    gameFlow.failedAttempts = 2;
-    gameFlow.levelSeconds = levelParams.NumNeeds - 3;  // three seconds under the ace time
-    worldMap.maxReached = 1;
-    skillBonus = 500;
-    gameFlow.state = GameState::Playing;
-    ballField.trainCount = 0;
-    levelProgress.complete = true;
+    g.gameFlow.currentLevel = WaypointLevel(1);
+    Load(g.gameFlow.currentLevel);
+    g.gameFlow.failedAttempts = 2;
+    g.gameFlow.levelSeconds = g.levelParams.NumNeeds - 3;  // three seconds under the ace time
+    g.worldMap.maxReached = 1;
+    g.scoring.skillBonus = 500;
+    g.gameFlow.state = GameState::Playing;
+    g.ballField.trainCount = 0;
+    g.scoring.levelProgress.complete = true;
     Run(1);
-    EXPECT_EQ(gameFlow.state, GameState::WindowPending);
-    EXPECT_EQ(gameFlow.failedAttempts, 0);
-    EXPECT_EQ(frameState.timeBonus, 300);
-    EXPECT_EQ(frameState.tallySkillBonus, 500);
-    EXPECT_EQ(skillBonus, 0);
-    EXPECT_GT(worldMap.maxReached, 1) << "the next waypoint with a level is unlocked";
-    EXPECT_EQ(player.level, worldMap.maxReached);
-    EXPECT_EQ(gui.forms[static_cast<std::size_t>(gui.currentForm)].name, "Statistics");
+    EXPECT_EQ(g.gameFlow.state, GameState::WindowPending);
+    EXPECT_EQ(g.gameFlow.failedAttempts, 0);
+    EXPECT_EQ(g.frameState.timeBonus, 300);
+    EXPECT_EQ(g.frameState.tallySkillBonus, 500);
+    EXPECT_EQ(g.scoring.skillBonus, 0);
+    EXPECT_GT(g.worldMap.maxReached, 1) << "the next waypoint with a level is unlocked";
+    EXPECT_EQ(player.level, g.worldMap.maxReached);
+    EXPECT_EQ(g.gui.forms[static_cast<std::size_t>(g.gui.currentForm)].name, "Statistics");
 }
 
 TEST_F(GameFlowTest, TheLastLevelCelebratesForTwentySecondsBeforeItsStatistics) {
-    CDemoApp app;
     ConnectModules(app);
     EmitterLog log;
-    SetEmitterLog(&log);
-    gameFlow.currentLevel = 54;
-    ASSERT_TRUE(LoadLevelContent(ReplaceCurrentScene(), 54));
-    const int fishBefore = levelFish.Count();
-    gameFlow.state = GameState::Playing;
-    ballField.trainCount = 0;
-    levelProgress.complete = true;
+    g.emitterState.log = &log;
+    g.gameFlow.currentLevel = 54;
+    ASSERT_TRUE(Load(54));
+    const int fishBefore = g.levelFish.list.Count();
+    g.gameFlow.state = GameState::Playing;
+    g.ballField.trainCount = 0;
+    g.scoring.levelProgress.complete = true;
     Run(1);
-    EXPECT_EQ(levelFish.Count() - fishBefore, 4 + 4 + 4 + 9 + 4 + 300) << "the celebration shoal";
+    EXPECT_EQ(g.levelFish.list.Count() - fishBefore, 4 + 4 + 4 + 9 + 4 + 300) << "the celebration shoal";
     EXPECT_EQ(log.Created(EmitterPreset::WinFountain), 2 * 5) << "two fountains at the first crusher";
-    EXPECT_EQ(gameFlow.state, GameState::Playing);
+    EXPECT_EQ(g.gameFlow.state, GameState::Playing);
     Run(980);  // 19.6 s
-    EXPECT_EQ(gameFlow.state, GameState::Playing) << "still celebrating";
+    EXPECT_EQ(g.gameFlow.state, GameState::Playing) << "still celebrating";
     Run(20);
-    EXPECT_TRUE(gameFlow.state == GameState::WindowPending || gameFlow.state == GameState::Window);
-    EXPECT_EQ(gui.forms[static_cast<std::size_t>(gui.currentForm)].name, "Statistics");
-    EXPECT_EQ(log.Created(EmitterPreset::WinFountain), (2 + pathsLoaded) * 5) << "and one at each crusher when it ends";
-    SetEmitterLog(nullptr);
+    EXPECT_TRUE(g.gameFlow.state == GameState::WindowPending || g.gameFlow.state == GameState::Window);
+    EXPECT_EQ(g.gui.forms[static_cast<std::size_t>(g.gui.currentForm)].name, "Statistics");
+    EXPECT_EQ(log.Created(EmitterPreset::WinFountain), (2 + g.tracks.pathsLoaded) * 5) << "and one at each crusher when it ends";
+    g.emitterState.log = nullptr;
 }
 
 TEST_F(GameFlowTest, TheMapsShoalsSwimOverTheMap) {
-    CDemoApp app;
     ConnectModules(app);
-    ASSERT_TRUE(CreateWorldMap(device));
-    EXPECT_EQ(worldMap.shoalSizes[0], 15 + 20 + 5);
-    for (int s = 1; s < kShoalCount; ++s) EXPECT_GE(worldMap.shoalSizes[static_cast<std::size_t>(s)], 100) << s;
-    DestroyWorldMap();
+    ASSERT_TRUE(CreateWorldMap(g.worldMap, device, g.random));
+    EXPECT_EQ(g.worldMap.shoalSizes[0], 15 + 20 + 5);
+    for (int s = 1; s < kShoalCount; ++s) EXPECT_GE(g.worldMap.shoalSizes[static_cast<std::size_t>(s)], 100) << s;
+    DestroyWorldMap(g.worldMap);
 }
 
 TEST_F(GameFlowTest, TheShootersEnginesRunWhilePlayingOnly) {
-    SetEmitterDevice(&device);
-    shooter.engineLeft = CreatePresetEmitter(EmitterPreset::ShooterJet, {});
-    shooter.engineRight = CreatePresetEmitter(EmitterPreset::ShooterJet, {});
-    ASSERT_NE(FindEmitter(emitterState.gameList, shooter.engineLeft), nullptr);
-    ASSERT_NE(FindEmitter(emitterState.gameList, shooter.engineRight), nullptr);
+    g.emitterState.device = &device;
+    g.shooter.engineLeft = CreatePresetEmitter(g.emitterState, g.random, EmitterPreset::ShooterJet, {});
+    g.shooter.engineRight = CreatePresetEmitter(g.emitterState, g.random, EmitterPreset::ShooterJet, {});
+    ASSERT_NE(FindEmitter(g.emitterState.gameList, g.shooter.engineLeft), nullptr);
+    ASSERT_NE(FindEmitter(g.emitterState.gameList, g.shooter.engineRight), nullptr);
     const struct {
         GameState state;
         bool on;
@@ -217,29 +219,28 @@ TEST_F(GameFlowTest, TheShootersEnginesRunWhilePlayingOnly) {
                  {GameState::WindowPending, false}, {GameState::LevelIntro, false}, {GameState::LevelSlide, false},
                  {GameState::WorldMap, false},     {GameState::NextLevel, false}, {GameState::LoadLevel, false}};
     for (const auto& c : cases) {
-        FollowShooterEmitters(c.state);
-        for (int id : {shooter.engineLeft, shooter.engineRight})
-            EXPECT_EQ(FindEmitter(emitterState.gameList, id)->active != 0, c.on) << static_cast<int>(c.state);
+        FollowShooterEmitters(g, c.state);
+        for (int id : {g.shooter.engineLeft, g.shooter.engineRight})
+            EXPECT_EQ(FindEmitter(g.emitterState.gameList, id)->active != 0, c.on) << static_cast<int>(c.state);
     }
-    shooter.engineLeft = shooter.engineRight = -1;
+    g.shooter.engineLeft = g.shooter.engineRight = -1;
 }
 
 // The map looks from off to one side; the window it opens on closing rests in its own view.
 TEST_F(GameFlowTest, AWindowOpenedFromTheMapTakesTheViewOfItsKind) {
-    CDemoApp app;
     ConnectModules(app);
-    ASSERT_TRUE(worldMap.hooks.showWindow);
+    ASSERT_TRUE(g.worldMap.hooks.showWindow);
     for (bool frontEnd : {true, false}) {
-        camera.eye = camera.homeEye = {-69.6f, 377, -510.3f};
-        camera.target = camera.homeTarget = {9.5f, -25.5f, 81.4f};
-        guiWindow.frontEnd = frontEnd;
-        worldMap.hooks.showWindow();
+        g.camera.eye = g.camera.homeEye = {-69.6f, 377, -510.3f};
+        g.camera.target = g.camera.homeTarget = {9.5f, -25.5f, 81.4f};
+        g.guiWindow.frontEnd = frontEnd;
+        g.worldMap.hooks.showWindow();
         const Vec3 eye = frontEnd ? kMenuEye : kLevelEye, target = frontEnd ? kMenuTarget : kLevelTarget;
-        for (const Vec3* v : {&camera.eye, &camera.homeEye})
+        for (const Vec3* v : {&g.camera.eye, &g.camera.homeEye})
             EXPECT_TRUE(v->x == eye.x && v->y == eye.y && v->z == eye.z) << frontEnd;
-        for (const Vec3* v : {&camera.target, &camera.homeTarget})
+        for (const Vec3* v : {&g.camera.target, &g.camera.homeTarget})
             EXPECT_TRUE(v->x == target.x && v->y == target.y && v->z == target.z) << frontEnd;
-        EXPECT_TRUE(guiWindow.active);
+        EXPECT_TRUE(g.guiWindow.active);
     }
     // The home a state change springs to: only the front-end menu has its own.
     const struct {
@@ -248,55 +249,53 @@ TEST_F(GameFlowTest, AWindowOpenedFromTheMapTakesTheViewOfItsKind) {
     } homes[] = {{GameState::Window, true, true},      {GameState::Window, false, false},
                  {GameState::WorldMap, true, false},   {GameState::LevelIntro, false, false}};
     for (const auto& h : homes) {
-        SetHomeForState(h.state, h.frontEnd);
-        EXPECT_EQ(camera.homeEye.y, h.menu ? kMenuEye.y : kLevelEye.y) << static_cast<int>(h.state);
-        EXPECT_EQ(camera.homeTarget.z, h.menu ? kMenuTarget.z : kLevelTarget.z) << static_cast<int>(h.state);
+        SetHomeForState(g, h.state, h.frontEnd);
+        EXPECT_EQ(g.camera.homeEye.y, h.menu ? kMenuEye.y : kLevelEye.y) << static_cast<int>(h.state);
+        EXPECT_EQ(g.camera.homeTarget.z, h.menu ? kMenuTarget.z : kLevelTarget.z) << static_cast<int>(h.state);
     }
-    ResetGuiWindow();
-    worldMap.hooks = {};
+    g.worldMap.hooks = {};
 }
 
 // Right Shift with F1…F7 gives its bonus, or wins, only in the level being played; F9 opens
 // every waypoint from anywhere. (The keys themselves are read by the application's pre-frame.)
 TEST_F(GameFlowTest, DeveloperKeysActOnTheLevelInPlay) {
-    CDemoApp app;
     ConnectModules(app);
     DeveloperKeyActions& k = app.developerKeys;
     for (GameState state : {GameState::WorldMap, GameState::Window, GameState::LevelIntro, GameState::Playing}) {
         SCOPED_TRACE(static_cast<int>(state));
         const bool playing = state == GameState::Playing;
-        gameFlow.state = state;
-        bonusState = BonusState{};
-        shooter = Shooter{};
-        frameState.developerWin = false;
+        g.gameFlow.state = state;
+        g.bonusState = BonusState{};
+        g.shooter = Shooter{};
+        g.frameState.developerWin = false;
         k.aim();
         k.slow();
         k.stop();
         k.whirlpool();
         k.winLevel();
-        EXPECT_EQ(bonusState.aimTime, playing ? 15 : 0);
-        EXPECT_EQ(bonusState.slowTime, playing ? 5 : 0);
-        EXPECT_EQ(bonusState.stopTime, playing ? 5 : 0);
-        EXPECT_EQ(bonusState.stopTick, playing ? 5 : 0);
-        EXPECT_EQ(bonusState.whirlpoolShots, playing ? 3 : 0);
-        EXPECT_EQ(shooter.whirlTarget, playing ? 1 : 0) << "the charged whirlpool shows";
-        EXPECT_EQ(frameState.developerWin, playing);
+        EXPECT_EQ(g.bonusState.aimTime, playing ? 15 : 0);
+        EXPECT_EQ(g.bonusState.slowTime, playing ? 5 : 0);
+        EXPECT_EQ(g.bonusState.stopTime, playing ? 5 : 0);
+        EXPECT_EQ(g.bonusState.stopTick, playing ? 5 : 0);
+        EXPECT_EQ(g.bonusState.whirlpoolShots, playing ? 3 : 0);
+        EXPECT_EQ(g.shooter.whirlTarget, playing ? 1 : 0) << "the charged whirlpool shows";
+        EXPECT_EQ(g.frameState.developerWin, playing);
         k.bomb();
-        EXPECT_EQ(shooter.bombArmed, playing);
-        EXPECT_EQ(shooter.currentColour, playing ? BallColour::Bomb : 0);
+        EXPECT_EQ(g.shooter.bombArmed, playing);
+        EXPECT_EQ(g.shooter.currentColour, playing ? BallColour::Bomb : 0);
         k.joker();
-        EXPECT_FALSE(shooter.bombArmed);
-        EXPECT_EQ(shooter.currentColour, playing ? BallColour::Joker : 0);
+        EXPECT_FALSE(g.shooter.bombArmed);
+        EXPECT_EQ(g.shooter.currentColour, playing ? BallColour::Joker : 0);
         k.whirlpool();
-        EXPECT_EQ(bonusState.whirlpoolShots, playing ? 3 : 0) << "three shots, not three more";
-        worldMap.maxReached = 2;
+        EXPECT_EQ(g.bonusState.whirlpoolShots, playing ? 3 : 0) << "three shots, not three more";
+        g.worldMap.maxReached = 2;
         k.unlockAll();
-        EXPECT_EQ(worldMap.maxReached, 60);
+        EXPECT_EQ(g.worldMap.maxReached, 60);
     }
-    bonusState = BonusState{};
-    shooter = Shooter{};
-    frameState.developerWin = false;
-    worldMap.maxReached = 0;
+    g.bonusState = BonusState{};
+    g.shooter = Shooter{};
+    g.frameState.developerWin = false;
+    g.worldMap.maxReached = 0;
 }
 
 TEST(FrameStep, ALongStallAdvancesTheGameBy50MsOnly) {
@@ -334,28 +333,24 @@ protected:
         SetDataFolder(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data");
         SetResourceDevice(gl_);
         ASSERT_TRUE(OpenLevelList());
-        ResetGameFlow();
-        ResetFrameState();
-        ResetCrushers();
         ConnectModules(app);
-        ASSERT_TRUE(CreateCrusher(crusher1, *gl_, nullptr));
-        ASSERT_TRUE(CreateCrusher(crusher2, *gl_, nullptr));
+        ASSERT_TRUE(CreateCrusher(g.crushers.one, g.emitterState.gameList, *gl_, g.random, nullptr));
+        ASSERT_TRUE(CreateCrusher(g.crushers.two, g.emitterState.gameList, *gl_, g.random, nullptr));
     }
     void TearDown() override {
         if (gl_) {
-            ReleaseGame();
+            ReleaseGame(g);
             CloseLevelList();
             ReleaseResources();
             SetResourceDevice(nullptr);
-            ResetGameFlow();
             SetDataFolder({});
         }
     }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) {
             clock.Advance(20);
-            gameFlow.frameDt = 0.02f;
-            RunStateBlocks(app.player);
+            g.gameFlow.frameDt = 0.02f;
+            RunStateBlocks(app);
         }
     }
     std::vector<std::uint32_t> Picture() {
@@ -365,14 +360,17 @@ protected:
         SetProjection(*gl_, kPi / 4, 10, 1650);
         gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);
         gl_->BeginScene();
-        SetBallMaterial(*gl_, BallMaterialCode::Neutral, 1, 0);
-        DrawLevelScene(*gameFlow.currentScene, *gl_, 0.02f);
+        SetBallMaterial(g.ballMaterialState, g.gameFlow, *gl_, BallMaterialCode::Neutral, 1, 0);
+        LevelScene& scene = *g.gameFlow.currentScene;
+        UpdateLevelScene(scene, 0.02f, g.gameFlow, g.levelPropsState, g.crushers, g.emitterState.gameList, g.random);
+        DrawLevelScene(scene, *gl_, g.gameFlow, g.levelPropsState, g.crushers);
         gl_->EndScene();
         return gl_->ReadPixels();
     }
     ManualClock clock{5000};
     ScopedClock scoped{clock};
     CDemoApp app;
+    Game& g = app.game();
 };
 
 // Pixels of a 9 × 9 square around where the play camera sees the point at that differ clearly
@@ -394,12 +392,12 @@ int ChangedAround(const std::vector<std::uint32_t>& a, const std::vector<std::ui
 
 TEST_F(FinalLevelPicture, TheWinTakesTheStandingBossAndTheCrushersOffTheScene) {
     if (!gl_) return;
-    gameFlow.currentLevel = 54;
-    gameFlow.state = GameState::LoadLevel;
+    g.gameFlow.currentLevel = 54;
+    g.gameFlow.state = GameState::LoadLevel;
     Run(40);
-    ASSERT_EQ(gameFlow.state, GameState::Playing);
+    ASSERT_EQ(g.gameFlow.state, GameState::Playing);
     const SceneObject* boss = nullptr;
-    for (const auto& o : gameFlow.currentScene->objects)
+    for (const auto& o : g.gameFlow.currentScene->objects)
         if (o->name == "E6Icekill") boss = o.get();
     ASSERT_NE(boss, nullptr);
     ASSERT_NE(boss->model, nullptr);
@@ -408,15 +406,15 @@ TEST_F(FinalLevelPicture, TheWinTakesTheStandingBossAndTheCrushersOffTheScene) {
     // The boss's upper body (its head and crown stand out against the far slope), and the
     // middle of each crusher of the level where the scene drew it.
     std::vector<Vec3> spots = {TransformCoord(boss->model->centre + Vec3{0, boss->model->radius * 0.5f, 0}, SceneObjectWorld(*boss)),
-                               TransformCoord({0, 20, 0}, crusher1.placement)};
-    if (pathsLoaded >= 2) spots.push_back(TransformCoord({0, 20, 0}, crusher2.placement));
+                               TransformCoord({0, 20, 0}, g.crushers.one.placement)};
+    if (g.tracks.pathsLoaded >= 2) spots.push_back(TransformCoord({0, 20, 0}, g.crushers.two.placement));
     clock.Advance(20);
     const auto later = Picture();
     for (const Vec3& at : spots) EXPECT_LT(ChangedAround(playing, later, at, kWidth, kHeight), 5) << "the scene holds still";
 
     app.developerKeys.winLevel();  // what the developer key does; the flow wins the level
     Run(1);
-    ASSERT_GT(gameFlow.endSequenceTimer, 19) << "celebrating";
+    ASSERT_GT(g.gameFlow.endSequenceTimer, 19) << "celebrating";
     const auto celebrating = Picture();
     for (const Vec3& at : spots)
         EXPECT_GT(ChangedAround(playing, celebrating, at, kWidth, kHeight), 20) << "what stood at " << at.x << ", " << at.y << ", " << at.z << " is gone";
@@ -424,8 +422,8 @@ TEST_F(FinalLevelPicture, TheWinTakesTheStandingBossAndTheCrushersOffTheScene) {
     // Once the statistics have shown, the map may rebuild the level in place (as it does for a
     // level of another chapter): the boss and the crushers are back.
     Run(1000 + 40);
-    ASSERT_EQ(gameFlow.state, GameState::Window);
-    gameFlow.state = GameState::LoadLevel;
+    ASSERT_EQ(g.gameFlow.state, GameState::Window);
+    g.gameFlow.state = GameState::LoadLevel;
     Run(1);
     const auto again = Picture();
     for (const Vec3& at : spots) EXPECT_LT(ChangedAround(playing, again, at, kWidth, kHeight), 5) << "back again";

@@ -230,19 +230,19 @@ TEST_F(GamePictures, MenusShowWholeOverTheLevelWithTheSameGlassOnEveryForm) {
     auto glassShare = [&](const std::vector<std::uint32_t>& pixels) { return share(pixels, GlassPoints(), Glassy); };
     game.look = [&](PicturedGame& g, const std::vector<std::uint32_t>& pixels) {
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
-        const bool resting = gameFlow.state == GameState::Window && AtRest();
-        if (step == Step::MainMenu && resting && CurrentFormName() == "MainMenu") {
+        const bool resting = gameFlow.state == GameState::Window && AtRest(game.game());
+        if (step == Step::MainMenu && resting && CurrentFormName(game.game()) == "MainMenu") {
             mainGlass = MeanColour(pixels, GlassPoints({"MainMenu", "Options"}));
             EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
             step = Step::Options;
-        } else if (step == Step::Options && resting && CurrentFormName() == "Options") {
+        } else if (step == Step::Options && resting && CurrentFormName(game.game()) == "Options") {
             optionsGlass = MeanColour(pixels, GlassPoints({"MainMenu", "Options"}));
             EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
             step = Step::MainAgain;
-        } else if (step == Step::MainAgain && resting && CurrentFormName() == "MainMenu") {
+        } else if (step == Step::MainAgain && resting && CurrentFormName(game.game()) == "MainMenu") {
             EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity())) << "Play";
             step = Step::Map;
-        } else if (step == Step::IngameMenu && resting && CurrentFormName() == "IngameMenu") {
+        } else if (step == Step::IngameMenu && resting && CurrentFormName(game.game()) == "IngameMenu") {
             overLevel.glassy = glassShare(pixels);
             overLevel.keys = share(pixels, ButtonPoints(), KeyOrCaption);
             overLevel.frameTop = OnScreen(guiWindow.windowPos + Vec3{0, 104, 0}).y;
@@ -253,7 +253,7 @@ TEST_F(GamePictures, MenusShowWholeOverTheLevelWithTheSameGlassOnEveryForm) {
     };
     if (!Run(game, 28)) GTEST_SKIP() << "no OpenGL 3.3 window";
     ASSERT_EQ(step, Step::Done) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " form "
-                                << CurrentFormName();
+                                << CurrentFormName(game.game());
     ASSERT_TRUE(mainGlass && optionsGlass);
     EXPECT_LT(Distance(*optionsGlass, *mainGlass), 30) << "the glass looks the same turned round to the next form: "
                                                        << mainGlass->r << " " << mainGlass->g << " " << mainGlass->b << " then "

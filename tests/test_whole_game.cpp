@@ -13,6 +13,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/particle_emitter.h"
@@ -52,9 +53,9 @@ void HoldDeveloperKeys(ScriptedWindow& w, std::initializer_list<std::uint8_t> ke
 }
 
 // No whirlpool is left: no shots, no rays (the shooter draws them above 0.03) and no aim marker.
-bool WhirlpoolGone() {
-    const Emitter* marker = FindEmitter(emitterState.gameList, shooter.aimMarker);
-    return bonusState.whirlpoolShots == 0 && shooter.whirlTarget == 0 && shooter.whirlLevel <= 0.03f &&
+bool WhirlpoolGone(const Game& gm) {
+    const Emitter* marker = FindEmitter(gm.emitterState.gameList, gm.shooter.aimMarker);
+    return gm.bonusState.whirlpoolShots == 0 && gm.shooter.whirlTarget == 0 && gm.shooter.whirlLevel <= 0.03f &&
            (!marker || !marker->active);
 }
 
@@ -125,6 +126,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
     ScopedClock scoped{clock};
 
     ScriptedGame game{clock};
+    Game& gm = game.game();
     AutoPlayer autoPlayer;
     Progress p;
     const std::filesystem::path settingsFile = user.path() / "Settings.xml";
@@ -136,13 +138,13 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             return;
         }
         // The first start's Login has no player to go back to: Escape leaves it where it is.
-        if (!p.typed && gameFlow.state == GameState::Window && CurrentFormName() == "Login" && AtRest()) {
+        if (!p.typed && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Login" && AtRest(gm)) {
             if (!p.loginEscaped) {
                 PressKey(w, VirtualKey::Escape);
                 p.loginEscaped = true;
                 return;
             }
-            p.formAfterLoginEscape = CurrentFormName();
+            p.formAfterLoginEscape = CurrentFormName(gm);
             for (std::uint32_t key : {std::uint32_t{'A'}, std::uint32_t{'N'}, std::uint32_t{'N'}, std::uint32_t{'A'}, std::uint32_t{VirtualKey::Return}})
                 PressKey(w, key);
             p.typed = true;
@@ -150,125 +152,125 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         // Logged in: "Change player" opens the Login form, and Escape comes back from it with the
         // same player.
-        if (p.typed && !p.playerChanged && CurrentFormName() == "MainMenu" && AtRest()) {
+        if (p.typed && !p.playerChanged && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
             p.loginFrame = g.frames;
             p.fileAfterLogin = ReadAll(settingsFile);
             // The login changed the video mode (a device reset): the menu keeps its own view.
-            EXPECT_NEAR(camera.eye.y, 400, 1);
-            EXPECT_NEAR(camera.eye.z, -400, 1);
-            EXPECT_NEAR(camera.target.z, 100, 1);
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Player", Mat4::Identity()));
+            EXPECT_NEAR(gm.camera.eye.y, 400, 1);
+            EXPECT_NEAR(gm.camera.eye.z, -400, 1);
+            EXPECT_NEAR(gm.camera.target.z, 100, 1);
+            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Player", Mat4::Identity()));
             p.playerChanged = true;
             return;
         }
-        if (p.playerChanged && !p.backFromLogin && CurrentFormName() == "Login" && AtRest()) {
+        if (p.playerChanged && !p.backFromLogin && CurrentFormName(gm) == "Login" && AtRest(gm)) {
             PressKey(w, VirtualKey::Escape);
             p.backFromLogin = true;
             return;
         }
-        if (p.backFromLogin && !p.started && CurrentFormName() == "MainMenu" && AtRest()) {
+        if (p.backFromLogin && !p.started && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
             p.profileAfterBack = Settings().currentProfile;
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
-            EXPECT_EQ(gameFlow.state, GameState::WorldMap);
+            ASSERT_TRUE(RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity()));
+            EXPECT_EQ(gm.gameFlow.state, GameState::WorldMap);
             p.started = true;
             return;
         }
         // The developer win key on the map wins nothing: the level chosen next is played.
-        if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && p.winKeyFrames < 3) {
+        if (p.started && !p.levelClicked && gm.gameFlow.state == GameState::WorldMap && p.winKeyFrames < 3) {
             HoldDeveloperKeys(w, {Key::F7});
             if (++p.winKeyFrames == 3) HoldDeveloperKeys(w, {});
             return;
         }
-        if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
-            EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button";
-            EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(1));
+        if (p.started && !p.levelClicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
+            EXPECT_TRUE(ClickAt(gm, gm.worldMap.startPlacement)) << "the Start button";
+            EXPECT_EQ(gm.gameFlow.currentLevel, WaypointLevel(1));
             p.levelClicked = true;
             return;
         }
-        if (p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.tutorialShown &&
-            worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0) {
+        if (p.levelClicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.tutorialShown &&
+            gm.worldMap.tutorialOffset <= 0 && gm.worldMap.zoomSpeed > 0) {
             // The tutorial picture of the first level: its OK button.
-            EXPECT_TRUE(ClickAt(TutorialOkPlacement())) << "the tutorial's OK";
+            EXPECT_TRUE(ClickAt(gm, TutorialOkPlacement(gm.worldMap))) << "the tutorial's OK";
             return;
         }
         // The first level's quota is met and its last balls are gone, the pushers run out: a
         // whirlpool charged now is still charged when the level is won, and must go with it.
-        if (!p.statisticsOk && gameFlow.state == GameState::Playing && levelProgress.complete && !p.whirlpoolBeforeWin) {
-            bool empty = ballField.trainCount > 0;
-            for (int i = 0; i < ballField.trainCount; ++i) empty = empty && !ballField.trains[static_cast<std::size_t>(i)]->next;
+        if (!p.statisticsOk && gm.gameFlow.state == GameState::Playing && gm.scoring.levelProgress.complete && !p.whirlpoolBeforeWin) {
+            bool empty = gm.ballField.trainCount > 0;
+            for (int i = 0; i < gm.ballField.trainCount; ++i) empty = empty && !gm.ballField.trains[static_cast<std::size_t>(i)]->next;
             if (empty) {
                 HoldDeveloperKeys(w, {Key::F6});
                 p.whirlpoolBeforeWin = true;
             }
-        } else if (p.whirlpoolBeforeWin && !p.statisticsOk && gameFlow.state == GameState::Playing) {
-            EXPECT_EQ(bonusState.whirlpoolShots, 3);
+        } else if (p.whirlpoolBeforeWin && !p.statisticsOk && gm.gameFlow.state == GameState::Playing) {
+            EXPECT_EQ(gm.bonusState.whirlpoolShots, 3);
             HoldDeveloperKeys(w, {});
         }
         // The second level: the automated player rests while the developer keys are tried, and
         // while the restarted level runs out (it would spend the whirlpool).
         const bool keysAtWork = p.slid && !p.retryStarted && p.secondLevelFrames > 100;
-        if (gameFlow.state == GameState::Playing) {
-            EXPECT_FALSE(guiWindow.active) << "the main menu left with the map";
+        if (gm.gameFlow.state == GameState::Playing) {
+            EXPECT_FALSE(gm.guiWindow.active) << "the main menu left with the map";
             p.played = true;
-            gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
-            if (!keysAtWork) AutoPlayerStep(autoPlayer, ballField, 0.02f);
+            gm.gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
+            if (!keysAtWork) AutoPlayerStep(autoPlayer, gm.ballField, 0.02f);
         }
         // A lost life is answered with Escape, which takes the panel's one way on.
-        if (gameFlow.state == GameState::Window && CurrentFormName() == "LostLife" && AtRest()) {
+        if (gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "LostLife" && AtRest(gm)) {
             ++p.livesLost;
             if (p.restarted && !p.retryStarted) {
-                p.whirlpoolGoneAtLoss = WhirlpoolGone();
+                p.whirlpoolGoneAtLoss = WhirlpoolGone(gm);
                 p.retryStarted = true;
             }
             PressKey(w, VirtualKey::Escape);
         }
-        if (p.retryStarted && gameFlow.state == GameState::LevelIntro && shooter.whirlLevel > 0.03f) p.raysInRetry = true;
+        if (p.retryStarted && gm.gameFlow.state == GameState::LevelIntro && gm.shooter.whirlLevel > 0.03f) p.raysInRetry = true;
         // The statistics: Escape starts the count-up as Continue would.
-        if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
+        if (!p.statisticsOk && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Statistics" && AtRest(gm)) {
             p.shotsAtFirstWin = autoPlayer.shots;
-            p.whirlpoolGoneAtWin = WhirlpoolGone();
-            p.scoreAtStatistics = score;
-            p.bonusesAtStatistics = frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
+            p.whirlpoolGoneAtWin = WhirlpoolGone(gm);
+            p.scoreAtStatistics = gm.scoring.score;
+            p.bonusesAtStatistics = gm.frameState.timeBonus + gm.levelFish.bonus + gm.frameState.tallySkillBonus;
             PressKey(w, VirtualKey::Escape);
             p.statisticsOk = true;
         }
         if (p.secondClicked && !p.escaped &&
-            (gameFlow.state == GameState::LevelSlide || gameFlow.state == GameState::LevelIntro) &&
-            shooter.whirlLevel > 0.03f)
+            (gm.gameFlow.state == GameState::LevelSlide || gm.gameFlow.state == GameState::LevelIntro) &&
+            gm.shooter.whirlLevel > 0.03f)
             p.raysInNextLevel = true;
         // Back on the map: the tracer runs on to waypoint 2, and Start plays its level, which
         // slides in beside the won one (the same chapter).
-        if (p.statisticsOk && !p.backOnMap && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+        if (p.statisticsOk && !p.backOnMap && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
             p.backOnMap = true;
-            p.tracerOnArrival = worldMap.tracerPos;
-            p.scoreAfterTally = score;
+            p.tracerOnArrival = gm.worldMap.tracerPos;
+            p.scoreAfterTally = gm.scoring.score;
             p.fileAfterTally = ReadAll(settingsFile);
         }
-        if (p.backOnMap && !p.secondClicked && gameFlow.state == GameState::WorldMap && worldMap.tracerPos >= 2) {
-            EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button again";
-            EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(2));
+        if (p.backOnMap && !p.secondClicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.tracerPos >= 2) {
+            EXPECT_TRUE(ClickAt(gm, gm.worldMap.startPlacement)) << "the Start button again";
+            EXPECT_EQ(gm.gameFlow.currentLevel, WaypointLevel(2));
             p.secondClicked = true;
             return;
         }
-        if (p.secondClicked && gameFlow.state == GameState::LevelSlide) p.slid = true;
+        if (p.secondClicked && gm.gameFlow.state == GameState::LevelSlide) p.slid = true;
         // In the second level: the bonus keys (AIM, SLOW, STOP, then JOKER, then BOMB); Escape
         // and the in-game menu's Continue with the bomb armed, which must still be armed after
         // the pause and leave as a bomb; a whirlpool, Escape, Restart (a life lost) that must
         // take the whirlpool with it; then Options left with Escape, Options changed and saved,
         // the quit question left with Escape, and Quit.
-        if (p.slid && gameFlow.state == GameState::Playing && !p.escaped && ++p.secondLevelFrames > 100) {
+        if (p.slid && gm.gameFlow.state == GameState::Playing && !p.escaped && ++p.secondLevelFrames > 100) {
             switch (p.keyStep++) {
                 case 0: HoldDeveloperKeys(w, {Key::F1, Key::F3, Key::F4}); return;
                 case 1:
-                    p.bonusKeysActed = bonusState.aimTime > 14 && bonusState.slowTime > 4.9f && bonusState.stopTime > 4.9f;
+                    p.bonusKeysActed = gm.bonusState.aimTime > 14 && gm.bonusState.slowTime > 4.9f && gm.bonusState.stopTime > 4.9f;
                     HoldDeveloperKeys(w, {Key::F5});
                     return;
                 case 2:
-                    p.jokerGiven = shooter.currentColour == BallColour::Joker;
+                    p.jokerGiven = gm.shooter.currentColour == BallColour::Joker;
                     HoldDeveloperKeys(w, {Key::F2});
                     return;
                 default:
-                    p.bombArmed = shooter.bombArmed && shooter.currentColour == BallColour::Bomb;
+                    p.bombArmed = gm.shooter.bombArmed && gm.shooter.currentColour == BallColour::Bomb;
                     HoldDeveloperKeys(w, {});
                     PressKey(w, VirtualKey::Escape);
                     p.escaped = true;
@@ -276,93 +278,93 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             }
         }
         // The first frame of play after the pause: the bomb is still armed, and a click fires it.
-        if (p.continued && !p.fireChecked && gameFlow.state == GameState::Playing) {
+        if (p.continued && !p.fireChecked && gm.gameFlow.state == GameState::Playing) {
             if (!p.clicked) {
-                p.bombKeptThroughPause = shooter.bombArmed && shooter.currentColour == BallColour::Bomb;
+                p.bombKeptThroughPause = gm.shooter.bombArmed && gm.shooter.currentColour == BallColour::Bomb;
                 w.input.mouse.buttons[0] = 0x80;
                 p.clicked = true;
                 return;
             }
             w.input.mouse.buttons[0] = 0;
-            for (const Ball* s : ballField.flying) {
+            for (const Ball* s : gm.ballField.flying) {
                 if (s->isBomb) p.bombFired = true;
                 if (s->colour == BallColour::Bomb && !s->isBomb) p.deadBallFired = true;
             }
             p.fireChecked = true;
             return;
         }
-        if (p.fireChecked && !p.escapedForRestart && gameFlow.state == GameState::Playing && ++p.framesAfterBomb > 20) {
+        if (p.fireChecked && !p.escapedForRestart && gm.gameFlow.state == GameState::Playing && ++p.framesAfterBomb > 20) {
             if (!p.whirlpoolBeforeRestart) {
                 HoldDeveloperKeys(w, {Key::F6});
                 p.whirlpoolBeforeRestart = true;
                 return;
             }
-            EXPECT_EQ(bonusState.whirlpoolShots, 3);
-            EXPECT_EQ(shooter.whirlTarget, 1);
+            EXPECT_EQ(gm.bonusState.whirlpoolShots, 3);
+            EXPECT_EQ(gm.shooter.whirlTarget, 1);
             HoldDeveloperKeys(w, {});
             PressKey(w, VirtualKey::Escape);
             p.escapedForRestart = true;
             return;
         }
-        if (p.escaped && gameFlow.state == GameState::Window && CurrentFormName() == "IngameMenu" && AtRest()) {
+        if (p.escaped && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "IngameMenu" && AtRest(gm)) {
             if (!p.continued) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Continue", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Continue", Mat4::Identity()));
                 p.continued = true;
                 return;
             }
             if (!p.restarted) {
                 p.livesBeforeRestart = g.player.lives;
                 p.lostBeforeRestart = p.livesLost;
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Restart", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Restart", Mat4::Identity()));
                 p.restarted = true;
                 return;
             }
             switch (++p.menuVisits) {
-                case 1: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity())); break;
+                case 1: EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Options", Mat4::Identity())); break;
                 case 2:
-                    p.formAfterOptionsEscape = CurrentFormName();
-                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+                    p.formAfterOptionsEscape = CurrentFormName(gm);
+                    EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Options", Mat4::Identity()));
                     break;
-                case 3: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity())); break;
+                case 3: EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Quit", Mat4::Identity())); break;
                 default:
-                    p.formAfterQuitEscape = CurrentFormName();
-                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                    p.formAfterQuitEscape = CurrentFormName(gm);
+                    EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Quit", Mat4::Identity()));
                     break;
             }
             return;
         }
-        if (p.restarted && !p.escapedAgain && gameFlow.state == GameState::Playing && p.livesLost > p.lostBeforeRestart) {
+        if (p.restarted && !p.escapedAgain && gm.gameFlow.state == GameState::Playing && p.livesLost > p.lostBeforeRestart) {
             PressKey(w, VirtualKey::Escape);
             p.escapedAgain = true;
             return;
         }
-        if (!p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Options" && AtRest()) {
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "MusicLeft", Mat4::Identity()));
+        if (!p.optionsSaved && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Options" && AtRest(gm)) {
+            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "MusicLeft", Mat4::Identity()));
             if (p.menuVisits == 1) {
                 PressKey(w, VirtualKey::Escape);  // as Cancel: nothing is kept
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "OK", Mat4::Identity()));
             p.optionsSaved = true;
             p.fileAfterOptions = ReadAll(settingsFile);
             return;
         }
-        if (p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Quit" && AtRest()) {
+        if (p.optionsSaved && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Quit" && AtRest(gm)) {
             if (p.menuVisits == 3) {
                 PressKey(w, VirtualKey::Escape);  // as Stay
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Quit", Mat4::Identity()));
             p.quitChosen = true;
-            p.maxReachedAtQuit = worldMap.maxReached;
+            p.maxReachedAtQuit = gm.worldMap.maxReached;
         }
     };
 
     const int code = RunGame(game, user.path());
 
     const auto deviceLife = game.scripted ? game.scripted->lastDeviceLife : nullptr;
-    EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " form "
-                       << CurrentFormName() << " tutorial " << worldMap.tutorialShown;
+    EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gm.gameFlow.state) << " form "
+                       << CurrentFormName(gm) << " tutorial " << gm.worldMap.tutorialShown;
     EXPECT_TRUE(p.loginEscaped);
     EXPECT_EQ(p.formAfterLoginEscape, "Login");
     EXPECT_TRUE(p.typed);
@@ -407,7 +409,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
     ASSERT_TRUE(deviceLife);
     EXPECT_TRUE(deviceLife->destroyed);
     EXPECT_EQ(deviceLife->live, 0);
-    EXPECT_EQ(renderDevice.device, nullptr);
+    EXPECT_EQ(gm.renderDevice.device, nullptr);
     const std::string saved = ReadAll(settingsFile);
     EXPECT_EQ(saved, p.fileAfterOptions) << "nothing is written after the last save";
     EXPECT_NE(saved.find("<Settings>ANNA"), std::string::npos);
@@ -420,9 +422,9 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
 }
 
 // The scene object of the standing boss in the level on screen; nullptr when it has none.
-const Model* StandingBoss() {
-    if (!gameFlow.currentScene) return nullptr;
-    for (const auto& o : gameFlow.currentScene->objects)
+const Model* StandingBoss(const Game& gm) {
+    if (!gm.gameFlow.currentScene) return nullptr;
+    for (const auto& o : gm.gameFlow.currentScene->objects)
         if (o->name == "E6Icekill") return o->model;
     return nullptr;
 }
@@ -459,6 +461,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
     ManualClock clock{1000};
     ScopedClock scoped{clock};
     ScriptedGame game{clock};
+    Game& gm = game.game();
     RecordingDevice* device = nullptr;
     AutoPlayer autoPlayer;
     FinalProgress p;
@@ -470,13 +473,13 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
             return;
         }
         // What the last frame drew.
-        const Model* boss = StandingBoss();
+        const Model* boss = StandingBoss(gm);
         const bool bossDrawn = device && boss && device->DrawOf(boss);
-        const bool crusherDrawn = device && crusher1.bodyModel && device->DrawOf(crusher1.bodyModel);
-        const int defeatFrame = device && gameFlow.finalLevelModel ? device->FrameOf(gameFlow.finalLevelModel) : -1;
+        const bool crusherDrawn = device && gm.crushers.one.bodyModel && device->DrawOf(gm.crushers.one.bodyModel);
+        const int defeatFrame = device && gm.gameFlow.finalLevelModel ? device->FrameOf(gm.gameFlow.finalLevelModel) : -1;
         if (device) device->draws.clear(), device->plainDraws.clear();
-        if (gameFlow.state == GameState::Playing && gameFlow.currentLevel == 54) {
-            if (gameFlow.endSequenceTimer >= 0.1f) {  // celebrating since the last frame's blocks
+        if (gm.gameFlow.state == GameState::Playing && gm.gameFlow.currentLevel == 54) {
+            if (gm.gameFlow.endSequenceTimer >= 0.1f) {  // celebrating since the last frame's blocks
                 ++p.celebrationFrames;
                 p.bossShownCelebrating += bossDrawn;
                 p.crusherShownCelebrating += crusherDrawn;
@@ -485,39 +488,39 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
                     p.defeatFrameBackwards += defeatFrame < p.lastDefeatFrame;
                     p.lastDefeatFrame = defeatFrame;
                 }
-            } else if (gameFlow.endSequenceTimer == 0) {
+            } else if (gm.gameFlow.endSequenceTimer == 0) {
                 ++p.playingFrames;
                 p.bossShownBeforeWin += bossDrawn;
                 p.crusherShownBeforeWin += crusherDrawn;
             }
-            gameFlow.gamePaused = false;
-            AutoPlayerStep(autoPlayer, ballField, 0.02f);
+            gm.gameFlow.gamePaused = false;
+            AutoPlayerStep(autoPlayer, gm.ballField, 0.02f);
         }
-        if (!p.started && gameFlow.state == GameState::Window && CurrentFormName() == "MainMenu" && AtRest()) {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+        if (!p.started && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
+            ASSERT_TRUE(RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity()));
             p.started = true;
             return;
         }
-        if (p.started && !p.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
-            EXPECT_TRUE(ClickAt(worldMap.startPlacement)) << "the Start button";
-            EXPECT_EQ(gameFlow.currentLevel, 54);
+        if (p.started && !p.levelClicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
+            EXPECT_TRUE(ClickAt(gm, gm.worldMap.startPlacement)) << "the Start button";
+            EXPECT_EQ(gm.gameFlow.currentLevel, 54);
             p.levelClicked = true;
             return;
         }
-        if (gameFlow.state == GameState::Window && CurrentFormName() == "LostLife" && AtRest()) {
+        if (gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "LostLife" && AtRest(gm)) {
             ++p.livesLost;
             PressKey(w, VirtualKey::Return);
         }
         // The statistics left for the main menu, skipping their count-up.
-        if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
-            p.scoreWithBonuses = score + frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Menu", Mat4::Identity()));
+        if (!p.statisticsOk && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Statistics" && AtRest(gm)) {
+            p.scoreWithBonuses = gm.scoring.score + gm.frameState.timeBonus + gm.levelFish.bonus + gm.frameState.tallySkillBonus;
+            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Menu", Mat4::Identity()));
             p.statisticsOk = true;
             return;
         }
-        if (p.statisticsOk && !p.inMainMenu && CurrentFormName() == "MainMenu" && AtRest()) {
+        if (p.statisticsOk && !p.inMainMenu && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
             p.inMainMenu = true;
-            p.scoreInMainMenu = score;
+            p.scoreInMainMenu = gm.scoring.score;
             p.fileInMainMenu = ReadAll(user.path() / "Settings.xml");
             w.PostQuit(0);
         }
@@ -530,7 +533,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
         return made;
     });
 
-    EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " lives lost "
+    EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gm.gameFlow.state) << " lives lost "
                        << p.livesLost;
     EXPECT_TRUE(p.levelClicked);
     ASSERT_GT(p.playingFrames, 0);
@@ -581,20 +584,21 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     std::string firstForm;
     bool started = false, clicked = false, playing = false;
     const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
-        if (firstForm.empty() && gameFlow.state == GameState::Window && AtRest()) firstForm = CurrentFormName();
-        if (!started && CurrentFormName() == "MainMenu" && AtRest()) {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+        Game& gm = g.game();
+        if (firstForm.empty() && gm.gameFlow.state == GameState::Window && AtRest(gm)) firstForm = CurrentFormName(gm);
+        if (!started && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
+            ASSERT_TRUE(RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity()));
             started = true;
-        } else if (started && !clicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
-            EXPECT_EQ(worldMap.selected, 1);
-            EXPECT_GE(worldMap.maxReached, 1) << "the first waypoint with a level is open";
-            EXPECT_TRUE(ClickAt(worldMap.startPlacement));  // nothing clicked on the map first
-            EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(1));
+        } else if (started && !clicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
+            EXPECT_EQ(gm.worldMap.selected, 1);
+            EXPECT_GE(gm.worldMap.maxReached, 1) << "the first waypoint with a level is open";
+            EXPECT_TRUE(ClickAt(gm, gm.worldMap.startPlacement));  // nothing clicked on the map first
+            EXPECT_EQ(gm.gameFlow.currentLevel, WaypointLevel(1));
             clicked = true;
-        } else if (clicked && worldMap.tutorialShown && worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0) {
-            EXPECT_TRUE(ClickAt(TutorialOkPlacement()));
-        } else if (clicked && (gameFlow.state == GameState::LevelIntro || gameFlow.state == GameState::Playing)) {
-            playing = gameFlow.currentScene && gameFlow.currentScene->level == WaypointLevel(1);
+        } else if (clicked && gm.worldMap.tutorialShown && gm.worldMap.tutorialOffset <= 0 && gm.worldMap.zoomSpeed > 0) {
+            EXPECT_TRUE(ClickAt(gm, TutorialOkPlacement(gm.worldMap)));
+        } else if (clicked && (gm.gameFlow.state == GameState::LevelIntro || gm.gameFlow.state == GameState::Playing)) {
+            playing = gm.gameFlow.currentScene && gm.gameFlow.currentScene->level == WaypointLevel(1);
             g.scripted->PostQuit(0);
         }
     });
@@ -614,6 +618,7 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
     ManualClock clock{1000};
     ScopedClock scoped{clock};
     ScriptedGame game{clock};
+    Game& gm = game.game();
     RecordingDevice* device = nullptr;
     enum class Step { Menu, Map, Level, Focused, Refocused, Clicked, Done } step = Step::Menu;
     int pausedFrames = 0, pauseTextFrames = 0, framesAfterClick = 0;
@@ -622,7 +627,7 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
     game.script = [&](ScriptedGame& g) {
         ScriptedWindow& w = *g.scripted;
         if (g.frames > 60 * 50 * 2) return w.PostQuit(3);
-        if (g.frames == 1) fullscreenAtStart = renderDevice.settings.fullscreen;
+        if (g.frames == 1) fullscreenAtStart = gm.renderDevice.settings.fullscreen;
         // What the last frame drew: the first pause line among its texts.
         bool pauseTextDrawn = false;
         if (device) {
@@ -632,18 +637,18 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
         }
         switch (step) {
             case Step::Menu:
-                if (CurrentFormName() == "MainMenu" && AtRest() && RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()))
+                if (CurrentFormName(gm) == "MainMenu" && AtRest(gm) && RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity()))
                     step = Step::Map;
                 break;
             case Step::Map:
-                if (gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1 && ClickAt(worldMap.startPlacement))
+                if (gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1 && ClickAt(gm, gm.worldMap.startPlacement))
                     step = Step::Level;
                 break;
             case Step::Level:
-                if (worldMap.tutorialShown && worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0) ClickAt(TutorialOkPlacement());
+                if (gm.worldMap.tutorialShown && gm.worldMap.tutorialOffset <= 0 && gm.worldMap.zoomSpeed > 0) ClickAt(gm, TutorialOkPlacement(gm.worldMap));
                 // Play has run a while on its own (the intro's pause ends by itself).
-                if (gameFlow.state == GameState::Playing && !gameFlow.gamePaused && gameFlow.levelTime > 1) {
-                    levelTimeAtFocusLoss = gameFlow.levelTime;
+                if (gm.gameFlow.state == GameState::Playing && !gm.gameFlow.gamePaused && gm.gameFlow.levelTime > 1) {
+                    levelTimeAtFocusLoss = gm.gameFlow.levelTime;
                     w.events.push_back({WindowEventType::Deactivate, 0, false, 0});
                     w.events.push_back({WindowEventType::Activate, 0, false, 0});
                     step = Step::Focused;
@@ -651,22 +656,22 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
                 break;
             case Step::Focused:
                 minimised = w.minimised;
-                pausedAtReturn = gameFlow.gamePaused && gameFlow.state == GameState::Playing;
-                levelTimeWhilePaused = gameFlow.levelTime;
+                pausedAtReturn = gm.gameFlow.gamePaused && gm.gameFlow.state == GameState::Playing;
+                levelTimeWhilePaused = gm.gameFlow.levelTime;
                 step = Step::Refocused;
                 break;
             case Step::Refocused:
-                pausedFrames += gameFlow.gamePaused;
+                pausedFrames += gm.gameFlow.gamePaused;
                 pauseTextFrames += pauseTextDrawn;
                 if (pausedFrames == 50) {
-                    levelTimeWhilePaused = gameFlow.levelTime - levelTimeWhilePaused;
+                    levelTimeWhilePaused = gm.gameFlow.levelTime - levelTimeWhilePaused;
                     w.input.mouse.buttons[0] = 0x80;
                     step = Step::Clicked;
                 }
                 break;
             case Step::Clicked:
                 w.input.mouse.buttons[0] = 0;
-                resumed = resumed || !gameFlow.gamePaused;
+                resumed = resumed || !gm.gameFlow.gamePaused;
                 if (++framesAfterClick == 5) {
                     step = Step::Done;
                     w.PostQuit(0);
@@ -710,11 +715,12 @@ TEST(WholeGame, WithoutAUserFolderTheGamePlaysAndWritesNothing) {
     const std::string templateBefore = ReadAll(data / "Data" / "Settings.xml");
     bool typed = false, loggedIn = false;
     const int code = RunScriptedGame({}, [&](ScriptedGame& g) {
-        if (!typed && gameFlow.state == GameState::Window && CurrentFormName() == "Login" && AtRest()) {
+        Game& gm = g.game();
+        if (!typed && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Login" && AtRest(gm)) {
             for (std::uint32_t key : {std::uint32_t{'B'}, std::uint32_t{'O'}, std::uint32_t{'B'}, std::uint32_t{VirtualKey::Return}})
                 g.scripted->events.push_back({WindowEventType::KeyDown, key, false, 0});
             typed = true;
-        } else if (typed && CurrentFormName() == "MainMenu" && AtRest()) {
+        } else if (typed && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
             loggedIn = Settings().currentProfile == "BOB";
             g.scripted->PostQuit(0);
         }
@@ -755,24 +761,25 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
         ScopedClock scoped{clock};
         GameRunScope scope;
         ScriptedGame game{clock};
+        Game& gm = game.game();
         bool quitShown = false;
         game.script = [&](ScriptedGame& g) {
-            if (quitShown && CurrentFormName() == "Quit" && AtRest()) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+            if (quitShown && CurrentFormName(gm) == "Quit" && AtRest(gm)) {
+                EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Quit", Mat4::Identity()));
                 quitShown = false;
             }
             if (g.frames == 10) {
                 EXPECT_GT(g.scripted->lastDevice->liveResources(), 0) << c.what << ": the labels and models are made";
                 switch (c.way) {
                     case Way::MenuQuit:
-                        SelectForm(gui, "Quit");
-                        ShowWindow(gui);
+                        SelectForm(gm.gui, "Quit");
+                        ShowWindow(gm.gui);
                         quitShown = true;
                         break;
                     case Way::CloseButton: g.scripted->events.push_back({WindowEventType::Close, 0, false, 0}); break;
                     case Way::FailedResets:
-                        renderDevice.device->faults().status = DeviceStatus::NeedsReset;
-                        renderDevice.device->faults().failResets = 100;
+                        gm.renderDevice.device->faults().status = DeviceStatus::NeedsReset;
+                        gm.renderDevice.device->faults().failResets = 100;
                         break;
                 }
             }

@@ -11,6 +11,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "gui/gui_description.h"
 #include "gui/menu_commands.h"
@@ -99,9 +100,6 @@ protected:
             std::filesystem::create_symlink(e.path(), data_.path() / e.path().filename());
         before_ = CurrentFolder();
         SetCurrentFolder(data_.path());
-        ResetGameFlow();
-        ResetRenderDevice();
-        ResetInput();
         ResetSettings();
         ResetMenuOptions();
         ResetGuiPointer();
@@ -109,11 +107,10 @@ protected:
     }
     void TearDown() override {
         if (!std::getenv("DISPLAY")) return;
-        ReleaseGame();
+        ReleaseGame(app_.game());
         ReleaseResources();
         SetResourceDevice(nullptr);
-        ResetRenderDevice();
-        ResetInput();
+        ResetRenderDevice(app_.game().renderDevice);
         ResetGuiPointer();
         SetCurrentFolder(before_);
         if (hadDriver_) ::setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
@@ -135,11 +132,11 @@ protected:
         return code;
     }
     // The Options as the player uses them: open, the arrows' commands, OK.
-    static void ChooseInOptions(int resolutionSteps, bool toggleFullScreen) {
-        RunCommand(gui, "MainMenu.Options", "Options");
-        for (int i = 0; i < resolutionSteps; ++i) RunCommand(gui, "Options.ResRight", "");
-        if (toggleFullScreen) RunCommand(gui, "Options.FSRight", "");
-        RunCommand(gui, "Options.OK", "MainMenu");
+    static void ChooseInOptions(Game& g, int resolutionSteps, bool toggleFullScreen) {
+        RunCommand(g.gui, "MainMenu.Options", "Options");
+        for (int i = 0; i < resolutionSteps; ++i) RunCommand(g.gui, "Options.ResRight", "");
+        if (toggleFullScreen) RunCommand(g.gui, "Options.FSRight", "");
+        RunCommand(g.gui, "Options.OK", "MainMenu");
     }
 
     CDemoApp app_;
@@ -163,13 +160,13 @@ TEST_F(RealWindowGame, FullScreenFromTheOptionsCoversTheScreenWithThePicture) {
         if (screen.w == 0) screen = ScreenBounds();
         const Mode& m = modes[mode];
         if (step == 0) {  // full screen at the mode's resolution
-            ChooseInOptions(m.steps, true);
+            ChooseInOptions(a.game(), m.steps, true);
             ++step;
             return;
         }
         if (step == 1) {
-            EXPECT_TRUE(renderDevice.appliedFullscreen) << "the mode change ran";
-            EXPECT_EQ(renderDevice.params.width, static_cast<std::uint32_t>(m.width));
+            EXPECT_TRUE(a.game().renderDevice.appliedFullscreen) << "the mode change ran";
+            EXPECT_EQ(a.game().renderDevice.params.width, static_cast<std::uint32_t>(m.width));
             const x11::Rect on = Locate();
             EXPECT_EQ(on.x, screen.x);
             EXPECT_EQ(on.y, screen.y);
@@ -177,7 +174,7 @@ TEST_F(RealWindowGame, FullScreenFromTheOptionsCoversTheScreenWithThePicture) {
             EXPECT_EQ(on.height, screen.h) << m.width << "x" << m.height;
 
             // A red picture with a green top-left quarter, drawn in back-buffer pixels.
-            Device& d = *renderDevice.device;
+            Device& d = *a.game().renderDevice.device;
             d.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFFFF0000, 1);
             d.SetViewport({0, 0, static_cast<std::uint32_t>(m.width / 2), static_cast<std::uint32_t>(m.height / 2), 0, 1});
             d.Clear(ClearFlags::Target, 0xFF00FF00, 1);
@@ -213,11 +210,11 @@ TEST_F(RealWindowGame, FullScreenFromTheOptionsCoversTheScreenWithThePicture) {
             }
             EXPECT_NEAR(cx, m.width / 2, 1);
             EXPECT_NEAR(cy, m.height / 2, 1);
-            ChooseInOptions(0, true);  // back to a window
+            ChooseInOptions(a.game(), 0, true);  // back to a window
             ++step;
             return;
         }
-        EXPECT_FALSE(renderDevice.appliedFullscreen);
+        EXPECT_FALSE(a.game().renderDevice.appliedFullscreen);
         const x11::Rect on = Locate();
         int x = 0, y = 0;
         CentredWindowPosition(screen.w, screen.h, m.width, m.height, x, y);
@@ -225,7 +222,7 @@ TEST_F(RealWindowGame, FullScreenFromTheOptionsCoversTheScreenWithThePicture) {
         EXPECT_EQ(on.y, y);
         EXPECT_EQ(on.width, m.width);
         EXPECT_EQ(on.height, m.height);
-        EXPECT_EQ(renderDevice.params.width, static_cast<std::uint32_t>(m.width));
+        EXPECT_EQ(a.game().renderDevice.params.width, static_cast<std::uint32_t>(m.width));
         ++checked;
         step = 0;
         if (++mode == 2) a.window()->PostQuit(0);
@@ -251,21 +248,21 @@ TEST_F(RealWindowGame, AltEnterTogglesFullScreenAndAMinimiseThatDoesNotHappenLet
                 return;
             case 1:
             case 2:  // the key events arrive before this frame, the mode changes in the next
-                if (!renderDevice.appliedFullscreen) return;
+                if (!a.game().renderDevice.appliedFullscreen) return;
                 wasFull = a.player.options.fullscreen && Locate().width == screen.w;
                 PushAltEnter(false);
                 step = 3;
                 return;
             case 3:
-                if (renderDevice.appliedFullscreen) return;
+                if (a.game().renderDevice.appliedFullscreen) return;
                 backInWindow = !a.player.options.fullscreen && Locate().width == a.player.options.width;
                 // The HUD's minimise button, pointed at and clicked during play.
-                gameFlow.state = GameState::Playing;
-                guiPointer.interfaceHover.fill(false);
-                guiPointer.interfaceHover[static_cast<std::size_t>(InterfaceButton::Minimise)] = true;
-                EXPECT_TRUE(InterfaceClick(gui));
+                a.game().gameFlow.state = GameState::Playing;
+                a.game().guiPointer.interfaceHover.fill(false);
+                a.game().guiPointer.interfaceHover[static_cast<std::size_t>(InterfaceButton::Minimise)] = true;
+                EXPECT_TRUE(InterfaceClick(a.game().gui));
                 EXPECT_FALSE(a.active);
-                EXPECT_TRUE(gameFlow.gamePaused);
+                EXPECT_TRUE(a.game().gameFlow.gamePaused);
                 step = 4;
                 return;
             default:
@@ -277,7 +274,7 @@ TEST_F(RealWindowGame, AltEnterTogglesFullScreenAndAMinimiseThatDoesNotHappenLet
     EXPECT_TRUE(wasFull) << "Alt+Enter went full screen";
     EXPECT_TRUE(backInWindow) << "the second Alt+Enter went back; the repeat did nothing";
     EXPECT_EQ(framesAfterMinimise, 3) << "frames run again after the refused minimise";
-    EXPECT_TRUE(gameFlow.gamePaused) << "the level stays paused until a click";
+    EXPECT_TRUE(app_.game().gameFlow.gamePaused) << "the level stays paused until a click";
 }
 
 // The window shows the generated icon, and over the window the pointer is the game's cursor.

@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "platform/system.h"
-#include "render/render_device.h"
 #include "resources/dds.h"
 
 namespace bw {
@@ -71,10 +70,6 @@ void CApplication::ShutdownOnce() {
     Shutdown();
 }
 
-void CApplication::Shutdown() {
-    renderDevice.stillShadowTarget.reset();
-    renderDevice.renderTarget.reset();
-    renderDevice.device.reset();
-}
+void CApplication::Shutdown() {}
 
 }  // namespace bw

@@ -36,7 +36,7 @@ public:
     // Applies the camera's view transform to the device (after PreFrame, each active frame).
     virtual void ApplyView() {}
     virtual int Frame() { return 0; }
-    // Releases the device. Run calls it once on every way out: the close button (a system's
+    // Releases what the application made (the base: nothing). Run calls it once on every way out: the close button (a system's
     // termination request among them) before the quit is posted, otherwise after the loop (the
     // menus' Quit, repeated reset failures) or a failed Initialise.
     virtual void Shutdown();

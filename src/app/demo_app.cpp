@@ -1,6 +1,8 @@
 #include "app/demo_app.h"
 
 #include "app/frame.h"
+#include "app/frame_parts.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -22,7 +24,6 @@
 #include "gui/pointer.h"
 #include "input/input.h"
 #include "platform/clock.h"
-#include "platform/rand.h"
 #include "platform/system.h"
 #include "render/render_device.h"
 #include "render/text_drawing.h"
@@ -50,11 +51,19 @@ std::string MenuSceneFile() {
 
 }  // namespace
 
+CDemoApp::CDemoApp() : game_(std::make_unique<Game>()) {}
+
+CDemoApp::~CDemoApp() {
+    // The caches may outlive this game: they must not reach into it.
+    StopForgetting(&game_->frameState.menuLogo);
+}
+
 void CDemoApp::WindowProc(const WindowEvent& e) {
+    Game& g = game();
     switch (e.type) {
         case WindowEventType::Activate: active = true; break;
         case WindowEventType::Deactivate:
-            gameFlow.gamePaused = true;
+            g.gameFlow.gamePaused = true;
             active = false;
             if (window_) window_->Minimise();
             break;
@@ -64,7 +73,7 @@ void CDemoApp::WindowProc(const WindowEvent& e) {
         case WindowEventType::SysKeyDown:
             if (e.altHeld && e.key == VirtualKey::Menu) return;  // Alt never opens a system menu
             // Alt+Enter switches between full screen and a window, once per press.
-            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(gui);
+            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(g.gui);
             break;
         default: CApplication::WindowProc(e); break;
     }
@@ -72,7 +81,7 @@ void CDemoApp::WindowProc(const WindowEvent& e) {
 
 void CDemoApp::DrawLoading() {
     startup.bar.progress = loadingProgress;
-    if (renderDevice.device) DrawStartupFrame(*renderDevice.device, startup);
+    if (game_->renderDevice.device) DrawStartupFrame(*game_->renderDevice.device, startup);
 }
 
 void CDemoApp::Step(const char* name, int progressAdded) {
@@ -82,93 +91,94 @@ void CDemoApp::Step(const char* name, int progressAdded) {
 }
 
 int CDemoApp::Initialise() {
-    // 1. Random seed, scene offset, published camera and window.
-    srand(GetTickCount());
-    sceneOffsetMatrix = Mat4::Identity();
+    Game& g = game();
+    RenderDeviceState& rd = g.renderDevice;
+    Camera& view = g.camera;
+    // The random seed and the scene offset.
+    g.random.Seed(GetTickCount());
+    g.sceneOffsetMatrix = Mat4::Identity();
     startupSteps.emplace_back("seed");
 
-    // 2–3. The device, its render target, the fixed states and lights.
-    renderDevice.settings = {player.options.width, player.options.height, player.options.fullscreen};
-    switch (CreateRenderDevice(*window_)) {
+    // The device, its render target, the fixed states and lights.
+    rd.settings = {player.options.width, player.options.height, player.options.fullscreen};
+    switch (CreateRenderDevice(rd, *window_)) {
         case DeviceCreation::NoDevice:
             ShowMessageBox("Error", "Incorrect video settings. Try to reinstall the game.");
             return kFailed;
         case DeviceCreation::NoRenderTarget: return kFailed;
         case DeviceCreation::Ok: break;
     }
-    Device& device = *renderDevice.device;
+    Device& device = *rd.device;
     SetResourceDevice(&device);
-    renderDevice.appliedWidth = renderDevice.settings.width;
-    renderDevice.appliedHeight = renderDevice.settings.height;
-    renderDevice.appliedFullscreen = renderDevice.settings.fullscreen;
-    renderDevice.readSettings = [this] {
+    rd.appliedWidth = rd.settings.width;
+    rd.appliedHeight = rd.settings.height;
+    rd.appliedFullscreen = rd.settings.fullscreen;
+    rd.readSettings = [this] {
         return VideoMode{player.options.width, player.options.height, player.options.fullscreen};
     };
-    renderDevice.restoreSettings = [this](const VideoMode& m) {
+    rd.restoreSettings = [this](const VideoMode& m) {
         player.options.width = m.width;
         player.options.height = m.height;
         player.options.fullscreen = m.fullscreen;
     };
-    renderDevice.afterReset = [this](Device& d) {
+    rd.afterReset = [this, &view](Device& d) {
         // The login and the options change the video mode while the front-end menu is open:
         // its frame rests in the menu view, which the reset keeps.
-        if (guiWindow.frontEnd && gameFlow.state == GameState::Window) {
-            camera.homeEye = camera.eye = kMenuEye;
-            camera.homeTarget = camera.target = kMenuTarget;
+        if (game().guiWindow.frontEnd && game().gameFlow.state == GameState::Window) {
+            view.homeEye = view.eye = kMenuEye;
+            view.homeTarget = view.target = kMenuTarget;
         } else {
-            camera.homeEye = camera.eye = kLevelEye;
-            camera.homeTarget = camera.target = kLevelTarget;
+            view.homeEye = view.eye = kLevelEye;
+            view.homeTarget = view.target = kLevelTarget;
         }
-        camera.up = {0, 1, 0};
+        view.up = {0, 1, 0};
         SetProjection(d, kPi / 4, 10, 1650);
-        bw::ApplyView(&d, camera.eye, camera.target, camera.up, &camera.view);
-        SaveProfile(FindProfile(Settings().currentProfile), player);
-        WriteSettingsFile();
+        bw::ApplyView(&d, view.eye, view.target, view.up, &view.view);
+        SaveProgress(game(), player);
     };
     startupSteps.emplace_back("device");
 
-    // 4. The ball field's shadow buffer and burst models, the world map, the light rays; all
+    // The ball field's shadow buffer and burst models, the world map, the light rays; all
     // default-pool buffers are given back and made again around a device reset. The modules are
     // connected first: the map makes its shoals through the fish module as it is built.
     ConnectModules(*this);
-    SetEmitterDevice(&device);
-    CreateFieldDeviceObjects(ballField, device);
-    CreateWorldMap(device);
-    CreateLightRays(sceneLightRays, kSceneLightRays, device);
-    renderDevice.deviceObjects.push_back({[] {
-                                              ballField.shadowBuffer.reset();
-                                              ReleaseMapBuffers();
-                                              ReleaseLightRaysBuffer(sceneLightRays);
+    g.emitterState.device = &device;
+    CreateFieldDeviceObjects(g.ballField, device);
+    CreateWorldMap(g.worldMap, device, g.random);
+    CreateLightRays(g.sceneLightRays, kSceneLightRays, device, g.random);
+    rd.deviceObjects.push_back({[&g] {
+                                              g.ballField.shadowBuffer.reset();
+                                              ReleaseMapBuffers(g.worldMap);
+                                              ReleaseLightRaysBuffer(g.sceneLightRays);
                                           },
-                                          [](Device& d) {
-                                              bool ok = CreateFieldDeviceObjects(ballField, d);
-                                              ok = RecreateMapBuffers(d) && ok;
-                                              return RecreateLightRaysBuffer(sceneLightRays, d) && ok;
+                                          [&g](Device& d) {
+                                              bool ok = CreateFieldDeviceObjects(g.ballField, d);
+                                              ok = RecreateMapBuffers(g.worldMap, d) && ok;
+                                              return RecreateLightRaysBuffer(g.sceneLightRays, d) && ok;
                                           }});
     startupSteps.emplace_back("game objects");
 
-    // 5. The loading screen's view, logo and bar.
-    camera.eye = {0.1f, 0, -300};
-    camera.target = {0, 0, 0};
-    camera.up = {0, 1, 0};
-    bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
+    // The loading screen's view, logo and bar.
+    view.eye = {0.1f, 0, -300};
+    view.target = {0, 0, 0};
+    view.up = {0, 1, 0};
+    bw::ApplyView(&device, view.eye, view.target, view.up, &view.view);
     SetProjection(device, kPi / 4, 1, 1750);
     startup.logoModel = GetModel("Models\\Common\\LogoDG");
     if (startup.logoModel) startup.logoTexture = GetTexture("Logo1.dds");
     CreateProgressBar(startup.bar, {0, -90, 0});
     startupSteps.emplace_back("loading screen");
 
-    // 6.
     loadingProgress = 0;
     Step("progress 0", 0);
-    if (renderDevice.settings.fullscreen && sleepInFullscreen) SleepMs(2000);
-    // 7. Audio and the logo sound; without an audio device the game runs silent.
+    if (rd.settings.fullscreen && sleepInFullscreen) SleepMs(2000);
+    // Audio and the logo sound; without an audio device the game runs silent.
     if (openAudio) openAudio();
     LoadSoundTable();
     SetSoundVolume(player.options.soundVol);
     PlaySound("Sound\\Logo.ogg", 1);
     Step("audio", 20);
-    // 8. The labels, then the playing-screen display that places and draws some of them.
+    // The labels, then the playing-screen display that places and draws some of them.
     for (const char* font : {"text_font.gfd", "main_font.gfd"})
         if (!FindFont(font)) return CannotStartWithout(std::string("Fonts\\") + font);
     CreateText(labels.pause1, "", "text_font.gfd", 0xFFFFFFFF, 0, 150, 0, 0, 1, "CLICK to continue...");
@@ -178,40 +188,41 @@ int CDemoApp::Initialise() {
     CreateText(labels.score, "", "main_font.gfd", 0xFF074155, 100, 290, 100, 1.0472f, 0.24f, "0000000");
     CreateText(labels.clock, "", "main_font.gfd", 0xFFD1591F, 100, 290, 100, 1.0472f, 0.24f, "00:00");
     CreateText(labels.quota, "", "main_font.gfd", 0xAA074155, 190, 290, 100, 1.0472f, 0.22f, "0/100");
-    hud.drawText = [](Device& d, const TextObject& object) { DrawText(d, object, 0, 0, 0, false, true); };
-    CreateHud(hud, levelProgress, guiPointer.interfaceModels);
+    g.hud.drawText = [](Device& d, const TextObject& object) { DrawText(d, object, 0, 0, 0, false, true); };
+    CreateHud(g.hud, g.scoring.levelProgress, g.guiPointer.interfaceModels);
     Step("results display", 20);
-    LoadShooter();
+    LoadShooter(g, g.effects);
     Step("labels and shooter", 20);
-    // 10. The 3D cursor and pointer stick, the input devices.
+    // The 3D cursor and pointer stick, the input devices.
     LoadPointerModels();
-    CreateInputDevices(window_->Input());
-    input.sensitivity = 0.83f;
+    CreateInputDevices(g.input, window_->Input());
+    g.input.sensitivity = 0.83f;
     Step("input", 10);
-    // 11–12. The streamed sounds and the level list.
+    // The streamed sounds and the level list.
     if (!OpenLevelList()) return CannotStartWithout("Data\\levels.xml");
-    gameFlow.state = GameState::Window;
+    g.gameFlow.state = GameState::Window;
     CreateMusic(player.options.musicVol);
-    CreateCrusher(crusher1, device, Music().created ? &Music().crusherLoop : nullptr);
-    CreateCrusher(crusher2, device, nullptr);
+    CreateCrusher(g.crushers.one, g.emitterState.gameList, device, g.random, Music().created ? &Music().crusherLoop : nullptr);
+    CreateCrusher(g.crushers.two, g.emitterState.gameList, device, g.random, nullptr);
     Step("level list", 5);
     Step("level music", 5);
-    // 13. The menu background scene.
-    gameFlow.incomingScene = nullptr;
-    if (!LoadLevelContent(ReplaceCurrentScene(), 81)) return CannotStartWithout(MenuSceneFile());
+    // The menu background scene.
+    g.gameFlow.incomingScene = nullptr;
+    if (!LoadLevelContent(g, g.effects, g.levelLoadingHooks, g.levelLoadingDisplay, ReplaceCurrentScene(g), 81))
+        return CannotStartWithout(MenuSceneFile());
     Step("menu scene", 15);
-    ResetProgress(ballField);
+    ResetProgress(g);
     Step("progress reset", 3);
-    // 14. The emitter list exists from the start, with the bubbles that rise over every level
+    // The emitter list exists from the start, with the bubbles that rise over every level
     // scene; the caustics textures.
     char noise[32];
     for (int i = 0; i < 32; ++i) {
         std::snprintf(noise, sizeof noise, "noise%d%d.dds", i / 10, i % 10);
         GetTexture(noise);
     }
-    CreatePresetEmitter(EmitterPreset::SceneBubbles, {});
+    CreatePresetEmitter(g.emitterState, g.random, EmitterPreset::SceneBubbles, {});
     Step("emitters", 0);
-    // 15–17. Shared models, textures and every sound, preloaded.
+    // Shared models, textures and every sound, preloaded.
     GetModel("Models\\Common\\BallBlow");
     GetModel("Models\\Common\\BallBlow01");
     Step("shared models", 5);
@@ -233,24 +244,25 @@ int CDemoApp::Initialise() {
     Step("other textures", 3);
     for (std::string_view name : GameSoundNames()) PlaySound(name, 0);
     Step("sounds", 3);
-    // 18. The GUI and the first window: "Login" for a new player, else "MainMenu".
+    // The GUI and the first window: "Login" for a new player, else "MainMenu".
     LoadWindowModels(device);
-    if (!guiWindow.windowModel) return CannotStartWithout("Models\\Common\\Window.mdl");
+    if (!g.guiWindow.windowModel) return CannotStartWithout("Models\\Common\\Window.mdl");
     // Without its forms or the fonts its styles name, the menus could not be read or used.
-    if (!LoadGuiDescription(gui) || !FindForm(gui, "Login") || !FindForm(gui, "MainMenu")) return CannotStartWithout("Data\\GUI.xml");
-    for (const FontStyle& style : gui.fontStyles)
+    if (!LoadGuiDescription(g.gui) || !FindForm(g.gui, "Login") || !FindForm(g.gui, "MainMenu"))
+        return CannotStartWithout("Data\\GUI.xml");
+    for (const FontStyle& style : g.gui.fontStyles)
         if (!FindFont(style.family)) return CannotStartWithout("Fonts\\" + style.family);
     if (Settings().currentProfile == "default") {
-        SelectForm(gui, "Login");
+        SelectForm(g.gui, "Login");
     } else {
         const std::string shown = "[" + Settings().currentProfile + "]";
-        SetLabelText(gui, "MainMenu", "Player", shown.c_str(), true);
-        SelectForm(gui, "MainMenu");
+        SetLabelText(g.gui, "MainMenu", "Player", shown.c_str(), true);
+        SelectForm(g.gui, "MainMenu");
     }
-    score = player.score;
-    SyncPlayerScore(player);
+    g.scoring.score = player.score;
+    SyncPlayerScore(g, player);
     startupSteps.emplace_back("gui");
-    // 19.
+    // The last loading screen, and the second logo when there is one.
     loadingProgress = 100;
     Step("progress 100", 0);
     // Each logo screen holds for two seconds; a key or a click ends the hold, as players expect.
@@ -260,41 +272,46 @@ int CDemoApp::Initialise() {
         DrawLoading();
         if (sleepInFullscreen) window_->WaitForPress(2000);
     }
-    // 20. The menu view.
-    camera.eye = camera.homeEye = kMenuEye;
-    camera.target = camera.homeTarget = kMenuTarget;
-    camera.up = {0, 1, 0};
+    // The menu view.
+    view.eye = view.homeEye = kMenuEye;
+    view.target = view.homeTarget = kMenuTarget;
+    view.up = {0, 1, 0};
     SetProjection(device, kPi / 4, 10, 1650);
-    bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
-    ShowWindow(gui);
+    bw::ApplyView(&device, view.eye, view.target, view.up, &view.view);
+    ShowWindow(g.gui);
     startupSteps.emplace_back("menu view");
     return 0;
 }
 
 void CDemoApp::PreFrame() {
+    Game& g = game();
+    InputRecord& keys = g.input;
     // The main menu stays open behind the map it gave way to; unlocking the map's waypoints is
     // for the map all the same.
-    const bool onMap = gameFlow.state == GameState::WorldMap;
-    if (!guiWindow.active || onMap) {
-        if (KeyPressed(Key::RightShift, 0)) {
+    const bool onMap = g.gameFlow.state == GameState::WorldMap;
+    if (!g.guiWindow.active || onMap) {
+        if (KeyPressed(keys, Key::RightShift, 0)) {
             auto run = [](const std::function<void()>& f) {
                 if (f) f();
             };
-            if (KeyPressed(Key::F1, 0)) run(developerKeys.aim);
-            if (KeyPressed(Key::F2, 0)) run(developerKeys.bomb);
-            if (KeyPressed(Key::F3, 0)) run(developerKeys.slow);
-            if (KeyPressed(Key::F4, 0)) run(developerKeys.stop);
-            if (KeyPressed(Key::F5, 0)) run(developerKeys.joker);
-            if (KeyPressed(Key::F6, 0)) run(developerKeys.whirlpool);
-            if (KeyPressed(Key::F9, 0)) run(developerKeys.unlockAll);
-            if (KeyPressed(Key::F7, 0.2f)) run(developerKeys.winLevel);
+            if (KeyPressed(keys, Key::F1, 0)) run(developerKeys.aim);
+            if (KeyPressed(keys, Key::F2, 0)) run(developerKeys.bomb);
+            if (KeyPressed(keys, Key::F3, 0)) run(developerKeys.slow);
+            if (KeyPressed(keys, Key::F4, 0)) run(developerKeys.stop);
+            if (KeyPressed(keys, Key::F5, 0)) run(developerKeys.joker);
+            if (KeyPressed(keys, Key::F6, 0)) run(developerKeys.whirlpool);
+            if (KeyPressed(keys, Key::F9, 0)) run(developerKeys.unlockAll);
+            if (KeyPressed(keys, Key::F7, 0.2f)) run(developerKeys.winLevel);
         }
-        if (!guiWindow.active && (KeyPressed(Key::P, 0) || KeyPressed(Key::Pause, 0) || KeyPressed(Key::Space, 0)))
-            gameFlow.gamePaused = true;
+        if (!g.guiWindow.active && (KeyPressed(keys, Key::P, 0) || KeyPressed(keys, Key::Pause, 0) || KeyPressed(keys, Key::Space, 0)))
+            g.gameFlow.gamePaused = true;
     }
 }
 
-void CDemoApp::ApplyView() { bw::ApplyView(renderDevice.device.get(), camera.eye, camera.target, camera.up, &camera.view); }
+void CDemoApp::ApplyView() {
+    Camera& c = game().camera;
+    bw::ApplyView(game().renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
+}
 
 float CDemoApp::MeasureFrameStep() {
     std::uint32_t now = GetTickCount();
@@ -311,14 +328,15 @@ float CDemoApp::MeasureFrameStep() {
 
 int CDemoApp::Frame() {
     if (gameFrame) {
-        if (!renderDevice.device) return kFailed;
-        switch (DeviceUpkeep(*window_, &previousTick)) {
+        Game& g = game();
+        if (!g.renderDevice.device) return kFailed;
+        switch (DeviceUpkeep(g.renderDevice, *window_, &previousTick)) {
             case Upkeep::EndFrame: return 0;
             case Upkeep::EndFrameFailed: return kFailed;
             case Upkeep::Continue: break;
         }
-        gameFlow.frameDt = MeasureFrameStep();
-        PollInput(static_cast<float>(GetTickCount()) / 1000.0f);
+        g.gameFlow.frameDt = MeasureFrameStep();
+        PollInput(g.input, static_cast<float>(GetTickCount()) / 1000.0f);
         return gameFrame(*this);
     }
     return GameFrame(*this);
@@ -328,7 +346,8 @@ void CDemoApp::Shutdown() {
     // Every way out of the program comes here once. The game's objects and audio go first; then
     // every buffer and texture, the application's own labels among them, before the device (each
     // frees itself through it).
-    ReleaseGame();
+    Game& g = game();
+    ReleaseGame(g);
     CloseSoundBuffers();  // through the backend in use, and the refused files are forgotten
     if (closeAudio) closeAudio();
     for (TextObject* t : {&labels.pause1, &labels.pause2, &labels.levelName, &labels.whirlpoolHint, &labels.score, &labels.clock,
@@ -337,14 +356,18 @@ void CDemoApp::Shutdown() {
     startup = StartupScreen{};
     ReleaseResources();  // the drawing modules forget what they looked up in the caches
     SetResourceDevice(nullptr);
-    // The device's hooks reach into this object.
-    renderDevice.readSettings = nullptr;
-    renderDevice.restoreSettings = nullptr;
-    renderDevice.afterReset = nullptr;
-    renderDevice.deviceObjects.clear();
+    // The device's hooks reach into this object; the targets are the device's and go first.
+    RenderDeviceState& r = g.renderDevice;
+    r.readSettings = nullptr;
+    r.restoreSettings = nullptr;
+    r.afterReset = nullptr;
+    r.deviceObjects.clear();
+    r.stillShadowTarget.reset();
+    r.renderTarget.reset();
+    r.device.reset();
     CApplication::Shutdown();
 }
 
-int CDemoApp::ResetFailures() const { return renderDevice.resetFailures; }
+int CDemoApp::ResetFailures() const { return game().renderDevice.resetFailures; }
 
 }  // namespace bw

@@ -1,22 +1,22 @@
-// The game's application object: the window events it reacts to, the start-up loading sequence,
-// the pause and developer keys read before each frame, the frame and the shutdown. The frame
-// itself (menus, levels, the world map) is GameFrame (app/frame.h); modules that are not built
-// yet are seams named in Initialise.
+// The game's application object: the game it owns, the window events it reacts to, the start-up
+// loading sequence, the pause and developer keys read before each frame, the frame and the
+// shutdown. The frame itself (menus, levels, the world map) is GameFrame (app/frame.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
-#include "platform/math.h"
-#include "render/camera.h"
 #include "render/loading_screen.h"
 #include "resources/text.h"
 #include "settings/settings.h"
 
 namespace bw {
+
+struct Game;
 
 // What the developer keys do (Right Shift + F1…F9); each may be empty.
 struct DeveloperKeyActions {
@@ -30,6 +30,16 @@ struct GameLabels {
 
 class CDemoApp : public CApplication {
 public:
+    // A fresh game, as at program start; every application plays its own.
+    CDemoApp();
+    ~CDemoApp() override;
+    CDemoApp(const CDemoApp&) = delete;
+    CDemoApp& operator=(const CDemoApp&) = delete;
+
+    // The game this application runs; lives as long as the application.
+    Game& game() { return *game_; }
+    const Game& game() const { return *game_; }
+
     void WindowProc(const WindowEvent& event) override;
     int Initialise() override;
     void PreFrame() override;
@@ -61,6 +71,7 @@ public:
 private:
     void Step(const char* name, int progressAdded);
     void DrawLoading();
+    std::unique_ptr<Game> game_;
 };
 
 }  // namespace bw

@@ -1,54 +1,28 @@
 // The state blocks of the frame: a level starting, loading, sliding in, its intro, play, a life
 // lost and a level won; and the score kept with the player record.
-#include "app/frame.h"
-
 #include <array>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/demo_app.h"
+#include "app/frame.h"
 #include "app/frame_parts.h"
+#include "app/game.h"
 #include "audio/effects.h"
-#include "audio/music.h"
 #include "features/bonus.h"
-#include "features/bonus_drawing.h"
-#include "features/crusher.h"
 #include "features/emitter.h"
 #include "features/fish.h"
-#include "features/fish_drawing.h"
-#include "features/floating_text.h"
 #include "features/hud.h"
 #include "features/level_names.h"
-#include "features/level_props.h"
-#include "features/light_rays.h"
-#include "features/particle_emitter.h"
 #include "features/results.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
-#include "game/ball_material.h"
 #include "game/level_loading.h"
-#include "game/level_params.h"
 #include "game/score.h"
-#include "features/shadow_pass.h"
 #include "game/shooter.h"
-#include "features/shooter_drawing.h"
-#include "game/shot.h"
-#include "game/track.h"
 #include "gui/gui_description.h"
-#include "gui/gui_hooks.h"
 #include "gui/gui_window.h"
-#include "gui/menu_commands.h"
-#include "gui/pointer.h"
-#include "input/input.h"
 #include "platform/clock.h"
-#include "platform/rand.h"
-#include "render/camera.h"
-#include "render/loading_screen.h"
-#include "render/text_drawing.h"
-#include "render/render_device.h"
-#include "render/view.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
 
@@ -56,81 +30,86 @@ namespace bw {
 
 namespace {
 
-void ZeroBonusTimers() {
-    bonusState.aimTime = bonusState.slowTime = bonusState.stopTime = bonusState.moveBackTime = 0;
-}
+void ZeroBonusTimers(BonusState& b) { b.aimTime = b.slowTime = b.stopTime = b.moveBackTime = 0; }
 
 // The quota label then reads "0%" again.
-void ClearLevelQuota() {
-    ClearQuota(levelProgress);
-    AddProgress(0);
+void ClearLevelQuota(Game& g) {
+    ClearQuota(g.scoring.levelProgress);
+    AddProgress(g.scoring.levelProgress, g.effects, 0);
 }
-
-void SetLabel(const char* form, const char* label, const char* text) { SetLabelText(gui, form, label, text, false); }
 
 // A level whose files cannot be played is refused as a whole: the scene on screen, the level in
 // play and its tracks stay as they were, and the map opens again over them with a note.
-void RefuseLevel() {
-    std::fprintf(stderr, "level %d cannot be loaded; its files are missing or damaged\n", gameFlow.currentLevel);
-    gameFlow.currentLevel = gameFlow.currentScene ? gameFlow.currentScene->level : 0;
-    ReopenMapForRefusedLevel();
+void RefuseLevel(Game& g) {
+    GameFlow& f = g.gameFlow;
+    std::fprintf(stderr, "level %d cannot be loaded; its files are missing or damaged\n", f.currentLevel);
+    f.currentLevel = f.currentScene ? f.currentScene->level : 0;
+    ReopenMapForRefusedLevel(g.worldMap, f);
 }
 
-void NextLevelBlock() {
+bool LoadLevelInto(Game& g, LevelScene& scene) {
+    return LoadLevelContent(g, g.effects, g.levelLoadingHooks, g.levelLoadingDisplay, scene, g.gameFlow.currentLevel);
+}
+
+void NextLevelBlock(CDemoApp& app) {
+    Game& g = app.game();
+    GameFlow& f = g.gameFlow;
     auto incoming = std::make_unique<LevelScene>();
     InitLevelScene(*incoming);
-    AgeFish();
-    if (!LoadLevelContent(*incoming, gameFlow.currentLevel)) {
-        RefuseLevel();
+    AgeFish(g.levelFish);
+    if (!LoadLevelInto(g, *incoming)) {
+        RefuseLevel(g);
         return;
     }
-    SetCamera(kLevelEye, kLevelTarget);
-    gameFlow.gamePaused = true;
-    guiWindow.frontEnd = false;
-    ClearWhirlpool();
-    frameState.incoming = std::move(incoming);
-    gameFlow.incomingScene = frameState.incoming.get();
-    ResetProgress(ballField);
+    SetCamera(g, kLevelEye, kLevelTarget);
+    f.gamePaused = true;
+    g.guiWindow.frontEnd = false;
+    ClearWhirlpool(g.shooter, g.bonusState, g.emitterState);
+    g.frameState.incoming = std::move(incoming);
+    f.incomingScene = g.frameState.incoming.get();
+    ResetProgress(g);
     PlaySound("Sound\\Level_Next.ogg", 1);
-    if (frameApp) frameApp->previousTick = GetTickCount();
-    StartShooterIntro();
-    gameFlow.levelStarting = true;
-    ClearBallField(ballField);
-    DisarmBomb(ballField);  // a bomb armed in the level left behind goes with it
-    gameFlow.endSequenceTimer = 0;
-    gameFlow.finalLevelFrame = 0;
-    gameFlow.state = GameState::LevelSlide;
+    app.previousTick = GetTickCount();
+    StartShooterIntro(g.shooter);
+    f.levelStarting = true;
+    ClearBallField(g.ballField, g.effects);
+    DisarmBomb(g);  // a bomb armed in the level left behind goes with it
+    f.endSequenceTimer = 0;
+    f.finalLevelFrame = 0;
+    f.state = GameState::LevelSlide;
 }
 
-void LoadLevelBlock() {
+void LoadLevelBlock(CDemoApp& app) {
+    Game& g = app.game();
+    GameFlow& f = g.gameFlow;
     auto loaded = std::make_unique<LevelScene>();
     InitLevelScene(*loaded);
-    KeepFishForLevel(-1);
-    if (!LoadLevelContent(*loaded, gameFlow.currentLevel)) {
-        RefuseLevel();
+    KeepFishForLevel(g.levelFish, -1, g.random);
+    if (!LoadLevelInto(g, *loaded)) {
+        RefuseLevel(g);
         return;
     }
-    frameState.current = std::move(loaded);
-    gameFlow.currentScene = frameState.current.get();
-    gameFlow.endSequenceTimer = 0;
-    gameFlow.finalLevelFrame = 0;
-    guiWindow.frontEnd = false;
-    gameFlow.gamePaused = true;
-    gameFlow.autoResumeTimer = 5;
-    gameFlow.autoResumeArmed = true;
-    ClearWhirlpool();
-    SetCamera(kLevelEye, kLevelTarget);
-    KeepFishForLevel(levelParams.Env);
-    ResetProgress(ballField);
-    ResetShooter();
-    if (frameApp) frameApp->previousTick = GetTickCount();
-    gameFlow.state = GameState::LevelIntro;
-    ResetBallMaterial(renderDevice.device.get());
-    ClearBallField(ballField);
-    DisarmBomb(ballField);
+    g.frameState.current = std::move(loaded);
+    f.currentScene = g.frameState.current.get();
+    f.endSequenceTimer = 0;
+    f.finalLevelFrame = 0;
+    g.guiWindow.frontEnd = false;
+    f.gamePaused = true;
+    f.autoResumeTimer = 5;
+    f.autoResumeArmed = true;
+    ClearWhirlpool(g.shooter, g.bonusState, g.emitterState);
+    SetCamera(g, kLevelEye, kLevelTarget);
+    KeepFishForLevel(g.levelFish, g.levelParams.Env, g.random);
+    ResetProgress(g);
+    ResetShooter(g.shooter, g.effects);
+    app.previousTick = GetTickCount();
+    f.state = GameState::LevelIntro;
+    ResetBallMaterial(g);
+    ClearBallField(g.ballField, g.effects);
+    DisarmBomb(g);
 }
 
-void PlayingBlock(PlayerRecord& player);
+void PlayingBlock(CDemoApp& app);
 
 // The intro's and the pause's texts stand at depth 0 of the play camera, where the view is
 // about 560 units wide: a long level name is set smaller until it fits with a margin.
@@ -144,75 +123,81 @@ void ShowLevelName(TextObject& label, std::string_view levelName) {
     SetText(label, text, FittingTextSize(*label.font, text, kLevelNameSize, kPauseTextWidth), true, label.colour);
 }
 
-void LevelIntroBlock(PlayerRecord& player) {
-    frameState.levelCompleted = false;
-    if (frameApp) ShowLevelName(frameApp->labels.levelName, LevelNameOf(worldMap.selected));
-    if (gameFlow.transitionTimer > 0) {
-        gameFlow.transitionTimer -= 50 * gameFlow.frameDt;
+void LevelIntroBlock(CDemoApp& app) {
+    Game& g = app.game();
+    GameFlow& f = g.gameFlow;
+    g.frameState.levelCompleted = false;
+    ShowLevelName(app.labels.levelName, LevelNameOf(g.worldMap.selected));
+    if (f.transitionTimer > 0) {
+        f.transitionTimer -= 50 * f.frameDt;
         return;
     }
     // An armed bomb stays armed: the intro also ends every pause in the in-game menu. The bomb
     // is taken back where a level ends or is left.
-    gameFlow.state = GameState::Playing;
-    gameFlow.transitionTimer = 0;
-    PlayingBlock(player);
+    f.state = GameState::Playing;
+    f.transitionTimer = 0;
+    PlayingBlock(app);
 }
 
 // True when the remaining blocks are skipped this frame.
-bool WindowPendingBlock() {
-    if (gameFlow.transitionTimer < 30) {
-        gameFlow.transitionTimer += 50 * gameFlow.frameDt;
+bool WindowPendingBlock(Game& g) {
+    GameFlow& f = g.gameFlow;
+    if (f.transitionTimer < 30) {
+        f.transitionTimer += 50 * f.frameDt;
         return true;
     }
-    gameFlow.state = GameState::LevelIntro;
-    ShowWindow(gui);
+    f.state = GameState::LevelIntro;
+    ShowWindow(g.gui);
     return false;
 }
 
-void LoseLife(PlayerRecord& player) {
-    CountLostLife(player.lives, gameFlow.failedAttempts);
-    ClearWhirlpool();
-    DisarmBomb(ballField);
-    ClearLevelQuota();
-    levelLost = false;
-    gameFlow.levelTime = 0;
-    gameFlow.levelSeconds = 0;
-    SelectForm(gui, "LostLife");
-    ZeroBonusTimers();
-    shooter.currentColour = shooter.nextColour = 0;
-    gameFlow.state = GameState::WindowPending;
+void LoseLife(Game& g, PlayerRecord& player) {
+    CountLostLife(player.lives, g.gameFlow.failedAttempts);
+    ClearWhirlpool(g.shooter, g.bonusState, g.emitterState);
+    DisarmBomb(g);
+    ClearLevelQuota(g);
+    g.ballField.levelLost = false;
+    g.gameFlow.levelTime = 0;
+    g.gameFlow.levelSeconds = 0;
+    SelectForm(g.gui, "LostLife");
+    ZeroBonusTimers(g.bonusState);
+    g.shooter.currentColour = g.shooter.nextColour = 0;
+    g.gameFlow.state = GameState::WindowPending;
 }
 
-void FillStatistics() {
+void FillStatistics(Game& g) {
+    const auto set = [&g](const char* label, const char* text) { SetLabelText(g.gui, "Statistics", label, text, false); };
     char text[32];
-    const std::int32_t ace = levelParams.NumNeeds;
-    FormatClock(text, sizeof text, gameFlow.levelSeconds);
-    SetLabel("Statistics", "Time", text);
+    const std::int32_t ace = g.levelParams.NumNeeds;
+    const std::int32_t skill = g.scoring.skillBonus;
+    FormatClock(text, sizeof text, g.gameFlow.levelSeconds);
+    set("Time", text);
     FormatClock(text, sizeof text, ace);
-    SetLabel("Statistics", "AceTime", text);
-    frameState.timeBonus = TimeBonus(ace, gameFlow.levelSeconds);
-    std::snprintf(text, sizeof text, "%04d", frameState.timeBonus);
-    SetLabel("Statistics", "TimeBonus", text);
-    std::snprintf(text, sizeof text, "%d", fishSaved);
-    SetLabel("Statistics", "Fishes", text);
-    std::snprintf(text, sizeof text, "%04d", fishBonus);
-    SetLabel("Statistics", "FishesBonus", text);
-    std::snprintf(text, sizeof text, "%d", skillBonus / 150);
-    SetLabel("Statistics", "Combos", text);
-    frameState.tallySkillBonus = skillBonus;
-    std::snprintf(text, sizeof text, "%04d", skillBonus);
-    SetLabel("Statistics", "SkillBonus", text);
-    std::snprintf(text, sizeof text, "%04d", score);
-    SetLabel("Statistics", "TotalBonus", text);
+    set("AceTime", text);
+    g.frameState.timeBonus = TimeBonus(ace, g.gameFlow.levelSeconds);
+    std::snprintf(text, sizeof text, "%04d", g.frameState.timeBonus);
+    set("TimeBonus", text);
+    std::snprintf(text, sizeof text, "%d", g.levelFish.saved);
+    set("Fishes", text);
+    std::snprintf(text, sizeof text, "%04d", g.levelFish.bonus);
+    set("FishesBonus", text);
+    std::snprintf(text, sizeof text, "%d", skill / 150);
+    set("Combos", text);
+    g.frameState.tallySkillBonus = skill;
+    std::snprintf(text, sizeof text, "%04d", skill);
+    set("SkillBonus", text);
+    std::snprintf(text, sizeof text, "%04d", g.scoring.score);
+    set("TotalBonus", text);
 }
 
 // The last level's celebration: every kind of fish of the sea comes to swim over the scene.
-void AddCelebrationShoal() {
+void AddCelebrationShoal(Game& g) {
     const std::array<float, 6> area{-500, 100, -400, 500, 270, 400};
-    const auto add = [&area](int count, const char* model, const char* texture) {
-        for (int i = 0; i < count; ++i)
-            CreateFish(levelFish, model, texture, {-50, 100, 100}, area, 0.27f,
-                       0.9f + 0.1f * static_cast<float>(rand()) / 32768.0f, levelParams.Env);
+    const auto add = [&g, &area](int count, const char* model, const char* texture) {
+        for (int i = 0; i < count; ++i) {
+            const float scale2 = 0.9f + 0.1f * static_cast<float>(g.random.Next()) / 32768.0f;
+            CreateFish(g.levelFish.list, model, texture, {-50, 100, 100}, area, 0.27f, scale2, g.levelParams.Env, g.random);
+        }
     };
     add(4, "FishButterflyOrange", "FishButterflyBlue.dds");
     add(4, "FishButterflyOrange", "FishButterflyOrange.dds");
@@ -222,83 +207,89 @@ void AddCelebrationShoal() {
     for (const char* texture : {"FishSmall2.dds", "FishSmall4.dds", "FishSmall1.dds"}) add(100, "FishSmall", texture);
 }
 
-void WinLevel(PlayerRecord& player) {
-    LevelScene* scene = gameFlow.currentScene;
-    if (scene && scene->level == 54 && gameFlow.endSequenceTimer == 0) {
-        AddCelebrationShoal();
-        gameFlow.finalLevelModel = GetModel("Models\\Common\\E6IcekillKilled");
-        gameFlow.finalLevelFrame = 1;
+void WinLevel(Game& g, PlayerRecord& player) {
+    GameFlow& f = g.gameFlow;
+    LevelScene* scene = f.currentScene;
+    if (scene && scene->level == 54 && f.endSequenceTimer == 0) {
+        AddCelebrationShoal(g);
+        f.finalLevelModel = GetModel("Models\\Common\\E6IcekillKilled");
+        f.finalLevelFrame = 1;
         PlaySound("Sound\\Game_End.ogg", 1);
-        gameFlow.endSequenceTimer = 20;
-        CreateWinFountain(crusher1.placement);
-        CreateWinFountain(crusher1.placement);
+        f.endSequenceTimer = 20;
+        CreateWinFountain(g.emitterState, g.random, g.crushers.one.placement);
+        CreateWinFountain(g.emitterState, g.random, g.crushers.one.placement);
     }
-    if (gameFlow.endSequenceTimer >= 0.1f) {
-        gameFlow.endSequenceTimer -= gameFlow.frameDt;
+    if (f.endSequenceTimer >= 0.1f) {
+        f.endSequenceTimer -= f.frameDt;
         return;
     }
-    CreateWinFountain(crusher1.placement);
-    if (pathsLoaded > 1) CreateWinFountain(crusher2.placement);
-    ClearWhirlpool();
-    DisarmBomb(ballField);
-    CountWonLevel(gameFlow.failedAttempts);
-    RecordLevelCompletion(player);
+    CreateWinFountain(g.emitterState, g.random, g.crushers.one.placement);
+    if (g.tracks.pathsLoaded > 1) CreateWinFountain(g.emitterState, g.random, g.crushers.two.placement);
+    ClearWhirlpool(g.shooter, g.bonusState, g.emitterState);
+    DisarmBomb(g);
+    CountWonLevel(f.failedAttempts);
+    RecordLevelCompletion(g.worldMap, f, player);
     // Saved at once, so a game closed during the statistics keeps the level; the statistics save
     // again once their count-up has put the bonuses into the score.
-    SaveProgress(player);
-    frameState.developerWin = false;
+    SaveProgress(g, player);
+    g.frameState.developerWin = false;
     PlaySound("Sound\\Game_Win.ogg", 1);
-    ClearLevelQuota();
-    FillStatistics();
-    SelectForm(gui, "Statistics");
-    ZeroBonusTimers();
-    skillBonus = 0;
-    shooter.currentColour = shooter.nextColour = 0;
-    gameFlow.state = GameState::WindowPending;
+    ClearLevelQuota(g);
+    FillStatistics(g);
+    SelectForm(g.gui, "Statistics");
+    ZeroBonusTimers(g.bonusState);
+    g.scoring.skillBonus = 0;
+    g.shooter.currentColour = g.shooter.nextColour = 0;
+    f.state = GameState::WindowPending;
 }
 
-void PlayingBlock(PlayerRecord& player) {
-    gameFlow.levelStarting = false;
-    PlayAmbientSound();
-    if (ballField.trainCount == 0 && levelLost) {
-        LoseLife(player);
+void PlayingBlock(CDemoApp& app) {
+    Game& g = app.game();
+    g.gameFlow.levelStarting = false;
+    PlayAmbientSound(g.random);
+    const BallField& field = g.ballField;
+    if (field.trainCount == 0 && field.levelLost) {
+        LoseLife(g, app.player);
         return;
     }
-    if ((ballField.trainCount == 0 && levelProgress.complete && !levelLost) || frameState.developerWin) WinLevel(player);
+    if ((field.trainCount == 0 && g.scoring.levelProgress.complete && !field.levelLost) || g.frameState.developerWin)
+        WinLevel(g, app.player);
 }
 
 }  // namespace
 
-LevelScene& ReplaceCurrentScene() {
-    frameState.current = std::make_unique<LevelScene>();
-    InitLevelScene(*frameState.current);
-    gameFlow.currentScene = frameState.current.get();
-    return *frameState.current;
+LevelScene& ReplaceCurrentScene(Game& g) {
+    g.frameState.current = std::make_unique<LevelScene>();
+    InitLevelScene(*g.frameState.current);
+    g.gameFlow.currentScene = g.frameState.current.get();
+    return *g.frameState.current;
 }
 
-void SyncPlayerScore(PlayerRecord& player) {
-    if (player.score != frameState.syncedScore) {  // a profile was loaded
-        score = player.score;
-        UpdateRank(hud, score, true);
+void SyncPlayerScore(Game& g, PlayerRecord& player) {
+    std::int32_t& points = g.scoring.score;
+    if (player.score != g.frameState.syncedScore) {  // a profile was loaded
+        points = player.score;
+        UpdateRank(g.hud, g.rankIndex, points, true);
     }
-    player.score = score;
-    frameState.syncedScore = score;
+    player.score = points;
+    g.frameState.syncedScore = points;
 }
 
-void SaveProgress(PlayerRecord& player) {
-    SyncPlayerScore(player);
+void SaveProgress(Game& g, PlayerRecord& player) {
+    SyncPlayerScore(g, player);
     SaveProfile(FindProfile(Settings().currentProfile), player);
     WriteSettingsFile();
 }
 
-void RunStateBlocks(PlayerRecord& player) {
-    if (!gameFlow.incomingScene && gameFlow.state == GameState::NextLevel) NextLevelBlock();
-    if (gameFlow.state == GameState::LoadLevel) LoadLevelBlock();
-    if (gameFlow.state == GameState::LevelIntro) LevelIntroBlock(player);
-    else if (gameFlow.state == GameState::WindowPending) {
-        if (WindowPendingBlock()) return;
-    } else if (gameFlow.state == GameState::Playing) {
-        PlayingBlock(player);
+void RunStateBlocks(CDemoApp& app) {
+    const GameFlow& f = app.game().gameFlow;
+    if (!f.incomingScene && f.state == GameState::NextLevel) NextLevelBlock(app);
+    if (f.state == GameState::LoadLevel) LoadLevelBlock(app);
+    if (f.state == GameState::LevelIntro) LevelIntroBlock(app);
+    else if (f.state == GameState::WindowPending) {
+        if (WindowPendingBlock(app.game())) return;
+    } else if (f.state == GameState::Playing) {
+        PlayingBlock(app);
     }
 }
 }  // namespace bw

@@ -1,13 +1,12 @@
 #include "app/frame.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "app/demo_app.h"
 #include "app/frame_parts.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "features/bonus.h"
@@ -19,30 +18,20 @@
 #include "features/floating_text.h"
 #include "features/floating_text_drawing.h"
 #include "features/hud.h"
-#include "features/level_names.h"
 #include "features/level_props.h"
 #include "features/light_rays.h"
 #include "features/particle_emitter.h"
-#include "features/results.h"
+#include "features/shadow_pass.h"
+#include "features/shooter_drawing.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
 #include "game/ball_material.h"
-#include "game/level_loading.h"
-#include "game/level_params.h"
-#include "game/score.h"
-#include "features/shadow_pass.h"
 #include "game/shooter.h"
-#include "features/shooter_drawing.h"
-#include "game/shot.h"
-#include "game/track.h"
 #include "gui/gui_description.h"
-#include "gui/gui_hooks.h"
 #include "gui/gui_window.h"
-#include "gui/menu_commands.h"
 #include "gui/pointer.h"
 #include "input/input.h"
 #include "platform/clock.h"
-#include "platform/rand.h"
 #include "render/camera.h"
 #include "render/draw_states.h"
 #include "render/loading_screen.h"
@@ -50,26 +39,22 @@
 #include "render/text_drawing.h"
 #include "render/view.h"
 #include "resources/resource_cache.h"
-#include "settings/settings.h"
 
 namespace bw {
 
-CDemoApp* frameApp = nullptr;
-FloatingTextObjects floatingTextObjects;
-
-void SetCamera(const Vec3& eye, const Vec3& target) {
-    Camera& c = camera;
+void SetCamera(Game& g, const Vec3& eye, const Vec3& target) {
+    Camera& c = g.camera;
     c.eye = c.homeEye = eye;
     c.target = c.homeTarget = target;
     c.up = {0, 1, 0};
-    if (renderDevice.device) ApplyView(renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
+    if (g.renderDevice.device) ApplyView(g.renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
 }
 
-void ResetBallMaterial(Device* device) {
-    if (device) SetBallMaterial(*device, BallMaterialCode::Neutral, 1, 0);
+void ResetBallMaterial(Game& g) {
+    if (g.renderDevice.device)
+        SetBallMaterial(g.ballMaterialState, g.gameFlow, *g.renderDevice.device, BallMaterialCode::Neutral, 1, 0);
 }
 
-// "%d%d:%d%d" of a count of seconds: tens of minutes, minutes, tens of seconds, seconds.
 void FormatClock(char* out, std::size_t size, std::int32_t seconds) {
     if (seconds < 0) seconds = 0;
     const int minutes = seconds / 60 % 100, rest = seconds % 60;
@@ -82,8 +67,7 @@ constexpr float kSlideWidth = 1626;
 
 // ---- the frame's pieces ----------------------------------------------------------------------
 
-void EaseFadeAndBrightness(float dt) {
-    GameFlow& f = gameFlow;
+void EaseFadeAndBrightness(GameFlow& f, float dt) {
     if (f.levelStarting) {
         if (f.sceneFade > 0) {
             f.sceneFade -= dt;
@@ -107,110 +91,185 @@ void EaseFadeAndBrightness(float dt) {
 
 // The clock shows the time of the level on screen: a level just loaded (its time set back to 0)
 // shows 00:00 through its intro, not the time of the level before.
-void ShowLevelClock() {
-    TextObject& clock = frameApp->labels.clock;
-    const std::int32_t seconds = static_cast<std::int32_t>(std::floor(gameFlow.levelTime));
-    if (seconds == frameState.shownClockSeconds && !clock.text.empty()) return;
-    gameFlow.levelSeconds = frameState.shownClockSeconds = seconds;
+void ShowLevelClock(CDemoApp& app) {
+    Game& g = app.game();
+    TextObject& clock = app.labels.clock;
+    const std::int32_t seconds = static_cast<std::int32_t>(std::floor(g.gameFlow.levelTime));
+    if (seconds == g.frameState.shownClockSeconds && !clock.text.empty()) return;
+    g.gameFlow.levelSeconds = g.frameState.shownClockSeconds = seconds;
     char text[16];
     FormatClock(text, sizeof text, seconds);
     SetText(clock, text, 0.26f, false, 0xFFD1591F);
 }
 
-void UpdateHudValues() {
-    GameLabels& l = frameApp->labels;
-    if (!gameFlow.gamePaused) gameFlow.levelTime += gameFlow.frameDt;
-    if (score != frameState.lastShownScore && !levelProgress.complete) {
-        frameState.lastShownScore = score;
+void ShowLevelQuota(CDemoApp& app) {
+    FrameState& s = app.game().frameState;
+    const LevelProgress& progress = app.game().scoring.levelProgress;
+    if (std::strcmp(s.shownQuota, progress.label) == 0) return;
+    std::snprintf(s.shownQuota, sizeof s.shownQuota, "%s", progress.label);
+    SetText(app.labels.quota, s.shownQuota, -0.01f, false, app.labels.quota.colour);
+}
+
+void UpdateHudValues(CDemoApp& app) {
+    Game& g = app.game();
+    const std::int32_t score = g.scoring.score;
+    if (!g.gameFlow.gamePaused) g.gameFlow.levelTime += g.gameFlow.frameDt;
+    if (score != g.frameState.lastShownScore && !g.scoring.levelProgress.complete) {
+        g.frameState.lastShownScore = score;
         char text[16];
         std::snprintf(text, sizeof text, "%08d", score);
-        SetText(l.score, text, -0.01f, false, l.score.colour);
-        UpdateRank(hud, score, false);
+        SetText(app.labels.score, text, -0.01f, false, app.labels.score.colour);
+        UpdateRank(g.hud, g.rankIndex, score, false);
     }
 }
 
-void UpdateCamera(float dt) {
-    Camera& c = camera;
-    if (gameFlow.state == GameState::WorldMap && !worldMap.covering) {
+void UpdateCamera(Game& g, float dt) {
+    Camera& c = g.camera;
+    GameFlow& f = g.gameFlow;
+    if (f.state == GameState::WorldMap && !g.worldMap.covering) {
         c.eye = kLevelEye;
         c.target = kLevelTarget;
     }
-    if (gameFlow.state != gameFlow.previousState) {
-        SetHomeForState(gameFlow.state, guiWindow.frontEnd);
-        gameFlow.previousState = gameFlow.state;
+    if (f.state != f.previousState) {
+        SetHomeForState(g, f.state, g.guiWindow.frontEnd);
+        f.previousState = f.state;
     }
     Update(c, dt);
-    UpdateShooter(dt);
-    if (gameFlow.state == GameState::Playing) {
-        const float a = PlayCameraX();
+    UpdateShooter(g, g.effects, dt);
+    if (f.state == GameState::Playing) {
+        const float a = PlayCameraX(g.shooter);
         c.homeEye = PlayEye(a);
         c.homeTarget = PlayTarget(a);
     }
-    if (renderDevice.device) Apply(c, *renderDevice.device);
+    if (g.renderDevice.device) Apply(c, *g.renderDevice.device);
 }
 
-void LevelSlideStep(float dt) {
-    GameFlow& f = gameFlow;
-    if (!guiWindow.active) f.slideOffset -= 400 * dt;
+void LevelSlideStep(Game& g, float dt) {
+    GameFlow& f = g.gameFlow;
+    if (!g.guiWindow.active) f.slideOffset -= 400 * dt;
     if (f.slideOffset <= -kSlideWidth) {
-        frameState.current = std::move(frameState.incoming);
-        f.currentScene = frameState.current.get();
+        g.frameState.current = std::move(g.frameState.incoming);
+        f.currentScene = g.frameState.current.get();
         f.incomingScene = nullptr;
         f.slideOffset = 0;
-        KeepFishForLevel(levelParams.Env);
-        ResetShooter();
+        KeepFishForLevel(g.levelFish, g.levelParams.Env, g.random);
+        ResetShooter(g.shooter, g.effects);
         f.autoResumeTimer = 8;
         f.state = GameState::LevelIntro;
-        ClearWhirlpool();
+        ClearWhirlpool(g.shooter, g.bonusState, g.emitterState);
         f.gamePaused = true;
         f.autoResumeArmed = true;
     }
 }
 
+// A level scene moves (its props, hazards and caustics), then is drawn where it stands.
+void UpdateAndDrawScene(Game& g, LevelScene& scene, Device& device, float dt) {
+    UpdateLevelScene(scene, dt, g.gameFlow, g.levelPropsState, g.crushers, g.emitterState.gameList, g.random);
+    DrawLevelScene(scene, device, g.gameFlow, g.levelPropsState, g.crushers);
+}
+
+// Fish swim; a fish freed from its bubble that reaches the surface is saved.
+void UpdateLevelFish(Game& g, float dt) {
+    for (Fish* fish : g.levelFish.list) {
+        if (!UpdateFish(*fish, dt, &g.emitterState, g.random)) continue;
+        g.levelFish.bonus += 1500;
+        g.levelFish.saved += 1;
+    }
+}
+
+void RenderShadows(Game& g, Device& device, const FishView& fishView) {
+    GameFlow& f = g.gameFlow;
+    LevelScene* shadowed = f.slideOffset > -650 ? f.currentScene : f.incomingScene;
+    if (!shadowed) return;
+    ShadowCasters casters;
+    casters.field = &g.ballField;
+    casters.shooter = f.state == GameState::Playing || f.state == GameState::LevelSlide;
+    casters.playing = f.state == GameState::Playing;
+    casters.slideOffset = f.slideOffset;
+    casters.fishView = &fishView;
+    casters.fish = &g.levelFish.list;
+    casters.tokens = &g.bonusTokens;
+    casters.tokenDrawing = &g.bonusDrawing;
+    casters.shooterState = &g.shooter;
+    casters.shooterDrawing = &g.shooterDrawing;
+    casters.bonuses = &g.bonusState;
+    casters.celebrating = f.finalLevelFrame > 0;
+    casters.sceneOffset = g.sceneOffsetMatrix;
+    const RenderDeviceState& r = g.renderDevice;
+    const ShadowTarget target{r.renderTarget.get(), r.stillShadowTarget.get(), r.targetsMade};
+    ShadowPass(device, *shadowed, g.levelPropsState, target, casters);
+}
+
+// The panel is placed at the view of this frame (the pointer tests its buttons there), drawn,
+// and its blinking ends on time.
+void PlaceAndDrawHud(CDemoApp& app, Device& device) {
+    Game& g = app.game();
+    const std::uint32_t tick = GetTickCount();
+    g.guiPointer.interfaceMatrix = HudPanelMatrix(g.hud, device.GetTransform(TransformState::View), g.gameFlow.transitionTimer);
+    HudButtons buttons;
+    for (std::size_t i = 0; i < buttons.models.size(); ++i) {
+        buttons.models[i] = g.guiPointer.interfaceModels[i];
+        buttons.hover[i] = g.guiPointer.interfaceHover[i];
+    }
+    GameLabels& l = app.labels;
+    device.SetTransform(TransformState::World, Mat4::Identity());
+    DrawHud(device, g.hud, g.scoring.levelProgress, g.gameFlow.transitionTimer, HudLabels{&l.quota, &l.score, &l.clock}, buttons,
+            tick);
+    if (g.hud.uiModel && g.hud.quotaBar) EndHudBlinking(g.hud, g.scoring.levelProgress, tick);
+}
+
 // Where the middle of the view crosses depth z: the pause texts stand there, so they stay on
 // screen as the camera follows the shooter.
-float ViewMiddleX(float z) {
-    const Camera& c = camera;
+float ViewMiddleX(const Camera& c, float z) {
     const float run = c.target.z - c.eye.z;
     return run != 0 ? c.eye.x + (c.target.x - c.eye.x) * (z - c.eye.z) / run : c.eye.x;
 }
 
-void DrawPauseTexts(Device& device) {
-    // They pulse, but never fade below readable; the shadow keeps them apart from the sand.
+// The pause texts pulse, but never fade below readable.
+void PulsePauseTexts(GameLabels& l) {
     const float phase = static_cast<float>(GetTickCount() % 2000) / 2000.0f;
     const int alpha = static_cast<int>(std::floor(150 + 105 * (0.5 + 0.5 * std::sin(1.5 * kPi * phase))));
     const Color colour = (static_cast<Color>(alpha) << 24) | 0x00FFFFFF;
-    GameLabels& l = frameApp->labels;
-    for (TextObject* t : {&l.pause1, &l.pause2, &l.levelName}) {
+    for (TextObject* t : {&l.pause1, &l.pause2, &l.levelName})
         if (t->colour != colour) SetText(*t, nullptr, -1, false, colour);
-        DrawTextShadowed(device, *t, ViewMiddleX(t->z), 0, 0, false);
-    }
 }
 
-void DrawMenuOverlay(Device& device, const Camera& view, float dt) {
-    GameFlow& f = gameFlow;
-    const Model*& logo = frameState.menuLogo;
+// The shadow keeps them apart from the sand.
+void DrawPauseTexts(Device& device, const GameLabels& l, const Camera& view) {
+    for (const TextObject* t : {&l.pause1, &l.pause2, &l.levelName}) DrawTextShadowed(device, *t, ViewMiddleX(view, t->z), 0, 0, false);
+}
+
+// The in-game menu's backdrop, looked up on first use (and again after the caches let it go).
+const Model* MenuLogo(Game& g) {
+    const Model*& logo = g.frameState.menuLogo;
     if (!logo) {
-        ForgetOnRelease([] { frameState.menuLogo = nullptr; });
+        ForgetOnRelease(&logo, [&logo] { logo = nullptr; });
         logo = GetModel("Models\\Common\\LogoDG");
     }
-    if (f.menuOverlayAlpha > 0 && !guiWindow.frontEnd && logo) {
-        Mat4 inverse;
-        if (MatrixInverse(view.view, &inverse)) {
-            inverse.m[3][1] += 1;
-            device.Apply(kBlended.ZTest(false));
-            Material m{};
-            m.diffuse = m.ambient = {0.1f, 0.25f, 0.5f, f.menuOverlayAlpha};
-            device.SetMaterial(m);
-            device.SetTexture(0, nullptr);
-            DrawModel(device, inverse, logo, 0, false);
-            device.Apply(kOpaque.ZTest(true));
-        }
-    }
-    if (!guiWindow.active || guiWindow.frontEnd) {
-        if (f.menuOverlayAlpha > 0) f.menuOverlayAlpha -= 0.25f * dt;
-    } else if (f.menuOverlayAlpha < 0.4f) {
-        f.menuOverlayAlpha += 0.25f * dt;
+    return logo;
+}
+
+void DrawMenuOverlay(Device& device, const Game& g, const Model* logo) {
+    if (g.gameFlow.menuOverlayAlpha <= 0 || g.guiWindow.frontEnd || !logo) return;
+    Mat4 inverse;
+    if (!MatrixInverse(g.camera.view, &inverse)) return;
+    inverse.m[3][1] += 1;
+    device.Apply(kBlended.ZTest(false));
+    Material m{};
+    m.diffuse = m.ambient = {0.1f, 0.25f, 0.5f, g.gameFlow.menuOverlayAlpha};
+    device.SetMaterial(m);
+    device.SetTexture(0, nullptr);
+    DrawModel(device, inverse, logo, 0, false);
+    device.Apply(kOpaque.ZTest(true));
+}
+
+// The veil rises while a window is open over a level and fades away otherwise.
+void FadeMenuOverlay(Game& g, float dt) {
+    float& alpha = g.gameFlow.menuOverlayAlpha;
+    if (!g.guiWindow.active || g.guiWindow.frontEnd) {
+        if (alpha > 0) alpha -= 0.25f * dt;
+    } else if (alpha < 0.4f) {
+        alpha += 0.25f * dt;
     }
 }
 
@@ -218,213 +277,230 @@ void DrawMenuOverlay(Device& device, const Camera& view, float dt) {
 
 // ---- public ----------------------------------------------------------------------------------
 
-void SetHomeForState(GameState state, bool frontEnd) {
+void SetHomeForState(Game& g, GameState state, bool frontEnd) {
     const bool menu = state == GameState::Window && frontEnd;
-    camera.homeEye = menu ? kMenuEye : kLevelEye;
-    camera.homeTarget = menu ? kMenuTarget : kLevelTarget;
+    g.camera.homeEye = menu ? kMenuEye : kLevelEye;
+    g.camera.homeTarget = menu ? kMenuTarget : kLevelTarget;
 }
 
-void SetWindowView(bool frontEnd) {
-    if (frontEnd) SetCamera(kMenuEye, kMenuTarget);
-    else SetCamera(kLevelEye, kLevelTarget);
+void SetWindowView(Game& g, bool frontEnd) {
+    if (frontEnd) SetCamera(g, kMenuEye, kMenuTarget);
+    else SetCamera(g, kLevelEye, kLevelTarget);
 }
 
-void FollowShooterEmitters(GameState state) {
+void FollowShooterEmitters(Game& g, GameState state) {
     const bool playing = state == GameState::Playing;
-    SetEmitterActive(shooter.engineLeft, playing);
-    SetEmitterActive(shooter.engineRight, playing);
+    SetEmitterActive(g.emitterState, g.shooter.engineLeft, playing);
+    SetEmitterActive(g.emitterState, g.shooter.engineRight, playing);
 }
 
 int GameFrame(CDemoApp& app) {
-    frameApp = &app;
+    Game& g = app.game();
+    GameFlow& f = g.gameFlow;
     Window& window = *app.window();
-    GameFlow& f = gameFlow;
-    if (!renderDevice.device) return kFailed;
-    // 1.–2.
+    if (!g.renderDevice.device) return kFailed;
+
+    // The first frame's step is measured from its own start; no texture stays bound from before.
     if (app.firstFrame) {
         app.previousTick = GetTickCount();
         app.firstFrame = false;
     }
-    renderDevice.device->SetTexture(0, nullptr);
-    renderDevice.device->SetTexture(1, nullptr);
-    // 4. A frame that ends here changes nothing of the game.
-    switch (DeviceUpkeep(window, &app.previousTick)) {
+    g.renderDevice.device->SetTexture(0, nullptr);
+    g.renderDevice.device->SetTexture(1, nullptr);
+
+    // Keep the device usable: a frame that ends here changes nothing of the game.
+    switch (DeviceUpkeep(g.renderDevice, window, &app.previousTick)) {
         case Upkeep::EndFrame: return 0;
         case Upkeep::EndFrameFailed: return kFailed;
         case Upkeep::Continue: break;
     }
-    Device& device = *renderDevice.device;
-    // 5.
+    Device& device = *g.renderDevice.device;
+
+    // Measure the step, then let the level music follow the slow and stop bonuses.
     const float dt = f.frameDt = app.MeasureFrameStep();
-    SyncPlayerScore(app.player);
-    // 6.
-    MusicInputs music{guiWindow.active, guiWindow.frontEnd, bonusState.slowTime, bonusState.stopTime,
+    SyncPlayerScore(g, app.player);
+    MusicInputs music{g.guiWindow.active, g.guiWindow.frontEnd, g.bonusState.slowTime, g.bonusState.stopTime,
                       app.player.options.musicVol};
     UpdateLevelMusic(music);
-    // 7.
-    RunStateBlocks(app.player);
+
+    // The block of the current state: a level starting, sliding in, its intro, play.
+    RunStateBlocks(app);
     // The main menu gives way to the map without leaving; once a level takes over it is gone,
     // or pausing, the developer keys and the level slide would wait for it.
-    if (f.state != GameState::Window && f.state != GameState::WorldMap && guiWindow.active) {
-        guiWindow.active = false;
-        guiWindow.phase = WindowPhase::AtRest;
+    if (f.state != GameState::Window && f.state != GameState::WorldMap && g.guiWindow.active) {
+        g.guiWindow.active = false;
+        g.guiWindow.phase = WindowPhase::AtRest;
     }
-    // 8.
-    music.windowOpen = guiWindow.active;
-    music.frontEnd = guiWindow.frontEnd;
+
+    // The menu music in the front end, the level's elsewhere; finished one-shot sounds go.
+    music.windowOpen = g.guiWindow.active;
+    music.frontEnd = g.guiWindow.frontEnd;
     UpdateMusicStreams(music);
     ReleaseFinishedSounds();
-    // 9.
-    PollInput(static_cast<float>(GetTickCount()) / 1000.0f);
+
+    // Read the mouse and keyboard, and the ray through the cursor (before the GUI, which tests
+    // its stick along it).
+    PollInput(g.input, static_cast<float>(GetTickCount()) / 1000.0f);
     int mouseX = 0, mouseY = 0;
     window.CursorPosition(mouseX, mouseY);
-    // 11. (before the GUI, which tests its stick along this ray)
     const Ray pick = PickRay(device, static_cast<float>(mouseX), static_cast<float>(mouseY));
     const Vec3 direction = Normalize(pick.direction);
-    const PointerRay pointer{camera.eye, direction};
-    // 10.
-    frameState.clickTaken = false;
-    GuiPointerMove(gui, pointer);
-    if (LeftClick(0.2f)) frameState.clickTaken = GuiClick(gui, pointer);
-    SyncPlayerScore(app.player);  // a login loads the profile's score
-    // 12.
-    if (f.state == GameState::Playing && !frameState.clickTaken) {
-        AimShooter(pick.origin, direction);
-        ScareFish(levelFish, pick.origin, direction);
-        MaintainColours(ballField);
-        if (!f.gamePaused && LeftClick(0.4f)) FireShot(ballField);
-        if (!f.gamePaused && !shooter.bombArmed && RightClick(0.3f)) SwapColours();
+    const PointerRay pointer{g.camera.eye, direction};
+
+    // The GUI takes the pointer first; a click it uses is not a shot.
+    g.frameState.clickTaken = false;
+    GuiPointerMove(g.gui, pointer);
+    if (LeftClick(g.input, 0.2f)) g.frameState.clickTaken = GuiClick(g.gui, pointer);
+    SyncPlayerScore(g, app.player);  // a login loads the profile's score
+
+    // Aim, fire and swap while playing.
+    if (f.state == GameState::Playing && !g.frameState.clickTaken) {
+        AimShooter(g, g.effects, pick.origin, direction);
+        ScareFish(g.levelFish.list, pick.origin, direction, g.random);
+        MaintainColours(g);
+        if (!f.gamePaused && LeftClick(g.input, 0.4f)) FireShot(g, g.effects);
+        if (!f.gamePaused && !g.shooter.bombArmed && RightClick(g.input, 0.3f)) SwapColours(g, g.effects);
     }
-    // 13.
-    if ((f.gamePaused && f.state == GameState::Playing && !frameState.clickTaken && (LeftClick(0) || RightClick(0))) ||
+
+    // A click, or the end of the wait after a level starts, ends the pause.
+    if ((f.gamePaused && f.state == GameState::Playing && !g.frameState.clickTaken &&
+         (LeftClick(g.input, 0) || RightClick(g.input, 0))) ||
         (f.autoResumeArmed && f.autoResumeTimer < 0)) {
         f.gamePaused = false;
         f.autoResumeArmed = false;
     }
     f.autoResumeTimer -= dt;
-    // 14.
-    EaseFadeAndBrightness(dt);
-    // 15.
+
+    // The scene fades in as a level starts; the balls brighten toward their target.
+    EaseFadeAndBrightness(f, dt);
+
+    // The shadow texture, at most every 10 ms.
     const FishView fishView{f.state == GameState::Playing && !f.gamePaused, f.state == GameState::LevelSlide};
-    if (GetTickCount() - frameState.shadowTick > 10) {
-        LevelScene* shadowed = f.slideOffset > -650 ? f.currentScene : f.incomingScene;
-        if (shadowed) {
-            ShadowCasters casters;
-            casters.field = &ballField;
-            casters.shooter = f.state == GameState::Playing || f.state == GameState::LevelSlide;
-            casters.playing = f.state == GameState::Playing;
-            casters.slideOffset = f.slideOffset;
-            casters.fishView = &fishView;
-            const ShadowTarget target{renderDevice.renderTarget.get(), renderDevice.stillShadowTarget.get(),
-                                      renderDevice.targetsMade};
-            ShadowPass(device, *shadowed, target, casters);
-        }
-        frameState.shadowTick = GetTickCount();
+    if (GetTickCount() - g.frameState.shadowTick > 10) {
+        RenderShadows(g, device, fishView);
+        g.frameState.shadowTick = GetTickCount();
     }
-    // 16.
-    // The colour too: the map view looks past the edge of the map, where nothing is drawn.
+
+    // Begin the scene. The colour is cleared too: the map view looks past the edge of the map,
+    // where nothing is drawn.
     device.Clear(ClearFlags::Target | ClearFlags::ZBuffer, kLoadingBackground, 1);
     device.BeginScene();
     device.SetVertexFormat(Fvf::Model);
     device.SetTransform(TransformState::World, Mat4::Identity());
-    ResetBallMaterial(&device);
-    // 17.
-    if (f.state == GameState::Playing) UpdateHudValues();
-    // 18.
-    UpdateCamera(dt);
-    // 19.
+    ResetBallMaterial(g);
+
+    // The clock and the score of the level in play.
+    if (f.state == GameState::Playing) UpdateHudValues(app);
+
+    // The camera springs home and follows the aim; the shooter moves.
+    UpdateCamera(g, dt);
+
+    // A new level's scene slides in beside the old one.
     if (f.state == GameState::LevelSlide && f.incomingScene) {
-        LevelSlideStep(dt);
+        LevelSlideStep(g, dt);
         if (f.incomingScene) {
-            sceneOffsetMatrix = MatrixTranslation(f.slideOffset + kSlideWidth, 0, 0);
-            DrawLevelScene(*f.incomingScene, device, dt);
+            g.sceneOffsetMatrix = MatrixTranslation(f.slideOffset + kSlideWidth, 0, 0);
+            UpdateAndDrawScene(g, *f.incomingScene, device, dt);
         }
-        ResetBallMaterial(&device);
+        ResetBallMaterial(g);
     }
-    sceneOffsetMatrix = MatrixTranslation(f.slideOffset, 0, 0);
-    const bool mapCovers = worldMap.covering;
+    g.sceneOffsetMatrix = MatrixTranslation(f.slideOffset, 0, 0);
+    const bool mapCovers = g.worldMap.covering;
     const bool mapHidesLevel = f.state == GameState::WorldMap && mapCovers;
-    // 20.
+
+    // Bonus tokens fall and the crushers work, unless the map hides the level.
     if (!mapHidesLevel) {
-        UpdateBonuses(dt);
-        UpdateCrusher(crusher1, dt);
-        UpdateCrusher(crusher2, dt);
+        UpdateBonuses(g.effects.scene(), dt);
+        UpdateCrusher(g.crushers.one, g.emitterState.gameList, dt);
+        UpdateCrusher(g.crushers.two, g.emitterState.gameList, dt);
     }
-    // 21.
+
+    // The final level's defeated boss.
     if (f.finalLevelFrame > 0 && f.finalLevelFrame < 62 && f.finalLevelModel) {
         f.finalLevelFrame += 30 * dt;
         device.SetTexture(0, GetTexture("E6_Icekill.dds"));
         DrawModel(device, Mat4::Identity(), f.finalLevelModel, static_cast<int>(f.finalLevelFrame), false);
     }
-    // 22.
-    if (!mapCovers && f.currentScene) DrawLevelScene(*f.currentScene, device, dt);
-    // 23.
+
+    // The level scene, the fish and the bonus tokens.
+    if (!mapCovers && f.currentScene) UpdateAndDrawScene(g, *f.currentScene, device, dt);
     if (!mapHidesLevel) {
-        for (Fish* fish : levelFish) UpdateFish(*fish, dt);
-        DrawFishList(device, levelFish, fishView);
+        UpdateLevelFish(g, dt);
+        DrawFishList(device, g.levelFish.list, fishView);
     }
-    // 24.
-    DrawBonuses(device);
-    // 25.
+    if (!g.bonusTokens.Empty()) LoadBonusDrawing(g.bonusDrawing);
+    DrawBonuses(device, g.bonusDrawing, g.bonusTokens);
+
+    // The balls move and are drawn only in play and during a slide: a pause, a window or the
+    // map hides the trains.
     if ((f.state == GameState::Playing && !f.gamePaused) || f.state == GameState::LevelSlide) {
-        UpdateBallField(ballField, dt);
-        SettleBallField(ballField, dt);
-        DrawBallField(ballField, device);
+        UpdateBallField(g, g.effects, dt);
+        SettleBallField(g, g.effects, dt);
+        DrawBallField(g.ballField, g.ballMaterialState, g.gameFlow, device);
     }
-    // 26.
-    FollowShooterEmitters(f.state);
+
+    // Particles, floating texts and light rays.
+    FollowShooterEmitters(g, f.state);
     if (!mapCovers) {
-        UpdateEmitters(emitterState.gameList, dt);
-        DrawEmitters(emitterState.gameList, device);
-        UpdateFloatingTexts(playfieldTexts, dt);
-        DrawFloatingTexts(device, playfieldTexts, floatingTextObjects);
-        UpdateLightRays(sceneLightRays, dt);
-        DrawLightRays(sceneLightRays, device, f.sceneFade);
+        UpdateEmitters(g.emitterState.gameList, dt, g.random);
+        DrawEmitters(g.emitterState.gameList, device);
+        UpdateFloatingTexts(g.playfieldTexts, dt);
+        DrawFloatingTexts(device, g.playfieldTexts, g.frameState.floatingTextObjects);
+        UpdateLightRays(g.sceneLightRays, dt);
+        DrawLightRays(g.sceneLightRays, device, f.sceneFade);
     }
-    // 27.
+
+    // The shooter, and over a level the HUD with its labels and the pause texts.
     const bool inLevel = f.state == GameState::LevelIntro || f.state == GameState::Playing || f.state == GameState::WindowPending;
-    if (inLevel || f.state == GameState::LevelSlide) DrawShooter(device, ballField, f.state == GameState::Playing);
+    if (inLevel || f.state == GameState::LevelSlide) {
+        UpdateShooterDrawing(g.shooterDrawing, g.shooter);
+        DrawShooter(device, g.shooterDrawing, g.shooter, g.bonusState, g.rankIndex, g.ballField, f.state == GameState::Playing);
+    }
     if (inLevel) {
-        GameLabels& l = frameApp->labels;
-        if (std::strcmp(frameState.shownQuota, levelProgress.label) != 0) {
-            std::snprintf(frameState.shownQuota, sizeof frameState.shownQuota, "%s", levelProgress.label);
-            SetText(l.quota, frameState.shownQuota, -0.01f, false, l.quota.colour);
+        ShowLevelQuota(app);
+        ShowLevelClock(app);
+        UpdateHudBonus(g.hud, g.bonusState, g.shooter.bombArmed);
+        PlaceAndDrawHud(app, device);
+        if (f.gamePaused) {
+            PulsePauseTexts(app.labels);
+            DrawPauseTexts(device, app.labels, g.camera);
         }
-        ShowLevelClock();
-        UpdateHudBonus(hud, bonusState, shooter.bombArmed);
-        device.SetTransform(TransformState::World, Mat4::Identity());
-        DrawHud(device, hud, levelProgress, f.transitionTimer, HudLabels{&l.quota, &l.score, &l.clock});
-        if (f.gamePaused) DrawPauseTexts(device);
     }
-    // 28.
-    if (crusher1Shown) DrawCrusherFlames(crusher1, device);
-    if (crusher2Shown) DrawCrusherFlames(crusher2, device);
-    if (f.state == GameState::Playing && bonusState.whirlpoolShots > 0) {
-        const TextObject& hint = frameApp->labels.whirlpoolHint;
-        DrawTextShadowed(device, hint, ViewMiddleX(hint.z), 0, 0, false);
+
+    // The crushers' flames, and the whirlpool hint while shots are left.
+    if (g.crushers.oneShown) DrawCrusherFlames(g.crushers.one, device);
+    if (g.crushers.twoShown) DrawCrusherFlames(g.crushers.two, device);
+    if (f.state == GameState::Playing && g.bonusState.whirlpoolShots > 0) {
+        const TextObject& hint = app.labels.whirlpoolHint;
+        DrawTextShadowed(device, hint, ViewMiddleX(g.camera, hint.z), 0, 0, false);
     }
-    // 29.
+
+    // The blue veil over a level while a menu is open on it.
     device.SetTransform(TransformState::World, Mat4::Identity());
-    DrawMenuOverlay(device, camera, dt);
-    // 30.
+    DrawMenuOverlay(device, g, MenuLogo(g));
+    FadeMenuOverlay(g, dt);
+
+    // The menus move and are drawn, unless the map covers them.
     const bool menus = f.state == GameState::Window || f.state == GameState::WorldMap;
     if (menus) {
-        ResetBallMaterial(&device);
-        UpdateGuiWindow(gui, dt);
-        if (!(f.state == GameState::WorldMap && worldMap.covering)) DrawGui(gui, device);
+        ResetBallMaterial(g);
+        UpdateGuiWindow(g.gui, dt);
+        if (!(f.state == GameState::WorldMap && g.worldMap.covering)) DrawGui(g.gui, device);
     }
-    // 31.
-    if (worldMap.active) {
-        ScareMapFish(worldMap, pick.origin, direction, GameRandom());
-        UpdateMap(worldMap, gameFlow, dt, GameRandom());
-        DrawMap(worldMap, device);
+
+    // The world map, its shoals startled by the pointer.
+    if (g.worldMap.active) {
+        ScareMapFish(g.worldMap, pick.origin, direction, g.random);
+        UpdateMap(g.worldMap, g.gameFlow, dt, g.random);
+        DrawMap(g.worldMap, device);
     }
-    // 32.
+
+    // The 3D cursor of the menus.
     if (f.state == GameState::Window || f.state == GameState::WorldMap) {
-        ResetBallMaterial(&device);
+        ResetBallMaterial(g);
         AnimateCursor(dt);
     }
-    // 33.
+
     device.EndScene();
     device.Present();
     return 0;

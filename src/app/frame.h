@@ -7,14 +7,16 @@
 //           a won level) · the state blocks (flow_blocks.cpp) · the frame (frame.cpp) · the
 //           wiring that connects the modules and releases them (wiring.cpp).
 //
-// Ownership: frameState owns the level scenes; gameFlow.currentScene and incomingScene point
-// into it. Labels own their buffers. Models and textures belong to the resource cache.
+// Every function here works on the game it is handed (CDemoApp holds one). Ownership: the game's
+// frameState owns the level scenes; its gameFlow.currentScene and incomingScene point into it.
+// Labels own their buffers. Models and textures belong to the resource cache.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "game/game_flow.h"
+#include "features/floating_text_drawing.h"
 #include "game/level_scene.h"
 #include "platform/device.h"
 #include "render/loading_screen.h"
@@ -24,6 +26,7 @@
 namespace bw {
 
 class CDemoApp;
+struct Game;
 struct PlayerRecord;
 
 struct FrameState {
@@ -41,33 +44,32 @@ struct FrameState {
     ProgressBar levelLoadingBar;     // a level's loading screen; its label's buffer is on the device
     bool levelLoadingBarMade = false;
     const Model* menuLogo = nullptr; // the in-game menu's backdrop
+    FloatingTextObjects floatingTextObjects;  // the text objects the floating texts are drawn with
 };
 
-extern FrameState &frameState;
+// Drops the scenes and labels and puts the frame's state of game back to program start.
+void ResetFrameState(Game& game);
 
-// Drops the scenes and labels and puts the frame's state back to program start (tests, exit).
-void ResetFrameState();
+// Makes a new empty scene game's current one (the old one is destroyed) and returns it.
+LevelScene& ReplaceCurrentScene(Game& game);
 
-// Makes a new empty scene the current one (the old one is destroyed) and returns it.
-LevelScene& ReplaceCurrentScene();
+// The state blocks of one frame of app's game, in their order (NextLevel, LoadLevel,
+// LevelIntro, WindowPending, Playing), with gameFlow.frameDt as the step. The blocks that build
+// a scene draw the level's loading screen.
+void RunStateBlocks(CDemoApp& app);
 
-// The state blocks of one frame, in their order (NextLevel, LoadLevel, LevelIntro,
-// WindowPending, Playing), with gameFlow.frameDt as the step. The blocks that build a scene
-// draw the level's loading screen on device when one is given.
-void RunStateBlocks(PlayerRecord& player);
-
-// Where the camera springs to once the game enters state: the menu view for the front-end
+// Where game's camera springs to once the game enters state: the menu view for the front-end
 // menu (back from the map), the level view for everything else.
-void SetHomeForState(GameState state, bool frontEnd);
+void SetHomeForState(Game& game, GameState state, bool frontEnd);
 
-// Puts the camera, eye and target at home, in the view a window rests in: the menu view for the
-// front end, the level view over a level. The map's own view is off to one side, so a window
+// Puts game's camera, eye and target at home, in the view a window rests in: the menu view for
+// the front end, the level view over a level. The map's own view is off to one side, so a window
 // opened from the map takes this first.
-void SetWindowView(bool frontEnd);
+void SetWindowView(Game& game, bool frontEnd);
 
 // Lets the shooter's two engine emitters respawn while state is Playing only; elsewhere their
 // bubbles die out. Emitters that do not exist (no device) are passed over.
-void FollowShooterEmitters(GameState state);
+void FollowShooterEmitters(Game& game, GameState state);
 
 // The whole frame of the game for app. Returns 0 after a presented frame or a lost device, and
 // the failure value when the device reports an error or a reset fails.
@@ -75,21 +77,21 @@ int GameFrame(CDemoApp& app);
 
 // Keeps the score of play and the player record's score one value: a profile loaded into the
 // record (login) gives its score to play; otherwise play's score goes into the record.
-void SyncPlayerScore(PlayerRecord& player);
+void SyncPlayerScore(Game& game, PlayerRecord& player);
 
 // Stores play's score and the player record in the current profile and writes the settings file
 // (silently nothing without a profile or a settings file).
-void SaveProgress(PlayerRecord& player);
+void SaveProgress(Game& game, PlayerRecord& player);
 
-// Connects the GUI, the map, the level loading display and the emitters to each other and to
-// app (its player record, camera, window and device). Called once by Initialise.
+// Connects the GUI, the map, the level loading display and the emitters of app's game to each
+// other and to app (its player record, camera, window and device). Called once by Initialise.
 void ConnectModules(CDemoApp& app);
 
-// Frees what the game made during the run (scenes, labels, map, rays, emitters, GUI, ball field,
-// music and effects) and puts those modules back to program start; the game flow, the device, the resource
-// cache and the settings stay. Before the audio device closes and the device goes (program end,
-// tests).
-void ReleaseGame();
+// Frees what game made during the run (scenes, labels, map, rays, emitters, GUI, ball field)
+// and puts those modules back to program start, with the process's music and effects; the game
+// flow, the device, the resource cache and the settings stay. Before the audio device closes
+// and the device goes (program end, tests).
+void ReleaseGame(Game& game);
 
 
 }  // namespace bw

@@ -1,56 +1,37 @@
 // The wiring of the modules: the GUI's, the map's and the level loading's hooks connected to each
-// other and to the application, and their release at the end of a run.
-#include "app/frame.h"
-
-#include <array>
-#include <cmath>
+// other and to the application, and their release at the end of a run. Every hook holds the game
+// it was connected for.
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "app/demo_app.h"
+#include "app/frame.h"
 #include "app/frame_parts.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "features/bonus.h"
-#include "features/bonus_drawing.h"
 #include "features/crusher.h"
-#include "features/emitter.h"
 #include "features/fish.h"
-#include "features/fish_drawing.h"
 #include "features/floating_text.h"
+#include "features/floating_text_drawing.h"
 #include "features/hud.h"
-#include "features/level_names.h"
 #include "features/level_props.h"
 #include "features/light_rays.h"
 #include "features/particle_emitter.h"
-#include "features/results.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
-#include "game/ball_material.h"
 #include "game/level_loading.h"
-#include "game/level_params.h"
-#include "game/score.h"
-#include "features/shadow_pass.h"
-#include "game/shooter.h"
-#include "features/shooter_drawing.h"
-#include "game/shot.h"
-#include "game/track.h"
 #include "gui/gui_description.h"
 #include "gui/gui_hooks.h"
 #include "gui/gui_window.h"
 #include "gui/menu_commands.h"
 #include "gui/pointer.h"
-#include "input/input.h"
-#include "platform/clock.h"
-#include "platform/rand.h"
 #include "render/camera.h"
 #include "render/loading_screen.h"
-#include "render/text_drawing.h"
 #include "render/render_device.h"
+#include "render/text_drawing.h"
 #include "render/view.h"
 #include "resources/resource_cache.h"
-#include "settings/settings.h"
 
 namespace bw {
 
@@ -61,148 +42,151 @@ Texture* CausticsTexture(int frame) {
     std::snprintf(name, sizeof name, "noise%d%d.dds", frame / 10, frame % 10);
     return GetTexture(name);
 }
-void DrawLevelLoading(int progress) {
-    ProgressBar& bar = frameState.levelLoadingBar;
-    if (!renderDevice.device || !gameFlow.currentScene) return;
-    if (!frameState.levelLoadingBarMade) frameState.levelLoadingBarMade = CreateProgressBar(bar, {0, 200, -200});
-    bar.progress = progress;
-    DrawLoadingScreen(*renderDevice.device, bar, levelLoadingDisplay.level);
+
+// A level's loading screen over the scene on screen (none before the first scene is built).
+void DrawLevelLoading(Game& g, int progress) {
+    FrameState& s = g.frameState;
+    if (!g.renderDevice.device || !g.gameFlow.currentScene) return;
+    if (!s.levelLoadingBarMade) s.levelLoadingBarMade = CreateProgressBar(s.levelLoadingBar, {0, 200, -200});
+    s.levelLoadingBar.progress = progress;
+    DrawLoadingScreen(*g.renderDevice.device, s.levelLoadingBar, g.levelLoadingDisplay.level);
 }
 
-void MapShowWindow() {
-    SetWindowView(guiWindow.frontEnd);
-    ShowWindow(gui);
-}
-void MapSelectWindow(std::string_view name) { SelectForm(gui, name); }
-bool FrontEnd() { return guiWindow.frontEnd; }
-bool LevelCompleted() { return frameState.levelCompleted; }
-void MapDollyCamera(float d) {
-    Camera& c = camera;
+void DollyCamera(Game& g, float d) {
+    Camera& c = g.camera;
     const Vec3 toward = Normalize(c.target - c.eye);
     c.eye = c.eye - toward * d;
     c.homeEye = c.eye;
-    if (renderDevice.device) ApplyView(renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
+    if (g.renderDevice.device) ApplyView(g.renderDevice.device.get(), c.eye, c.target, c.up, &c.view);
 }
 
-// The map sets each label's world transform itself.
-void MapDrawText(const TextObject& object, Device& device) { DrawText(device, object, 0, 0, 0, false, true); }
+void ConnectMap(Game& g) {
+    WorldMapHooks& m = g.worldMap.hooks;
+    // The map sets each label's world transform itself.
+    m.drawText = [](const TextObject& object, Device& device) { DrawText(device, object, 0, 0, 0, false, true); };
+    m.setCamera = [&g](const Vec3& eye, const Vec3& target) { SetCamera(g, eye, target); };
+    m.dollyCamera = [&g](float d) { DollyCamera(g, d); };
+    m.showWindow = [&g] {
+        SetWindowView(g, g.guiWindow.frontEnd);
+        ShowWindow(g.gui);
+    };
+    m.selectWindow = [&g](std::string_view name) { SelectForm(g.gui, name); };
+    m.frontEndMode = [&g] { return g.guiWindow.frontEnd; };
+    m.levelCompleted = [&g] { return g.frameState.levelCompleted; };
+    m.causticsTexture = CausticsTexture;
+}
 
 // The developer keys act on the level in play; only the unlocking is for the map as well. The
 // win key pressed elsewhere would be kept and win the next level the moment it starts.
 constexpr int kDeveloperUnlock = 60;  // beyond the last waypoint: every one is open
 
-void ConnectDeveloperKeys(DeveloperKeyActions& keys) {
-    const auto inPlay = [](void (*action)()) {
-        return [action] {
-            if (gameFlow.state == GameState::Playing) action();
+void ConnectDeveloperKeys(Game& g, DeveloperKeyActions& keys) {
+    const auto inPlay = [&g](std::function<void(Game&)> action) {
+        return [&g, action] {
+            if (g.gameFlow.state == GameState::Playing) action(g);
         };
     };
-    if (!keys.aim) keys.aim = inPlay([] { bonusState.aimTime = 15; });
-    if (!keys.bomb) keys.bomb = inPlay(ArmBomb);
-    if (!keys.slow) keys.slow = inPlay([] { bonusState.slowTime = 5; });
-    if (!keys.stop) keys.stop = inPlay([] { bonusState.stopTime = bonusState.stopTick = 5; });
-    if (!keys.joker) keys.joker = inPlay(GiveJoker);
-    if (!keys.whirlpool) keys.whirlpool = inPlay([] {
-        bonusState.whirlpoolShots = 0;
-        AddWhirlpoolShots(3);
+    if (!keys.aim) keys.aim = inPlay([](Game& game) { game.bonusState.aimTime = 15; });
+    if (!keys.bomb) keys.bomb = inPlay([](Game& game) { ArmBomb(game.shooter); });
+    if (!keys.slow) keys.slow = inPlay([](Game& game) { game.bonusState.slowTime = 5; });
+    if (!keys.stop) keys.stop = inPlay([](Game& game) { game.bonusState.stopTime = game.bonusState.stopTick = 5; });
+    if (!keys.joker) keys.joker = inPlay([](Game& game) { GiveJoker(game.shooter); });
+    if (!keys.whirlpool) keys.whirlpool = inPlay([](Game& game) {
+        game.bonusState.whirlpoolShots = 0;
+        AddWhirlpoolShots(game.shooter, game.bonusState, 3);
     });
-    if (!keys.winLevel) keys.winLevel = inPlay([] { frameState.developerWin = true; });
-    if (!keys.unlockAll) keys.unlockAll = [] { worldMap.maxReached = kDeveloperUnlock; };
+    if (!keys.winLevel) keys.winLevel = inPlay([](Game& game) { game.frameState.developerWin = true; });
+    if (!keys.unlockAll) keys.unlockAll = [&g] { g.worldMap.maxReached = kDeveloperUnlock; };
 }
 
 }  // namespace
 
-void ReleaseGame() {
+void ReleaseGame(Game& g) {
     CloseMusic();
     ResetEffects();
-    ResetFrameState();
-    DestroyWorldMap();
-    worldMap.hooks = {};
-    DestroyLightRays(sceneLightRays);
-    ClearBallField(ballField);
-    ballField.shadowBuffer.reset();
-    ClearBonusTokens();
-    ClearFishList(levelFish);  // their models are the cache's
-    levelPropsState = LevelPropsState{};  // the shadow pass's target goes with the device
-    ResetEmitterState();
-    ResetCrushers();
-    ResetGui(gui);
+    ResetFrameState(g);
+    DestroyWorldMap(g.worldMap);
+    g.worldMap.hooks = {};
+    DestroyLightRays(g.sceneLightRays);
+    ClearBallField(g.ballField, g.effects);
+    g.ballField.shadowBuffer.reset();
+    ClearBonusTokens(g.bonusTokens);
+    ClearFishList(g.levelFish.list);  // their models are the cache's
+    g.levelPropsState = LevelPropsState{};  // the shadow pass's target goes with the device
+    ResetEmitterState(g.emitterState);
+    g.crushers = {};
+    ResetGui(g.gui);
     ResetGuiWindow();
     ResetGuiPointer();
     ResetMenuOptions();
-    guiHooks = GuiHooks{};
-    levelLoadingDisplay.draw = nullptr;
-    SetEmitterDevice(nullptr);
-    ClearFloatingTexts(playfieldTexts);
-    ReleaseFloatingTextObjects(floatingTextObjects);
-    ResetHud(hud);
-    levelLoadingHooks = {};
-    frameApp = nullptr;
+    g.guiHooks = GuiHooks{};
+    g.levelLoadingDisplay.draw = nullptr;
+    g.emitterState.device = nullptr;
+    ClearFloatingTexts(g.playfieldTexts);
+    ResetHud(g.hud);
+    g.levelLoadingHooks = {};
 }
 
-void ResetFrameState() {
-    frameState = FrameState{};
-    gameFlow.currentScene = gameFlow.incomingScene = nullptr;
+void ResetFrameState(Game& g) {
+    StopForgetting(&g.frameState.menuLogo);
+    ReleaseFloatingTextObjects(g.frameState.floatingTextObjects);
+    g.frameState = FrameState{};
+    g.gameFlow.currentScene = g.gameFlow.incomingScene = nullptr;
 }
 
 void ConnectModules(CDemoApp& app) {
-    frameApp = &app;
-    GuiHooks& g = guiHooks;
-    g.player = &app.player;
-    g.score = &score;
-    g.timeBonus = &frameState.timeBonus;
-    g.fishBonus = &fishBonus;
-    g.skillBonus = &frameState.tallySkillBonus;
+    Game& game = app.game();
     CDemoApp* a = &app;
-    g.setCursorPosition = [a](int x, int y) {
+    Game* g = &game;
+    GuiHooks& hooks = game.guiHooks;
+    hooks.player = &app.player;
+    hooks.score = &game.scoring.score;
+    hooks.timeBonus = &game.frameState.timeBonus;
+    hooks.fishBonus = &game.levelFish.bonus;
+    hooks.skillBonus = &game.frameState.tallySkillBonus;
+    hooks.setCursorPosition = [a](int x, int y) {
         if (a->window()) a->window()->SetCursorPosition(x, y);
     };
-    g.openMapView = [] { OpenMap(); };
-    g.startMap = [](int level) { StartMapAt(worldMap, level); };
-    g.mapHover = [a](const Model& picker, const Mat4& world) { MapHover(picker, world, camera.view); };
-    g.mapClick = [a](const Model& picker, const Mat4& world) { return MapClick(picker, world, camera.view); };
-    g.levelCompleted = [] { return frameState.levelCompleted; };
-    g.markLevelCompleted = [] { frameState.levelCompleted = true; };
-    g.saveProgress = [a] { SaveProgress(a->player); };
-    g.raiseLevelLost = [] { levelLost = true; };
-    g.rememberAppliedMode = [](int w, int h, bool full) {
-        renderDevice.appliedWidth = w;
-        renderDevice.appliedHeight = h;
-        renderDevice.appliedFullscreen = full;
+    hooks.openMapView = [g] { OpenMap(g->worldMap, g->gameFlow); };
+    hooks.startMap = [g](int level) { StartMapAt(g->worldMap, level); };
+    hooks.mapHover = [g](const Model& picker, const Mat4& world) { MapHover(g->worldMap, picker, world, g->camera.view); };
+    hooks.mapClick = [g](const Model& picker, const Mat4& world) {
+        return MapClick(g->worldMap, g->gameFlow, picker, world, g->camera.view);
+    };
+    hooks.levelCompleted = [g] { return g->frameState.levelCompleted; };
+    hooks.markLevelCompleted = [g] { g->frameState.levelCompleted = true; };
+    hooks.saveProgress = [a] { SaveProgress(a->game(), a->player); };
+    hooks.raiseLevelLost = [g] { g->ballField.levelLost = true; };
+    hooks.rememberAppliedMode = [g](int w, int ht, bool full) {
+        g->renderDevice.appliedWidth = w;
+        g->renderDevice.appliedHeight = ht;
+        g->renderDevice.appliedFullscreen = full;
     };
     // The mode is read from the settings when the next frame applies it: the options store the
     // new mode only after raising the request.
-    g.requestModeChange = [] { renderDevice.modeChangeRequested = true; };
-    g.resolutionFits = [a](int w, int h) { return !a->window() || ResolutionFitsScreen(w, h, *a->window()); };
-    g.postQuit = [a](int code) {
+    hooks.requestModeChange = [g] { g->renderDevice.modeChangeRequested = true; };
+    hooks.resolutionFits = [a](int w, int ht) { return !a->window() || ResolutionFitsScreen(w, ht, *a->window()); };
+    hooks.postQuit = [a](int code) {
         if (a->window()) a->window()->PostQuit(code);
     };
-    g.minimise = [a] {
-        gameFlow.gamePaused = true;
+    hooks.minimise = [a] {
+        a->game().gameFlow.gamePaused = true;
         a->active = false;
         if (a->window()) a->window()->Minimise();
     };
 
-    WorldMapHooks& m = worldMap.hooks;
-    m.drawText = MapDrawText;
-    m.setCamera = SetCamera;
-    m.dollyCamera = MapDollyCamera;
-    m.showWindow = MapShowWindow;
-    m.selectWindow = MapSelectWindow;
-    m.frontEndMode = FrontEnd;
-    m.levelCompleted = LevelCompleted;
-    m.causticsTexture = CausticsTexture;
-
-    if (!app.guiKey) app.guiKey = [](std::uint32_t key) { GuiKey(gui, key); };
-    ConnectDeveloperKeys(app.developerKeys);
-    levelLoadingDisplay.draw = DrawLevelLoading;
-    levelLoadingHooks.setUpProps = [](LevelScene& scene) { SetUpLevelProps(scene, levelPropsState); };
-    levelLoadingHooks.createFish = [](const FishEntry& entry, int env) {
+    ConnectMap(game);
+    if (!app.guiKey) app.guiKey = [g](std::uint32_t key) { GuiKey(g->gui, key); };
+    ConnectDeveloperKeys(game, app.developerKeys);
+    game.levelLoadingDisplay.draw = [g](int progress) { DrawLevelLoading(*g, progress); };
+    game.levelLoadingHooks.setUpProps = [g](LevelScene& scene) { SetUpLevelProps(scene, g->levelPropsState); };
+    game.levelLoadingHooks.createFish = [g](const FishEntry& entry, int env) {
         if (entry.inBubble) return;  // those ride in bubbles on the trains' balls
         for (int i = 0; i < entry.count; ++i)
-            CreateFish(levelFish, entry.model, entry.texture, {99999, 0, 0}, entry.bounds, entry.scale1, entry.scale2, env);
+            CreateFish(g->levelFish.list, entry.model, entry.texture, {99999, 0, 0}, entry.bounds, entry.scale1, entry.scale2, env,
+                       g->random);
     };
-    SetEmitterDevice(renderDevice.device.get());
+    game.emitterState.device = game.renderDevice.device.get();
 }
 
 }  // namespace bw

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -44,22 +45,22 @@ struct PlayerRecord;
 // null, and the map then leaves that piece out (no texts, no camera hand-over …).
 struct WorldMapHooks {
     // Text: draws object with the world transform already set on device (the caller places it).
-    void (*drawText)(const TextObject& object, Device& device) = nullptr;
+    std::function<void(const TextObject& object, Device& device)> drawText;
     // Camera: set eye and home eye, target and home target, and rebuild the view.
-    void (*setCamera)(const Vec3& eye, const Vec3& target) = nullptr;
+    std::function<void(const Vec3& eye, const Vec3& target)> setCamera;
     // Moves the eye by d along the line toward the target (negative: closer) and rebuilds the view.
-    void (*dollyCamera)(float d) = nullptr;
+    std::function<void(float d)> dollyCamera;
 
     // GUI: show the selected window; select the window by name; whether the front end is shown.
-    void (*showWindow)() = nullptr;
-    void (*selectWindow)(std::string_view name) = nullptr;
-    bool (*frontEndMode)() = nullptr;
+    std::function<void()> showWindow;
+    std::function<void(std::string_view name)> selectWindow;
+    std::function<bool()> frontEndMode;
 
     // Results: whether the level on screen has been completed (its statistics counted).
-    bool (*levelCompleted)() = nullptr;
+    std::function<bool()> levelCompleted;
 
     // One of the 32 caustics textures (frame 0…31), or nullptr.
-    Texture* (*causticsTexture)(int frame) = nullptr;
+    std::function<Texture*(int frame)> causticsTexture;
 };
 
 // ---- state ----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,7 +88,7 @@ void InitLevelScene(LevelScene& scene);
 struct LevelLoadingDisplay {
     int progress = 0;
     int level = 0;  // the level being loaded (81 and up: the menu scenes, which show no loading screen)
-    void (*draw)(int progress) = nullptr;
+    std::function<void(int progress)> draw;
 };
 // TRANSITIONAL: the one game's loading screen.
 extern LevelLoadingDisplay &levelLoadingDisplay;

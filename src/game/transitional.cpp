@@ -14,6 +14,8 @@
 #include "game/shooter.h"
 #include "game/shot.h"
 #include "game/train.h"
+#include "input/input.h"
+#include "render/render_device.h"
 
 namespace bw {
 
@@ -88,5 +90,18 @@ bool LoadLevelContent(LevelScene& scene, int level) {
 }
 
 void TickBonusTimers(float dt) { TickBonusTimers(G().bonusState, Fx(), dt); }
+
+// ---- input and render device ----------------------------------------------------------------
+
+void ResetInput() { input = InputRecord{}; }
+int CreateInputDevices(InputDevices& devices) { return CreateInputDevices(input, devices); }
+int PollInput(float now) { return PollInput(input, now); }
+bool LeftClick(float delay) { return LeftClick(input, delay); }
+bool RightClick(float delay) { return RightClick(input, delay); }
+bool KeyPressed(std::uint8_t key, float delay) { return KeyPressed(input, key, delay); }
+
+void ResetRenderDevice() { ResetRenderDevice(renderDevice); }
+DeviceCreation CreateRenderDevice(Window& window) { return CreateRenderDevice(renderDevice, window); }
+Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick) { return DeviceUpkeep(renderDevice, window, previousTick); }
 
 }  // namespace bw

@@ -2,67 +2,64 @@
 
 namespace bw {
 
-
-void ResetInput() { input = InputRecord{}; }
-
-int CreateInputDevices(InputDevices& devices) {
-    input.devices = &devices;
+int CreateInputDevices(InputRecord& r, InputDevices& devices) {
+    r.devices = &devices;
     if (!devices.CreateMouse()) return -1;
-    input.mousePresent = true;
+    r.mousePresent = true;
     if (!devices.CreateKeyboard()) return -1;
-    input.keyboardPresent = true;
+    r.keyboardPresent = true;
     return 0;
 }
 
-int PollInput(float now) {
-    InputDevices* d = input.devices;
+int PollInput(InputRecord& r, float now) {
+    InputDevices* d = r.devices;
     if (!d) return -1;
-    if (input.keyboardPresent && !d->ReadKeyboard(input.keyState)) {
-        if (d->AcquireKeyboard()) input.keyboardPresent = true;
+    if (r.keyboardPresent && !d->ReadKeyboard(r.keyState)) {
+        if (d->AcquireKeyboard()) r.keyboardPresent = true;
         return -1;
     }
-    if (input.mousePresent) {
+    if (r.mousePresent) {
         MouseState m;
         if (!d->ReadMouse(m)) {
-            input.mouseReacquired = true;
+            r.mouseReacquired = true;
             d->AcquireMouse();
             return -1;
         }
-        input.moveX = static_cast<float>(m.x - input.lastX) * input.sensitivity;
-        input.moveY = static_cast<float>(m.y - input.lastY) * input.sensitivity;
-        if (input.mouseReacquired) {
-            input.moveX = input.moveY = 0;
-            input.mouseReacquired = false;
+        r.moveX = static_cast<float>(m.x - r.lastX) * r.sensitivity;
+        r.moveY = static_cast<float>(m.y - r.lastY) * r.sensitivity;
+        if (r.mouseReacquired) {
+            r.moveX = r.moveY = 0;
+            r.mouseReacquired = false;
         }
-        input.lastX = m.x;
-        input.lastY = m.y;
-        input.lastZ = m.z;
-        for (int b = 0; b < 3; ++b) input.buttonDown[b] = (m.buttons[static_cast<std::size_t>(b)] & 0x80) != 0;
+        r.lastX = m.x;
+        r.lastY = m.y;
+        r.lastZ = m.z;
+        for (int b = 0; b < 3; ++b) r.buttonDown[b] = (m.buttons[static_cast<std::size_t>(b)] & 0x80) != 0;
         // A click's delay counts from the poll after the click.
         for (int b = 0; b < 3; ++b)
-            if (input.repeatDelay[b] > 0.001f) {
-                input.nextTime[b] = input.clock + input.repeatDelay[b];
-                input.repeatDelay[b] = 0.001f;
+            if (r.repeatDelay[b] > 0.001f) {
+                r.nextTime[b] = r.clock + r.repeatDelay[b];
+                r.repeatDelay[b] = 0.001f;
             }
     }
-    input.clock = now;
+    r.clock = now;
     return 0;
 }
 
 namespace {
-bool Click(int b, float delay) {
-    if (!input.mousePresent || !input.buttonDown[b] || input.clock < input.nextTime[b]) return false;
-    if (delay > 0.001f) input.repeatDelay[b] = delay;
+bool Click(InputRecord& r, int b, float delay) {
+    if (!r.mousePresent || !r.buttonDown[b] || r.clock < r.nextTime[b]) return false;
+    if (delay > 0.001f) r.repeatDelay[b] = delay;
     return true;
 }
 }  // namespace
 
-bool LeftClick(float delay) { return Click(0, delay); }
-bool RightClick(float delay) { return Click(1, delay); }
+bool LeftClick(InputRecord& r, float delay) { return Click(r, 0, delay); }
+bool RightClick(InputRecord& r, float delay) { return Click(r, 1, delay); }
 
-bool KeyPressed(std::uint8_t key, float delay) {
-    if (!input.keyboardPresent || !(input.keyState[key] & 0x80) || input.clock < input.keyNextTime[key]) return false;
-    input.keyNextTime[key] = input.clock + delay;
+bool KeyPressed(InputRecord& r, std::uint8_t key, float delay) {
+    if (!r.keyboardPresent || !(r.keyState[key] & 0x80) || r.clock < r.keyNextTime[key]) return false;
+    r.keyNextTime[key] = r.clock + delay;
     return true;
 }
 

@@ -1,6 +1,5 @@
 // The input record: mouse and keyboard read once per frame, and the click and key queries with
-// repeat delays that the game flow and the GUI use. One global record (`input`), reset by tests
-// with ResetInput.
+// repeat delays that the game flow and the GUI use. Each game holds its own record.
 #pragma once
 
 #include <array>
@@ -26,22 +25,27 @@ struct InputRecord {
     KeyboardState keyState{};
 };
 
-extern InputRecord &input;
-
-// Puts the record back to its state at start-up (no devices).
-void ResetInput();
 // Sets up the mouse, then the keyboard, on devices; stops at the first failure, leaving what was
 // made so far. Returns 0, or −1 (E_FAIL style) when a device could not be made.
-int CreateInputDevices(InputDevices& devices);
+int CreateInputDevices(InputRecord& record, InputDevices& devices);
 // Reads both devices (now in seconds). A failed read re-acquires that device and ends the poll
 // early, leaving the clock unchanged. Returns 0, or −1 when a read failed.
-int PollInput(float now);
+int PollInput(InputRecord& record, float now);
 // True when the button is down, the clock is past its next time and a mouse is present; a delay
 // above 0.001 s then holds further clicks back from the next poll on.
-bool LeftClick(float delay);
-bool RightClick(float delay);
+bool LeftClick(InputRecord& record, float delay);
+bool RightClick(InputRecord& record, float delay);
 // True when the keyboard is present, the key is down and the clock is past its next time, which
 // then becomes clock + delay (0 reports the key on every poll while held).
+bool KeyPressed(InputRecord& record, std::uint8_t key, float delay);
+
+// TRANSITIONAL: the one game's record and the same operations on it.
+extern InputRecord &input;
+void ResetInput();
+int CreateInputDevices(InputDevices& devices);
+int PollInput(float now);
+bool LeftClick(float delay);
+bool RightClick(float delay);
 bool KeyPressed(std::uint8_t key, float delay);
 
 }  // namespace bw

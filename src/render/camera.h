@@ -20,7 +20,7 @@ struct Camera {
     Vec3 homeTarget{};
 };
 
-// The camera of the game view.
+// TRANSITIONAL: the one game's camera.
 extern Camera &camera;
 
 // The standard views: the front-end menu's (its window frame rests a little below the centre)

@@ -7,11 +7,12 @@
 namespace bw {
 
 
-void ResetRenderDevice() {
-    renderDevice.stillShadowTarget.reset();
-    renderDevice.renderTarget.reset();
-    renderDevice.device.reset();
-    renderDevice = RenderDeviceState{};
+void ResetRenderDevice(RenderDeviceState& state) {
+    // The targets are the device's: they go before it.
+    state.stillShadowTarget.reset();
+    state.renderTarget.reset();
+    state.device.reset();
+    state = RenderDeviceState{};
 }
 
 PresentParameters BuildPresentParameters(const VideoMode& mode, const Window& window) {
@@ -67,8 +68,7 @@ bool MakeRenderTargets(RenderDeviceState& r, Device& d) {
 
 }  // namespace
 
-DeviceCreation CreateRenderDevice(Window& window) {
-    RenderDeviceState& r = renderDevice;
+DeviceCreation CreateRenderDevice(RenderDeviceState& r, Window& window) {
     r.params = BuildPresentParameters(r.settings, window);
     r.device = window.CreateDevice(r.params);
     if (!r.device) return DeviceCreation::NoDevice;
@@ -78,8 +78,7 @@ DeviceCreation CreateRenderDevice(Window& window) {
     return DeviceCreation::Ok;
 }
 
-Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick) {
-    RenderDeviceState& r = renderDevice;
+Upkeep DeviceUpkeep(RenderDeviceState& r, Window& window, std::uint32_t* previousTick) {
     if (!r.device) return Upkeep::EndFrameFailed;
     Device& d = *r.device;
     if (r.modeChangeRequested) {

@@ -1,7 +1,6 @@
 // The render device of the game: present parameters from the video settings, creation with the
 // render-to-texture target, the fixed states and lights, and the upkeep every frame runs first
-// (mode changes, a lost device, resets and their failure count). One global state
-// (`renderDevice`), reset by tests with ResetRenderDevice.
+// (mode changes, a lost device, resets and their failure count). Each game holds its own state.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +28,9 @@ struct DeviceObjectHooks {
     std::function<void()> release;
     std::function<bool(Device&)> recreate;
 };
+
+enum class DeviceCreation { Ok, NoDevice, NoRenderTarget };
+enum class Upkeep { Continue, EndFrame, EndFrameFailed };
 
 struct RenderDeviceState {
     VideoMode settings;  // the configured mode (the settings file's values)
@@ -58,10 +60,14 @@ struct RenderDeviceState {
     std::function<void(Device&)> afterReset;
 };
 
-extern RenderDeviceState &renderDevice;
+// Drops the device, its targets and every registered hook: the state of program start.
+void ResetRenderDevice(RenderDeviceState& state);
 
-// Drops the device and every registered hook (tests).
+// TRANSITIONAL: the one game's render device and the same operations on it.
+extern RenderDeviceState &renderDevice;
 void ResetRenderDevice();
+DeviceCreation CreateRenderDevice(Window& window);
+Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick);
 
 constexpr int kRenderTargetWidth = 1024, kRenderTargetHeight = 512;
 
@@ -73,16 +79,14 @@ PresentParameters BuildPresentParameters(const VideoMode& mode, const Window& wi
 // the Options offer only those.
 bool ResolutionFitsScreen(int width, int height, const Window& window);
 
-enum class DeviceCreation { Ok, NoDevice, NoRenderTarget };
-// Creates the device for window, publishes it, makes the render target and sets the fixed states.
-DeviceCreation CreateRenderDevice(Window& window);
+// Creates the device for window into state, makes the render target and sets the fixed states.
+DeviceCreation CreateRenderDevice(RenderDeviceState& state, Window& window);
 
 // The render states and the two lights that hold for the whole run (at creation and after resets).
 void SetFixedStates(Device& device);
 
-enum class Upkeep { Continue, EndFrame, EndFrameFailed };
-// Keeps the device usable; the first thing each frame does. `now` is the tick counter; the
-// function sets *previousTick to now − 1 after a successful reset.
-Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick);
+// Keeps the device of state usable; the first thing each frame does. Sets *previousTick to the
+// tick counter − 1 after a successful reset.
+Upkeep DeviceUpkeep(RenderDeviceState& state, Window& window, std::uint32_t* previousTick);
 
 }  // namespace bw

@@ -25,6 +25,7 @@
 #include "gui/menu_commands.h"
 #include "platform/null_system.h"
 #include "settings/settings.h"
+#include "app/game.h"
 #include "game_run.h"
 
 namespace bw {
@@ -126,6 +127,7 @@ int Main() {
     ManualClock clock{1000};
     ScopedClock scopedClock{clock};
     ScriptedGame game{clock};
+    Game& gm = game.game();
     game.statisticsUrl = "https://example.org/brinewick/statistics";
     int presents = 0, draws = 0;
     std::vector<std::shared_ptr<const NullDevice::Life>> deviceLives;
@@ -138,40 +140,40 @@ int Main() {
             w.PostQuit(3);
             return;
         }
-        if (!r.started && gameFlow.state == GameState::Window && CurrentFormName() == "MainMenu" && AtRest()) {
-            r.started = RunButtonCommand(gui, nullptr, "Start", Mat4::Identity());
+        if (!r.started && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
+            r.started = RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity());
             return;
         }
-        if (r.started && !r.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
-            r.levelClicked = ClickAt(worldMap.startPlacement);
+        if (r.started && !r.levelClicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
+            r.levelClicked = ClickAt(gm, gm.worldMap.startPlacement);
             return;
         }
-        if (r.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.tutorialShown &&
-            worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0) {
-            ClickAt(TutorialOkPlacement());
+        if (r.levelClicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.tutorialShown &&
+            gm.worldMap.tutorialOffset <= 0 && gm.worldMap.zoomSpeed > 0) {
+            ClickAt(gm, TutorialOkPlacement(gm.worldMap));
             return;
         }
-        if (gameFlow.state == GameState::Playing) {
+        if (gm.gameFlow.state == GameState::Playing) {
             r.played = true;
             ++r.playingFrames;
-            gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
-            AutoPlayerStep(player, ballField, 0.02f);
+            gm.gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
+            AutoPlayerStep(player, gm.ballField, 0.02f);
             int played = 0;
             for (SourceId id = 1; id < 4096; ++id)
                 if (const auto* s = audio.FindSource(id); s && s->plays > 0) ++played;
             r.sourcesPlayed = std::max(r.sourcesPlayed, played);
         }
-        if (gameFlow.state == GameState::Window && CurrentFormName() == "LostLife" && AtRest()) {
+        if (gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "LostLife" && AtRest(gm)) {
             ++r.livesLost;
             w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
         }
         // The statistics: Escape starts their count-up, as Continue would, and leads back to the map.
-        if (!r.won && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
+        if (!r.won && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Statistics" && AtRest(gm)) {
             r.won = true;
             w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
             return;
         }
-        if (r.won && !r.backOnMap && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+        if (r.won && !r.backOnMap && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
             r.backOnMap = true;
             w.PostQuit(0);
         }
