@@ -6,9 +6,11 @@
 // when a level is won and when a life is lost.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/entry.h"
@@ -792,6 +794,162 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
         EXPECT_EQ(game.scripted->lastDeviceLife->live, 0) << c.what;
         EXPECT_EQ(ResourceDevice(), nullptr) << c.what;
         EXPECT_EQ(CachedModelCount() + CachedTextureCount(), 0) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+// A game the test steps one frame at a time, as the message loop would, on a scripted window
+// and a null device of its own and on a timeline of its own on the shared manual clock: several
+// of them live side by side in one process.
+class SteppedGame : public CDemoApp {
+public:
+    SteppedGame(ManualClock& clock, std::uint32_t start) : clock_(clock), now_(start) { sleepInFullscreen = false; }
+    SteppedGame(const SteppedGame&) = delete;
+    SteppedGame& operator=(const SteppedGame&) = delete;
+    ~SteppedGame() override {
+        if (started_) Shutdown();
+    }
+    // Starts the game for the player as Run does, up to its first frame; false when it cannot.
+    bool Start(const PlayerRecord& profile) {
+        player = profile;
+        clock_.Set(now_);
+        WindowDesc desc;
+        desc.caption = "Brinewick";
+        desc.width = player.options.width;
+        desc.height = player.options.height;
+        auto w = std::make_unique<ScriptedWindow>(desc);
+        scripted = w.get();
+        window_ = std::move(w);
+        started_ = true;
+        active = Initialise() >= 0;
+        now_ = clock_.Ticks();
+        return active;
+    }
+    // One pass of the loop ms after the last one on this game's timeline.
+    void Step(std::uint32_t ms) {
+        now_ += ms;
+        clock_.Set(now_);
+        PreFrame();
+        ApplyView();
+        Frame();
+        now_ = clock_.Ticks();  // the frame may have slept
+    }
+    ScriptedWindow* scripted = nullptr;  // owned by the game
+
+private:
+    ManualClock& clock_;
+    std::uint32_t now_;
+    bool started_ = false;
+};
+
+// Plays game as a person might: Start in the main menu, the map's Start button and the
+// tutorial's OK, then in the level the aim sweeps across and the button is held down every
+// `every` frames (a click resumes the paused level, the next ones fire).
+struct Player {
+    int every = 7;
+    float sweep = 0.05f;
+    bool started = false, clicked = false;
+    int frame = 0;
+    void Act(SteppedGame& a) {
+        Game& g = a.game();
+        ScriptedWindow& w = *a.scripted;
+        ++frame;
+        w.input.mouse.buttons[0] = 0;
+        if (!started && g.gameFlow.state == GameState::Window && CurrentFormName(g) == "MainMenu" && AtRest(g)) {
+            started = RunButtonCommand(g.gui, nullptr, "Start", Mat4::Identity());
+        } else if (started && !clicked && g.gameFlow.state == GameState::WorldMap && g.worldMap.zoom >= 1) {
+            clicked = ClickAt(g, g.worldMap.startPlacement);
+        } else if (clicked && g.worldMap.tutorialShown && g.worldMap.tutorialOffset <= 0 && g.worldMap.zoomSpeed > 0) {
+            ClickAt(g, TutorialOkPlacement(g.worldMap));
+        } else if (g.gameFlow.state == GameState::Playing) {
+            w.cursorX = 400 + static_cast<int>(300 * std::sin(sweep * static_cast<float>(frame)));
+            w.cursorY = 320;
+            if (frame % every == 0) w.input.mouse.buttons[0] = 0x80;
+        } else if (g.gameFlow.state == GameState::Window && AtRest(g) &&
+                   (CurrentFormName(g) == "LostLife" || CurrentFormName(g) == "Statistics")) {
+            a.scripted->events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
+        }
+    }
+};
+
+// What a frame left of a game: its state, score and generator, and where every ball is.
+struct Sample {
+    int state = 0;
+    std::int32_t score = 0;
+    std::uint32_t random = 0;
+    std::vector<float> balls;  // per train, pusher first: pos and colour; then the shots' z
+    friend bool operator==(const Sample&, const Sample&) = default;
+};
+
+Sample Take(const Game& g) {
+    Sample s{static_cast<int>(g.gameFlow.state), g.scoring.score, g.random.State(), {}};
+    for (int i = 0; i < g.ballField.trainCount; ++i)
+        for (const Ball* b = g.ballField.trains[static_cast<std::size_t>(i)].get(); b; b = b->next) {
+            s.balls.push_back(b->pos);
+            s.balls.push_back(static_cast<float>(b->colour));
+        }
+    for (const Ball* shot : g.ballField.flying) s.balls.push_back(shot->worldPos.z);
+    return s;
+}
+
+// Two games in one process do not reach into each other: a seeded game played alone, then
+// again with a second game (another player, another timeline, its own frames) stepped between
+// each of its frames, leaves the same trace frame by frame: state, score, generator, balls.
+TEST(WholeGame, TwoGamesSideBySidePlayIndependently) {
+    TempFolder user;
+    user.Write("Settings.xml", kPlayerAtTheStart);
+    GameRunScope scope;
+    SetDataFolder(GeneratedData());
+    ASSERT_TRUE(OpenSettings(user.path()));
+    PlayerRecord profile;
+    LoadProfile(FindProfile("ANNA"), profile);
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    constexpr int kFrames = 50 * 40;  // forty seconds at 50 frames a second
+
+    const auto play = [&](bool withSecond) {
+        std::vector<Sample> trace;
+        SteppedGame seeded(clock, 5000);
+        std::optional<SteppedGame> other;
+        if (withSecond) {
+            other.emplace(clock, 777777);
+            EXPECT_TRUE(other->Start(profile));
+        }
+        if (!seeded.Start(profile)) return trace;
+        seeded.game().random.Seed(12345);
+        Player one, two{3, 0.11f};
+        for (int f = 0; f < kFrames; ++f) {
+            one.Act(seeded);
+            seeded.Step(20);
+            trace.push_back(Take(seeded.game()));
+            if (other) {
+                two.Act(*other);
+                other->Step(17);
+            }
+        }
+        if (other) {
+            EXPECT_EQ(other->game().gameFlow.state, GameState::Playing) << "the second game plays a level too";
+        }
+        return trace;
+    };
+    const std::vector<Sample> alone = play(false);
+    ASSERT_EQ(alone.size(), static_cast<std::size_t>(kFrames));
+    EXPECT_EQ(alone.back().state, static_cast<int>(GameState::Playing)) << "the level is played";
+    EXPECT_GT(alone.back().score, 0) << "points were made";
+    EXPECT_FALSE(alone.back().balls.empty());
+    const std::vector<Sample> beside = play(true);
+    ASSERT_EQ(beside.size(), alone.size());
+    for (std::size_t f = 0; f < alone.size(); ++f) {
+        if (beside[f] == alone[f]) continue;
+        ADD_FAILURE() << "frame " << f << ": state " << beside[f].state << " / " << alone[f].state << ", score "
+                      << beside[f].score << " / " << alone[f].score << ", generator " << beside[f].random << " / "
+                      << alone[f].random;
+        break;
     }
 }
 
