@@ -79,14 +79,14 @@ void CDemoApp::WindowProc(const WindowEvent& e) {
     }
 }
 
-void CDemoApp::DrawLoading() {
-    startup.bar.progress = loadingProgress;
+void CDemoApp::DrawLoading() const {
     if (game_->renderDevice.device) DrawStartupFrame(*game_->renderDevice.device, startup);
 }
 
 void CDemoApp::Step(const char* name, int progressAdded) {
     startupSteps.emplace_back(name);
     loadingProgress += progressAdded;
+    startup.bar.progress = loadingProgress;
     DrawLoading();
 }
 

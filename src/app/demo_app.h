@@ -70,7 +70,7 @@ public:
 
 private:
     void Step(const char* name, int progressAdded);
-    void DrawLoading();
+    void DrawLoading() const;
     std::unique_ptr<Game> game_;
 };
 

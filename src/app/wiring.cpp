@@ -43,8 +43,9 @@ Texture* CausticsTexture(int frame) {
     return GetTexture(name);
 }
 
-// A level's loading screen over the scene on screen (none before the first scene is built).
-void DrawLevelLoading(Game& g, int progress) {
+// A level's loading screen over the scene on screen (none before the first scene is built): the
+// bar is made on first use and shows progress.
+void ShowLevelLoading(Game& g, int progress) {
     FrameState& s = g.frameState;
     if (!g.renderDevice.device || !g.gameFlow.currentScene) return;
     if (!s.levelLoadingBarMade) s.levelLoadingBarMade = CreateProgressBar(s.levelLoadingBar, {0, 200, -200});
@@ -178,7 +179,7 @@ void ConnectModules(CDemoApp& app) {
     ConnectMap(game);
     if (!app.guiKey) app.guiKey = [g](std::uint32_t key) { GuiKey(g->gui, key); };
     ConnectDeveloperKeys(game, app.developerKeys);
-    game.levelLoadingDisplay.draw = [g](int progress) { DrawLevelLoading(*g, progress); };
+    game.levelLoadingDisplay.draw = [g](int progress) { ShowLevelLoading(*g, progress); };
     game.levelLoadingHooks.setUpProps = [g](LevelScene& scene) { SetUpLevelProps(scene, g->levelPropsState); };
     game.levelLoadingHooks.createFish = [g](const FishEntry& entry, int env) {
         if (entry.inBubble) return;  // those ride in bubbles on the trains' balls
