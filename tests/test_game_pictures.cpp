@@ -13,6 +13,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/world_map.h"
 #include "gl_picture.h"
@@ -206,7 +207,7 @@ TEST_F(GamePictures, MenusShowWholeOverTheLevelWithTheSameGlassOnEveryForm) {
                     Mat4 viewInverse;
                     ASSERT_TRUE(MatrixInverse(camera.view, &viewInverse));
                     const Vec3 at = TransformCoord(worldMap.startPlacement.Row(3), viewInverse);
-                    EXPECT_TRUE(GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the Start button";
+                    EXPECT_TRUE(GuiClick(GuiOf(TransitionalGame()), PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the Start button";
                     step = Step::Level;
                 }
                 break;
@@ -233,14 +234,14 @@ TEST_F(GamePictures, MenusShowWholeOverTheLevelWithTheSameGlassOnEveryForm) {
         const bool resting = gameFlow.state == GameState::Window && AtRest();
         if (step == Step::MainMenu && resting && CurrentFormName() == "MainMenu") {
             mainGlass = MeanColour(pixels, GlassPoints({"MainMenu", "Options"}));
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity()));
             step = Step::Options;
         } else if (step == Step::Options && resting && CurrentFormName() == "Options") {
             optionsGlass = MeanColour(pixels, GlassPoints({"MainMenu", "Options"}));
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "OK", Mat4::Identity()));
             step = Step::MainAgain;
         } else if (step == Step::MainAgain && resting && CurrentFormName() == "MainMenu") {
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity())) << "Play";
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity())) << "Play";
             step = Step::Map;
         } else if (step == Step::IngameMenu && resting && CurrentFormName() == "IngameMenu") {
             overLevel.glassy = glassShare(pixels);

@@ -97,7 +97,7 @@ struct Gui {
     int currentForm = 0;
 };
 
-// The one widget tree of the game.
+// TRANSITIONAL: the one game's widget tree.
 extern Gui &gui;
 
 // Empties g (releasing its labels' buffers).
