@@ -66,14 +66,15 @@ TEST_F(PointerTest, ClickRunsTheButtonLocksAndPlaysAClickSound) {
     EXPECT_FALSE(guiPointer.clickLock);
     EXPECT_EQ(sounds.entries.size(), before);
 
+    // The sound is one draw of the game's own generator.
+    game.random.Seed(11);
+    RandomGenerator expected(11);
     ASSERT_TRUE(GuiClick(ui, RayAt(-300, 0)));  // "Plain": OnClick opens Quit
     EXPECT_EQ(Current().name, "Quit");
     EXPECT_TRUE(guiPointer.clickLock);
     ASSERT_EQ(sounds.entries.size(), before + 1);
-    const std::string& click = sounds.entries.back().file;
-    EXPECT_TRUE(click == "Sound\\Button_Click_01.ogg" || click == "Sound\\Button_Click_02.ogg" ||
-                click == "Sound\\Button_Click_03.ogg" || click == "Sound\\Button_Click_04.ogg")
-        << click;
+    EXPECT_EQ(sounds.entries.back().file, "Sound\\Button_Click_0" + std::to_string(1 + expected.Next() % 4) + ".ogg");
+    EXPECT_EQ(game.random.State(), expected.State());
 
     // The four click sounds come up with about equal chance.
     std::map<std::string, int> seen;
