@@ -155,7 +155,7 @@ protected:
         guiWindow.switching = false;
         for (int i = 0; i < 600 && guiWindow.phase != WindowPhase::AtRest; ++i) UpdateGuiWindow(ui, 1.0f / 60);
         ASSERT_EQ(guiWindow.phase, WindowPhase::AtRest);
-        DrawGui(gui, guiWindow, device);  // places the buttons
+        PlaceButtons(gui, guiWindow);
     }
     bool Run(const char* button) { return RunButtonCommand(ui, nullptr, button, Mat4::Identity()); }
     Form& Current() { return gui.forms[static_cast<std::size_t>(gui.currentForm)]; }

@@ -157,15 +157,24 @@ TEST_F(GuiWindowTest, FrameAndButtonsAreReadAsModelsAndCaptionsShowInTheirColour
     EXPECT_EQ(recording.GetRenderState(RenderState::AlphaBlendEnable), 0u);
 }
 
-TEST_F(GuiWindowTest, DrawingEasesButtonsTowardTheirTargetScale) {
+TEST_F(GuiWindowTest, PlacingEasesButtonsTowardTheirTargetScaleAndDrawingLeavesThem) {
     OpenAtRest("MainMenu");
     Button& b = Current().buttons[0];
     b.targetScale = 0.86f;
     const float before = b.currentScale;
-    DrawGui(gui, guiWindow, device);
-    EXPECT_NEAR(b.currentScale, before + (0.86f - before) * 0.05f, 1e-6f);
+    PlaceButtons(gui, guiWindow);
+    const float eased = before + (0.86f - before) * 0.05f;
+    EXPECT_NEAR(b.currentScale, eased, 1e-6f);
     EXPECT_NEAR(b.world.m[3][1], b.y + guiWindow.windowPos.y, 1e-3f);
     EXPECT_NEAR(b.world.m[0][0], b.currentScale, 1e-6f);
+    const Mat4 placed = b.world;
+    DrawGui(gui, guiWindow, device);
+    EXPECT_EQ(b.currentScale, eased);
+    EXPECT_EQ(b.world, placed);
+    // While the frame turns the buttons are hidden and stay as they were.
+    guiWindow.switching = true;
+    PlaceButtons(gui, guiWindow);
+    EXPECT_EQ(b.currentScale, eased);
 }
 
 TEST_F(GuiWindowTest, WithoutTheWindowModelNothingIsDrawn) {

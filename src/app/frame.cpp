@@ -412,7 +412,10 @@ int GameFrame(CDemoApp& app) {
     if (menus) {
         ResetBallMaterial(&device);
         UpdateGuiWindow(GuiOf(TransitionalGame()), dt);
-        if (!(f.state == GameState::WorldMap && worldMap.covering)) DrawGui(gui, guiWindow, device);
+        if (!(f.state == GameState::WorldMap && worldMap.covering)) {
+            PlaceButtons(gui, guiWindow);
+            DrawGui(gui, guiWindow, device);
+        }
     }
     // 31.
     if (worldMap.active) {

@@ -130,5 +130,6 @@ TextObject* FindLoginEditLabel(Gui& g);
 Form* FindForm(Gui& g, std::string_view name);
 // The form on show; nullptr when currentForm names none. Valid while g.forms is unchanged.
 Form* CurrentForm(Gui& g);
+const Form* CurrentForm(const Gui& g);
 
 }  // namespace bw

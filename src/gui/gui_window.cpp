@@ -189,14 +189,18 @@ void UpdateGuiWindow(const GuiContext& ui, float dt) {
     if (w.phase == WindowPhase::Tally) UpdateStatisticsTally(ui, dt);
 }
 
-void DrawButton(Button& button, const Vec3& windowPos, Device& device) {
-    button.currentScale += (button.targetScale - button.currentScale) * 0.05f;
-    button.world = MatrixScaling(button.currentScale, button.currentScale, button.currentScale) *
-                   MatrixTranslation(button.x + windowPos.x, button.y + windowPos.y, button.z + windowPos.z);
-    DrawModel(device, button.world, button.model, 0, false);
+void PlaceButtons(Gui& g, const GuiWindow& w) {
+    Form* form = CurrentForm(g);
+    if (!w.windowModel || !form || w.switching) return;
+    const Vec3& p = w.windowPos;
+    for (Button& b : form->buttons) {
+        b.currentScale += (b.targetScale - b.currentScale) * 0.05f;
+        b.world = MatrixScaling(b.currentScale, b.currentScale, b.currentScale) *
+                  MatrixTranslation(b.x + p.x, b.y + p.y, b.z + p.z);
+    }
 }
 
-void DrawGui(Gui& g, const GuiWindow& w, Device& device) {
+void DrawGui(const Gui& g, const GuiWindow& w, Device& device) {
     device.SetTexture(0, w.windowTexture);
     if (!w.windowModel) return;
     // The particles and texts drawn before leave their own vertex format set; read with it, the
@@ -218,8 +222,8 @@ void DrawGui(Gui& g, const GuiWindow& w, Device& device) {
     // frame, depth-tested only against each other.
     device.Clear(ClearFlags::ZBuffer, 0, 1);
     device.Apply(DrawState{}.ColourOp(0, TextureOp::SelectArg1));
-    if (Form* form = CurrentForm(g); form && !w.switching) {
-        for (Button& b : form->buttons) DrawButton(b, w.windowPos, device);
+    if (const Form* form = CurrentForm(g); form && !w.switching) {
+        for (const Button& b : form->buttons) DrawModel(device, b.world, b.model, 0, false);
         // Captions are drawn in their own colours over their buttons: the text drawing tints the
         // glyphs and does not test depth, so a caption is never hidden inside its button.
         for (const TextObject& label : form->labels)

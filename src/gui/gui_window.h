@@ -69,13 +69,16 @@ void HideWindow(const GuiContext& ui);
 void UpdateGuiWindow(const GuiContext& ui, float dt);
 // The rest height of a menu frame now: kWindowRestY in the front end, else kLevelWindowRestY.
 float WindowRestY(const GuiWindow& w);
-// Draws the frame and, unless a form change is turning it, the buttons and labels of the current
-// form, over whatever was drawn before (the GUI is depth-tested only against itself), with the
-// faces toward the viewer only, so its glass looks the same whichever way the frame is turned.
-// Nothing without the window model. The buttons keep the scale and matrix they are drawn with.
-void DrawGui(Gui& g, const GuiWindow& w, Device& device);
-// Eases button's scale toward its target, stores its world matrix and draws it.
-void DrawButton(Button& button, const Vec3& windowPos, Device& device);
+// Right before DrawGui, under the same conditions: eases every button of the current form toward
+// its target scale and places it on the frame (the world matrix it is drawn with and the
+// pointer tests against). Nothing without the window model or while a form change is turning
+// the frame (the buttons are not shown then).
+void PlaceButtons(Gui& g, const GuiWindow& w);
+// Draws the frame and, unless a form change is turning it, the buttons (where PlaceButtons put
+// them) and labels of the current form, over whatever was drawn before (the GUI is depth-tested
+// only against itself), with the faces toward the viewer only, so its glass looks the same
+// whichever way the frame is turned. Nothing without the window model.
+void DrawGui(const Gui& g, const GuiWindow& w, Device& device);
 
 // A key-down with its virtual-key code: Escape (in-game menu, closing it, or pressing the form's
 // way back: its Back button, else Cancel, else an information panel's OK, run as a click on it
