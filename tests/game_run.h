@@ -45,7 +45,7 @@ inline bool ClickAt(Game& game, const Mat4& placement) {
     Mat4 viewInverse;
     if (!MatrixInverse(view.view, &viewInverse)) return false;
     const Vec3 at = TransformCoord(placement.Row(3), viewInverse);
-    return GuiClick(game.gui, PointerRay{view.eye, Normalize(at - view.eye)});
+    return GuiClick(GuiOf(game), PointerRay{view.eye, Normalize(at - view.eye)});
 }
 
 // Puts the process's services a run of GameMain uses (settings, caches) back to program start

@@ -218,20 +218,19 @@ TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
         {1920, 1080, {"1024x768", "1280x720", "1280x800", "1280x960", "800x600"}, {"1280x960", "1280x800"}},
     };
     for (const Case& c : cases) {
-        ResetMenuOptions();
         std::vector<std::string> right, left;
         CDemoApp game;
         Game& g = game.game();
         auto shown = [&g] { return std::to_string(g.menuOptions.optWidth) + "x" + std::to_string(g.menuOptions.optHeight); };
         game.gameFrame = [&](CDemoApp&) {
             if (!right.empty()) return 0;
-            RunCommand(g.gui, "MainMenu.Options", "Options");
+            RunCommand(GuiOf(g), "MainMenu.Options", "Options");
             for (std::size_t i = 0; i < c.right.size(); ++i) {
-                RunCommand(g.gui, "Options.ResRight", "");
+                RunCommand(GuiOf(g), "Options.ResRight", "");
                 right.push_back(shown());
             }
             for (std::size_t i = 0; i < c.left.size(); ++i) {
-                RunCommand(g.gui, "Options.ResLeft", "");
+                RunCommand(GuiOf(g), "Options.ResLeft", "");
                 left.push_back(shown());
             }
             return 0;

@@ -161,7 +161,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             EXPECT_NEAR(gm.camera.eye.y, 400, 1);
             EXPECT_NEAR(gm.camera.eye.z, -400, 1);
             EXPECT_NEAR(gm.camera.target.z, 100, 1);
-            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Player", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Player", Mat4::Identity()));
             p.playerChanged = true;
             return;
         }
@@ -172,7 +172,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         if (p.backFromLogin && !p.started && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
             p.profileAfterBack = Settings().currentProfile;
-            ASSERT_TRUE(RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Start", Mat4::Identity()));
             EXPECT_EQ(gm.gameFlow.state, GameState::WorldMap);
             p.started = true;
             return;
@@ -310,27 +310,27 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         if (p.escaped && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "IngameMenu" && AtRest(gm)) {
             if (!p.continued) {
-                EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Continue", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Continue", Mat4::Identity()));
                 p.continued = true;
                 return;
             }
             if (!p.restarted) {
                 p.livesBeforeRestart = g.player.lives;
                 p.lostBeforeRestart = p.livesLost;
-                EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Restart", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Restart", Mat4::Identity()));
                 p.restarted = true;
                 return;
             }
             switch (++p.menuVisits) {
-                case 1: EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Options", Mat4::Identity())); break;
+                case 1: EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Options", Mat4::Identity())); break;
                 case 2:
                     p.formAfterOptionsEscape = CurrentFormName(gm);
-                    EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Options", Mat4::Identity()));
+                    EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Options", Mat4::Identity()));
                     break;
-                case 3: EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Quit", Mat4::Identity())); break;
+                case 3: EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Quit", Mat4::Identity())); break;
                 default:
                     p.formAfterQuitEscape = CurrentFormName(gm);
-                    EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Quit", Mat4::Identity()));
+                    EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Quit", Mat4::Identity()));
                     break;
             }
             return;
@@ -341,12 +341,12 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             return;
         }
         if (!p.optionsSaved && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Options" && AtRest(gm)) {
-            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "MusicLeft", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "MusicLeft", Mat4::Identity()));
             if (p.menuVisits == 1) {
                 PressKey(w, VirtualKey::Escape);  // as Cancel: nothing is kept
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "OK", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "OK", Mat4::Identity()));
             p.optionsSaved = true;
             p.fileAfterOptions = ReadAll(settingsFile);
             return;
@@ -356,7 +356,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
                 PressKey(w, VirtualKey::Escape);  // as Stay
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Quit", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Quit", Mat4::Identity()));
             p.quitChosen = true;
             p.maxReachedAtQuit = gm.worldMap.maxReached;
         }
@@ -499,7 +499,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
             AutoPlayerStep(autoPlayer, gm.ballField, 0.02f);
         }
         if (!p.started && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
-            ASSERT_TRUE(RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Start", Mat4::Identity()));
             p.started = true;
             return;
         }
@@ -516,7 +516,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
         // The statistics left for the main menu, skipping their count-up.
         if (!p.statisticsOk && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "Statistics" && AtRest(gm)) {
             p.scoreWithBonuses = gm.scoring.score + gm.frameState.timeBonus + gm.levelFish.bonus + gm.frameState.tallySkillBonus;
-            EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Menu", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Menu", Mat4::Identity()));
             p.statisticsOk = true;
             return;
         }
@@ -589,7 +589,7 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
         Game& gm = g.game();
         if (firstForm.empty() && gm.gameFlow.state == GameState::Window && AtRest(gm)) firstForm = CurrentFormName(gm);
         if (!started && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
-            ASSERT_TRUE(RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Start", Mat4::Identity()));
             started = true;
         } else if (started && !clicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
             EXPECT_EQ(gm.worldMap.selected, 1);
@@ -639,7 +639,7 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
         }
         switch (step) {
             case Step::Menu:
-                if (CurrentFormName(gm) == "MainMenu" && AtRest(gm) && RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity()))
+                if (CurrentFormName(gm) == "MainMenu" && AtRest(gm) && RunButtonCommand(GuiOf(gm), nullptr, "Start", Mat4::Identity()))
                     step = Step::Map;
                 break;
             case Step::Map:
@@ -767,7 +767,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
         bool quitShown = false;
         game.script = [&](ScriptedGame& g) {
             if (quitShown && CurrentFormName(gm) == "Quit" && AtRest(gm)) {
-                EXPECT_TRUE(RunButtonCommand(gm.gui, nullptr, "Quit", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Quit", Mat4::Identity()));
                 quitShown = false;
             }
             if (g.frames == 10) {
@@ -775,7 +775,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
                 switch (c.way) {
                     case Way::MenuQuit:
                         SelectForm(gm.gui, "Quit");
-                        ShowWindow(gm.gui);
+                        ShowWindow(GuiOf(gm));
                         quitShown = true;
                         break;
                     case Way::CloseButton: g.scripted->events.push_back({WindowEventType::Close, 0, false, 0}); break;
@@ -861,7 +861,7 @@ struct Player {
         ++frame;
         w.input.mouse.buttons[0] = 0;
         if (!started && g.gameFlow.state == GameState::Window && CurrentFormName(g) == "MainMenu" && AtRest(g)) {
-            started = RunButtonCommand(g.gui, nullptr, "Start", Mat4::Identity());
+            started = RunButtonCommand(GuiOf(g), nullptr, "Start", Mat4::Identity());
         } else if (started && !clicked && g.gameFlow.state == GameState::WorldMap && g.worldMap.zoom >= 1) {
             clicked = ClickAt(g, g.worldMap.startPlacement);
         } else if (clicked && g.worldMap.tutorialShown && g.worldMap.tutorialOffset <= 0 && g.worldMap.zoomSpeed > 0) {

@@ -101,8 +101,6 @@ protected:
         before_ = CurrentFolder();
         SetCurrentFolder(data_.path());
         ResetSettings();
-        ResetMenuOptions();
-        ResetGuiPointer();
         app_.sleepInFullscreen = false;
     }
     void TearDown() override {
@@ -111,7 +109,6 @@ protected:
         ReleaseResources();
         SetResourceDevice(nullptr);
         ResetRenderDevice(app_.game().renderDevice);
-        ResetGuiPointer();
         SetCurrentFolder(before_);
         if (hadDriver_) ::setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
         else ::unsetenv("SDL_VIDEODRIVER");
@@ -133,10 +130,10 @@ protected:
     }
     // The Options as the player uses them: open, the arrows' commands, OK.
     static void ChooseInOptions(Game& g, int resolutionSteps, bool toggleFullScreen) {
-        RunCommand(g.gui, "MainMenu.Options", "Options");
-        for (int i = 0; i < resolutionSteps; ++i) RunCommand(g.gui, "Options.ResRight", "");
-        if (toggleFullScreen) RunCommand(g.gui, "Options.FSRight", "");
-        RunCommand(g.gui, "Options.OK", "MainMenu");
+        RunCommand(GuiOf(g), "MainMenu.Options", "Options");
+        for (int i = 0; i < resolutionSteps; ++i) RunCommand(GuiOf(g), "Options.ResRight", "");
+        if (toggleFullScreen) RunCommand(GuiOf(g), "Options.FSRight", "");
+        RunCommand(GuiOf(g), "Options.OK", "MainMenu");
     }
 
     CDemoApp app_;
@@ -260,7 +257,7 @@ TEST_F(RealWindowGame, AltEnterTogglesFullScreenAndAMinimiseThatDoesNotHappenLet
                 a.game().gameFlow.state = GameState::Playing;
                 a.game().guiPointer.interfaceHover.fill(false);
                 a.game().guiPointer.interfaceHover[static_cast<std::size_t>(InterfaceButton::Minimise)] = true;
-                EXPECT_TRUE(InterfaceClick(a.game().gui));
+                EXPECT_TRUE(InterfaceClick(GuiOf(a.game())));
                 EXPECT_FALSE(a.active);
                 EXPECT_TRUE(a.game().gameFlow.gamePaused);
                 step = 4;

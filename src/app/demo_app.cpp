@@ -73,7 +73,7 @@ void CDemoApp::WindowProc(const WindowEvent& e) {
         case WindowEventType::SysKeyDown:
             if (e.altHeld && e.key == VirtualKey::Menu) return;  // Alt never opens a system menu
             // Alt+Enter switches between full screen and a window, once per press.
-            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(g.gui);
+            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(GuiOf(g));
             break;
         default: CApplication::WindowProc(e); break;
     }
@@ -194,7 +194,7 @@ int CDemoApp::Initialise() {
     LoadShooter(g, g.effects);
     Step("labels and shooter", 20);
     // The 3D cursor and pointer stick, the input devices.
-    LoadPointerModels();
+    LoadPointerModels(g.guiPointer);
     CreateInputDevices(g.input, window_->Input());
     g.input.sensitivity = 0.83f;
     Step("input", 10);
@@ -245,7 +245,7 @@ int CDemoApp::Initialise() {
     for (std::string_view name : GameSoundNames()) PlaySound(name, 0);
     Step("sounds", 3);
     // The GUI and the first window: "Login" for a new player, else "MainMenu".
-    LoadWindowModels(device);
+    LoadWindowModels(GuiOf(g), device);
     if (!g.guiWindow.windowModel) return CannotStartWithout("Models\\Common\\Window.mdl");
     // Without its forms or the fonts its styles name, the menus could not be read or used.
     if (!LoadGuiDescription(g.gui) || !FindForm(g.gui, "Login") || !FindForm(g.gui, "MainMenu"))
@@ -278,7 +278,7 @@ int CDemoApp::Initialise() {
     view.up = {0, 1, 0};
     SetProjection(device, kPi / 4, 10, 1650);
     bw::ApplyView(&device, view.eye, view.target, view.up, &view.view);
-    ShowWindow(g.gui);
+    ShowWindow(GuiOf(g));
     startupSteps.emplace_back("menu view");
     return 0;
 }

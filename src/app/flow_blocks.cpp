@@ -147,7 +147,7 @@ bool WindowPendingBlock(Game& g) {
         return true;
     }
     f.state = GameState::LevelIntro;
-    ShowWindow(g.gui);
+    ShowWindow(GuiOf(g));
     return false;
 }
 

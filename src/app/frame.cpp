@@ -349,8 +349,8 @@ int GameFrame(CDemoApp& app) {
 
     // The GUI takes the pointer first; a click it uses is not a shot.
     g.frameState.clickTaken = false;
-    GuiPointerMove(g.gui, pointer);
-    if (LeftClick(g.input, 0.2f)) g.frameState.clickTaken = GuiClick(g.gui, pointer);
+    GuiPointerMove(GuiOf(g), pointer);
+    if (LeftClick(g.input, 0.2f)) g.frameState.clickTaken = GuiClick(GuiOf(g), pointer);
     SyncPlayerScore(g, app.player);  // a login loads the profile's score
 
     // Aim, fire and swap while playing.
@@ -429,7 +429,7 @@ int GameFrame(CDemoApp& app) {
         DrawFishList(device, g.levelFish.list, fishView);
     }
     if (!g.bonusTokens.Empty()) LoadBonusDrawing(g.bonusDrawing);
-    DrawBonuses(device, g.bonusDrawing, g.bonusTokens);
+    DrawBonuses(device, g.bonusDrawing, g.bonusTokens, g.ballMaterialState, g.gameFlow);
 
     // The balls move and are drawn only in play and during a slide: a pause, a window or the
     // map hides the trains.
@@ -453,8 +453,9 @@ int GameFrame(CDemoApp& app) {
     // The shooter, and over a level the HUD with its labels and the pause texts.
     const bool inLevel = f.state == GameState::LevelIntro || f.state == GameState::Playing || f.state == GameState::WindowPending;
     if (inLevel || f.state == GameState::LevelSlide) {
-        UpdateShooterDrawing(g.shooterDrawing, g.shooter);
-        DrawShooter(device, g.shooterDrawing, g.shooter, g.bonusState, g.rankIndex, g.ballField, f.state == GameState::Playing);
+        UpdateShooterDrawing(g.shooterDrawing, g.shooter, g.emitterState);
+        DrawShooter(device, g.shooterDrawing, g.shooter, g.bonusState, g.rankIndex, g.ballField, g.ballMaterialState, g.gameFlow,
+                    f.state == GameState::Playing);
     }
     if (inLevel) {
         ShowLevelQuota(app);
@@ -484,8 +485,11 @@ int GameFrame(CDemoApp& app) {
     const bool menus = f.state == GameState::Window || f.state == GameState::WorldMap;
     if (menus) {
         ResetBallMaterial(g);
-        UpdateGuiWindow(g.gui, dt);
-        if (!(f.state == GameState::WorldMap && g.worldMap.covering)) DrawGui(g.gui, device);
+        UpdateGuiWindow(GuiOf(g), dt);
+        if (!(f.state == GameState::WorldMap && g.worldMap.covering)) {
+            PlaceButtons(g.gui, g.guiWindow);
+            DrawGui(g.gui, g.guiWindow, device);
+        }
     }
 
     // The world map, its shoals startled by the pointer.
@@ -498,7 +502,7 @@ int GameFrame(CDemoApp& app) {
     // The 3D cursor of the menus.
     if (f.state == GameState::Window || f.state == GameState::WorldMap) {
         ResetBallMaterial(g);
-        AnimateCursor(dt);
+        AnimateCursor(g.guiPointer, dt);
     }
 
     device.EndScene();

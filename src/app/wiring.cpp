@@ -69,7 +69,7 @@ void ConnectMap(Game& g) {
     m.dollyCamera = [&g](float d) { DollyCamera(g, d); };
     m.showWindow = [&g] {
         SetWindowView(g, g.guiWindow.frontEnd);
-        ShowWindow(g.gui);
+        ShowWindow(GuiOf(g));
     };
     m.selectWindow = [&g](std::string_view name) { SelectForm(g.gui, name); };
     m.frontEndMode = [&g] { return g.guiWindow.frontEnd; };
@@ -117,9 +117,9 @@ void ReleaseGame(Game& g) {
     ResetEmitterState(g.emitterState);
     g.crushers = {};
     ResetGui(g.gui);
-    ResetGuiWindow();
-    ResetGuiPointer();
-    ResetMenuOptions();
+    g.guiWindow = GuiWindow{};
+    g.guiPointer = GuiPointer{};
+    g.menuOptions = MenuOptions{};
     g.guiHooks = GuiHooks{};
     g.levelLoadingDisplay.draw = nullptr;
     g.emitterState.device = nullptr;
@@ -177,7 +177,7 @@ void ConnectModules(CDemoApp& app) {
     };
 
     ConnectMap(game);
-    if (!app.guiKey) app.guiKey = [g](std::uint32_t key) { GuiKey(g->gui, key); };
+    if (!app.guiKey) app.guiKey = [g](std::uint32_t key) { GuiKey(GuiOf(*g), key); };
     ConnectDeveloperKeys(game, app.developerKeys);
     game.levelLoadingDisplay.draw = [g](int progress) { ShowLevelLoading(*g, progress); };
     game.levelLoadingHooks.setUpProps = [g](LevelScene& scene) { SetUpLevelProps(scene, g->levelPropsState); };

@@ -141,7 +141,7 @@ int Main() {
             return;
         }
         if (!r.started && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
-            r.started = RunButtonCommand(gm.gui, nullptr, "Start", Mat4::Identity());
+            r.started = RunButtonCommand(GuiOf(gm), nullptr, "Start", Mat4::Identity());
             return;
         }
         if (r.started && !r.levelClicked && gm.gameFlow.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
