@@ -215,7 +215,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             EXPECT_FALSE(gm.guiWindow.active) << "the main menu left with the map";
             p.played = true;
             gm.gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
-            if (!keysAtWork) AutoPlayerStep(autoPlayer, gm.ballField, 0.02f);
+            if (!keysAtWork) AutoPlayerStep(autoPlayer, gm, 0.02f);
         }
         // A lost life is answered with Escape, which takes the panel's one way on.
         if (gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "LostLife" && AtRest(gm)) {
@@ -496,7 +496,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
                 p.crusherShownBeforeWin += crusherDrawn;
             }
             gm.gameFlow.gamePaused = false;
-            AutoPlayerStep(autoPlayer, gm.ballField, 0.02f);
+            AutoPlayerStep(autoPlayer, gm, 0.02f);
         }
         if (!p.started && gm.gameFlow.state == GameState::Window && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
             ASSERT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Start", Mat4::Identity()));

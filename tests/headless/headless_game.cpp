@@ -157,7 +157,7 @@ int Main() {
             r.played = true;
             ++r.playingFrames;
             gm.gameFlow.gamePaused = false;  // a click would resume; the automated player aims and fires
-            AutoPlayerStep(player, gm.ballField, 0.02f);
+            AutoPlayerStep(player, gm, 0.02f);
             int played = 0;
             for (SourceId id = 1; id < 4096; ++id)
                 if (const auto* s = audio.FindSource(id); s && s->plays > 0) ++played;
