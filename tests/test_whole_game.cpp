@@ -610,6 +610,66 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     EXPECT_TRUE(playing) << "level 1 is played";
 }
 
+// The score of play is the current profile's: a returning player starts with the score (and
+// rank) the file holds, another player's login brings that player's, and a save writes each
+// player's own, whatever was played or loaded before.
+TEST(WholeGame, TheScoreIsTheProfilesFromStartUpAndLoginToTheNextSave) {
+    TempFolder user;
+    const std::string options = "<Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>";
+    const auto profile = [&](const char* name, int score) {
+        return "<Profile>" + std::string(name) + options + "<GameData Scores=\"" + std::to_string(score) +
+               "\" Rand=\"0\" Lock=\"0\" Level=\"1\" Difficulty=\"1\" Lifes=\"3\"/></Profile>";
+    };
+    user.Write("Settings.xml", "<Settings>ZED" + profile("default", 0) + profile("ZED", 250000) + profile("ANNA", 777) + "</Settings>");
+    enum class Step { Start, ChangePlayer, Typing, Options, Saved } step = Step::Start;
+    int scoreAtStart = -1, rankAtStart = -1, scoreAfterLogin = -1, rankAfterLogin = -1;
+    std::string saved;
+    const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
+        Game& gm = g.game();
+        ScriptedWindow& w = *g.scripted;
+        if (!(gm.gameFlow.state == GameState::Window && AtRest(gm))) return;
+        switch (step) {
+            case Step::Start:
+                if (CurrentFormName(gm) != "MainMenu") return;
+                scoreAtStart = gm.scoring.score;
+                rankAtStart = gm.rankIndex;
+                EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Player", Mat4::Identity()));
+                step = Step::ChangePlayer;
+                return;
+            case Step::ChangePlayer:
+                if (CurrentFormName(gm) != "Login") return;
+                for (int i = 0; i < 3; ++i) PressKey(w, VirtualKey::Back);
+                for (std::uint32_t key : {std::uint32_t{'A'}, std::uint32_t{'N'}, std::uint32_t{'N'}, std::uint32_t{'A'}, std::uint32_t{VirtualKey::Return}})
+                    PressKey(w, key);
+                step = Step::Typing;
+                return;
+            case Step::Typing:
+                if (CurrentFormName(gm) != "MainMenu") return;
+                scoreAfterLogin = gm.scoring.score;
+                rankAfterLogin = gm.rankIndex;
+                EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Options", Mat4::Identity()));
+                step = Step::Options;
+                return;
+            case Step::Options:
+                if (CurrentFormName(gm) != "Options") return;
+                EXPECT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "OK", Mat4::Identity()));
+                saved = ReadAll(user.path() / "Settings.xml");
+                step = Step::Saved;
+                w.PostQuit(0);
+                return;
+            case Step::Saved: return;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(scoreAtStart, 250000) << "the returning player's score";
+    EXPECT_EQ(rankAtStart, 2);
+    EXPECT_EQ(scoreAfterLogin, 777) << "the login brings the other player's score";
+    EXPECT_EQ(rankAfterLogin, 0) << "and the rank follows";
+    EXPECT_EQ(SavedScore(saved, "ANNA"), "777");
+    EXPECT_EQ(SavedScore(saved, "ZED"), "250000") << "the first player's score stays theirs";
+    EXPECT_NE(saved.find("<Settings>ANNA"), std::string::npos) << saved;
+}
+
 // Losing the focus in the middle of a level (Alt+Tab to another window): the game minimises
 // itself and runs no frames; back in focus the level stays paused, trains and clock still, with
 // the pause text drawn, until a click resumes play. The window mode asked for on the command

@@ -259,8 +259,7 @@ int CDemoApp::Initialise() {
         SetLabelText(g.gui, "MainMenu", "Player", shown.c_str(), true);
         SelectForm(g.gui, "MainMenu");
     }
-    g.scoring.score = player.score;
-    SyncPlayerScore(g, player);
+    TakeProfileScore(g, player);
     startupSteps.emplace_back("gui");
     // The last loading screen, and the second logo when there is one.
     loadingProgress = 100;

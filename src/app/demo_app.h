@@ -51,7 +51,9 @@ public:
     // Measures the frame step from the tick counter: (now − previous) / 1000, clamped to 0…0.05 s.
     float MeasureFrameStep();
 
-    PlayerRecord player;            // the current profile's values
+    // The current profile's values as loaded and saved; the score of play is the game's, and is
+    // put into the record when it is saved (SaveProgress).
+    PlayerRecord player;
     std::uint32_t previousTick = 0;
     bool firstFrame = true;
     int loadingProgress = 0;

@@ -265,18 +265,13 @@ LevelScene& ReplaceCurrentScene(Game& g) {
     return *g.frameState.current;
 }
 
-void SyncPlayerScore(Game& g, PlayerRecord& player) {
-    std::int32_t& points = g.scoring.score;
-    if (player.score != g.frameState.syncedScore) {  // a profile was loaded
-        points = player.score;
-        UpdateRank(g.hud, g.rankIndex, points, true);
-    }
-    player.score = points;
-    g.frameState.syncedScore = points;
+void TakeProfileScore(Game& g, const PlayerRecord& player) {
+    g.scoring.score = player.score;
+    UpdateRank(g.hud, g.rankIndex, g.scoring.score, true);
 }
 
 void SaveProgress(Game& g, PlayerRecord& player) {
-    SyncPlayerScore(g, player);
+    player.score = g.scoring.score;
     SaveProfile(FindProfile(Settings().currentProfile), player);
     WriteSettingsFile();
 }

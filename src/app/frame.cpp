@@ -318,7 +318,6 @@ int GameFrame(CDemoApp& app) {
 
     // Measure the step, then let the level music follow the slow and stop bonuses.
     const float dt = f.frameDt = app.MeasureFrameStep();
-    SyncPlayerScore(g, app.player);
     MusicInputs music{g.guiWindow.active, g.guiWindow.frontEnd, g.bonusState.slowTime, g.bonusState.stopTime,
                       app.player.options.musicVol};
     UpdateLevelMusic(music);
@@ -351,7 +350,6 @@ int GameFrame(CDemoApp& app) {
     g.frameState.clickTaken = false;
     GuiPointerMove(GuiOf(g), pointer);
     if (LeftClick(g.input, 0.2f)) g.frameState.clickTaken = GuiClick(GuiOf(g), pointer);
-    SyncPlayerScore(g, app.player);  // a login loads the profile's score
 
     // Aim, fire and swap while playing.
     if (f.state == GameState::Playing && !g.frameState.clickTaken) {

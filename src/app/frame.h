@@ -40,7 +40,6 @@ struct FrameState {
     bool levelCompleted = false;     // the won level's statistics have been counted
     std::int32_t timeBonus = 0;      // the won level's bonuses, counted into the score by the tally
     std::int32_t tallySkillBonus = 0;
-    std::int32_t syncedScore = 0;    // the score as last exchanged with the player record
     ProgressBar levelLoadingBar;     // a level's loading screen; its label's buffer is on the device
     bool levelLoadingBarMade = false;
     const Model* menuLogo = nullptr; // the in-game menu's backdrop
@@ -75,12 +74,13 @@ void FollowShooterEmitters(Game& game, GameState state);
 // the failure value when the device reports an error or a reset fails.
 int GameFrame(CDemoApp& app);
 
-// Keeps the score of play and the player record's score one value: a profile loaded into the
-// record (login) gives its score to play; otherwise play's score goes into the record.
-void SyncPlayerScore(Game& game, PlayerRecord& player);
+// The score of play lives in the game (scoring.score); a player record holds it only on its way
+// to and from the settings file. A profile just loaded into player (start-up, login) gives its
+// score to game, and the rank follows silently.
+void TakeProfileScore(Game& game, const PlayerRecord& player);
 
-// Stores play's score and the player record in the current profile and writes the settings file
-// (silently nothing without a profile or a settings file).
+// Stores player with play's score in the current profile and writes the settings file (silently
+// nothing without a profile or a settings file). Every save of the running game comes here.
 void SaveProgress(Game& game, PlayerRecord& player);
 
 // Connects the GUI, the map, the level loading display and the emitters of app's game to each

@@ -157,6 +157,7 @@ void ConnectModules(CDemoApp& app) {
     hooks.levelCompleted = [g] { return g->frameState.levelCompleted; };
     hooks.markLevelCompleted = [g] { g->frameState.levelCompleted = true; };
     hooks.saveProgress = [a] { SaveProgress(a->game(), a->player); };
+    hooks.profileLoaded = [a] { TakeProfileScore(a->game(), a->player); };
     hooks.raiseLevelLost = [g] { g->ballField.levelLost = true; };
     hooks.rememberAppliedMode = [g](int w, int ht, bool full) {
         g->renderDevice.appliedWidth = w;

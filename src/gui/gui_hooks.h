@@ -37,8 +37,11 @@ struct GuiHooks {
     std::function<bool()> levelCompleted;
     std::function<void()> markLevelCompleted;
     // Stores play's score and progress in the current profile and writes the settings file
-    // (after the statistics have counted a won level's bonuses into the score).
+    // (every save of the menus, and after the statistics have counted a won level's bonuses into
+    // the score). Unset, the menus save the record as it stands.
     std::function<void()> saveProgress;
+    // A profile was loaded into player (a login): play takes its score.
+    std::function<void()> profileLoaded;
     // Raises the ball field's levelLost (the trains run out and the life is lost).
     std::function<void()> raiseLevelLost;
     // The render device: remember the mode to fall back to, and request a mode change next frame.

@@ -45,8 +45,13 @@ void ApplyVolumes(int soundVol, int musicVol) {
     SetMusicVolume(musicVol);
 }
 
-// Stores the record in the current profile and writes the file (silently nothing without one).
+// Stores the record in the current profile and writes the file (silently nothing without one);
+// through the game's own save when it has wired one, which adds play's score.
 void SaveCurrentProfile(const GuiContext& ui) {
+    if (ui.hooks.saveProgress) {
+        ui.hooks.saveProgress();
+        return;
+    }
     SaveProfile(FindProfile(Settings().currentProfile), Player(ui));
     WriteSettingsFile();
 }
@@ -70,6 +75,7 @@ bool Login(const GuiContext& ui) {
         LoadProfile(FindProfile("default"), player);
         CreateProfile(name);
     }
+    if (ui.hooks.profileLoaded) ui.hooks.profileLoaded();
     ApplyVolumes(player.options.soundVol, player.options.musicVol);
     if (ui.hooks.requestModeChange) ui.hooks.requestModeChange();
     Settings().currentProfile = name;
