@@ -134,7 +134,7 @@ void UpdateCamera(Game& g, float dt) {
         SetHomeForState(g, f.state, g.guiWindow.frontEnd);
         f.previousState = f.state;
     }
-    Update(c, dt);
+    Update(c, g.random, dt);
     UpdateShooter(g, g.effects, dt);
     if (f.state == GameState::Playing) {
         const float a = PlayCameraX(g.shooter);
