@@ -909,17 +909,19 @@ private:
 
 // Plays game as a person might: Start in the main menu, the map's Start button and the
 // tutorial's OK, then in the level the aim sweeps across and the button is held down every
-// `every` frames (a click resumes the paused level, the next ones fire).
+// `every` frames (a click resumes the paused level, the next ones fire). Now and then the
+// developer keys charge whirlpools or arm a bomb, whose blasts shake the camera.
 struct Player {
     int every = 7;
     float sweep = 0.05f;
     bool started = false, clicked = false;
-    int frame = 0;
+    int frame = 0, playing = 0;
     void Act(SteppedGame& a) {
         Game& g = a.game();
         ScriptedWindow& w = *a.scripted;
         ++frame;
         w.input.mouse.buttons[0] = 0;
+        w.input.keys = {};
         if (!started && g.gameFlow.state == GameState::Window && CurrentFormName(g) == "MainMenu" && AtRest(g)) {
             started = RunButtonCommand(GuiOf(g), nullptr, "Start", Mat4::Identity());
         } else if (started && !clicked && g.gameFlow.state == GameState::WorldMap && g.worldMap.zoom >= 1) {
@@ -930,6 +932,10 @@ struct Player {
             w.cursorX = 400 + static_cast<int>(300 * std::sin(sweep * static_cast<float>(frame)));
             w.cursorY = 320;
             if (frame % every == 0) w.input.mouse.buttons[0] = 0x80;
+            if (++playing % 400 == 200) {
+                w.input.keys[Key::RightShift] = 0x80;
+                w.input.keys[playing % 800 == 200 ? Key::F6 : Key::F2] = 0x80;
+            }
         } else if (g.gameFlow.state == GameState::Window && AtRest(g) &&
                    (CurrentFormName(g) == "LostLife" || CurrentFormName(g) == "Statistics")) {
             a.scripted->events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
