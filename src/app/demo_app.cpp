@@ -93,7 +93,7 @@ void CDemoApp::Step(const char* name, int progressAdded) {
 int CDemoApp::Initialise() {
     Game& g = game();
     RenderDeviceState& rd = g.renderDevice;
-    Camera& view = g.camera;
+    Camera& cam = g.camera;
     // The random seed and the scene offset.
     g.random.Seed(GetTickCount());
     g.sceneOffsetMatrix = Mat4::Identity();
@@ -121,19 +121,19 @@ int CDemoApp::Initialise() {
         player.options.height = m.height;
         player.options.fullscreen = m.fullscreen;
     };
-    rd.afterReset = [this, &view](Device& d) {
+    rd.afterReset = [this, &cam](Device& d) {
         // The login and the options change the video mode while the front-end menu is open:
         // its frame rests in the menu view, which the reset keeps.
         if (game().guiWindow.frontEnd && game().gameFlow.state == GameState::Window) {
-            view.homeEye = view.eye = kMenuEye;
-            view.homeTarget = view.target = kMenuTarget;
+            cam.homeEye = cam.eye = kMenuEye;
+            cam.homeTarget = cam.target = kMenuTarget;
         } else {
-            view.homeEye = view.eye = kLevelEye;
-            view.homeTarget = view.target = kLevelTarget;
+            cam.homeEye = cam.eye = kLevelEye;
+            cam.homeTarget = cam.target = kLevelTarget;
         }
-        view.up = {0, 1, 0};
+        cam.up = {0, 1, 0};
         SetProjection(d, kPi / 4, 10, 1650);
-        bw::ApplyView(&d, view.eye, view.target, view.up, &view.view);
+        bw::ApplyView(&d, cam.eye, cam.target, cam.up, &cam.view);
         SaveProgress(game(), player);
     };
     startupSteps.emplace_back("device");
@@ -159,10 +159,10 @@ int CDemoApp::Initialise() {
     startupSteps.emplace_back("game objects");
 
     // The loading screen's view, logo and bar.
-    view.eye = {0.1f, 0, -300};
-    view.target = {0, 0, 0};
-    view.up = {0, 1, 0};
-    bw::ApplyView(&device, view.eye, view.target, view.up, &view.view);
+    cam.eye = {0.1f, 0, -300};
+    cam.target = {0, 0, 0};
+    cam.up = {0, 1, 0};
+    bw::ApplyView(&device, cam.eye, cam.target, cam.up, &cam.view);
     SetProjection(device, kPi / 4, 1, 1750);
     startup.logoModel = GetModel("Models\\Common\\LogoDG");
     if (startup.logoModel) startup.logoTexture = GetTexture("Logo1.dds");
@@ -272,11 +272,11 @@ int CDemoApp::Initialise() {
         if (sleepInFullscreen) window_->WaitForPress(2000);
     }
     // The menu view.
-    view.eye = view.homeEye = kMenuEye;
-    view.target = view.homeTarget = kMenuTarget;
-    view.up = {0, 1, 0};
+    cam.eye = cam.homeEye = kMenuEye;
+    cam.target = cam.homeTarget = kMenuTarget;
+    cam.up = {0, 1, 0};
     SetProjection(device, kPi / 4, 10, 1650);
-    bw::ApplyView(&device, view.eye, view.target, view.up, &view.view);
+    bw::ApplyView(&device, cam.eye, cam.target, cam.up, &cam.view);
     ShowWindow(GuiOf(g));
     startupSteps.emplace_back("menu view");
     return 0;
