@@ -86,7 +86,7 @@ TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
     EXPECT_EQ(FlameEmitter(crusher2)->active, 1);
     device.draws.clear();
     crusher2.activity = 1;
-    DrawCrusherBody(crusher2, device, false);
+    DrawCrusherBody(crusher2, device, false, Mat4::Identity());
     EXPECT_TRUE(device.draws.empty()) << "never drawn without all four models";
 }
 
@@ -155,11 +155,9 @@ TEST_F(CrusherTest, BodyRadarAndDoorsFollowPhaseActivityAndTheSlide) {
     PlaceCrusher(crusher1, emitters, &at);
     crusher1.phase = 1.2f;
     crusher1.activity = 0.5f;
-    sceneOffsetMatrix = MatrixTranslation(-300, 0, 0);
-    DrawCrusherBody(crusher1, device, false);
-    sceneOffsetMatrix = Mat4::Identity();
-    ASSERT_EQ(device.draws.size(), 3u);
     const Mat4 slide = MatrixTranslation(-300, 0, 0);
+    DrawCrusherBody(crusher1, device, false, slide);
+    ASSERT_EQ(device.draws.size(), 3u);
     ExpectMatrixNear(device.Of(crusher1.bodyModel).at(0).world, at * slide, "body");
     ExpectMatrixNear(device.Of(crusher1.radarModel).at(0).world,
                      MatrixRotationY(1.2f) * MatrixTranslation(19, 12, -40) * at * slide, "radar");
@@ -169,11 +167,11 @@ TEST_F(CrusherTest, BodyRadarAndDoorsFollowPhaseActivityAndTheSlide) {
 
     device.draws.clear();
     crusher1.activity = 1;
-    DrawCrusherBody(crusher1, device, false);
+    DrawCrusherBody(crusher1, device, false, Mat4::Identity());
     EXPECT_EQ(device.Of(crusher1.doorsModel).at(0).baseVertex, 3u * 45) << "wide open";
 
     device.draws.clear();
-    DrawCrusherBody(crusher1, device, true);
+    DrawCrusherBody(crusher1, device, true, Mat4::Identity());
     EXPECT_TRUE(device.draws.empty()) << "gone once the final boss is beaten";
 }
 
@@ -183,11 +181,11 @@ TEST_F(CrusherTest, FlamesAppearAtFiveHundredthsAndGrowWithTheAlarm) {
     PlaceCrusher(crusher1, emitters, &at);
     crusher1.phase = 0.8f;
     crusher1.activity = 0.04f;
-    DrawCrusherFlames(crusher1, device);
+    DrawCrusherFlames(crusher1, device, Mat4::Identity());
     EXPECT_TRUE(device.draws.empty());
 
     crusher1.activity = 0.05f;
-    DrawCrusherFlames(crusher1, device);
+    DrawCrusherFlames(crusher1, device, Mat4::Identity());
     ASSERT_EQ(device.draws.size(), 2u);
     const float s = 0.24f;
     const Mat4 raised = at * MatrixTranslation(0, 30, 0);

@@ -304,10 +304,7 @@ protected:
         white.diffuse = white.ambient = {1, 1, 1, 1};
         gl_->SetMaterial(white);
     }
-    void TearDown() override {
-        sceneOffsetMatrix = Mat4::Identity();
-        GlSceneTest::TearDown();
-    }
+    void TearDown() override { GlSceneTest::TearDown(); }
     void Frame(Device& d, float dt) {
         UpdateLevelScene(scene, dt, flow, props, crushers, emitters, random);
         DrawLevelScene(scene, d, flow, props, crushers);
@@ -369,7 +366,7 @@ TEST_F(ScenePictures, TheSceneSlidesAsOne) {
     ASSERT_GT(red0, 0);
     ASSERT_GT(green0, red0);
     flow.slideOffset = -40;
-    sceneOffsetMatrix = MatrixTranslation(-40, 0, 0);
+    flow.sceneOffsetMatrix = MatrixTranslation(-40, 0, 0);
     Clear();
     Frame(*gl_, 0);
     const double red1 = CentroidX({255, 0, 0}), green1 = CentroidX({0, 255, 0});

@@ -96,7 +96,7 @@ int CDemoApp::Initialise() {
     Camera& cam = g.camera;
     // The random seed and the scene offset.
     g.random.Seed(GetTickCount());
-    g.sceneOffsetMatrix = Mat4::Identity();
+    g.gameFlow.sceneOffsetMatrix = Mat4::Identity();
     startupSteps.emplace_back("seed");
 
     // The device, its render target, the fixed states and lights.

@@ -194,7 +194,7 @@ void RenderShadows(Game& g, Device& device, const FishView& fishView) {
     casters.shooterDrawing = &g.shooterDrawing;
     casters.bonuses = &g.bonusState;
     casters.celebrating = f.finalLevelFrame > 0;
-    casters.sceneOffset = g.sceneOffsetMatrix;
+    casters.sceneOffset = f.sceneOffsetMatrix;
     const RenderDeviceState& r = g.renderDevice;
     const ShadowTarget target{r.renderTarget.get(), r.stillShadowTarget.get(), r.targetsMade};
     ShadowPass(device, *shadowed, g.levelPropsState, target, casters);
@@ -397,12 +397,12 @@ int GameFrame(CDemoApp& app) {
     if (f.state == GameState::LevelSlide && f.incomingScene) {
         LevelSlideStep(g, dt);
         if (f.incomingScene) {
-            g.sceneOffsetMatrix = MatrixTranslation(f.slideOffset + kSlideWidth, 0, 0);
+            f.sceneOffsetMatrix = MatrixTranslation(f.slideOffset + kSlideWidth, 0, 0);
             UpdateAndDrawScene(g, *f.incomingScene, device, dt);
         }
         ResetBallMaterial(g);
     }
-    g.sceneOffsetMatrix = MatrixTranslation(f.slideOffset, 0, 0);
+    f.sceneOffsetMatrix = MatrixTranslation(f.slideOffset, 0, 0);
     const bool mapCovers = g.worldMap.covering;
     const bool mapHidesLevel = f.state == GameState::WorldMap && mapCovers;
 
@@ -467,8 +467,8 @@ int GameFrame(CDemoApp& app) {
     }
 
     // The crushers' flames, and the whirlpool hint while shots are left.
-    if (g.crushers.oneShown) DrawCrusherFlames(g.crushers.one, device);
-    if (g.crushers.twoShown) DrawCrusherFlames(g.crushers.two, device);
+    if (g.crushers.oneShown) DrawCrusherFlames(g.crushers.one, device, f.sceneOffsetMatrix);
+    if (g.crushers.twoShown) DrawCrusherFlames(g.crushers.two, device, f.sceneOffsetMatrix);
     if (f.state == GameState::Playing && g.bonusState.whirlpoolShots > 0) {
         const TextObject& hint = app.labels.whirlpoolHint;
         DrawTextShadowed(device, hint, ViewMiddleX(g.camera, hint.z), 0, 0, false);

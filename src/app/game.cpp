@@ -61,7 +61,7 @@ GuiPointer& guiPointer = TransitionalGame().guiPointer;
 InputRecord& input = TransitionalGame().input;
 Camera& camera = TransitionalGame().camera;
 RenderDeviceState& renderDevice = TransitionalGame().renderDevice;
-Mat4& sceneOffsetMatrix = TransitionalGame().sceneOffsetMatrix;
+Mat4& sceneOffsetMatrix = TransitionalGame().gameFlow.sceneOffsetMatrix;
 
 // TRANSITIONAL: the scene features still draw from the shared generator; it is the one game's.
 RandomGenerator& GameRandom() { return TransitionalGame().random; }

@@ -65,7 +65,6 @@ struct Game : Rules {
     InputRecord input;
     Camera camera;
     RenderDeviceState renderDevice;
-    Mat4 sceneOffsetMatrix{};
     // What the rules of this game cause in its scene.
     SceneEffects effects{{*this, bonusTokens, levelFish, crushers, playfieldTexts, emitterState, camera, rankIndex}};
 };

@@ -36,17 +36,18 @@ void PlaceCrusher(Crusher& crusher, EmitterList& emitters, const Mat4* matrix) {
     SetEmitterMatrix(emitters, crusher.flameEmitter, *matrix);
 }
 
-void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating) {
+void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating, const Mat4& sceneOffset) {
     if (!crusher.bodyModel || !crusher.doorsModel || !crusher.radarModel || !crusher.flameModel) return;
     if (celebrating) return;
     device.Apply(kModulateTexture);
-    DrawModel(device, crusher.placement, crusher.bodyModel, 0, true);
+    const Mat4 placed = crusher.placement * sceneOffset;
+    DrawModel(device, placed, crusher.bodyModel, 0, false);
     Mat4 radar = MatrixRotationY(crusher.phase);
     radar.m[3][0] = 19;
     radar.m[3][1] = 12;
     radar.m[3][2] = -40;
-    DrawModel(device, radar * crusher.placement, crusher.radarModel, 0, true);
-    DrawModel(device, crusher.placement, crusher.doorsModel, static_cast<int>(crusher.activity * 45), true);
+    DrawModel(device, radar * placed, crusher.radarModel, 0, false);
+    DrawModel(device, placed, crusher.doorsModel, static_cast<int>(crusher.activity * 45), false);
 }
 
 namespace {
@@ -56,7 +57,7 @@ constexpr DrawState kFlameState =
     kAdditive.With(kBothFaces).With(kModulateTexture).AlphaOp(0, TextureOp::Disable).ZWrite(false);
 }  // namespace
 
-void DrawCrusherFlames(const Crusher& crusher, Device& device) {
+void DrawCrusherFlames(const Crusher& crusher, Device& device, const Mat4& sceneOffset) {
     if (crusher.activity < 0.05f || !crusher.flameModel) return;
     const float a = crusher.activity;
     Material m;
@@ -65,9 +66,9 @@ void DrawCrusherFlames(const Crusher& crusher, Device& device) {
     device.Apply(kFlameState);
     device.SetTexture(0, crusher.flameTexture);
     const float s = 0.2f + 0.8f * a;
-    const Mat4 raised = crusher.placement * MatrixTranslation(0, 30, 0);
+    const Mat4 raised = crusher.placement * MatrixTranslation(0, 30, 0) * sceneOffset;
     for (float turn : {crusher.phase / 2, -crusher.phase / 2})
-        DrawModel(device, MatrixScaling(1, s, s) * MatrixRotationY(turn) * raised, crusher.flameModel, 0, true);
+        DrawModel(device, MatrixScaling(1, s, s) * MatrixRotationY(turn) * raised, crusher.flameModel, 0, false);
     device.Apply(kBlendedOff.With(kUsualWinding).ZWrite(true));
 }
 

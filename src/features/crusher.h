@@ -68,13 +68,13 @@ bool CreateCrusher(Crusher& crusher, EmitterList& emitters, Device& device, Rand
 void PlaceCrusher(Crusher& crusher, EmitterList& emitters, const Mat4* matrix);
 
 // Draws body, turning radar and doors (opened by the activity) with the texture already on
-// stage 0, following the level slide. Nothing unless all four models exist, nor while
-// celebrating the final level.
-void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating);
+// stage 0, where the scene stands (sceneOffset: the flow's scene offset, which follows the level
+// slide). Nothing unless all four models exist, nor while celebrating the final level.
+void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating, const Mat4& sceneOffset);
 
-// Draws the two counter-turning flames, brighter and larger with the activity; nothing below
-// activity 0.05 or without the flame model.
-void DrawCrusherFlames(const Crusher& crusher, Device& device);
+// Draws the two counter-turning flames, brighter and larger with the activity, where the scene
+// stands; nothing below activity 0.05 or without the flame model.
+void DrawCrusherFlames(const Crusher& crusher, Device& device, const Mat4& sceneOffset);
 
 // A fire burst at the crusher (in emitters), at most one while its flash timer runs (about every
 // 0.19 s).

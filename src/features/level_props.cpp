@@ -94,7 +94,10 @@ void StageOneOff(Device& d) {
     d.SetTexture(1, nullptr);
 }
 
-void Draw(Device& d, const SceneObject& o) { DrawModel(d, SceneObjectWorld(o), o.model, static_cast<int>(o.frame), true); }
+// An object of the scene where the scene stands (sceneOffset: the flow's scene offset).
+void Draw(Device& d, const SceneObject& o, const Mat4& sceneOffset) {
+    DrawModel(d, SceneObjectWorld(o) * sceneOffset, o.model, static_cast<int>(o.frame), false);
+}
 
 // The projected shadow on `stage`: multiplies what the stages before it made, so the ground,
 // its caustics and the shadow are filled in one pass.
@@ -159,7 +162,7 @@ void UpdateSolidObject(const PropEntry& e, float dt, bool celebrating, const Lev
 
 // One object of the solid pass with its treatments.
 void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, bool celebrating, float slideOffset,
-                     const LevelPropsState& state, const Crushers& crushers) {
+                     const Mat4& sceneOffset, const LevelPropsState& state, const Crushers& crushers) {
     const ScenePropData& p = *scene.props;
     const SceneObject& o = *e.object;
     const std::uint32_t t = e.traits;
@@ -184,11 +187,11 @@ void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, boo
     if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
         const Crusher& c = (t & PropTrait::Crusher1) ? crushers.one : crushers.two;
         if (!o.texture) d.SetTexture(0, c.bodyTexture);
-        DrawCrusherBody(c, d, celebrating);
+        DrawCrusherBody(c, d, celebrating, sceneOffset);
     }
     if (!(t & PropTrait::Gem)) {
         if (t & PropTrait::Specular) d.Apply(DrawState{}.Specular(true));
-        if (!(t & PropTrait::CrusherModel)) Draw(d, o);
+        if (!(t & PropTrait::CrusherModel)) Draw(d, o, sceneOffset);
         if (t & PropTrait::Specular) d.Apply(DrawState{}.Specular(false));
     }
     if (shaded) ShadowStageOff(d, shadowStage, filters);
@@ -332,6 +335,7 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
     const ScenePropData& p = *scene.props;
     const Mat4& view = d.GetTransform(TransformState::View);
     const bool celebrating = flow.finalLevelFrame > 0;
+    const Mat4& offset = flow.sceneOffsetMatrix;
 
     // 1. Common set-up.
     d.SetVertexFormat(Fvf::Model);
@@ -346,7 +350,7 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
     // mip levels at all the far slopes would shimmer.)
     d.Apply(DrawState{}.MipFilter(1, TextureFilter::Point));
     ForEachSolidInDrawOrder(
-        p, [&](const PropEntry& e) { DrawSolidObject(d, scene, e, celebrating, flow.slideOffset, state, crushers); });
+        p, [&](const PropEntry& e) { DrawSolidObject(d, scene, e, celebrating, flow.slideOffset, offset, state, crushers); });
     d.Apply(DrawState{}.MipFilter(1, TextureFilter::Linear));
 
     // 4. Gem pass: every gem shares the first gem's texture and the reflection map.
@@ -361,9 +365,9 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
             firstGem = false;
         }
         d.Apply(kReversedWinding);
-        Draw(d, *e.object);
+        Draw(d, *e.object, offset);
         d.Apply(kUsualWinding);
-        Draw(d, *e.object);
+        Draw(d, *e.object, offset);
     }
     StageOneOff(d);
 
@@ -378,22 +382,22 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
         if (t & PropTrait::Jelly) {
             d.Apply(kJellyState);
             d.Apply(kReversedWinding);
-            Draw(d, o);
+            Draw(d, o, offset);
             d.Apply(kUsualWinding);
-            Draw(d, o);
+            Draw(d, o, offset);
             d.Apply(kAfterJelly);
         } else if (t & PropTrait::Ice) {
             d.Apply(kModulateTexture);
             SetReflectionStage(d, p.iceReflection, TextureOp::Add);
             d.Apply(DrawState{}.Alpha(1, TextureOp::SelectArg1, TextureArg::Current, TextureArg::Current));
             d.Apply(kReversedWinding);
-            Draw(d, o);
+            Draw(d, o, offset);
             d.Apply(kUsualWinding);
-            Draw(d, o);
+            Draw(d, o, offset);
             StageOneOff(d);
             d.Apply(kPropColour);
         } else {
-            Draw(d, o);
+            Draw(d, o, offset);
         }
     }
 
@@ -408,7 +412,7 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
         if (s <= 0) continue;  // the last step past π would draw it mirrored
         const Mat4 world = MatrixScaling(s, s, s) * MatrixRotationZ(o.flarePhase) *
                            MatrixTranslation(o.pose.m[3][0], o.pose.m[3][1], o.pose.m[3][2]);
-        DrawModel(d, world, o.model, 0, true);
+        DrawModel(d, world * offset, o.model, 0, false);
     }
 
     // 7. Restore.

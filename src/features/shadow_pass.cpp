@@ -122,8 +122,9 @@ void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume&
             if ((e.traits & PropTrait::FullAmbient) && o.name == "bg") continue;
             if (which != Scenery::All && SceneObjectStill(o) != (which == Scenery::Still)) continue;
             const Mat4 world = SceneObjectWorld(o);
-            if (!light.Reaches(o.model, world * sceneOffset)) continue;
-            DrawModel(d, world, o.model, static_cast<int>(o.frame), true);
+            const Mat4 placed = world * sceneOffset;
+            if (!light.Reaches(o.model, placed)) continue;
+            DrawModel(d, placed, o.model, static_cast<int>(o.frame), false);
         }
     }
 }

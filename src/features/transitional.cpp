@@ -132,7 +132,7 @@ bool ShadowPass(Device& device, LevelScene& scene, const ShadowTarget& target, c
     if (!all.shooterDrawing) all.shooterDrawing = &g.shooterDrawing;
     if (!all.bonuses) all.bonuses = &g.bonusState;
     all.celebrating = g.gameFlow.finalLevelFrame > 0;
-    all.sceneOffset = g.sceneOffsetMatrix;
+    all.sceneOffset = g.gameFlow.sceneOffsetMatrix;
     return ShadowPass(device, scene, g.levelPropsState, target, all);
 }
 

@@ -36,6 +36,9 @@ struct GameFlow {
     LevelScene* currentScene = nullptr;   // the scene played or shown behind the menus
     LevelScene* incomingScene = nullptr;  // sliding in during LevelSlide
     float slideOffset = 0;        // 0 … −1626 during a slide
+    // Where the scene being drawn stands: a translation by the slide offset (the incoming scene
+    // another 1626 to the right while the frame draws it). The scenery is drawn through it.
+    Mat4 sceneOffsetMatrix;
     float levelTime = 0;          // seconds played in the current level
     std::int32_t levelSeconds = 0;
     float endSequenceTimer = 0;   // countdown of the final-level celebration
@@ -56,8 +59,8 @@ struct GameFlow {
 // TRANSITIONAL: the one game's flow.
 extern GameFlow &gameFlow;
 
-// TRANSITIONAL: puts the one game's flow and scene offset back to their state at program start
-// (a flow of one's own starts there: flow = {}).
+// TRANSITIONAL: puts the one game's flow back to its state at program start (a flow of one's own
+// starts there: flow = {}).
 void ResetGameFlow();
 
 }  // namespace bw

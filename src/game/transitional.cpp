@@ -41,10 +41,7 @@ void SetBallMaterial(Device& device, std::int32_t colour, float alpha, int stage
 }
 const char* BallParticleTexture(std::int32_t colour) { return BallParticleTexture(G().gameFlow, colour); }
 
-void ResetGameFlow() {
-    G().gameFlow = {};
-    G().sceneOffsetMatrix = Mat4::Identity();
-}
+void ResetGameFlow() { G().gameFlow = {}; }
 void RemoveTrain(BallField& field, int index) { RemoveTrain(field, Fx(), index); }
 void ClearBallField(BallField& field) { ClearBallField(field, Fx()); }
 void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour, std::int32_t burstSize) {
