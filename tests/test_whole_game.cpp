@@ -670,6 +670,79 @@ TEST(WholeGame, TheScoreIsTheProfilesFromStartUpAndLoginToTheNextSave) {
     EXPECT_NE(saved.find("<Settings>ANNA"), std::string::npos) << saved;
 }
 
+// How many objects of scene were drawn in the last frame where the scene stands at `offset`.
+int DrawnAt(const RecordingDevice& device, const LevelScene& scene, const Mat4& offset) {
+    int n = 0;
+    for (const auto& o : scene.objects) {
+        if (!o->model) continue;
+        const Mat4 want = SceneObjectWorld(*o) * offset;
+        for (const RecordedDraw& d : device.Of(o->model)) {
+            if (std::fabs(d.world.m[3][0] - want.m[3][0]) < 0.01f && std::fabs(d.world.m[3][1] - want.m[3][1]) < 0.01f &&
+                std::fabs(d.world.m[3][2] - want.m[3][2]) < 0.01f) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+// A level of the chapter on screen slides in from the right: each frame of the slide draws the
+// scenery of the level left where the slide has taken it and the new one 1626 units to its right.
+TEST(WholeGame, TheNextLevelOfTheChapterSlidesInBesideTheOneOnScreen) {
+    TempFolder user;
+    user.Write("Settings.xml", kPlayerAtTheStart);
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    ScriptedGame game{clock};
+    Game& gm = game.game();
+    RecordingDevice* device = nullptr;
+    bool started = false, clicked = false, asked = false;
+    int playing = 0, slideFrames = 0, oldPlaced = 0, newPlaced = 0, newUnmoved = 0;
+    game.script = [&](ScriptedGame& g) {
+        ScriptedWindow& w = *g.scripted;
+        if (g.frames > 60 * 50 * 2) return w.PostQuit(3);
+        GameFlow& f = gm.gameFlow;
+        // What the last frame drew, mid-slide.
+        if (device && f.state == GameState::LevelSlide && f.incomingScene && f.currentScene && f.slideOffset < -400 &&
+            f.slideOffset > -1200) {
+            ++slideFrames;
+            oldPlaced += DrawnAt(*device, *f.currentScene, MatrixTranslation(f.slideOffset, 0, 0)) > 3;
+            newPlaced += DrawnAt(*device, *f.incomingScene, MatrixTranslation(f.slideOffset + 1626, 0, 0)) > 3;
+            newUnmoved += DrawnAt(*device, *f.incomingScene, Mat4::Identity()) > 3;
+        }
+        if (device) device->draws.clear(), device->plainDraws.clear();
+        if (!started && CurrentFormName(gm) == "MainMenu" && AtRest(gm)) {
+            started = RunButtonCommand(GuiOf(gm), nullptr, "Start", Mat4::Identity());
+        } else if (started && !clicked && f.state == GameState::WorldMap && gm.worldMap.zoom >= 1) {
+            clicked = ClickAt(gm, gm.worldMap.startPlacement);
+        } else if (clicked && gm.worldMap.tutorialShown && gm.worldMap.tutorialOffset <= 0 && gm.worldMap.zoomSpeed > 0) {
+            ClickAt(gm, TutorialOkPlacement(gm.worldMap));
+        } else if (!asked && f.state == GameState::Playing && ++playing == 20) {
+            // What the map's Start does for the next level of the same chapter.
+            gm.worldMap.selected = 2;
+            f.currentLevel = WaypointLevel(2);
+            f.state = GameState::NextLevel;
+            asked = true;
+        } else if (asked && f.state == GameState::LevelIntro) {
+            w.PostQuit(0);
+        }
+    };
+    GameRunScope scope;
+    const int code = GameMain(game, ScriptedWindows(game, [&device](const PresentParameters& params) {
+                                  auto made = std::make_unique<RecordingDevice>();
+                                  made->Reset(params);
+                                  device = made.get();
+                                  return made;
+                              }),
+                              {}, GeneratedData(), user.path());
+    EXPECT_EQ(code, 0);
+    ASSERT_GT(slideFrames, 50) << "the slide ran";
+    EXPECT_EQ(oldPlaced, slideFrames) << "the level on screen moves out with the slide";
+    EXPECT_EQ(newPlaced, slideFrames) << "the next one comes in beside it";
+    EXPECT_EQ(newUnmoved, 0);
+}
+
 // Losing the focus in the middle of a level (Alt+Tab to another window): the game minimises
 // itself and runs no frames; back in focus the level stays paused, trains and clock still, with
 // the pause text drawn, until a click resumes play. The window mode asked for on the command
