@@ -86,6 +86,31 @@ TEST_F(SettingsTest, LoginCreatesACopyAtTheEndAndTheFileKeepsItsMarkAndKeptValue
     EXPECT_EQ(again.kept.bonusesCollect, 14);
 }
 
+TEST_F(SettingsTest, PlayYourWayOptionsReadBackAndANewerFilesAttributesStay) {
+    // The template predates the options: its profile takes their defaults.
+    ASSERT_TRUE(OpenSettings(UserFolder()));
+    PlayerRecord record;
+    LoadProfile(FindProfile("default"), record);
+    EXPECT_FALSE(record.options.symbols);
+    EXPECT_TRUE(record.options.trueProportions);
+    EXPECT_TRUE(record.options.gamepad);
+
+    // A newer game wrote an attribute this one does not know: saving keeps it.
+    FindProfile("default")->FirstChildElement("Options")->SetAttribute("Vibration", "strong");
+    record.options.symbols = true;
+    record.options.trueProportions = false;
+    record.options.gamepad = false;
+    SaveProfile(FindProfile("default"), record);
+    ASSERT_TRUE(WriteSettingsFile());
+
+    ResetSettings();
+    ASSERT_TRUE(OpenSettings(UserFolder()));
+    PlayerRecord again;
+    LoadProfile(FindProfile("default"), again);
+    EXPECT_EQ(again.options, record.options);
+    EXPECT_NE(UserFile().find("Vibration=\"strong\""), std::string::npos);
+}
+
 TEST_F(SettingsTest, ProfilesCycleWithWrapAround) {
     ASSERT_TRUE(OpenSettings(UserFolder()));
     Profile d = FindProfile("default");

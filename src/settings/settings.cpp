@@ -152,6 +152,8 @@ bool RunWithoutSaving(const std::string& reason) {
 
 }  // namespace
 
+// The process has one settings file: the player's profiles on disk, read at start and written
+// whole, so every part of the program that saves a profile writes into the same document.
 SettingsFile& Settings() {
     static SettingsFile settings;
     return settings;
@@ -216,6 +218,9 @@ void LoadProfile(Profile profile, PlayerRecord& r) {
         ReadBool(o, "Fullscreen", r.options.fullscreen);
         ReadInt(o, "SoundVol", r.options.soundVol);
         ReadInt(o, "MusicVol", r.options.musicVol);
+        ReadBool(o, "Symbols", r.options.symbols);
+        ReadBool(o, "TrueProportions", r.options.trueProportions);
+        ReadBool(o, "Gamepad", r.options.gamepad);
     }
     if (const XMLElement* g = profile->FirstChildElement("GameData")) {
         ReadInt(g, "Scores", r.score);
@@ -243,6 +248,9 @@ void SaveProfile(Profile profile, const PlayerRecord& r) {
         o->SetAttribute("Fullscreen", r.options.fullscreen ? "true" : "false");
         o->SetAttribute("SoundVol", r.options.soundVol);
         o->SetAttribute("MusicVol", r.options.musicVol);
+        o->SetAttribute("Symbols", r.options.symbols ? "true" : "false");
+        o->SetAttribute("TrueProportions", r.options.trueProportions ? "true" : "false");
+        o->SetAttribute("Gamepad", r.options.gamepad ? "true" : "false");
     }
     if (XMLElement* g = profile->FirstChildElement("GameData")) {
         g->SetAttribute("Scores", r.score);

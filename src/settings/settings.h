@@ -29,6 +29,10 @@ struct PlayerOptions {
     bool fullscreen = false;
     int soundVol = 100;  // 0…100
     int musicVol = 100;  // 0…100
+    // Play-your-way options; a file written before they existed simply lacks them.
+    bool symbols = false;         // every ball colour carries its own symbol
+    bool trueProportions = true;  // the scene drawn at the window's own aspect
+    bool gamepad = true;          // a game controller steers, fires and clicks
     friend bool operator==(const PlayerOptions&, const PlayerOptions&) = default;
 };
 
