@@ -15,6 +15,7 @@
 #include "features/shadow_pass.h"
 #include "features/shooter_drawing.h"
 #include "features/world_map.h"
+#include "render/camera.h"
 
 namespace bw {
 
@@ -224,5 +225,9 @@ bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& v
 bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
     return MapClick(G().worldMap, G().gameFlow, pointerModel, pointerWorld, view);
 }
+
+// ---- camera ---------------------------------------------------------------------------------
+
+void Update(Camera& c, float dt) { Update(c, Random(), dt); }
 
 }  // namespace bw
