@@ -181,7 +181,7 @@ AutoPlayResult PlayHeadlessLevel(Game& game, const PlayerStep& step, Device& dev
         MaintainColours(game);
         result.shots += step(game, dt);
         if (game.scoring.levelProgress.complete) result.secondsAtQuota += dt;
-        Update(game.camera, dt);
+        Update(game.camera, game.random, dt);
         UpdateShooter(game, game.effects, dt);
         const std::int32_t scoreBefore = game.scoring.score;
         UpdateBonuses(game.effects.scene(), dt);
