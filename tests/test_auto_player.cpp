@@ -36,7 +36,7 @@ TEST_F(AutoPlayerTest, WinsAnEasyLevel) {
     game().levelParams.NumNeeds = 60;
     AutoPlayer player;
     StartHeadlessLevel(game());
-    const AutoPlayResult r = PlayHeadlessLevel(game(), player, device, 1 / 60.0f, 600);
+    const AutoPlayResult r = PlayHeadlessLevel(game(), player, &device, 1 / 60.0f, 600);
     EXPECT_TRUE(r.won);
     EXPECT_FALSE(r.lost);
     EXPECT_GT(r.shots, 10);
@@ -58,7 +58,7 @@ TEST_F(AutoPlayerTest, TheHumanLikePlayerWinsAnEasyLevelAtAPersonsPace) {
             HumanPlayerStep(human, g, dt);
             return human.shots - before;
         },
-        device, 1 / 60.0f, 600);
+        &device, 1 / 60.0f, 600);
     EXPECT_TRUE(r.won);
     EXPECT_GT(r.shots, 10);
     EXPECT_LE(static_cast<float>(r.shots), r.seconds / (human.shotInterval + human.reaction) + 1);
@@ -78,7 +78,7 @@ TEST_F(AutoPlayerTest, MinutesOfPlayWithBonusesBombsAndFish) {
     for (float played = 0; played < 20 * 60 && (total.tokensCaught == 0 || total.bombsDetonated == 0 || total.fishSaved == 0);
          ++levels) {
         StartHeadlessLevel(game());
-        const AutoPlayResult r = PlayHeadlessLevel(game(), player, device, 1 / 60.0f, 600);
+        const AutoPlayResult r = PlayHeadlessLevel(game(), player, &device, 1 / 60.0f, 600);
         played += r.seconds;
         total.tokensCaught += r.tokensCaught;
         total.bombsDetonated += r.bombsDetonated;

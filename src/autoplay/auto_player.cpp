@@ -163,7 +163,7 @@ void StartHeadlessLevel(Game& game) {
     ResetShooter(game.shooter, game.effects);
 }
 
-AutoPlayResult PlayHeadlessLevel(Game& game, AutoPlayer& player, Device& device, float dt, float maxSeconds) {
+AutoPlayResult PlayHeadlessLevel(Game& game, AutoPlayer& player, Device* device, float dt, float maxSeconds) {
     return PlayHeadlessLevel(
         game,
         [&player](Game& g, float step) {
@@ -174,14 +174,14 @@ AutoPlayResult PlayHeadlessLevel(Game& game, AutoPlayer& player, Device& device,
         device, dt, maxSeconds);
 }
 
-AutoPlayResult PlayHeadlessLevel(Game& game, const PlayerStep& step, Device& device, float dt, float maxSeconds) {
+AutoPlayResult PlayHeadlessLevel(Game& game, const PlayerStep& step, Device* device, float dt, float maxSeconds) {
     AutoPlayResult result;
     BallField& field = game.ballField;
     for (; result.seconds < maxSeconds; result.seconds += dt) {
         MaintainColours(game);
         result.shots += step(game, dt);
         if (game.scoring.levelProgress.complete) result.secondsAtQuota += dt;
-        Update(game.camera, dt);
+        Update(game.camera, game.random, dt);
         UpdateShooter(game, game.effects, dt);
         const std::int32_t scoreBefore = game.scoring.score;
         UpdateBonuses(game.effects.scene(), dt);
@@ -195,7 +195,7 @@ AutoPlayResult PlayHeadlessLevel(Game& game, const PlayerStep& step, Device& dev
                 }
         UpdateBallField(game, game.effects, dt);
         SettleBallField(game, game.effects, dt);
-        DrawBallField(field, game.ballMaterialState, game.gameFlow, device);
+        if (device) DrawBallField(field, game.ballMaterialState, game.gameFlow, *device);
         UpdateFloatingTexts(game.playfieldTexts, dt);
         if (field.trainCount == 0 && field.levelLost) {
             result.lost = true;

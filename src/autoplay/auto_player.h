@@ -54,12 +54,13 @@ struct AutoPlayResult {
 // Starts game's current level (its levelParams, with its tracks already filled): clears the
 // field, the quota, the bonus timers and the fish, and puts the level's fish in the scene.
 void StartHeadlessLevel(Game& game);
-// Plays game's level with player in frames of dt, drawing the field on device (a null device of
-// the caller's will do), until it is won (quota met and the trains gone) or lost (the trains gone
-// after a ball entered a crusher), or maxSeconds have passed.
-AutoPlayResult PlayHeadlessLevel(Game& game, AutoPlayer& player, Device& device, float dt, float maxSeconds);
+// Plays game's level with player in frames of dt until it is won (quota met and the trains gone)
+// or lost (the trains gone after a ball entered a crusher), or maxSeconds have passed. Each frame
+// draws the field on device (a null device of the caller's will do) unless device is null:
+// drawing changes nothing of the play, so a run that wants only the outcome skips it.
+AutoPlayResult PlayHeadlessLevel(Game& game, AutoPlayer& player, Device* device, float dt, float maxSeconds);
 // The same with any player: step gives one frame of its input and returns the shots it fired.
 using PlayerStep = std::function<std::int32_t(Game& game, float dt)>;
-AutoPlayResult PlayHeadlessLevel(Game& game, const PlayerStep& step, Device& device, float dt, float maxSeconds);
+AutoPlayResult PlayHeadlessLevel(Game& game, const PlayerStep& step, Device* device, float dt, float maxSeconds);
 
 }  // namespace bw

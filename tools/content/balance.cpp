@@ -69,9 +69,9 @@ bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play, BalanceP
     play = {};
     if (!sessionOpen) return false;
     // Each play is a game of its own, as a new player's first try of the level has it (no lives
-    // lost, which would slow the trains; rank 0, the weakest bonuses; no score), with a device of
-    // its own to draw its field on: plays on several threads share nothing of their game.
-    NullDevice device;
+    // lost, which would slow the trains; rank 0, the weakest bonuses; no score): plays on several
+    // threads share nothing of their game. Nothing is drawn, which would change nothing of the
+    // play.
     const auto owned = std::make_unique<Game>();
     Game& game = *owned;
     game.camera.homeEye = game.camera.eye = kLevelEye;
@@ -94,8 +94,8 @@ bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play, BalanceP
                       HumanPlayerStep(human, g, dt);
                       return human.shots - before;
                   },
-                  device, 1 / 60.0f, kBalanceMaxSeconds)
-            : PlayHeadlessLevel(game, player, device, 1 / 60.0f, kBalanceMaxSeconds);
+                  nullptr, 1 / 60.0f, kBalanceMaxSeconds)
+            : PlayHeadlessLevel(game, player, nullptr, 1 / 60.0f, kBalanceMaxSeconds);
     play.secondsAtQuota = r.secondsAtQuota;
     play.won = r.won;
     play.lost = r.lost;
@@ -115,17 +115,18 @@ float Median(std::vector<float> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-BalanceRow PlayRow(int level, int seeds, BalancePlayer who) {
+// A level's row from its plays, seed 1 first; a play that did not load ends the row.
+BalanceRow RowOf(int level, const BalancePlay* plays, const bool* loaded, int seeds) {
     BalanceRow row;
     row.level = level;
     row.loaded = true;
     std::vector<float> times, atQuota;
-    for (int s = 1; s <= seeds; ++s) {
-        BalancePlay play;
-        if (!PlayBalanceLevel(level, static_cast<std::uint32_t>(s), play, who)) {
+    for (int s = 0; s < seeds; ++s) {
+        if (!loaded[s]) {
             row.loaded = false;
             break;
         }
+        const BalancePlay& play = plays[s];
         ++row.plays;
         row.wins += play.won ? 1 : 0;
         row.givenUp += play.won || play.lost ? 0 : 1;
@@ -149,22 +150,33 @@ std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seed
                                    const std::vector<int>& levels) {
     BalanceSession session(folder);
     if (!session.ok()) return {};
-    std::vector<BalanceRow> rows;
-    for (int level : levels) rows.push_back(BalanceRow{level});
-    if (levels.empty())
+    std::vector<int> numbers = levels;
+    if (numbers.empty())
         for (int level : kWaypointLevels)
-            if (level != 0) rows.push_back(BalanceRow{level});
-    // The threads take the levels in turn; each row is written by the one thread that played it,
-    // so the table comes out the same whatever the threads and their order.
-    std::atomic<std::size_t> next{0};
+            if (level != 0) numbers.push_back(level);
+    // Every play is a task of its own, so that the threads stay busy to the end; the later
+    // levels play longest and go first. Each play's result has its own slot and the rows are
+    // summed up afterwards in seed order, so the table comes out the same whatever the threads
+    // and the order they played in.
+    const std::size_t perLevel = static_cast<std::size_t>(std::max(seeds, 0));
+    const std::size_t count = numbers.size() * perLevel;
+    std::vector<BalancePlay> plays(count);
+    const auto loaded = std::make_unique<bool[]>(count);
+    std::atomic<std::size_t> taken{0};
     const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < rows.size();) rows[i] = PlayRow(rows[i].level, seeds, who);
+        for (std::size_t t; (t = taken.fetch_add(1)) < count;) {
+            const std::size_t i = count - 1 - t;
+            loaded[i] = PlayBalanceLevel(numbers[i / perLevel], static_cast<std::uint32_t>(i % perLevel + 1), plays[i], who);
+        }
     };
-    const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), rows.size());
+    const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), std::max<std::size_t>(count, 1));
     std::vector<std::thread> helpers;
     for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& t : helpers) t.join();
+    std::vector<BalanceRow> rows;
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+        rows.push_back(RowOf(numbers[k], plays.data() + k * perLevel, loaded.get() + k * perLevel, seeds));
     return rows;
 }
 

@@ -61,9 +61,8 @@ struct BalanceRow {
 };
 
 // Plays every level of the world map's waypoint table (or only those of levels, in its order)
-// from the generated folder with seeds 1…seeds on up to jobs threads (a level's plays on one
-// thread, each play its own game), and returns a row per level, the same for any jobs. Empty
-// when the folder has no level list.
+// from the generated folder with seeds 1…seeds on up to jobs threads (each play its own game),
+// and returns a row per level, the same for any jobs. Empty when the folder has no level list.
 std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs,
                                    BalancePlayer who = BalancePlayer::Perfect, const std::vector<int>& levels = {});
 
