@@ -118,6 +118,7 @@ struct WorldMap {
     Mat4 tutorialMatrix{};            // camera space: translation (0, 10, 270)
     float tutorialOffset = 300;       // sideways offset of the tutorial window
     bool tutorialShown = false;
+    bool tutorialSymbols = false;     // the player's symbols: the pictures' "_symbols" versions
     Texture* guiTexture = nullptr;    // "gui_1024.dds"
     // Camera-space placements (drawn with placement × V⁻¹, so they stay fixed on screen).
     Mat4 windowPlacement{}, startPlacement{}, menuPlacement{};

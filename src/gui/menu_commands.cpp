@@ -76,6 +76,7 @@ bool Login(Gui& g) {
         CreateProfile(name);
     }
     ApplyVolumes(player.options.soundVol, player.options.musicVol);
+    if (guiHooks.optionsApplied) guiHooks.optionsApplied(player.options);  // another player's ways to play
     if (guiHooks.requestModeChange) guiHooks.requestModeChange();
     Settings().currentProfile = name;
     SaveCurrentProfile();
@@ -130,6 +131,13 @@ void ApplyOptions() {
     PlayerOptions& p = Player().options;
     p.soundVol = o.optSound;
     p.musicVol = o.optMusic;
+    p.symbols = o.optSymbols;
+    p.trueProportions = o.optTrueProportions;
+    p.gamepad = o.optGamepad;
+    // Told once the record holds its new values, mode included.
+    auto tell = [&p] {
+        if (guiHooks.optionsApplied) guiHooks.optionsApplied(p);
+    };
     if (guiHooks.rememberAppliedMode) guiHooks.rememberAppliedMode(p.width, p.height, p.fullscreen);
     const bool newFullScreen = o.optFullScreen == 1;
     if (o.optHeight == p.height && newFullScreen == p.fullscreen) {
@@ -137,6 +145,7 @@ void ApplyOptions() {
         p.height = o.optHeight;
         p.fullscreen = newFullScreen;
         SaveCurrentProfile();
+        tell();
         return;
     }
     if (guiHooks.requestModeChange) guiHooks.requestModeChange();
@@ -145,11 +154,12 @@ void ApplyOptions() {
     p.width = o.optWidth;
     p.height = o.optHeight;
     p.fullscreen = newFullScreen;
+    tell();
 }
 
 void CopySettingsIntoOptions(Gui& g) {
     const PlayerOptions& p = Player().options;
-    menuOptions = {p.fullscreen ? 1 : 0, p.width, p.height, p.soundVol, p.musicVol};
+    menuOptions = {p.fullscreen ? 1 : 0, p.width, p.height, p.soundVol, p.musicVol, p.symbols, p.trueProportions, p.gamepad};
     RefreshOptionTexts(g);
 }
 
@@ -184,13 +194,16 @@ void RefreshOptionTexts(Gui& g) {
     auto set = [form](const char* name, const char* value) {
         if (TextObject* label = FindLabel(form, name)) SetText(*label, value, -1, true, label->colour);
     };
-    std::snprintf(text, sizeof text, "Sound %d%%", static_cast<int>(o.optSound));
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(o.optSound));
     set("SoundLabel", text);
-    std::snprintf(text, sizeof text, "Music %d%%", static_cast<int>(o.optMusic));
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(o.optMusic));
     set("MusicLabel", text);
     std::snprintf(text, sizeof text, "%dx%d", static_cast<int>(o.optWidth), static_cast<int>(o.optHeight));
     set("ResLabel", text);
     set("FSLabel", o.optFullScreen == 1 ? "Full Screen" : "Windowed");
+    set("SymbolsLabel", o.optSymbols ? "On" : "Off");
+    set("ProportionsLabel", o.optTrueProportions ? "On" : "Off");
+    set("GamepadLabel", o.optGamepad ? "On" : "Off");
 }
 
 bool RunCommand(Gui& g, std::string_view command, std::string_view onClick) {
@@ -227,6 +240,18 @@ bool RunCommand(Gui& g, std::string_view command, std::string_view onClick) {
         return true;
     } else if (is("Options.FSLeft") || is("Options.FSRight")) {
         o.optFullScreen = (o.optFullScreen + 1) % 2;
+        RefreshOptionTexts(g);
+        return true;
+    } else if (is("Options.SymbolsLeft") || is("Options.SymbolsRight")) {
+        o.optSymbols = !o.optSymbols;
+        RefreshOptionTexts(g);
+        return true;
+    } else if (is("Options.ProportionsLeft") || is("Options.ProportionsRight")) {
+        o.optTrueProportions = !o.optTrueProportions;
+        RefreshOptionTexts(g);
+        return true;
+    } else if (is("Options.GamepadLeft") || is("Options.GamepadRight")) {
+        o.optGamepad = !o.optGamepad;
         RefreshOptionTexts(g);
         return true;
     } else if (is("Options.OK")) {

@@ -26,6 +26,9 @@ struct MenuOptions {
     std::int32_t optWidth = 800, optHeight = 600;
     std::int32_t optSound = 100;     // percent
     std::int32_t optMusic = 100;     // percent
+    bool optSymbols = false;         // the ways to play (PlayerOptions' symbols, trueProportions, gamepad)
+    bool optTrueProportions = true;
+    bool optGamepad = true;
 };
 
 extern MenuOptions &menuOptions;
@@ -42,8 +45,8 @@ bool RunButtonCommand(Gui& g, const Model* picker, const char* buttonName, const
 // window's state. The result is RunButtonCommand's.
 bool RunCommand(Gui& g, std::string_view command, std::string_view onClick);
 
-// Writes the option values into the Options form's labels "SoundLabel", "MusicLabel", "ResLabel"
-// and "FSLabel", centred.
+// Writes the option values into the Options form's labels "SoundLabel", "MusicLabel", "ResLabel",
+// "FSLabel", "SymbolsLabel", "ProportionsLabel" and "GamepadLabel", centred.
 void RefreshOptionTexts(Gui& g);
 // One frame of the statistics count-up: moves up to 1 + floor(26000 × dt) points from the time
 // bonus, else the fish bonus, else the skill bonus, into the score; once all three are spent the
