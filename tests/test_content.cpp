@@ -436,13 +436,15 @@ TEST_F(ContentFolder, TheMenusHoldWhatTheCommandsNameAndTheirButtonsLoad) {
         return nullptr;
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> labels = {
-        {"Login", {"Edit"}}, {"MainMenu", {"Player"}}, {"Options", {"SoundLabel", "MusicLabel", "ResLabel", "FSLabel"}},
+        {"Login", {"Edit"}}, {"MainMenu", {"Player"}}, {"Options", {"SoundLabel", "MusicLabel", "ResLabel", "FSLabel", "SymbolsLabel", "ProportionsLabel", "GamepadLabel"}},
         {"Statistics", {"Time", "AceTime", "TimeBonus", "Fishes", "FishesBonus", "Combos", "SkillBonus", "TotalBonus"}},
         {"IngameMenu", {}}, {"Quit", {}}, {"LostLife", {}}};
     const std::vector<std::pair<std::string, std::vector<std::string>>> buttons = {
         {"Login", {"OK", "ProfileLeft", "ProfileRight", "Back"}},
         {"MainMenu", {"Start", "Options", "Player"}},
-        {"Options", {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft", "FSRight", "OK", "Cancel"}},
+        {"Options", {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft", "FSRight",
+                     "SymbolsLeft", "SymbolsRight", "ProportionsLeft", "ProportionsRight", "GamepadLeft", "GamepadRight", "OK",
+                     "Cancel"}},
         {"IngameMenu", {"Continue", "Restart", "Map", "Options"}},
         {"Quit", {"Quit", "Cancel"}}, {"Statistics", {"OK", "Menu"}}, {"LostLife", {"OK"}}};
     for (const auto& [f, names] : labels) {
@@ -545,8 +547,10 @@ TEST_F(ContentLayout, MenuButtonsStayApartAndTextsStayOnTheirButtonsAndInTheirFr
     struct Longest { const char* form; const char* label; const char* text; bool keepsLeftEnd; };
     const Longest longest[] = {
         {"Login", "Edit", "WWWWWWWWWWWWW", true},      {"MainMenu", "Player", "[WWWWWWWWWWWWW]", false},
-        {"Options", "SoundLabel", "Sound 100%", false}, {"Options", "MusicLabel", "Music 100%", false},
+        {"Options", "SoundLabel", "100%", false},        {"Options", "MusicLabel", "100%", false},
         {"Options", "ResLabel", "1280x960", false},      {"Options", "FSLabel", "Full Screen", false},
+        {"Options", "SymbolsLabel", "Off", false},       {"Options", "ProportionsLabel", "Off", false},
+        {"Options", "GamepadLabel", "Off", false},
         {"Statistics", "Time", "99:59", true},           {"Statistics", "AceTime", "99:59", true},
         {"Statistics", "TimeBonus", "30000", true},      {"Statistics", "Fishes", "99", true},
         {"Statistics", "FishesBonus", "90000", true},    {"Statistics", "Combos", "999", true},

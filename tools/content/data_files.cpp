@@ -78,20 +78,22 @@ std::string GuiXml() {
     // longer captions clear the keys).
     g.Form("Options");
     g.Label("Title", 0, 60, "Options", "Title");
-    struct Row { const char* key; const char* caption; const char* value; int x, top; };
-    const Row options[] = {{"Sound", "Sound", "100%", -55, 36},        {"Music", "Music", "100%", -55, 8},
-                        {"Res", "Resolution", "800x600", -55, -20},     {"FS", "Display", "Windowed", -55, -48},
-                        {"Symbols", "Symbols", "Off", 55, 36},          {"Proportions", "True proportions", "On", 55, -6},
-                        {"Gamepad", "Gamepad", "On", 55, -48}};
+    struct Row { const char* key; const char* caption; const char* value; int x, top, rise = 15; };
+    const Row options[] = {{"Sound", "Sound", "100%", -55, 36},        {"Music", "Music", "100%", -55, 6},
+                           {"Res", "Resolution", "800x600", -55, -24}, {"FS", "Display", "Windowed", -55, -54},
+                           {"Symbols", "Symbols", "Off", 55, 36},      {"Proportions", "True proportions", "On", 55, -9, 18},
+                           {"Gamepad", "Gamepad", "On", 55, -54}};
     for (const Row& r : options) {
         const std::string key = r.key;
-        g.Label(key + "Caption", r.x, r.top + 14, r.caption, "Small");
+        // Nearer its own value than the row above, so that each caption reads with its value; a
+        // caption wider than the gap between its keys rises clear of them.
+        g.Label(key + "Caption", r.x, r.top + r.rise, r.caption, "Small");
         g.Label(key + "Label", r.x, r.top, r.value, "Value");
         g.Button((key + "Left").c_str(), r.x - 40, r.top + 8, "LeftButton", "", "<");
         g.Button((key + "Right").c_str(), r.x + 40, r.top + 8, "RightButton", "", ">");
     }
-    g.Button("OK", -45, -70, "SmallButton", "", "OK");
-    g.Button("Cancel", 45, -70, "SmallButton", "", "Cancel");
+    g.Button("OK", -45, -74, "SmallButton", "", "OK");
+    g.Button("Cancel", 45, -74, "SmallButton", "", "Cancel");
 
     g.Form("IngameMenu");
     g.Label("Title", 0, 60, "Paused", "Title");
