@@ -7,7 +7,7 @@
 // magenta, orange, cyan and pearl white — each with its own decal.
 //
 // With symbols on (the player's option), every colour 0…9 wears its own symbol instead of the
-// chapter's decal — disc, triangle, square, star, cross, lozenge, ring, crescent, bars, hourglass,
+// chapter's decal — dot, triangle, square, star, cross, lozenge, ring, crescent, bars, hourglass,
 // the same in every chapter ("Symbol00.dds" …) — for players who cannot tell some of the colours
 // apart; a colour too dark to show a dark symbol is lifted to a dark grey of its own hue. With
 // symbols off the palette is drawn exactly as it stands.

@@ -61,8 +61,8 @@ const float kSymbolTan = std::tan(0.50f);
 bool InsideSymbol(int kind, float x, float y) {
     const float r = std::hypot(x, y);
     switch (kind) {
-        case 0: return r < 0.74f;  // disc
-        case 1: return y > -0.5f && std::fabs(x) < (0.98f - y) * 0.5774f;  // triangle, a point up
+        case 0: return r < 0.45f;  // a dot, well inside the others
+        case 1: return y > -0.51f && std::fabs(x) < (1.0f - y) * 0.5774f;  // triangle, a point up
         case 2: return std::fabs(x) < 0.66f && std::fabs(y) < 0.66f;  // square
         case 3: return InsideStar(x, y);
         case 4: return (std::fabs(x) < 0.26f && std::fabs(y) < 0.9f) || (std::fabs(y) < 0.26f && std::fabs(x) < 0.9f);
