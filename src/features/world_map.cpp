@@ -440,6 +440,7 @@ bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random) {
 
 void DestroyWorldMap(WorldMap& map) {
     const WorldMapHooks hooks = map.hooks;
+    const bool symbols = map.tutorialSymbols;  // the player's, not the map's
     for (TextObject& label : map.labels) FreeText(label);
     DestroyLightRays(map.rays);
     ReleaseFloatingTextObjects(map.textObjects);
@@ -449,6 +450,7 @@ void DestroyWorldMap(WorldMap& map) {
     std::destroy_at(&map);
     std::construct_at(&map);
     map.hooks = hooks;
+    map.tutorialSymbols = symbols;
 }
 
 void ReleaseMapBuffers(WorldMap& map) {
