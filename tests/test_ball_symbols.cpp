@@ -91,8 +91,7 @@ double SeenLuminance(std::uint32_t p, const Deficiency& d) {
 class BallSymbolPictures : public GlPictureTest<::testing::Test, 128> {
 protected:
     static constexpr int kSize = kWidth;
-    // The ball's distance and the field of view: it fills most of the picture.
-    static constexpr float kDistance = 60, kFov = 0.52f;
+    static constexpr float kFov = 0.52f;
 
     void SetUp() override {
         GlPictureTest::SetUp();
@@ -106,21 +105,26 @@ protected:
         looks.symbols = true;
         flow.currentScene = &scene;
         flow.ballBrightness = 1;
-        // Seen from where the play camera sees a ball at rest: from the front and above, straight
-        // at one of the symbols; a light over the viewer's shoulder.
-        const float g = (1 + std::sqrt(5.0f)) / 2;
-        const Vec3 eye = Normalize(Vec3{0, 1, -g}) * kDistance;
-        gl_->SetTransform(TransformState::View, MatrixLookAtLH(eye, {0, 0, 0}, {0, 1, 0}));
-        gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(kFov, 1, 10, 500));
+        gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(kFov, 1, 10, 1000));
         gl_->SetRenderState(RenderState::Lighting, 1);
         gl_->SetRenderState(RenderState::Ambient, 0xFF606060);
-        Light sun;
-        sun.diffuse = {0.75f, 0.75f, 0.75f, 0};
-        sun.direction = Normalize(Vec3{0.2f, -0.3f, 0} - eye);
-        gl_->SetLight(0, sun);
-        gl_->EnableLight(0, true);
+        Place(60);
         for (StageState s : {StageState::MagFilter, StageState::MinFilter, StageState::MipFilter})
             gl_->SetStageState(0, s, static_cast<std::uint32_t>(TextureFilter::Linear));
+    }
+    // The ball seen from distance: from where the play camera sees a ball at rest, from the front
+    // and above, straight at one of its symbols; a light over the viewer's shoulder. At 60 it
+    // fills most of the picture, at 330 it is about as large as in play (20 pixels).
+    void Place(float d) {
+        distance = d;
+        const float g = (1 + std::sqrt(5.0f)) / 2;
+        const Vec3 eye = Normalize(Vec3{0, 1, -g}) * distance;
+        gl_->SetTransform(TransformState::View, MatrixLookAtLH(eye, {0, 0, 0}, {0, 1, 0}));
+        Light sun;
+        sun.diffuse = {0.75f, 0.75f, 0.75f, 0};
+        sun.direction = Normalize(Vec3{0.2f, -0.3f, 0} * (distance / 60) - eye);
+        gl_->SetLight(0, sun);
+        gl_->EnableLight(0, true);
     }
     void TearDown() override {
         looks = {};  // the cache's textures, about to be released
@@ -136,7 +140,7 @@ protected:
     }
     // The pixels well inside the ball's outline (its rim is dimmed by the light and blurred).
     std::vector<int> Inside() const {
-        const float radius = static_cast<float>(kSize) / 2 * std::tan(std::asin(13 / kDistance)) / std::tan(kFov / 2);
+        const float radius = static_cast<float>(kSize) / 2 * std::tan(std::asin(13 / distance)) / std::tan(kFov / 2);
         std::vector<int> in;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
@@ -146,6 +150,7 @@ protected:
     }
 
     std::filesystem::path data;
+    float distance = 60;
     Model* ball = nullptr;
     BallMaterialState looks;
     LevelScene scene;
@@ -181,40 +186,50 @@ SeenSymbol SymbolOf(const std::vector<std::uint32_t>& pixels, const std::vector<
 }
 
 TEST_F(BallSymbolPictures, EveryPairOfAChaptersColoursIsToldApartByItsSymbolWithoutColourVision) {
-    const std::vector<int> inside = Inside();
-    double least = 1;  // the smallest share of differing symbol pixels of any pair
-    for (int chapter = 0; chapter < kBallChapters; ++chapter) {
-        scene.level = chapter * 10 + 1;
-        std::vector<std::vector<std::uint32_t>> pictures;
-        for (int c = 0; c < kColours; ++c) {
-            pictures.push_back(Draw(c));
-            ASSERT_EQ(pictures.back().size(), static_cast<std::size_t>(kSize * kSize));
-        }
-        for (const Deficiency& d : kDeficiencies) {
-            SCOPED_TRACE(std::string("chapter ") + std::to_string(chapter) + ", " + d.name);
-            std::vector<SeenSymbol> seen;
+    // Close up, and at the size of a ball in play, where the blur of a few pixels wears the
+    // shapes down (so less of them is asked there).
+    struct View {
+        float distance;
+        double share;  // of the pixels of either symbol that must differ between any two
+        const char* name;
+    };
+    for (const View& v : {View{60, 0.25, "close"}, View{330, 0.2, "in play"}}) {
+        Place(v.distance);
+        const std::vector<int> inside = Inside();
+        double least = 1;  // the smallest share of differing symbol pixels of any pair
+        for (int chapter = 0; chapter < kBallChapters; ++chapter) {
+            scene.level = chapter * 10 + 1;
+            std::vector<std::vector<std::uint32_t>> pictures;
             for (int c = 0; c < kColours; ++c) {
-                seen.push_back(SymbolOf(pictures[static_cast<std::size_t>(c)], inside, d));
-                // A bold mark that stands out from its ball.
-                EXPECT_GT(seen.back().cover, 0.08) << "colour " << c;
-                EXPECT_LT(seen.back().cover, 0.7) << "colour " << c;
-                EXPECT_LT(seen.back().contrast, 0.3) << "colour " << c;
+                pictures.push_back(Draw(c));
+                ASSERT_EQ(pictures.back().size(), static_cast<std::size_t>(kSize * kSize));
             }
-            for (int a = 0; a < kColours; ++a)
-                for (int b = a + 1; b < kColours; ++b) {
-                    const SeenSymbol &p = seen[static_cast<std::size_t>(a)], &q = seen[static_cast<std::size_t>(b)];
-                    int differ = 0, either = 0;
-                    for (std::size_t k = 0; k < inside.size(); ++k) {
-                        differ += p.mask[k] != q.mask[k] ? 1 : 0;
-                        either += p.mask[k] || q.mask[k] ? 1 : 0;
-                    }
-                    const double share = static_cast<double>(differ) / std::max(either, 1);
-                    EXPECT_GT(share, 0.25) << "colours " << a << " and " << b;
-                    least = std::min(least, share);
+            for (const Deficiency& d : kDeficiencies) {
+                SCOPED_TRACE(std::string(v.name) + ", chapter " + std::to_string(chapter) + ", " + d.name);
+                std::vector<SeenSymbol> seen;
+                for (int c = 0; c < kColours; ++c) {
+                    seen.push_back(SymbolOf(pictures[static_cast<std::size_t>(c)], inside, d));
+                    // A bold mark that stands out from its ball.
+                    EXPECT_GT(seen.back().cover, 0.08) << "colour " << c;
+                    EXPECT_LT(seen.back().cover, 0.7) << "colour " << c;
+                    EXPECT_LT(seen.back().contrast, 0.3) << "colour " << c;
                 }
+                for (int a = 0; a < kColours; ++a)
+                    for (int b = a + 1; b < kColours; ++b) {
+                        const SeenSymbol &p = seen[static_cast<std::size_t>(a)], &q = seen[static_cast<std::size_t>(b)];
+                        int differ = 0, either = 0;
+                        for (std::size_t k = 0; k < inside.size(); ++k) {
+                            differ += p.mask[k] != q.mask[k] ? 1 : 0;
+                            either += p.mask[k] || q.mask[k] ? 1 : 0;
+                        }
+                        const double share = static_cast<double>(differ) / std::max(either, 1);
+                        EXPECT_GT(share, v.share) << "colours " << a << " and " << b;
+                        least = std::min(least, share);
+                    }
+            }
         }
+        RecordProperty(std::string("least_differing_share_") + (v.distance < 100 ? "close" : "in_play"), std::to_string(least));
     }
-    RecordProperty("least_differing_share", std::to_string(least));
 }
 
 }  // namespace
