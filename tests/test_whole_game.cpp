@@ -13,6 +13,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/particle_emitter.h"
@@ -158,7 +159,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             EXPECT_NEAR(camera.eye.y, 400, 1);
             EXPECT_NEAR(camera.eye.z, -400, 1);
             EXPECT_NEAR(camera.target.z, 100, 1);
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Player", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Player", Mat4::Identity()));
             p.playerChanged = true;
             return;
         }
@@ -169,7 +170,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         if (p.backFromLogin && !p.started && CurrentFormName() == "MainMenu" && AtRest()) {
             p.profileAfterBack = Settings().currentProfile;
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             EXPECT_EQ(gameFlow.state, GameState::WorldMap);
             p.started = true;
             return;
@@ -307,27 +308,27 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         if (p.escaped && gameFlow.state == GameState::Window && CurrentFormName() == "IngameMenu" && AtRest()) {
             if (!p.continued) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Continue", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Continue", Mat4::Identity()));
                 p.continued = true;
                 return;
             }
             if (!p.restarted) {
                 p.livesBeforeRestart = g.player.lives;
                 p.lostBeforeRestart = p.livesLost;
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Restart", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Restart", Mat4::Identity()));
                 p.restarted = true;
                 return;
             }
             switch (++p.menuVisits) {
-                case 1: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity())); break;
+                case 1: EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity())); break;
                 case 2:
                     p.formAfterOptionsEscape = CurrentFormName();
-                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+                    EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity()));
                     break;
-                case 3: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity())); break;
+                case 3: EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity())); break;
                 default:
                     p.formAfterQuitEscape = CurrentFormName();
-                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                    EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
                     break;
             }
             return;
@@ -338,12 +339,12 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             return;
         }
         if (!p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Options" && AtRest()) {
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "MusicLeft", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "MusicLeft", Mat4::Identity()));
             if (p.menuVisits == 1) {
                 PressKey(w, VirtualKey::Escape);  // as Cancel: nothing is kept
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "OK", Mat4::Identity()));
             p.optionsSaved = true;
             p.fileAfterOptions = ReadAll(settingsFile);
             return;
@@ -353,7 +354,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
                 PressKey(w, VirtualKey::Escape);  // as Stay
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
             p.quitChosen = true;
             p.maxReachedAtQuit = worldMap.maxReached;
         }
@@ -495,7 +496,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
             AutoPlayerStep(autoPlayer, ballField, 0.02f);
         }
         if (!p.started && gameFlow.state == GameState::Window && CurrentFormName() == "MainMenu" && AtRest()) {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             p.started = true;
             return;
         }
@@ -512,7 +513,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
         // The statistics left for the main menu, skipping their count-up.
         if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
             p.scoreWithBonuses = score + frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Menu", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Menu", Mat4::Identity()));
             p.statisticsOk = true;
             return;
         }
@@ -584,7 +585,7 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
         if (firstForm.empty() && gameFlow.state == GameState::Window && AtRest()) firstForm = CurrentFormName();
         if (!started && CurrentFormName() == "MainMenu" && AtRest()) {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             started = true;
         } else if (started && !clicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
             EXPECT_EQ(worldMap.selected, 1);
@@ -619,12 +620,12 @@ TEST(WholeGame, TheSymbolsOptionReachesTheBallsAndTheMapFromTheProfileAndFromOk)
         if (!AtRest() || gameFlow.state != GameState::Window) return;
         if (step == Step::Menu && CurrentFormName() == "MainMenu") {
             atStart = ballMaterialState.symbols && worldMap.tutorialSymbols;
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity()));
             step = Step::Options;
         } else if (step == Step::Options && CurrentFormName() == "Options") {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "SymbolsRight", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "SymbolsRight", Mat4::Identity()));
             EXPECT_TRUE(ballMaterialState.symbols) << "not before OK";
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "OK", Mat4::Identity()));
             afterOk = ballMaterialState.symbols || worldMap.tutorialSymbols;
             step = Step::Back;
         } else if (step == Step::Back && CurrentFormName() == "MainMenu") {
@@ -668,7 +669,7 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
         }
         switch (step) {
             case Step::Menu:
-                if (CurrentFormName() == "MainMenu" && AtRest() && RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()))
+                if (CurrentFormName() == "MainMenu" && AtRest() && RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()))
                     step = Step::Map;
                 break;
             case Step::Map:
@@ -794,7 +795,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
         bool quitShown = false;
         game.script = [&](ScriptedGame& g) {
             if (quitShown && CurrentFormName() == "Quit" && AtRest()) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
                 quitShown = false;
             }
             if (g.frames == 10) {
@@ -802,7 +803,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
                 switch (c.way) {
                     case Way::MenuQuit:
                         SelectForm(gui, "Quit");
-                        ShowWindow(gui);
+                        ShowWindow(GuiOf(TransitionalGame()));
                         quitShown = true;
                         break;
                     case Way::CloseButton: g.scripted->events.push_back({WindowEventType::Close, 0, false, 0}); break;
