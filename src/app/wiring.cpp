@@ -174,6 +174,11 @@ void ConnectModules(CDemoApp& app) {
     // new mode only after raising the request.
     g.requestModeChange = [] { renderDevice.modeChangeRequested = true; };
     g.resolutionFits = [a](int w, int h) { return !a->window() || ResolutionFitsScreen(w, h, *a->window()); };
+    g.desktopSize = [a](int& w, int& h) {
+        if (!a->window()) return false;
+        a->window()->ScreenSize(w, h);
+        return w > 0 && h > 0;
+    };
     g.postQuit = [a](int code) {
         if (a->window()) a->window()->PostQuit(code);
     };

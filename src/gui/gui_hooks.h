@@ -46,6 +46,8 @@ struct GuiHooks {
     std::function<void()> requestModeChange;
     // Whether the screen can show a resolution (the Options offer only those); empty: all.
     std::function<bool(int width, int height)> resolutionFits;
+    // The desktop's own size, which full screen also offers; false (or empty) when unknown.
+    std::function<bool(int& width, int& height)> desktopSize;
     // Posts the quit message with the exit code.
     std::function<void(int exitCode)> postQuit;
     // Makes the application inactive the way deactivation does, then minimises the window.

@@ -20,6 +20,12 @@ struct Resolution {
 // The resolutions the Options form steps through, in order.
 constexpr std::array<Resolution, 5> kOptionResolutions{{{800, 600}, {1024, 768}, {1280, 720}, {1280, 800}, {1280, 960}}};
 
+// The resolutions the Options form offers: the list, and with full screen chosen the desktop's
+// own size after it when the list lacks it (guiHooks.desktopSize). Returns how many of out it
+// filled.
+using OfferedResolutions = std::array<Resolution, kOptionResolutions.size() + 1>;
+std::size_t OfferResolutions(bool fullscreen, OfferedResolutions& out);
+
 // The values the Options form edits; applied only by "Options.OK".
 struct MenuOptions {
     std::int32_t optFullScreen = 0;  // 1 full screen, 0 windowed
