@@ -266,6 +266,50 @@ TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
     }
 }
 
+// The projection follows the window's shape when the player's "true proportions" is on: at
+// start, after the Options change the resolution, and at once when the option is turned off.
+TEST_F(AppTest, TheViewTakesTheWindowsShapeWithTrueProportions) {
+    CDemoApp game;
+    std::vector<float> aspects;
+    auto aspect = [] {
+        const Mat4& p = renderDevice.device->GetTransform(TransformState::Projection);
+        return p.m[1][1] / p.m[0][0];
+    };
+    int frame = 0;
+    game.gameFrame = [&](CDemoApp& a) {
+        ++frame;
+        if (frame == 1) {
+            aspects.push_back(aspect());
+            RunCommand(gui, "MainMenu.Options", "Options");
+            RunCommand(gui, "Options.ResRight", "");
+            RunCommand(gui, "Options.ResRight", "");
+            RunCommand(gui, "Options.OK", "MainMenu");
+        } else if (frame == 3) {
+            aspects.push_back(aspect());
+            a.player.options.trueProportions = false;  // what the Options' OK stores
+        } else if (frame == 4) {
+            aspects.push_back(aspect());
+            EXPECT_EQ(renderDevice.device->GetTransform(TransformState::Projection),
+                      MatrixPerspectiveFovLH(kPi / 4, kProjectionAspect, 10, 1650));
+        }
+        return 0;
+    };
+    ASSERT_EQ(game.Run([](const WindowDesc& desc) {
+        auto w = std::make_unique<ScriptedWindow>(desc);
+        w->screenWidth = 1920;
+        w->screenHeight = 1080;
+        w->events.push_back({WindowEventType::Activate, 0, false, 0});
+        w->closeAfterIdlePolls = 6;
+        return w;
+    }), 0);
+    ASSERT_EQ(aspects.size(), 3u);
+    EXPECT_NEAR(aspects[0], 4.0f / 3, 1e-4f) << "800 × 600";
+    EXPECT_NEAR(aspects[1], 16.0f / 9, 1e-4f) << "1280 × 720 after the reset";
+    EXPECT_NEAR(aspects[2], kProjectionAspect, 1e-4f) << "off";
+    ReleaseGame();
+    ResetRenderDevice();
+}
+
 TEST_F(AppTest, KeyDownGoesToTheGui) {
     std::vector<std::uint32_t> keys;
     app.guiKey = [&](std::uint32_t k) { keys.push_back(k); };

@@ -311,6 +311,8 @@ float CDemoApp::MeasureFrameStep() {
 }
 
 int CDemoApp::Frame() {
+    // The Options' OK (or a login) may have changed the player's "true proportions".
+    FollowProportions(renderDevice, player.options.trueProportions);
     if (gameFrame) {
         if (!renderDevice.device) return kFailed;
         switch (DeviceUpkeep(*window_, &previousTick)) {

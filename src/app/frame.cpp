@@ -254,7 +254,6 @@ int GameFrame(CDemoApp& app) {
         case Upkeep::Continue: break;
     }
     Device& device = *renderDevice.device;
-    FollowProportions(renderDevice, app.player.options.trueProportions);
     // 5.
     const float dt = f.frameDt = app.MeasureFrameStep();
     SyncPlayerScore(app.player);
