@@ -8,7 +8,15 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/demo_app.h"
+#include "app/frame.h"
+#include "features/crusher.h"
+#include "features/level_props.h"
+#include "game/game_flow.h"
+#include "game/level_list.h"
+#include "game/shooter.h"
 #include "gl_picture.h"
+#include "platform/clock.h"
 #include "gui/menu_commands.h"
 #include "platform/files.h"
 #include "platform/window.h"
@@ -131,6 +139,86 @@ TEST_F(ViewProportionsPicture, ABallIsRoundAtEveryResolutionWithTrueProportionsA
                 EXPECT_LT(DistanceToRay(PickRay(*gl_, inside.x, inside.y), at), radius) << "side " << side;
                 EXPECT_GT(DistanceToRay(PickRay(*gl_, outside.x, outside.y), at), radius) << "side " << side;
             }
+        }
+    }
+}
+
+// A level's scene at 16:9 and 16:10, as the play camera sees it with the ship at either end of
+// its band and in the middle: the ground and the backdrop fill the whole picture, no void shows
+// at the sides or in the corners. One level of every chapter, and the menu's scene.
+class WideLevelPicture : public GlPictureTest<::testing::Test, 320, 200> {
+protected:
+    void SetUp() override {
+        GlPictureTest::SetUp();
+        if (!gl_) return;
+        const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
+        if (!std::filesystem::exists(data / "Levels")) {
+            gl_ = nullptr;
+            GTEST_SKIP() << "no generated data";
+        }
+        SetDataFolder(data);
+        SetResourceDevice(gl_);
+        ASSERT_TRUE(OpenLevelList());
+        ResetGameFlow();
+        ResetFrameState();
+        ResetCrushers();
+        ConnectModules(app);
+        ASSERT_TRUE(CreateCrusher(crusher1, *gl_, nullptr));
+        ASSERT_TRUE(CreateCrusher(crusher2, *gl_, nullptr));
+    }
+    void TearDown() override {
+        if (!gl_) return;
+        ReleaseGame();
+        CloseLevelList();
+        ReleaseResources();
+        SetResourceDevice(nullptr);
+        ResetGameFlow();
+        SetDataFolder(CurrentFolder());
+        gl_->Reset({kWidth, kHeight, true});
+    }
+    void Load(int level) {
+        gameFlow.currentLevel = level;
+        gameFlow.state = GameState::LoadLevel;
+        for (int i = 0; i < 40 && gameFlow.state != GameState::Playing; ++i) {
+            clock.Advance(20);
+            gameFlow.frameDt = 0.02f;
+            RunStateBlocks(app.player);
+        }
+    }
+    // Pixels left at the clear colour when the scene is drawn at width × height (the back buffer
+    // shown scaled in the window) from the play camera offset sideways by a.
+    int Void(std::uint32_t width, std::uint32_t height, float a) {
+        gl_->Reset({width, height, true});
+        SetFixedStates(*gl_);
+        ApplyView(gl_, PlayEye(a), PlayTarget(a), {0, 1, 0});
+        SetProjection(*gl_, kPi / 4, 10, 1650, ProjectionAspect(true, width, height));
+        gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, kVoid, 1);
+        gl_->BeginScene();
+        DrawLevelScene(*gameFlow.currentScene, *gl_, 0.02f);
+        gl_->EndScene();
+        const auto pixels = gl_->ReadPixels();
+        const PictureRect shown = FitPicture(static_cast<int>(width), static_cast<int>(height), kWidth, kHeight);
+        int n = 0;
+        for (int y = shown.y; y < shown.y + shown.height; ++y)
+            for (int x = shown.x; x < shown.x + shown.width; ++x)
+                n += (pixels[static_cast<std::size_t>(y * kWidth + x)] & 0xFFFFFF) == (kVoid & 0xFFFFFF);
+        return n;
+    }
+    static constexpr Color kVoid = 0xFFFF00FF;
+    ManualClock clock{5000};
+    ScopedClock scoped{clock};
+    CDemoApp app;
+};
+
+TEST_F(WideLevelPicture, TheScenesFillAWideView) {
+    if (!gl_) return;
+    for (const int level : {1, 11, 21, 31, 41, 51, 81}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Load(level);
+        ASSERT_NE(gameFlow.currentScene, nullptr);
+        for (const float a : {-kCameraFollow * kShooterMaxX, 0.0f, kCameraFollow * kShooterMaxX}) {
+            EXPECT_EQ(Void(1280, 720, a), 0) << "16:9, camera aside by " << a;
+            EXPECT_EQ(Void(1280, 800, a), 0) << "16:10, camera aside by " << a;
         }
     }
 }
