@@ -2,6 +2,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/emitter.h"
 #include "features/particle_emitter.h"
@@ -225,25 +226,25 @@ TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
          "1280x960"},
     };
     for (const Case& c : cases) {
-        ResetMenuOptions();
+        menuOptions = MenuOptions{};
         std::vector<std::string> right, left;
         std::string windowed;
         auto shown = [] { return std::to_string(menuOptions.optWidth) + "x" + std::to_string(menuOptions.optHeight); };
         CDemoApp game;
         game.gameFrame = [&](CDemoApp&) {
             if (!right.empty()) return 0;
-            RunCommand(gui, "MainMenu.Options", "Options");
-            if (c.fullscreen) RunCommand(gui, "Options.FSRight", "");
+            RunCommand(GuiOf(TransitionalGame()), "MainMenu.Options", "Options");
+            if (c.fullscreen) RunCommand(GuiOf(TransitionalGame()), "Options.FSRight", "");
             for (std::size_t i = 0; i < c.right.size(); ++i) {
-                RunCommand(gui, "Options.ResRight", "");
+                RunCommand(GuiOf(TransitionalGame()), "Options.ResRight", "");
                 right.push_back(shown());
             }
             for (std::size_t i = 0; i < c.left.size(); ++i) {
-                RunCommand(gui, "Options.ResLeft", "");
+                RunCommand(GuiOf(TransitionalGame()), "Options.ResLeft", "");
                 left.push_back(shown());
             }
             if (c.fullscreen) {
-                RunCommand(gui, "Options.FSLeft", "");
+                RunCommand(GuiOf(TransitionalGame()), "Options.FSLeft", "");
                 windowed = shown();
             }
             return 0;
@@ -280,10 +281,10 @@ TEST_F(AppTest, TheViewTakesTheWindowsShapeWithTrueProportions) {
         ++frame;
         if (frame == 1) {
             aspects.push_back(aspect());
-            RunCommand(gui, "MainMenu.Options", "Options");
-            RunCommand(gui, "Options.ResRight", "");
-            RunCommand(gui, "Options.ResRight", "");
-            RunCommand(gui, "Options.OK", "MainMenu");
+            RunCommand(GuiOf(TransitionalGame()), "MainMenu.Options", "Options");
+            RunCommand(GuiOf(TransitionalGame()), "Options.ResRight", "");
+            RunCommand(GuiOf(TransitionalGame()), "Options.ResRight", "");
+            RunCommand(GuiOf(TransitionalGame()), "Options.OK", "MainMenu");
         } else if (frame == 3) {
             aspects.push_back(aspect());
             a.player.options.trueProportions = false;  // what the Options' OK stores
