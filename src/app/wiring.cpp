@@ -181,6 +181,11 @@ void ConnectModules(CDemoApp& app) {
         worldMap.tutorialSymbols = o.symbols;
     };
     g.optionsApplied(app.player.options);
+    g.desktopSize = [a](int& w, int& h) {
+        if (!a->window()) return false;
+        a->window()->ScreenSize(w, h);
+        return w > 0 && h > 0;
+    };
     g.postQuit = [a](int code) {
         if (a->window()) a->window()->PostQuit(code);
     };

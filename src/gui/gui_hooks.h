@@ -53,6 +53,8 @@ struct GuiHooks {
     // that keep something made from an option (the ball symbols, the view's proportions, the
     // game controller) remake it here rather than read the option every frame.
     std::function<void(const PlayerOptions& options)> optionsApplied;
+    // The desktop's own size, which full screen also offers; false (or empty) when unknown.
+    std::function<bool(int& width, int& height)> desktopSize;
     // Posts the quit message with the exit code.
     std::function<void(int exitCode)> postQuit;
     // Makes the application inactive the way deactivation does, then minimises the window.

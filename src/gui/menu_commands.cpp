@@ -101,18 +101,19 @@ bool BrowseProfiles(Gui& g, int step) {
 
 void StepResolution(const GuiContext& ui, int step) {
     MenuOptions& o = ui.options;
+    OfferedResolutions offered{};
+    const int count = static_cast<int>(OfferResolutions(ui.hooks, o.optFullScreen == 1, offered));
     int index = 0;
-    for (std::size_t i = 0; i < kOptionResolutions.size(); ++i)
-        if (kOptionResolutions[i].width == o.optWidth && kOptionResolutions[i].height == o.optHeight) {
-            index = static_cast<int>(i);
+    for (int i = 0; i < count; ++i)
+        if (offered[static_cast<std::size_t>(i)].width == o.optWidth && offered[static_cast<std::size_t>(i)].height == o.optHeight) {
+            index = i;
             break;
         }
     // Resolutions the screen cannot show are skipped (their OK and Cancel would be off the
     // screen); the first, the smallest, is always there to fall back to.
-    const int count = static_cast<int>(kOptionResolutions.size());
     for (int k = 1; k <= count; ++k) {
         const int i = ((index + step * k) % count + count) % count;
-        const Resolution& r = kOptionResolutions[static_cast<std::size_t>(i)];
+        const Resolution& r = offered[static_cast<std::size_t>(i)];
         if (i != 0 && ui.hooks.resolutionFits && !ui.hooks.resolutionFits(r.width, r.height)) continue;
         o.optWidth = r.width;
         o.optHeight = r.height;
@@ -184,6 +185,17 @@ void SaveProgress(const GuiContext& ui) {
 
 }  // namespace
 
+std::size_t OfferResolutions(const GuiHooks& hooks, bool fullscreen, OfferedResolutions& out) {
+    std::size_t n = 0;
+    for (const Resolution& r : kOptionResolutions) out[n++] = r;
+    int w = 0, h = 0;
+    if (!fullscreen || !hooks.desktopSize || !hooks.desktopSize(w, h)) return n;
+    for (std::size_t i = 0; i < n; ++i)
+        if (out[i].width == w && out[i].height == h) return n;
+    out[n++] = {w, h};
+    return n;
+}
+
 void RefreshOptionTexts(Gui& g, const MenuOptions& o) {
     Form* form = FindForm(g, "Options");
     char text[32];
@@ -238,6 +250,18 @@ bool RunCommand(const GuiContext& ui, std::string_view command, std::string_view
         return true;
     } else if (is("Options.FSLeft") || is("Options.FSRight")) {
         o.optFullScreen = (o.optFullScreen + 1) % 2;
+        // The desktop's own size is a full-screen choice: a window goes back to the list.
+        OfferedResolutions offered{};
+        const std::size_t count = OfferResolutions(ui.hooks, o.optFullScreen == 1, offered);
+        bool offeredNow = false;
+        for (std::size_t i = 0; i < count; ++i)
+            offeredNow = offeredNow || (offered[i].width == o.optWidth && offered[i].height == o.optHeight);
+        if (!offeredNow) {
+            o.optWidth = kOptionResolutions[0].width;
+            o.optHeight = kOptionResolutions[0].height;
+            for (const Resolution& r : kOptionResolutions)
+                if (!ui.hooks.resolutionFits || ui.hooks.resolutionFits(r.width, r.height)) o.optWidth = r.width, o.optHeight = r.height;
+        }
         RefreshOptionTexts(g, o);
         return true;
     } else if (is("Options.SymbolsLeft") || is("Options.SymbolsRight")) {

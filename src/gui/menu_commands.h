@@ -23,6 +23,13 @@ struct Resolution {
 // The resolutions the Options form steps through, in order.
 constexpr std::array<Resolution, 5> kOptionResolutions{{{800, 600}, {1024, 768}, {1280, 720}, {1280, 800}, {1280, 960}}};
 
+// The resolutions the Options form offers: the list, and with full screen chosen the desktop's
+// own size after it when the list lacks it (hooks.desktopSize). Returns how many of out it
+// filled.
+struct GuiHooks;
+using OfferedResolutions = std::array<Resolution, kOptionResolutions.size() + 1>;
+std::size_t OfferResolutions(const GuiHooks& hooks, bool fullscreen, OfferedResolutions& out);
+
 // The values the Options form edits (applied only by "Options.OK"), and the menus' memory of who
 // is playing. A game starts with the defaults: state = {} puts them back.
 struct MenuOptions {
