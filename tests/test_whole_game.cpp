@@ -22,6 +22,7 @@
 #include "features/world_map.h"
 #include "autoplay/auto_player.h"
 #include "game/ball_field.h"
+#include "game/ball_material.h"
 #include "game/score.h"
 #include "game/shooter.h"
 #include "gui/gui_description.h"
@@ -741,6 +742,42 @@ TEST(WholeGame, TheNextLevelOfTheChapterSlidesInBesideTheOneOnScreen) {
     EXPECT_EQ(oldPlaced, slideFrames) << "the level on screen moves out with the slide";
     EXPECT_EQ(newPlaced, slideFrames) << "the next one comes in beside it";
     EXPECT_EQ(newUnmoved, 0);
+}
+
+// A player who asked for symbols has them from the start; the Options' OK takes them away at
+// once, for the balls and the tutorial pictures alike, and the file keeps the choice.
+TEST(WholeGame, TheSymbolsOptionReachesTheBallsAndTheMapFromTheProfileAndFromOk) {
+    TempFolder user;
+    std::string file = kPlayerAtTheStart;
+    const std::string anna = "<Profile>\n    ANNA\n    <Options ";
+    file.insert(file.find(anna) + anna.size(), "Symbols=\"true\" ");
+    user.Write("Settings.xml", file);
+    enum class Step { Menu, Options, Back, Done } step = Step::Menu;
+    bool atStart = false, afterOk = true;
+    const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
+        Game& gm = g.game();
+        if (!AtRest(gm) || gm.gameFlow.state != GameState::Window) return;
+        if (step == Step::Menu && CurrentFormName(gm) == "MainMenu") {
+            atStart = gm.ballMaterialState.symbols && gm.worldMap.tutorialSymbols;
+            ASSERT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "Options", Mat4::Identity()));
+            step = Step::Options;
+        } else if (step == Step::Options && CurrentFormName(gm) == "Options") {
+            ASSERT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "SymbolsRight", Mat4::Identity()));
+            EXPECT_TRUE(gm.ballMaterialState.symbols) << "not before OK";
+            ASSERT_TRUE(RunButtonCommand(GuiOf(gm), nullptr, "OK", Mat4::Identity()));
+            afterOk = gm.ballMaterialState.symbols || gm.worldMap.tutorialSymbols;
+            step = Step::Back;
+        } else if (step == Step::Back && CurrentFormName(gm) == "MainMenu") {
+            step = Step::Done;
+            g.scripted->PostQuit(0);
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(step, Step::Done);
+    EXPECT_TRUE(atStart);
+    EXPECT_FALSE(afterOk);
+    const std::string saved = ReadAll(user.path() / "Settings.xml");
+    EXPECT_NE(saved.find("Symbols=\"false\""), std::string::npos) << saved;
 }
 
 // Losing the focus in the middle of a level (Alt+Tab to another window): the game minimises

@@ -101,6 +101,7 @@ int CDemoApp::Initialise() {
 
     // The device, its render target, the fixed states and lights.
     rd.settings = {player.options.width, player.options.height, player.options.fullscreen};
+    rd.trueProportions = player.options.trueProportions;
     switch (CreateRenderDevice(rd, *window_)) {
         case DeviceCreation::NoDevice:
             ShowMessageBox("Error", "Incorrect video settings. Try to reinstall the game.");
@@ -132,7 +133,7 @@ int CDemoApp::Initialise() {
             cam.homeTarget = cam.target = kLevelTarget;
         }
         cam.up = {0, 1, 0};
-        SetProjection(d, kPi / 4, 10, 1650);
+        SetProjection(d, kPi / 4, 10, 1650, ViewAspect(game().renderDevice));
         bw::ApplyView(&d, cam.eye, cam.target, cam.up, &cam.view);
         SaveProgress(game(), player);
     };
@@ -163,7 +164,7 @@ int CDemoApp::Initialise() {
     cam.target = {0, 0, 0};
     cam.up = {0, 1, 0};
     bw::ApplyView(&device, cam.eye, cam.target, cam.up, &cam.view);
-    SetProjection(device, kPi / 4, 1, 1750);
+    SetProjection(device, kPi / 4, 1, 1750, ViewAspect(rd));
     startup.logoModel = GetModel("Models\\Common\\LogoDG");
     if (startup.logoModel) startup.logoTexture = GetTexture("Logo1.dds");
     CreateProgressBar(startup.bar, {0, -90, 0});
@@ -275,7 +276,7 @@ int CDemoApp::Initialise() {
     cam.eye = cam.homeEye = kMenuEye;
     cam.target = cam.homeTarget = kMenuTarget;
     cam.up = {0, 1, 0};
-    SetProjection(device, kPi / 4, 10, 1650);
+    SetProjection(device, kPi / 4, 10, 1650, ViewAspect(rd));
     bw::ApplyView(&device, cam.eye, cam.target, cam.up, &cam.view);
     ShowWindow(GuiOf(g));
     startupSteps.emplace_back("menu view");
@@ -326,6 +327,8 @@ float CDemoApp::MeasureFrameStep() {
 }
 
 int CDemoApp::Frame() {
+    // The Options' OK (or a login) may have changed the player's "true proportions".
+    FollowProportions(game().renderDevice, player.options.trueProportions);
     if (gameFrame) {
         Game& g = game();
         if (!g.renderDevice.device) return kFailed;

@@ -205,7 +205,8 @@ void RenderShadows(Game& g, Device& device, const FishView& fishView) {
 void PlaceAndDrawHud(CDemoApp& app, Device& device) {
     Game& g = app.game();
     const std::uint32_t tick = GetTickCount();
-    g.guiPointer.interfaceMatrix = HudPanelMatrix(g.hud, device.GetTransform(TransformState::View), g.gameFlow.transitionTimer);
+    g.guiPointer.interfaceMatrix = HudPanelMatrix(g.hud, device.GetTransform(TransformState::View),
+                                                  device.GetTransform(TransformState::Projection), g.gameFlow.transitionTimer);
     HudButtons buttons;
     for (std::size_t i = 0; i < buttons.models.size(); ++i) {
         buttons.models[i] = g.guiPointer.interfaceModels[i];

@@ -168,6 +168,17 @@ void ConnectModules(CDemoApp& app) {
     // new mode only after raising the request.
     hooks.requestModeChange = [g] { g->renderDevice.modeChangeRequested = true; };
     hooks.resolutionFits = [a](int w, int ht) { return !a->window() || ResolutionFitsScreen(w, ht, *a->window()); };
+    // The ways to play: what is made from them is remade only when they change.
+    hooks.optionsApplied = [g](const PlayerOptions& o) {
+        g->ballMaterialState.symbols = o.symbols;
+        g->worldMap.tutorialSymbols = o.symbols;
+    };
+    hooks.optionsApplied(app.player.options);
+    hooks.desktopSize = [a](int& w, int& h) {
+        if (!a->window()) return false;
+        a->window()->ScreenSize(w, h);
+        return w > 0 && h > 0;
+    };
     hooks.postQuit = [a](int code) {
         if (a->window()) a->window()->PostQuit(code);
     };
