@@ -621,7 +621,8 @@ TEST(WholeGame, TheScoreIsTheProfilesFromStartUpAndLoginToTheNextSave) {
         return "<Profile>" + std::string(name) + options + "<GameData Scores=\"" + std::to_string(score) +
                "\" Rand=\"0\" Lock=\"0\" Level=\"1\" Difficulty=\"1\" Lifes=\"3\"/></Profile>";
     };
-    user.Write("Settings.xml", "<Settings>ZED" + profile("default", 0) + profile("ZED", 250000) + profile("ANNA", 777) + "</Settings>");
+    user.Write("Settings.xml",
+               "<Settings>ZED" + profile("default", 0) + profile("ZED", 250000) + profile("ANNA", 777) + "</Settings>");
     enum class Step { Start, ChangePlayer, Typing, Options, Saved } step = Step::Start;
     int scoreAtStart = -1, rankAtStart = -1, scoreAfterLogin = -1, rankAfterLogin = -1;
     std::string saved;

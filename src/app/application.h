@@ -36,9 +36,10 @@ public:
     // Applies the camera's view transform to the device (after PreFrame, each active frame).
     virtual void ApplyView() {}
     virtual int Frame() { return 0; }
-    // Releases what the application made (the base: nothing). Run calls it once on every way out: the close button (a system's
-    // termination request among them) before the quit is posted, otherwise after the loop (the
-    // menus' Quit, repeated reset failures) or a failed Initialise.
+    // Releases what the application made (the base made nothing). Run calls it once on every way
+    // out: the close button (a system's termination request among them) before the quit is
+    // posted, otherwise after the loop (the menus' Quit, repeated reset failures) or a failed
+    // Initialise.
     virtual void Shutdown();
     // Consecutive failed device resets; the loop skips PreFrame while non-zero and quits with
     // exit code 2 above 4.

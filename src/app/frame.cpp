@@ -237,7 +237,8 @@ void PulsePauseTexts(GameLabels& l) {
 
 // The shadow keeps them apart from the sand.
 void DrawPauseTexts(Device& device, const GameLabels& l, const Camera& view) {
-    for (const TextObject* t : {&l.pause1, &l.pause2, &l.levelName}) DrawTextShadowed(device, *t, ViewMiddleX(view, t->z), 0, 0, false);
+    for (const TextObject* t : {&l.pause1, &l.pause2, &l.levelName})
+        DrawTextShadowed(device, *t, ViewMiddleX(view, t->z), 0, 0, false);
 }
 
 // The in-game menu's backdrop, looked up on first use (and again after the caches let it go).
