@@ -303,8 +303,9 @@ void CDemoApp::PreFrame() {
             if (KeyPressed(keys, Key::F9, 0)) run(developerKeys.unlockAll);
             if (KeyPressed(keys, Key::F7, 0.2f)) run(developerKeys.winLevel);
         }
-        const bool pauseKey = KeyPressed(keys, Key::P, 0) || KeyPressed(keys, Key::Pause, 0) || KeyPressed(keys, Key::Space, 0);
-        if (!g.guiWindow.active && pauseKey) g.gameFlow.gamePaused = true;
+        if (!g.guiWindow.active &&
+            (KeyPressed(keys, Key::P, 0) || KeyPressed(keys, Key::Pause, 0) || KeyPressed(keys, Key::Space, 0)))
+            g.gameFlow.gamePaused = true;
     }
 }
 
