@@ -298,20 +298,20 @@ protected:
 // reaches past both edges at every height up to the back row of waypoints.
 TEST_F(WorldMapOnScreen, TheFloorReachesPastTheSidesOfAWideScreen) {
     const SceneObject* floor = nullptr;
-    for (const auto& object : worldMap.sceneObjects)
+    for (const auto& object : map.sceneObjects)
         if (object->modelName == "MiniMap") floor = object.get();
     ASSERT_NE(floor, nullptr);
     Vec3 mn{1e9f, 1e9f, 1e9f}, mx{-1e9f, -1e9f, -1e9f};
     for (const Vec3& p : Points("MiniMap"))
         mn = {std::fmin(mn.x, p.x), std::fmin(mn.y, p.y), std::fmin(mn.z, p.z)}, mx = {std::fmax(mx.x, p.x), std::fmax(mx.y, p.y), std::fmax(mx.z, p.z)};
-    const Mat4 floorWorld = floor->pose * worldMap.mapMatrix;
+    const Mat4 floorWorld = floor->pose * map.mapMatrix;
     for (const float aspect : {kProjectionAspect, 16.0f / 10, 16.0f / 9}) {
         SCOPED_TRACE("aspect " + std::to_string(aspect));
         const Mat4 toScreen = floorWorld * camera.view * MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650);
         float backRow = -1;  // the highest waypoint, in the screen's −1…1 from the bottom
-        for (int i = 0; i < worldMap.waypointCount; ++i)
-            backRow = std::fmax(backRow, TransformCoord({0, 0, 0}, worldMap.waypoints[static_cast<std::size_t>(i)]->pose *
-                                                                      worldMap.mapMatrix * camera.view * MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650)).y);
+        for (int i = 0; i < map.waypointCount; ++i)
+            backRow = std::fmax(backRow, TransformCoord({0, 0, 0}, map.waypoints[static_cast<std::size_t>(i)]->pose *
+                                                                      map.mapMatrix * camera.view * MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650)).y);
         const Mat4 fromScreen = Inverse(toScreen);
         for (const float x : {-1.0f, 1.0f})
             for (float y = -1; y <= backRow; y += 0.05f) {
