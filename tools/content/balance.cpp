@@ -101,8 +101,8 @@ bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play, BalanceP
     play.lost = r.lost;
     play.seconds = r.seconds;
     play.shots = r.shots;
+    // What still rides on the balls (tokens, fish in bubbles) leaves with them, before the game goes.
     ClearBallField(game.ballField, game.effects);
-    KeepFishForLevel(game.levelFish, -1, game.random);
     return true;
 }
 
