@@ -271,4 +271,42 @@ void GuiKey(Gui& g, std::uint32_t key) {
     }
 }
 
+namespace {
+
+// The text of the current form's name field; nullptr when it has none.
+const std::string* NameFieldText(Gui& g) {
+    Form* form = CurrentForm(g);
+    if (!form) return nullptr;
+    for (const TextObject& label : form->labels)
+        if (EqualsIgnoreCase(label.name, "Edit")) return &label.text;
+    return nullptr;
+}
+
+// The field holds a name being typed, not empty and not its hint (which starts with '/').
+bool HoldsName(const std::string& text) { return !text.empty() && text[0] != '/'; }
+
+}  // namespace
+
+void GuiStepLetter(Gui& g, int step) {
+    const std::string* text = NameFieldText(g);
+    if (!text || step == 0) return;
+    if (!HoldsName(*text)) {
+        GuiKey(g, 'A');
+        return;
+    }
+    const char last = text->back();
+    const int index = last >= 'A' && last <= 'Z' ? last - 'A' : 0;
+    const int next = ((index + step) % 26 + 26) % 26;
+    GuiKey(g, VirtualKey::Back);
+    GuiKey(g, static_cast<std::uint32_t>('A' + next));
+}
+
+void GuiAddLetter(Gui& g) {
+    if (NameFieldText(g)) GuiKey(g, 'A');
+}
+
+void GuiEraseLetter(Gui& g) {
+    if (const std::string* text = NameFieldText(g); text && HoldsName(*text)) GuiKey(g, VirtualKey::Back);
+}
+
 }  // namespace bw

@@ -82,4 +82,11 @@ void DrawButton(Button& button, const Vec3& windowPos, Device& device);
 // would), Enter (the OK button), letters, digits and Backspace (the player name). Only at rest.
 void GuiKey(Gui& g, std::uint32_t key);
 
+// Typing a name without a keyboard: steps the last letter of the form's name field through
+// A…Z (step ±1, wrapping; an empty field or its hint starts at A), adds a letter (an A) or
+// erases the last one, each as the keys would type it. Nothing on a form without a name field.
+void GuiStepLetter(Gui& g, int step);
+void GuiAddLetter(Gui& g);
+void GuiEraseLetter(Gui& g);
+
 }  // namespace bw
