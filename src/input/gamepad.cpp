@@ -24,8 +24,8 @@ void ReadGamepad(InputRecord& r) {
         r.padPointerHeld = false;
         return;
     }
-    r.buttonDown[0] = r.buttonDown[0] || (pad.buttons & PadButton::A) || pad.rightTrigger >= kPadTriggerDown;
-    r.buttonDown[1] = r.buttonDown[1] || (pad.buttons & PadButton::B) || pad.leftTrigger >= kPadTriggerDown;
+    r.buttonDown[0] = r.buttonDown[0] || (pad.buttons & PadButton::A) || pad.rightTrigger > kPadTriggerDown;
+    r.buttonDown[1] = r.buttonDown[1] || (pad.buttons & PadButton::B) || pad.leftTrigger > kPadTriggerDown;
 }
 
 namespace {

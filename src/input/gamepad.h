@@ -10,7 +10,7 @@
 
 namespace bw {
 
-// A trigger counts as a held button from this far in.
+// A trigger counts as a held button when pulled further in than this.
 constexpr float kPadTriggerDown = 0.5f;
 // The stick's rest: deflections below this move nothing (worn sticks do not rest at 0).
 constexpr float kPadDeadZone = 0.2f;
