@@ -6,18 +6,9 @@
 // again (A resumes), and Start opens the in-game menu and closes it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <deque>
-#include <filesystem>
+#include <cstdio>
 
 #include "app/entry.h"
-#include "autoplay/auto_player.h"
-#include "features/world_map.h"
-#include "game/ball_field.h"
-#include "game/score.h"
-#include "game/shooter.h"
 #include "game_run.h"
 #include "input/gamepad.h"
 #include "pad_driver.h"
