@@ -132,7 +132,7 @@ std::vector<LevelDef> BuildLevels() {
         const int half[6] = {4, 99, 25, 35, 99, 99};
         d.numColors = colours[chapter] + (d.number >= half[chapter] ? 1 : 0);
         d.ballsInTrain = static_cast<int>(std::lround(24 + 36 * t));
-        d.needs = static_cast<int>(std::lround(80 + 220 * t));
+        d.needs = static_cast<int>(std::lround(100 + 200 * t));
         // The pace rises quickly through the first chapters and more slowly at the end: how
         // long a train takes to reach its crusher unattended falls from about 2 minutes to
         // under 20 s.
