@@ -27,39 +27,56 @@
 
 namespace bw {
 
+// The game's state the player reads, as a player reads the screen.
+struct PadView {
+    Gui& gui;
+    GuiWindow& window;
+    GameFlow& flow;
+    WorldMap& map;
+    BallField& field;
+    Shooter& shooter;
+    Camera& camera;
+    RenderDeviceState& renderDevice;
+};
+
+// The game a run of GameMain plays: the application keeps its state by name, and this is the
+// one place the player looks it up.
+inline PadView RunningGameView() { return {gui, guiWindow, gameFlow, worldMap, ballField, shooter, camera, renderDevice}; }
+
 // Where a world point shows in the picture, in back-buffer pixels.
-inline void ScreenOf(const Vec3& world, int& x, int& y) {
-    const Device& d = *renderDevice.device;
-    const ViewportRect& v = d.GetViewport();
-    const Viewport vp{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.width), static_cast<float>(v.height),
-                      v.minZ, v.maxZ};
-    const Vec3 s = Project(world, vp, d.GetTransform(TransformState::Projection), camera.view, Mat4::Identity());
+inline void ScreenOf(const PadView& v, const Vec3& world, int& x, int& y) {
+    const Device& d = *v.renderDevice.device;
+
+    const ViewportRect& r = d.GetViewport();
+    const Viewport vp{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width), static_cast<float>(r.height),
+                      r.minZ, r.maxZ};
+    const Vec3 s = Project(world, vp, d.GetTransform(TransformState::Projection), v.camera.view, Mat4::Identity());
     x = static_cast<int>(std::lround(s.x));
     y = static_cast<int>(std::lround(s.y));
 }
 
 // A camera-space placement (the map's buttons) in the world.
-inline Vec3 WorldOfCameraPlacement(const Mat4& placement) {
+inline Vec3 WorldOfCameraPlacement(const PadView& v, const Mat4& placement) {
     Mat4 viewInverse;
-    if (!MatrixInverse(camera.view, &viewInverse)) return {};
+    if (!MatrixInverse(v.camera.view, &viewInverse)) return {};
     return TransformCoord(placement.Row(3), viewInverse);
 }
 
-inline const Button* FindButton(const char* form, const char* name) {
-    for (const Form& f : gui.forms)
+inline const Button* FindButton(const Gui& g, const char* form, const char* name) {
+    for (const Form& f : g.forms)
         if (f.name == form)
             for (const Button& b : f.buttons)
                 if (b.name == name) return &b;
     return nullptr;
 }
 
-inline std::string ShownFormName() {
-    return gui.currentForm >= 0 && gui.currentForm < static_cast<int>(gui.forms.size())
-               ? gui.forms[static_cast<std::size_t>(gui.currentForm)].name
+inline std::string ShownFormName(const Gui& g) {
+    return g.currentForm >= 0 && g.currentForm < static_cast<int>(g.forms.size())
+               ? g.forms[static_cast<std::size_t>(g.currentForm)].name
                : std::string();
 }
 
-inline bool FormAtRest() { return guiWindow.phase == WindowPhase::AtRest && !guiWindow.switching; }
+inline bool FormAtRest(const GuiWindow& w) { return w.phase == WindowPhase::AtRest && !w.switching; }
 
 // The thumb on the controller.
 class Thumb {
@@ -100,15 +117,15 @@ private:
 };
 
 // The best line for colour: where the first ball in line takes it best, the nearest of equals.
-inline float BestLine(BallField& field, std::int32_t colour, float& value) {
-    float bestX = shooter.x;
+inline float BestLine(BallField& field, const Shooter& ship, std::int32_t colour, float& value) {
+    float bestX = ship.x;
     value = 0;
     for (float x = -kShooterMaxX; x <= kShooterMaxX; x += 4) {
         const Ball* h = FirstInLine(field, x);
         if (!h) continue;
-        const float v = ShotValue(*h, colour);
-        if (v > value + 1e-3f || (std::fabs(v - value) <= 1e-3f && v > 0 && std::fabs(x - shooter.x) < std::fabs(bestX - shooter.x))) {
-            value = v;
+        const float fit = ShotValue(*h, colour);
+        if (fit > value + 1e-3f || (std::fabs(fit - value) <= 1e-3f && fit > 0 && std::fabs(x - ship.x) < std::fabs(bestX - ship.x))) {
+            value = fit;
             bestX = x;
         }
     }
@@ -126,7 +143,7 @@ struct PadPlayer {
     Thumb thumb;
     int wait = 0;  // frames to let the game answer before the next decision
 
-    void Frame(GamepadState& pad, int cursorX, int cursorY) {
+    void Frame(const PadView& v, GamepadState& pad, int cursorX, int cursorY) {
         thumb.Step(pad);
         if (thumb.Busy()) return;
         if (wait > 0) {
@@ -135,13 +152,13 @@ struct PadPlayer {
         }
         auto clickOn = [&](const Vec3& world) {
             int tx = 0, ty = 0;
-            ScreenOf(world, tx, ty);
+            ScreenOf(v, world, tx, ty);
             if (!Thumb::Toward(pad, cursorX, cursorY, tx, ty)) return;
             thumb.Queue(PadButton::A);
             wait = 10;
         };
         // A lost life is answered with Back, the panel's way on.
-        if (gameFlow.state == GameState::Window && ShownFormName() == "LostLife" && FormAtRest()) {
+        if (v.flow.state == GameState::Window && ShownFormName(v.gui) == "LostLife" && FormAtRest(v.window)) {
             ++livesLost;
             thumb.Queue(PadButton::Back);
             wait = 10;
@@ -149,35 +166,37 @@ struct PadPlayer {
         }
         switch (step) {
             case Step::Login:
-                if (gameFlow.state == GameState::Window && ShownFormName() == "Login" && FormAtRest()) {
+                if (v.flow.state == GameState::Window && ShownFormName(v.gui) == "Login" && FormAtRest(v.window)) {
                     TypeName();
                     step = Step::Typing;
                 }
                 break;
             case Step::Typing:
-                for (const TextObject& label : gui.forms[static_cast<std::size_t>(gui.currentForm)].labels)
+                for (const TextObject& label : v.gui.forms[static_cast<std::size_t>(v.gui.currentForm)].labels)
                     if (label.name == "Edit") typedName = label.text;
                 step = Step::ToOk;
                 break;
             case Step::ToOk:
-                if (const Button* ok = FindButton("Login", "OK"); ok && ShownFormName() == "Login" && FormAtRest()) clickOn(ok->world.Row(3));
-                if (ShownFormName() == "MainMenu") step = Step::MainMenu;
+                if (const Button* ok = FindButton(v.gui, "Login", "OK"); ok && ShownFormName(v.gui) == "Login" && FormAtRest(v.window))
+                    clickOn(ok->world.Row(3));
+                if (ShownFormName(v.gui) == "MainMenu") step = Step::MainMenu;
                 break;
             case Step::MainMenu:
-                if (const Button* start = FindButton("MainMenu", "Start"); start && ShownFormName() == "MainMenu" && FormAtRest())
+                if (const Button* start = FindButton(v.gui, "MainMenu", "Start");
+                    start && ShownFormName(v.gui) == "MainMenu" && FormAtRest(v.window))
                     clickOn(start->world.Row(3));
-                if (gameFlow.state == GameState::WorldMap) step = Step::Map;
+                if (v.flow.state == GameState::WorldMap) step = Step::Map;
                 break;
             case Step::Map:
-                if (worldMap.zoom >= 1 && !worldMap.tutorialShown) clickOn(WorldOfCameraPlacement(worldMap.startPlacement));
-                if (worldMap.tutorialShown) step = Step::Tutorial;
+                if (v.map.zoom >= 1 && !v.map.tutorialShown) clickOn(WorldOfCameraPlacement(v, v.map.startPlacement));
+                if (v.map.tutorialShown) step = Step::Tutorial;
                 break;
             case Step::Tutorial:
-                if (worldMap.tutorialShown && worldMap.tutorialOffset <= 0 && worldMap.zoomSpeed > 0)
-                    clickOn(WorldOfCameraPlacement(TutorialOkPlacement()));
-                if (gameFlow.state == GameState::LevelIntro || gameFlow.state == GameState::Playing) step = Step::Play;
+                if (v.map.tutorialShown && v.map.tutorialOffset <= 0 && v.map.zoomSpeed > 0)
+                    clickOn(WorldOfCameraPlacement(v, TutorialOkPlacement(v.map)));
+                if (v.flow.state == GameState::LevelIntro || v.flow.state == GameState::Playing) step = Step::Play;
                 break;
-            case Step::Play: Play(pad); break;
+            case Step::Play: Play(v, pad); break;
             case Step::Won: break;
         }
     }
@@ -199,33 +218,34 @@ struct PadPlayer {
         }
     }
 
-    void Play(GamepadState& pad) {
-        if (gameFlow.state == GameState::Window && ShownFormName() == "Statistics") {
+    void Play(const PadView& v, GamepadState& pad) {
+        if (v.flow.state == GameState::Window && ShownFormName(v.gui) == "Statistics") {
             step = Step::Won;
             pad.leftX = pad.leftY = 0;
             return;
         }
-        if (gameFlow.state != GameState::Playing) return;
-        if (gameFlow.gamePaused) {
+        if (v.flow.state != GameState::Playing) return;
+        if (v.flow.gamePaused) {
             thumb.Queue(PadButton::A);  // a click resumes
             return;
         }
-        BallField& field = ballField;
+        BallField& field = v.field;
+        const Shooter& ship = v.shooter;
         float now = 0, next = 0;
-        const float x = BestLine(field, shooter.currentColour, now);
-        BestLine(field, shooter.nextColour, next);
-        if (!shooter.bombArmed && next >= 3 && now < 3 && shooter.nextColour != shooter.currentColour) {
+        const float x = BestLine(field, ship, ship.currentColour, now);
+        BestLine(field, ship, ship.nextColour, next);
+        if (!ship.bombArmed && next >= 3 && now < 3 && ship.nextColour != ship.currentColour) {
             thumb.Queue(PadButton::B);
             ++swaps;
             wait = 16;
             return;
         }
         // The ship follows the pointer sideways: the stick steers it onto the line.
-        const float error = x - shooter.x;
+        const float error = x - ship.x;
         pad.leftY = 0;
         pad.leftX = std::fabs(error) <= 2 ? 0 : Thumb::Deflection(error, 60);
-        const Ball* inLine = FirstInLine(field, shooter.x);
-        if (std::fabs(error) <= 6 && inLine && ShotValue(*inLine, shooter.currentColour) > 0) {
+        const Ball* inLine = FirstInLine(field, ship.x);
+        if (std::fabs(error) <= 6 && inLine && ShotValue(*inLine, ship.currentColour) > 0) {
             thumb.Queue(PadButton::A);
             ++shots;
             wait = 20;  // the fire button repeats every 0.4 s

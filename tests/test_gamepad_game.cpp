@@ -31,6 +31,7 @@ TEST(GamepadGame, ANewPlayerLogsInAndWinsTheFirstLevelWithTheControllerAlone) {
 
     game.script = [&](ScriptedGame& g) {
         ScriptedWindow& w = *g.scripted;
+        const PadView v = RunningGameView();
         GamepadState& pad = w.input.pad;
         if (g.frames == 1) pad.connected = true;
         if (g.frames > 60 * 50 * 10) return w.PostQuit(3);  // ten minutes of game time
@@ -44,28 +45,28 @@ TEST(GamepadGame, ANewPlayerLogsInAndWinsTheFirstLevelWithTheControllerAlone) {
         const bool playing = player.step == PadPlayer::Step::Play && !player.thumb.Busy() && player.wait == 0;
         // After six shots the controller is pulled out: the level pauses, with its pause text.
         // Plugged in again, it is picked up and its A resumes.
-        if (playing && player.shots == 6 && !pulledOut && gameFlow.state == GameState::Playing && !gameFlow.gamePaused) {
+        if (playing && player.shots == 6 && !pulledOut && v.flow.state == GameState::Playing && !v.flow.gamePaused) {
             pad.connected = false;
             ++pad.removals;
             pulledOut = true;
             return;
         }
         if (pulledOut && !pluggedIn) {
-            pausedByPullOut = pausedByPullOut || gameFlow.gamePaused;
+            pausedByPullOut = pausedByPullOut || v.flow.gamePaused;
             pauseTextShown = pauseTextShown || pauseTextDrawn;
             if (++pulledFrames == 25) pad.connected = pluggedIn = true;
             return;
         }
-        if (pluggedIn && !resumedByA && gameFlow.state == GameState::Playing && !gameFlow.gamePaused) resumedByA = true;
+        if (pluggedIn && !resumedByA && v.flow.state == GameState::Playing && !v.flow.gamePaused) resumedByA = true;
         // After twelve, Start opens the in-game menu, paused, and Start closes it again.
         if (playing && player.shots == 12 && !menuOpened) {
             player.thumb.Queue(PadButton::Start);
             menuOpened = true;
         } else if (menuOpened && !menuClosed && !player.thumb.Busy()) {
-            if (gameFlow.state == GameState::Window && CurrentFormName() == "IngameMenu" && AtRest() && !pausedWithMenu) {
-                pausedWithMenu = gameFlow.gamePaused;
+            if (v.flow.state == GameState::Window && ShownFormName(v.gui) == "IngameMenu" && FormAtRest(v.window) && !pausedWithMenu) {
+                pausedWithMenu = v.flow.gamePaused;
                 player.thumb.Queue(PadButton::Start);
-            } else if (pausedWithMenu && gameFlow.state == GameState::Playing && !guiWindow.active) {
+            } else if (pausedWithMenu && v.flow.state == GameState::Playing && !v.window.active) {
                 menuClosed = true;
             }
             if (!menuClosed) {
@@ -73,7 +74,7 @@ TEST(GamepadGame, ANewPlayerLogsInAndWinsTheFirstLevelWithTheControllerAlone) {
                 return;
             }
         }
-        player.Frame(pad, w.cursorX, w.cursorY);
+        player.Frame(v, pad, w.cursorX, w.cursorY);
     };
     GameRunScope scope;
     const int code = GameMain(game,
@@ -117,20 +118,21 @@ TEST(GamepadGame, WithTheOptionOffTheControllerIsIgnored) {
     bool stillOnMenu = false, mouseStarted = false;
     game.script = [&](ScriptedGame& g) {
         ScriptedWindow& w = *g.scripted;
+        const PadView v = RunningGameView();
         if (g.frames > 60 * 50) return w.PostQuit(3);
-        if (mouseStarted && gameFlow.state == GameState::WorldMap) return w.PostQuit(0);
-        if (CurrentFormName() != "MainMenu" || !AtRest()) return;
-        const Button* start = FindButton("MainMenu", "Start");
+        if (mouseStarted && v.flow.state == GameState::WorldMap) return w.PostQuit(0);
+        if (ShownFormName(v.gui) != "MainMenu" || !FormAtRest(v.window)) return;
+        const Button* start = FindButton(v.gui, "MainMenu", "Start");
         if (!start) return;
         if (++atRest == 1) {
-            ScreenOf(start->world.Row(3), startX, startY);
+            ScreenOf(v, start->world.Row(3), startX, startY);
             w.input.pad.connected = true;
             w.input.pad.leftX = 1;  // full right: would leave Start far behind
             w.input.pad.buttons = PadButton::A | PadButton::Start;
             w.input.pad.rightTrigger = 1;
             w.SetCursorPosition(startX, startY);
         } else if (atRest == 40) {
-            stillOnMenu = w.cursorX == startX && w.cursorY == startY && gameFlow.state == GameState::Window;
+            stillOnMenu = w.cursorX == startX && w.cursorY == startY && v.flow.state == GameState::Window;
             w.input.pad = {};
             w.input.mouse.buttons[0] = 0x80;  // the mouse clicks Start where the pointer is
             mouseStarted = true;

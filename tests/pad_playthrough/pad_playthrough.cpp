@@ -90,7 +90,8 @@ private:
         CentredWindowPosition(sw, sh, cw, ch, wx, wy);
         window()->CursorPosition(x, y);
         x += wx, y += wy;
-        const std::string ring = "circle " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(x + 9) + "," + std::to_string(y);
+        const std::string ring =
+            "circle " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(x + 9) + "," + std::to_string(y);
         const std::string file = (out_ / (std::string(name) + ".png")).string();
         const std::string command = "import -window root '" + file + "' && convert '" + file +
                                     "' -fill none -stroke '#ff2020' -strokewidth 3 -draw '" + ring + "' '" + file + "'";
@@ -104,6 +105,7 @@ private:
             return window()->PostQuit(4);
         }
         if (!pad_.In() && !pulledOut_) return;
+        const PadView view = RunningGameView();
         int x = 0, y = 0;
         window()->CursorPosition(x, y);
         const PadPlayer::Step before = player_.step;
@@ -112,25 +114,25 @@ private:
             Shot("01-login-name-typed-with-the-pad");
             typedShot_ = true;
         }
-        if (before == PadPlayer::Step::MainMenu && FormAtRest() && ShownFormName() == "MainMenu" && pointerOn("MainMenu", "Start", x, y) &&
-            !menuShot_) {
+        if (before == PadPlayer::Step::MainMenu && !menuShot_ && FormAtRest(view.window) && ShownFormName(view.gui) == "MainMenu" &&
+            pointerOn(view, "MainMenu", "Start", x, y)) {
             Shot("02-main-menu-pointer-moved-by-the-stick");
             menuShot_ = true;
         }
-        if (before == PadPlayer::Step::Map && worldMap.zoom >= 1 && !mapShot_) {
+        if (before == PadPlayer::Step::Map && view.map.zoom >= 1 && !mapShot_) {
             int tx = 0, ty = 0;
-            ScreenOf(WorldOfCameraPlacement(worldMap.startPlacement), tx, ty);
+            ScreenOf(view, WorldOfCameraPlacement(view, view.map.startPlacement), tx, ty);
             if (std::abs(tx - x) <= 2 && std::abs(ty - y) <= 2) {
                 Shot("03-map-pointer-on-start");
                 mapShot_ = true;
             }
         }
-        if (before == PadPlayer::Step::Play && gameFlow.state == GameState::Playing) {
-            if (player_.shots == 4 && !playShot_ && BallsInFlight()) {
+        if (before == PadPlayer::Step::Play && view.flow.state == GameState::Playing) {
+            if (player_.shots == 4 && !playShot_ && BallsInFlight(view)) {
                 Shot("04-level-aimed-and-fired-with-the-pad");
                 playShot_ = true;
             }
-            if (player_.shots == 8 && !pulledOut_ && !gameFlow.gamePaused && !player_.thumb.Busy()) {
+            if (player_.shots == 8 && !pulledOut_ && !view.flow.gamePaused && !player_.thumb.Busy()) {
                 pad_.PullOut();
                 pulledOut_ = true;
                 pulledAt_ = frames_;
@@ -148,32 +150,32 @@ private:
         }
         if (menuAsked_ && !menuShot2_) {
             player_.thumb.Step(state_);
-            if (gameFlow.state == GameState::Window && ShownFormName() == "IngameMenu" && FormAtRest()) {
+            if (view.flow.state == GameState::Window && ShownFormName(view.gui) == "IngameMenu" && FormAtRest(view.window)) {
                 Shot("06-start-opens-the-in-game-menu");
                 menuShot2_ = true;
                 player_.thumb.Queue(PadButton::Start);
             }
             return;
         }
-        if (player_.step == PadPlayer::Step::Play && gameFlow.state == GameState::Playing && player_.shots == 30 && !lateShot_) {
+        if (player_.step == PadPlayer::Step::Play && view.flow.state == GameState::Playing && player_.shots == 30 && !lateShot_) {
             Shot("07-level-later");
             lateShot_ = true;
         }
-        player_.Frame(state_, x, y);
-        if (player_.step == PadPlayer::Step::Won && FormAtRest() && wonAt_ == 0) wonAt_ = frames_;
+        player_.Frame(view, state_, x, y);
+        if (player_.step == PadPlayer::Step::Won && FormAtRest(view.window) && wonAt_ == 0) wonAt_ = frames_;
         if (wonAt_ > 0 && frames_ == wonAt_ + 10) {
             Shot("08-level-won-statistics");
             window()->PostQuit(0);
         }
     }
-    bool pointerOn(const char* form, const char* button, int x, int y) const {
-        const Button* b = FindButton(form, button);
+    static bool pointerOn(const PadView& view, const char* form, const char* button, int x, int y) {
+        const Button* b = FindButton(view.gui, form, button);
         if (!b) return false;
         int tx = 0, ty = 0;
-        ScreenOf(b->world.Row(3), tx, ty);
+        ScreenOf(view, b->world.Row(3), tx, ty);
         return std::abs(tx - x) <= 2 && std::abs(ty - y) <= 2;
     }
-    static bool BallsInFlight() { return ballField.flying.begin() != ballField.flying.end(); }
+    static bool BallsInFlight(const PadView& view) { return view.field.flying.begin() != view.field.flying.end(); }
 
     ManualClock& clock_;
     std::filesystem::path out_;
