@@ -170,6 +170,35 @@ TEST_F(SdlInputTest, AControllerPluggedInIsReadAndOnePulledOutIsCounted) {
     Drain();
 }
 
+// A controller's button ends a wait for a press, taken whole: the game does not see it held
+// (it would click in the screen that comes next) until it is let go and pressed again.
+TEST_F(SdlInputTest, AControllerPressThatEndsAWaitIsTakenWhole) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    Drain();
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    Drain();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    EXPECT_TRUE(window_->WaitForPress(2000));
+    GamepadState pad;
+    ASSERT_TRUE(window_->Input().ReadGamepad(pad));
+    EXPECT_EQ(pad.buttons, 0u) << "held, but taken";
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    // The wait left SDL's round of events unfinished: the first drain ends it, the second pumps.
+    Drain();
+    Drain();
+    ASSERT_TRUE(window_->Input().ReadGamepad(pad));
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    Drain();
+    ASSERT_TRUE(window_->Input().ReadGamepad(pad));
+    EXPECT_EQ(pad.buttons, PadButton::A) << "pressed again";
+    SDL_JoystickDetachVirtual(index);
+    Drain();
+}
+
 // Leaving full screen for a new windowed mode: the placement holds, not the size from before
 // full screen. Only a real window system remembers that size, so this runs on the display.
 TEST(SdlWindow, APlacementAfterFullScreenTakesTheNewSize) {

@@ -153,7 +153,12 @@ public:
                 }
         }
     }
-    void Read(GamepadState& pad) const {
+    // A press taken whole elsewhere: the button reads as up until it is let go.
+    void Swallow(SDL_GameControllerButton button) {
+        for (const auto& [b, bit] : kButtons)
+            if (b == button) swallowed_ |= bit;
+    }
+    void Read(GamepadState& pad) {
         pad = GamepadState{};
         pad.removals = removals_;
         if (open_.empty()) return;
@@ -166,25 +171,28 @@ public:
         pad.leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
         pad.leftTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
         pad.rightTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-        constexpr std::pair<SDL_GameControllerButton, std::uint32_t> kButtons[] = {
-            {SDL_CONTROLLER_BUTTON_A, PadButton::A},
-            {SDL_CONTROLLER_BUTTON_B, PadButton::B},
-            {SDL_CONTROLLER_BUTTON_X, PadButton::X},
-            {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
-            {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
-            {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
-            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
-            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
-            {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
-            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
-            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
-            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
-        };
         for (const auto& [button, bit] : kButtons)
             if (SDL_GameControllerGetButton(c, button)) pad.buttons |= bit;
+        swallowed_ &= pad.buttons;
+        pad.buttons &= ~swallowed_;
     }
 
 private:
+    static constexpr std::pair<SDL_GameControllerButton, std::uint32_t> kButtons[] = {
+        {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+        {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+        {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+        {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+        {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+        {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
+    };
+    std::uint32_t swallowed_ = 0;  // PadButton bits taken whole, read as up until let go
     std::vector<SDL_GameController*> open_;
     std::uint32_t removals_ = 0;
 };
@@ -234,6 +242,7 @@ public:
     }
     // SDL's controller support started with the window: controllers are read from now on.
     void EnableGamepads() { gamepadsMade_ = true; }
+    void SwallowGamepadButton(SDL_GameControllerButton button) { gamepads_.Swallow(button); }
     void CloseGamepads() {
         gamepads_.CloseAll();
         gamepadsMade_ = false;
@@ -422,8 +431,11 @@ public:
             SDL_Event e;
             if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms - spent))) continue;
             // The press is taken whole: it neither types nor clicks in what comes next.
-            if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONDOWN)
+            if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN) return true;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                input_.SwallowGamepadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
                 return true;
+            }
             input_.OnEvent(e);
             WindowEvent event;
             if (Translate(e, event)) {
