@@ -2,6 +2,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/emitter.h"
 #include "features/particle_emitter.h"
@@ -219,19 +220,19 @@ TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
         {1920, 1080, {"1024x768", "1280x720", "1280x800", "1280x960", "800x600"}, {"1280x960", "1280x800"}},
     };
     for (const Case& c : cases) {
-        ResetMenuOptions();
+        menuOptions = MenuOptions{};
         std::vector<std::string> right, left;
         auto shown = [] { return std::to_string(menuOptions.optWidth) + "x" + std::to_string(menuOptions.optHeight); };
         CDemoApp game;
         game.gameFrame = [&](CDemoApp&) {
             if (!right.empty()) return 0;
-            RunCommand(gui, "MainMenu.Options", "Options");
+            RunCommand(GuiOf(TransitionalGame()), "MainMenu.Options", "Options");
             for (std::size_t i = 0; i < c.right.size(); ++i) {
-                RunCommand(gui, "Options.ResRight", "");
+                RunCommand(GuiOf(TransitionalGame()), "Options.ResRight", "");
                 right.push_back(shown());
             }
             for (std::size_t i = 0; i < c.left.size(); ++i) {
-                RunCommand(gui, "Options.ResLeft", "");
+                RunCommand(GuiOf(TransitionalGame()), "Options.ResLeft", "");
                 left.push_back(shown());
             }
             return 0;

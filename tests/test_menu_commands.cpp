@@ -24,7 +24,7 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
     void Type(const std::string& name) {
-        for (char c : name) GuiKey(gui, static_cast<std::uint32_t>(c));
+        for (char c : name) GuiKey(ui, static_cast<std::uint32_t>(c));
     }
     NullAudioBackend audio;
     AudioBackend* previousAudio = nullptr;
@@ -43,7 +43,7 @@ TEST_F(MenuCommandsTest, LoginRefusesEmptyPlaceholderAndDefault) {
     }
     // Enter is the OK button: the placeholder "/" is refused the same way.
     SetText(*FindLoginEditLabel(gui), "/", -1, false, 0);
-    GuiKey(gui, VirtualKey::Return);
+    GuiKey(ui, VirtualKey::Return);
     EXPECT_EQ(Current().name, "Login");
 }
 
@@ -51,7 +51,7 @@ TEST_F(MenuCommandsTest, LoginWithANewNameCreatesItFromDefault) {
     player.options.soundVol = 0;  // whatever was in memory is replaced by the default profile
     OpenAtRest("Login");
     Type("BOB");
-    GuiKey(gui, VirtualKey::Return);
+    GuiKey(ui, VirtualKey::Return);
     EXPECT_EQ(Current().name, "MainMenu");
     EXPECT_TRUE(guiWindow.switching);
     EXPECT_EQ(Settings().currentProfile, "BOB");
@@ -88,7 +88,7 @@ TEST_F(MenuCommandsTest, LoginOnAPrettyPrintedFileFindsTheProfileInsteadOfMaking
     ASSERT_TRUE(OpenSettings(folder.path() / "pretty"));
     OpenAtRest("Login");
     Type("ANNA");
-    GuiKey(gui, VirtualKey::Return);
+    GuiKey(ui, VirtualKey::Return);
     EXPECT_EQ(Current().name, "MainMenu");
     EXPECT_EQ(player.score, 5000);
     std::vector<std::uint8_t> bytes;
@@ -292,7 +292,7 @@ TEST_F(MenuCommandsTest, StatisticsTallyCountsTheBonusesIntoTheScore) {
     EXPECT_FALSE(Run("OK"));  // the count-up is running: no second start
     const std::int32_t expected[][3] = {{566, 500, 2434}, {132, 500, 2868}, {0, 500, 3000}, {0, 66, 3434}, {0, 0, 3500}};
     for (const auto& e : expected) {
-        UpdateGuiWindow(gui, 1.0f / 60);  // a step of 434
+        UpdateGuiWindow(ui, 1.0f / 60);  // a step of 434
         EXPECT_EQ(timeBonus, e[0]);
         EXPECT_EQ(skillBonus, e[1]);
         EXPECT_EQ(score, e[2]);
@@ -301,7 +301,7 @@ TEST_F(MenuCommandsTest, StatisticsTallyCountsTheBonusesIntoTheScore) {
     EXPECT_EQ(Label("Statistics", "TimeBonus")->text, "0000");
     EXPECT_EQ(Label("Statistics", "SkillBonus")->text, "0000");
     EXPECT_EQ(guiWindow.phase, WindowPhase::Tally);
-    UpdateGuiWindow(gui, 1.0f / 60);  // all spent: the window leaves and the map opens
+    UpdateGuiWindow(ui, 1.0f / 60);  // all spent: the window leaves and the map opens
     EXPECT_EQ(score, 3500);
     EXPECT_EQ(guiWindow.phase, WindowPhase::Hiding);
     EXPECT_EQ(gameFlow.state, GameState::WorldMap);
@@ -311,7 +311,7 @@ TEST_F(MenuCommandsTest, StatisticsTallyCountsTheBonusesIntoTheScore) {
     // The fish bonus is counted between the two, at the rate of the frame step.
     guiWindow.phase = WindowPhase::Tally;
     fishBonus = 5000;
-    UpdateGuiWindow(gui, 0.05f);
+    UpdateGuiWindow(ui, 0.05f);
     EXPECT_EQ(fishBonus, 5000 - 1301);
     EXPECT_EQ(Label("Statistics", "FishesBonus")->text, "3699");
 }

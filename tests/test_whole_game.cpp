@@ -13,6 +13,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/particle_emitter.h"
@@ -157,7 +158,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             EXPECT_NEAR(camera.eye.y, 400, 1);
             EXPECT_NEAR(camera.eye.z, -400, 1);
             EXPECT_NEAR(camera.target.z, 100, 1);
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Player", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Player", Mat4::Identity()));
             p.playerChanged = true;
             return;
         }
@@ -168,7 +169,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         if (p.backFromLogin && !p.started && CurrentFormName() == "MainMenu" && AtRest()) {
             p.profileAfterBack = Settings().currentProfile;
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             EXPECT_EQ(gameFlow.state, GameState::WorldMap);
             p.started = true;
             return;
@@ -306,27 +307,27 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         if (p.escaped && gameFlow.state == GameState::Window && CurrentFormName() == "IngameMenu" && AtRest()) {
             if (!p.continued) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Continue", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Continue", Mat4::Identity()));
                 p.continued = true;
                 return;
             }
             if (!p.restarted) {
                 p.livesBeforeRestart = g.player.lives;
                 p.lostBeforeRestart = p.livesLost;
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Restart", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Restart", Mat4::Identity()));
                 p.restarted = true;
                 return;
             }
             switch (++p.menuVisits) {
-                case 1: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity())); break;
+                case 1: EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity())); break;
                 case 2:
                     p.formAfterOptionsEscape = CurrentFormName();
-                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+                    EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity()));
                     break;
-                case 3: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity())); break;
+                case 3: EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity())); break;
                 default:
                     p.formAfterQuitEscape = CurrentFormName();
-                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                    EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
                     break;
             }
             return;
@@ -337,12 +338,12 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             return;
         }
         if (!p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Options" && AtRest()) {
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "MusicLeft", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "MusicLeft", Mat4::Identity()));
             if (p.menuVisits == 1) {
                 PressKey(w, VirtualKey::Escape);  // as Cancel: nothing is kept
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "OK", Mat4::Identity()));
             p.optionsSaved = true;
             p.fileAfterOptions = ReadAll(settingsFile);
             return;
@@ -352,7 +353,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
                 PressKey(w, VirtualKey::Escape);  // as Stay
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
             p.quitChosen = true;
             p.maxReachedAtQuit = worldMap.maxReached;
         }
@@ -494,7 +495,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
             AutoPlayerStep(autoPlayer, ballField, 0.02f);
         }
         if (!p.started && gameFlow.state == GameState::Window && CurrentFormName() == "MainMenu" && AtRest()) {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             p.started = true;
             return;
         }
@@ -511,7 +512,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
         // The statistics left for the main menu, skipping their count-up.
         if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
             p.scoreWithBonuses = score + frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Menu", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Menu", Mat4::Identity()));
             p.statisticsOk = true;
             return;
         }
@@ -583,7 +584,7 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
         if (firstForm.empty() && gameFlow.state == GameState::Window && AtRest()) firstForm = CurrentFormName();
         if (!started && CurrentFormName() == "MainMenu" && AtRest()) {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             started = true;
         } else if (started && !clicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
             EXPECT_EQ(worldMap.selected, 1);
@@ -632,7 +633,7 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
         }
         switch (step) {
             case Step::Menu:
-                if (CurrentFormName() == "MainMenu" && AtRest() && RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()))
+                if (CurrentFormName() == "MainMenu" && AtRest() && RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()))
                     step = Step::Map;
                 break;
             case Step::Map:
@@ -758,7 +759,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
         bool quitShown = false;
         game.script = [&](ScriptedGame& g) {
             if (quitShown && CurrentFormName() == "Quit" && AtRest()) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
                 quitShown = false;
             }
             if (g.frames == 10) {
@@ -766,7 +767,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
                 switch (c.way) {
                     case Way::MenuQuit:
                         SelectForm(gui, "Quit");
-                        ShowWindow(gui);
+                        ShowWindow(GuiOf(TransitionalGame()));
                         quitShown = true;
                         break;
                     case Way::CloseButton: g.scripted->events.push_back({WindowEventType::Close, 0, false, 0}); break;

@@ -1,6 +1,7 @@
 #include "app/demo_app.h"
 
 #include "app/frame.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -64,7 +65,7 @@ void CDemoApp::WindowProc(const WindowEvent& e) {
         case WindowEventType::SysKeyDown:
             if (e.altHeld && e.key == VirtualKey::Menu) return;  // Alt never opens a system menu
             // Alt+Enter switches between full screen and a window, once per press.
-            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(gui);
+            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(GuiOf(TransitionalGame()));
             break;
         default: CApplication::WindowProc(e); break;
     }
@@ -184,7 +185,7 @@ int CDemoApp::Initialise() {
     LoadShooter();
     Step("labels and shooter", 20);
     // 10. The 3D cursor and pointer stick, the input devices.
-    LoadPointerModels();
+    LoadPointerModels(TransitionalGame().guiPointer);
     CreateInputDevices(window_->Input());
     input.sensitivity = 0.83f;
     Step("input", 10);
@@ -234,7 +235,7 @@ int CDemoApp::Initialise() {
     for (std::string_view name : GameSoundNames()) PlaySound(name, 0);
     Step("sounds", 3);
     // 18. The GUI and the first window: "Login" for a new player, else "MainMenu".
-    LoadWindowModels(device);
+    LoadWindowModels(GuiOf(TransitionalGame()), device);
     if (!guiWindow.windowModel) return CannotStartWithout("Models\\Common\\Window.mdl");
     // Without its forms or the fonts its styles name, the menus could not be read or used.
     if (!LoadGuiDescription(gui) || !FindForm(gui, "Login") || !FindForm(gui, "MainMenu")) return CannotStartWithout("Data\\GUI.xml");
@@ -266,7 +267,7 @@ int CDemoApp::Initialise() {
     camera.up = {0, 1, 0};
     SetProjection(device, kPi / 4, 10, 1650);
     bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
-    ShowWindow(gui);
+    ShowWindow(GuiOf(TransitionalGame()));
     startupSteps.emplace_back("menu view");
     return 0;
 }

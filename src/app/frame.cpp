@@ -9,6 +9,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame_parts.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "features/bonus.h"
@@ -318,8 +319,8 @@ int GameFrame(CDemoApp& app) {
     const PointerRay pointer{camera.eye, direction};
     // 10.
     frameState.clickTaken = false;
-    GuiPointerMove(gui, pointer);
-    if (LeftClick(0.2f)) frameState.clickTaken = GuiClick(gui, pointer);
+    GuiPointerMove(GuiOf(TransitionalGame()), pointer);
+    if (LeftClick(0.2f)) frameState.clickTaken = GuiClick(GuiOf(TransitionalGame()), pointer);
     SyncPlayerScore(app.player);  // a login loads the profile's score
     // 12.
     if (f.state == GameState::Playing && !frameState.clickTaken) {
@@ -444,8 +445,11 @@ int GameFrame(CDemoApp& app) {
     const bool menus = f.state == GameState::Window || f.state == GameState::WorldMap;
     if (menus) {
         ResetBallMaterial(&device);
-        UpdateGuiWindow(gui, dt);
-        if (!(f.state == GameState::WorldMap && worldMap.covering)) DrawGui(gui, device);
+        UpdateGuiWindow(GuiOf(TransitionalGame()), dt);
+        if (!(f.state == GameState::WorldMap && worldMap.covering)) {
+            PlaceButtons(gui, guiWindow);
+            DrawGui(gui, guiWindow, device);
+        }
     }
     // 31.
     if (worldMap.active) {
@@ -456,7 +460,7 @@ int GameFrame(CDemoApp& app) {
     // 32.
     if (f.state == GameState::Window || f.state == GameState::WorldMap) {
         ResetBallMaterial(&device);
-        AnimateCursor(dt);
+        AnimateCursor(guiPointer, dt);
     }
     // 33.
     device.EndScene();

@@ -52,7 +52,7 @@ struct GuiHooks {
     std::function<void()> minimise;
 };
 
-// The hooks of the run.
+// TRANSITIONAL: the one game's hooks.
 extern GuiHooks &guiHooks;
 
 }  // namespace bw
