@@ -221,7 +221,7 @@ void DrawMenuOverlay(Device& device, const Camera& view, float dt) {
 // What the controller's buttons ask beside the clicks: Back is Escape; Start pauses a level and
 // opens the in-game menu, or closes that menu again; a controller pulled out during a level
 // pauses it; the face and shoulder buttons type a name. key is the GUI's key handler.
-void ApplyPadCommands(const PadCommands& c, Gui& g, GuiWindow& window, GameFlow& flow,
+void ApplyPadCommands(const PadCommands& c, const Gui& g, const GuiWindow& window, GameFlow& flow,
                       const std::function<void(std::uint32_t)>& key) {
     const bool inLevel = flow.state == GameState::Playing || flow.state == GameState::LevelIntro;
     if (c.pulledOut && inLevel) flow.gamePaused = true;
@@ -237,9 +237,9 @@ void ApplyPadCommands(const PadCommands& c, Gui& g, GuiWindow& window, GameFlow&
         }
     }
     if (window.active) {
-        if (c.letterStep != 0) GuiStepLetter(g, c.letterStep);
-        if (c.addLetter) GuiAddLetter(g);
-        if (c.eraseLetter) GuiEraseLetter(g);
+        if (c.letterStep != 0) StepLetterKeys(g, c.letterStep, key);
+        if (c.addLetter) AddLetterKeys(g, key);
+        if (c.eraseLetter) EraseLetterKeys(g, key);
     }
 }
 
