@@ -79,9 +79,11 @@ inline GuiDescription MenuDescription() {
                     Btn("Quit", 0, -300, "Quit"), Btn("Flat", 0, 200, "Quit", "", "UIFlat"),
                     Btn("Plain", -300, 0, "Quit")};
     GuiFormEntry& options = form("Options", "window");
-    options.labels = {Lbl("SoundLabel", "s"), Lbl("MusicLabel", "m"), Lbl("ResLabel", "r"), Lbl("FSLabel", "f")};
+    options.labels = {Lbl("SoundLabel", "s"), Lbl("MusicLabel", "m"), Lbl("ResLabel", "r"), Lbl("FSLabel", "f"),
+                      Lbl("SymbolsLabel", "y"), Lbl("ProportionsLabel", "p"), Lbl("GamepadLabel", "g")};
     for (const char* b : {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft",
-                          "FSRight", "OK", "Cancel"})
+                          "FSRight", "SymbolsLeft", "SymbolsRight", "ProportionsLeft", "ProportionsRight", "GamepadLeft",
+                          "GamepadRight", "OK", "Cancel"})
         options.buttons.push_back(Btn(b, 0, 0));
     options.buttons.push_back(Btn("Back", 0, 0, "MainMenu"));
     form("IngameMenu", "window").buttons = {Btn("Continue", 0, 0), Btn("Restart", 0, 0), Btn("Map", 0, 0),

@@ -286,6 +286,35 @@ protected:
     MapCamera camera;
 };
 
+// A wide screen sees further to the sides (the projection takes its shape): the floor still
+// reaches past both edges at every height up to the back row of waypoints.
+TEST_F(WorldMapOnScreen, TheFloorReachesPastTheSidesOfAWideScreen) {
+    const SceneObject* floor = nullptr;
+    for (const auto& object : worldMap.sceneObjects)
+        if (object->modelName == "MiniMap") floor = object.get();
+    ASSERT_NE(floor, nullptr);
+    Vec3 mn{1e9f, 1e9f, 1e9f}, mx{-1e9f, -1e9f, -1e9f};
+    for (const Vec3& p : Points("MiniMap"))
+        mn = {std::fmin(mn.x, p.x), std::fmin(mn.y, p.y), std::fmin(mn.z, p.z)}, mx = {std::fmax(mx.x, p.x), std::fmax(mx.y, p.y), std::fmax(mx.z, p.z)};
+    const Mat4 floorWorld = floor->pose * worldMap.mapMatrix;
+    for (const float aspect : {kProjectionAspect, 16.0f / 10, 16.0f / 9}) {
+        SCOPED_TRACE("aspect " + std::to_string(aspect));
+        const Mat4 toScreen = floorWorld * camera.view * MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650);
+        float backRow = -1;  // the highest waypoint, in the screen's −1…1 from the bottom
+        for (int i = 0; i < worldMap.waypointCount; ++i)
+            backRow = std::fmax(backRow, TransformCoord({0, 0, 0}, worldMap.waypoints[static_cast<std::size_t>(i)]->pose *
+                                                                      worldMap.mapMatrix * camera.view * MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650)).y);
+        const Mat4 fromScreen = Inverse(toScreen);
+        for (const float x : {-1.0f, 1.0f})
+            for (float y = -1; y <= backRow; y += 0.05f) {
+                const Vec3 a = TransformCoord({x, y, 0}, fromScreen), b = TransformCoord({x, y, 1}, fromScreen);
+                const Vec3 p = a + (b - a) * ((0 - a.y) / (b.y - a.y));  // where the edge's ray meets the floor
+                EXPECT_TRUE(p.x > mn.x && p.x < mx.x && p.z > mn.z && p.z < mx.z)
+                    << "the screen's " << (x < 0 ? "left" : "right") << " edge at " << y << " sees past the floor at (" << p.x << ", " << p.z << ")";
+            }
+    }
+}
+
 TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHints) {
     const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), worldMap.windowPlacement);
     const ScreenRect hints[] = {Label(MapLabel::Hint1), Label(MapLabel::Hint2)};
@@ -436,13 +465,15 @@ TEST_F(ContentFolder, TheMenusHoldWhatTheCommandsNameAndTheirButtonsLoad) {
         return nullptr;
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> labels = {
-        {"Login", {"Edit"}}, {"MainMenu", {"Player"}}, {"Options", {"SoundLabel", "MusicLabel", "ResLabel", "FSLabel"}},
+        {"Login", {"Edit"}}, {"MainMenu", {"Player"}}, {"Options", {"SoundLabel", "MusicLabel", "ResLabel", "FSLabel", "SymbolsLabel", "ProportionsLabel", "GamepadLabel"}},
         {"Statistics", {"Time", "AceTime", "TimeBonus", "Fishes", "FishesBonus", "Combos", "SkillBonus", "TotalBonus"}},
         {"IngameMenu", {}}, {"Quit", {}}, {"LostLife", {}}};
     const std::vector<std::pair<std::string, std::vector<std::string>>> buttons = {
         {"Login", {"OK", "ProfileLeft", "ProfileRight", "Back"}},
         {"MainMenu", {"Start", "Options", "Player"}},
-        {"Options", {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft", "FSRight", "OK", "Cancel"}},
+        {"Options", {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft", "FSRight",
+                     "SymbolsLeft", "SymbolsRight", "ProportionsLeft", "ProportionsRight", "GamepadLeft", "GamepadRight", "OK",
+                     "Cancel"}},
         {"IngameMenu", {"Continue", "Restart", "Map", "Options"}},
         {"Quit", {"Quit", "Cancel"}}, {"Statistics", {"OK", "Menu"}}, {"LostLife", {"OK"}}};
     for (const auto& [f, names] : labels) {
@@ -545,8 +576,10 @@ TEST_F(ContentLayout, MenuButtonsStayApartAndTextsStayOnTheirButtonsAndInTheirFr
     struct Longest { const char* form; const char* label; const char* text; bool keepsLeftEnd; };
     const Longest longest[] = {
         {"Login", "Edit", "WWWWWWWWWWWWW", true},      {"MainMenu", "Player", "[WWWWWWWWWWWWW]", false},
-        {"Options", "SoundLabel", "Sound 100%", false}, {"Options", "MusicLabel", "Music 100%", false},
+        {"Options", "SoundLabel", "100%", false},        {"Options", "MusicLabel", "100%", false},
         {"Options", "ResLabel", "1280x960", false},      {"Options", "FSLabel", "Full Screen", false},
+        {"Options", "SymbolsLabel", "Off", false},       {"Options", "ProportionsLabel", "Off", false},
+        {"Options", "GamepadLabel", "Off", false},
         {"Statistics", "Time", "99:59", true},           {"Statistics", "AceTime", "99:59", true},
         {"Statistics", "TimeBonus", "30000", true},      {"Statistics", "Fishes", "99", true},
         {"Statistics", "FishesBonus", "90000", true},    {"Statistics", "Combos", "999", true},
@@ -645,6 +678,15 @@ TEST_F(ContentLayout, TheHudKeepsItsTextsClearOfItsButtonsAndBarsAndOnScreen) {
                             {"bonus caption", -2, -6, 0.25f, "New rank bonus:", true},
                             {"bonus text", -2, -12.5f, 0.2f, bonusText, true}};
     const ScreenRect strip = p.Box(Bounds("UI"), panel);
+    // The strip runs from edge to edge of a wide screen too, whose projection takes its shape.
+    for (const float aspect : {kProjectionAspect, 4.0f / 3, 16.0f / 10, 16.0f / 9, 21.0f / 9}) {
+        Projector wide;
+        wide.view = Mat4::Identity();
+        wide.proj = MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650);
+        wide.viewport = {0, 0, 600 * aspect, 600, 0, 1};
+        const ScreenRect r = wide.Box(Bounds("UI"), panel);
+        EXPECT_TRUE(r.left < 0 && r.right > 600 * aspect) << "aspect " << aspect << ": the strip spans only " << r;
+    }
     std::vector<std::pair<std::string, ScreenRect>> parts;
     for (const char* m : {"UIMenuBut", "UICloseBut", "UIMinBut", "UIWinBut", "UIProgress", "UIProgressExp"}) {
         const ScreenRect r = p.Box(Bounds(m, 100), panel);

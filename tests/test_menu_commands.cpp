@@ -135,12 +135,12 @@ TEST_F(MenuCommandsTest, VolumeSteps) {
     ASSERT_TRUE(Run("Options"));  // copies the settings and opens the Options form
     EXPECT_EQ(Current().name, "Options");
     EXPECT_EQ(menuOptions.optSound, 60);
-    EXPECT_EQ(Label("Options", "MusicLabel")->text, "Music 40%");
+    EXPECT_EQ(Label("Options", "MusicLabel")->text, "40%");
     OpenAtRest("Options");
     menuOptions.optSound = 0;
     EXPECT_TRUE(Run("SoundLeft"));
     EXPECT_EQ(menuOptions.optSound, 0);
-    EXPECT_EQ(Label("Options", "SoundLabel")->text, "Sound 0%");
+    EXPECT_EQ(Label("Options", "SoundLabel")->text, "0%");
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(Run("SoundRight"));
     EXPECT_EQ(menuOptions.optSound, 100);
     EXPECT_FLOAT_EQ(audio.ListenerGain(), 1.0f);  // heard at once
@@ -204,6 +204,77 @@ TEST_F(MenuCommandsTest, OptionsOkRequestsAModeChangeOnlyWhenItDiffers) {
     OpenAtRest("Options");
     Run("OK");
     EXPECT_EQ(Current().name, "IngameMenu");
+}
+
+TEST_F(MenuCommandsTest, WaysToPlayToggleOnTheirRowsAndOnlyOkKeepsAndTellsThem) {
+    struct Row {
+        const char* key;  // the row's buttons and label
+        const char* attribute;
+        bool PlayerOptions::*field;
+    };
+    const Row rows[] = {{"Symbols", "Symbols", &PlayerOptions::symbols},
+                        {"Proportions", "TrueProportions", &PlayerOptions::trueProportions},
+                        {"Gamepad", "Gamepad", &PlayerOptions::gamepad}};
+    Settings().currentProfile = "default";
+    std::vector<PlayerOptions> told;
+    guiHooks.optionsApplied = [&](const PlayerOptions& o) { told.push_back(o); };
+    auto label = [&](const Row& r) -> std::string {
+        const TextObject* l = Label("Options", (std::string(r.key) + "Label").c_str());
+        return l ? l->text : "(no label)";
+    };
+    auto press = [&](const Row& r, const char* side) { return Run((std::string(r.key) + side).c_str()); };
+    auto open = [&] {
+        OpenAtRest("MainMenu");
+        ASSERT_TRUE(Run("Options"));
+        OpenAtRest("Options");
+    };
+    // The record's values shown; each key of a row turns its value over.
+    player.options.symbols = false, player.options.trueProportions = true, player.options.gamepad = true;
+    open();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        const bool was = player.options.*r.field;
+        EXPECT_EQ(label(r), was ? "On" : "Off");
+        EXPECT_TRUE(press(r, "Left"));
+        EXPECT_EQ(label(r), was ? "Off" : "On");
+        EXPECT_TRUE(press(r, "Right"));
+        EXPECT_EQ(label(r), was ? "On" : "Off");
+        EXPECT_TRUE(press(r, "Right"));
+        EXPECT_EQ(label(r), was ? "Off" : "On");
+        EXPECT_EQ(player.options.*r.field, was) << "not applied before OK";
+    }
+    // Cancel forgets: the record, the file and the next opening know nothing of it.
+    const std::string before = SettingsText();
+    EXPECT_TRUE(Run("Cancel"));
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(SettingsText(), before);
+    open();
+    for (const Row& r : rows) EXPECT_EQ(label(r), player.options.*r.field ? "On" : "Off") << r.key;
+    // OK applies, saves and tells.
+    for (const Row& r : rows) press(r, "Left");
+    EXPECT_TRUE(Run("OK"));
+    EXPECT_EQ(Current().name, "MainMenu");
+    ASSERT_EQ(told.size(), 1u);
+    const std::string saved = SettingsText();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        const bool now = r.field != &PlayerOptions::symbols ? false : true;
+        EXPECT_EQ(player.options.*r.field, now);
+        EXPECT_EQ(told[0].*r.field, now);
+        EXPECT_NE(saved.find(std::string(r.attribute) + "=\"" + (now ? "true" : "false") + "\""), std::string::npos) << saved;
+    }
+    // And a new start reads them back.
+    ResetSettings();
+    ASSERT_TRUE(OpenSettings(folder.path() / "user"));
+    PlayerRecord again;
+    LoadProfile(FindProfile("default"), again);
+    for (const Row& r : rows) EXPECT_EQ(again.options.*r.field, player.options.*r.field) << r.key;
+    // Logging in as someone else brings their ways to play.
+    OpenAtRest("Login");
+    Type("ZED");
+    GuiKey(ui, VirtualKey::Return);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].symbols, player.options.symbols);
 }
 
 TEST_F(MenuCommandsTest, WindowAndFlowCommands) {

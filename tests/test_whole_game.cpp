@@ -20,6 +20,7 @@
 #include "features/world_map.h"
 #include "autoplay/auto_player.h"
 #include "game/ball_field.h"
+#include "game/ball_material.h"
 #include "game/score.h"
 #include "game/shooter.h"
 #include "gui/gui_description.h"
@@ -603,6 +604,41 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     EXPECT_EQ(firstForm, "MainMenu") << "the current player's name is read without its white space";
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(playing) << "level 1 is played";
+}
+
+// A player who asked for symbols has them from the start; the Options' OK takes them away at
+// once, for the balls and the tutorial pictures alike, and the file keeps the choice.
+TEST(WholeGame, TheSymbolsOptionReachesTheBallsAndTheMapFromTheProfileAndFromOk) {
+    TempFolder user;
+    std::string file = kPlayerAtTheStart;
+    const std::string anna = "<Profile>\n    ANNA\n    <Options ";
+    file.insert(file.find(anna) + anna.size(), "Symbols=\"true\" ");
+    user.Write("Settings.xml", file);
+    enum class Step { Menu, Options, Back, Done } step = Step::Menu;
+    bool atStart = false, afterOk = true;
+    const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
+        if (!AtRest() || gameFlow.state != GameState::Window) return;
+        if (step == Step::Menu && CurrentFormName() == "MainMenu") {
+            atStart = ballMaterialState.symbols && worldMap.tutorialSymbols;
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity()));
+            step = Step::Options;
+        } else if (step == Step::Options && CurrentFormName() == "Options") {
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "SymbolsRight", Mat4::Identity()));
+            EXPECT_TRUE(ballMaterialState.symbols) << "not before OK";
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "OK", Mat4::Identity()));
+            afterOk = ballMaterialState.symbols || worldMap.tutorialSymbols;
+            step = Step::Back;
+        } else if (step == Step::Back && CurrentFormName() == "MainMenu") {
+            step = Step::Done;
+            g.scripted->PostQuit(0);
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(step, Step::Done);
+    EXPECT_TRUE(atStart);
+    EXPECT_FALSE(afterOk);
+    const std::string saved = ReadAll(user.path() / "Settings.xml");
+    EXPECT_NE(saved.find("Symbols=\"false\""), std::string::npos) << saved;
 }
 
 // Losing the focus in the middle of a level (Alt+Tab to another window): the game minimises

@@ -90,6 +90,7 @@ int CDemoApp::Initialise() {
 
     // 2–3. The device, its render target, the fixed states and lights.
     renderDevice.settings = {player.options.width, player.options.height, player.options.fullscreen};
+    renderDevice.trueProportions = player.options.trueProportions;
     switch (CreateRenderDevice(*window_)) {
         case DeviceCreation::NoDevice:
             ShowMessageBox("Error", "Incorrect video settings. Try to reinstall the game.");
@@ -121,7 +122,7 @@ int CDemoApp::Initialise() {
             camera.homeTarget = camera.target = kLevelTarget;
         }
         camera.up = {0, 1, 0};
-        SetProjection(d, kPi / 4, 10, 1650);
+        SetProjection(d, kPi / 4, 10, 1650, ViewAspect(renderDevice));
         bw::ApplyView(&d, camera.eye, camera.target, camera.up, &camera.view);
         SaveProfile(FindProfile(Settings().currentProfile), player);
         WriteSettingsFile();
@@ -153,7 +154,7 @@ int CDemoApp::Initialise() {
     camera.target = {0, 0, 0};
     camera.up = {0, 1, 0};
     bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
-    SetProjection(device, kPi / 4, 1, 1750);
+    SetProjection(device, kPi / 4, 1, 1750, ViewAspect(renderDevice));
     startup.logoModel = GetModel("Models\\Common\\LogoDG");
     if (startup.logoModel) startup.logoTexture = GetTexture("Logo1.dds");
     CreateProgressBar(startup.bar, {0, -90, 0});
@@ -265,7 +266,7 @@ int CDemoApp::Initialise() {
     camera.eye = camera.homeEye = kMenuEye;
     camera.target = camera.homeTarget = kMenuTarget;
     camera.up = {0, 1, 0};
-    SetProjection(device, kPi / 4, 10, 1650);
+    SetProjection(device, kPi / 4, 10, 1650, ViewAspect(renderDevice));
     bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
     ShowWindow(GuiOf(TransitionalGame()));
     startupSteps.emplace_back("menu view");
@@ -311,6 +312,8 @@ float CDemoApp::MeasureFrameStep() {
 }
 
 int CDemoApp::Frame() {
+    // The Options' OK (or a login) may have changed the player's "true proportions".
+    FollowProportions(renderDevice, player.options.trueProportions);
     if (gameFrame) {
         if (!renderDevice.device) return kFailed;
         switch (DeviceUpkeep(*window_, &previousTick)) {

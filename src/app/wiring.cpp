@@ -175,6 +175,17 @@ void ConnectModules(CDemoApp& app) {
     // new mode only after raising the request.
     g.requestModeChange = [] { renderDevice.modeChangeRequested = true; };
     g.resolutionFits = [a](int w, int h) { return !a->window() || ResolutionFitsScreen(w, h, *a->window()); };
+    // The ways to play: what is made from them is remade only when they change.
+    g.optionsApplied = [](const PlayerOptions& o) {
+        ballMaterialState.symbols = o.symbols;
+        worldMap.tutorialSymbols = o.symbols;
+    };
+    g.optionsApplied(app.player.options);
+    g.desktopSize = [a](int& w, int& h) {
+        if (!a->window()) return false;
+        a->window()->ScreenSize(w, h);
+        return w > 0 && h > 0;
+    };
     g.postQuit = [a](int code) {
         if (a->window()) a->window()->PostQuit(code);
     };

@@ -148,7 +148,8 @@ static_assert(kHudButtonCount == kInterfaceButtonCount && static_cast<int>(HudBu
 void UpdateRank(Hud& h, std::int32_t points, bool silent) { UpdateRank(h, G().rankIndex, points, silent); }
 void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTimer, const HudLabels& labels) {
     const std::uint32_t tick = GetTickCount();
-    G().guiPointer.interfaceMatrix = HudPanelMatrix(h, device.GetTransform(TransformState::View), transitionTimer);
+    G().guiPointer.interfaceMatrix = HudPanelMatrix(h, device.GetTransform(TransformState::View),
+                                                     device.GetTransform(TransformState::Projection), transitionTimer);
     HudButtons buttons;
     for (std::size_t i = 0; i < buttons.models.size(); ++i) {
         buttons.models[i] = G().guiPointer.interfaceModels[i];

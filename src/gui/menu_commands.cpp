@@ -71,6 +71,7 @@ bool Login(const GuiContext& ui) {
         CreateProfile(name);
     }
     ApplyVolumes(player.options.soundVol, player.options.musicVol);
+    if (ui.hooks.optionsApplied) ui.hooks.optionsApplied(player.options);  // another player's ways to play
     if (ui.hooks.requestModeChange) ui.hooks.requestModeChange();
     Settings().currentProfile = name;
     SaveCurrentProfile(ui);
@@ -100,18 +101,19 @@ bool BrowseProfiles(Gui& g, int step) {
 
 void StepResolution(const GuiContext& ui, int step) {
     MenuOptions& o = ui.options;
+    OfferedResolutions offered{};
+    const int count = static_cast<int>(OfferResolutions(ui.hooks, o.optFullScreen == 1, offered));
     int index = 0;
-    for (std::size_t i = 0; i < kOptionResolutions.size(); ++i)
-        if (kOptionResolutions[i].width == o.optWidth && kOptionResolutions[i].height == o.optHeight) {
-            index = static_cast<int>(i);
+    for (int i = 0; i < count; ++i)
+        if (offered[static_cast<std::size_t>(i)].width == o.optWidth && offered[static_cast<std::size_t>(i)].height == o.optHeight) {
+            index = i;
             break;
         }
     // Resolutions the screen cannot show are skipped (their OK and Cancel would be off the
     // screen); the first, the smallest, is always there to fall back to.
-    const int count = static_cast<int>(kOptionResolutions.size());
     for (int k = 1; k <= count; ++k) {
         const int i = ((index + step * k) % count + count) % count;
-        const Resolution& r = kOptionResolutions[static_cast<std::size_t>(i)];
+        const Resolution& r = offered[static_cast<std::size_t>(i)];
         if (i != 0 && ui.hooks.resolutionFits && !ui.hooks.resolutionFits(r.width, r.height)) continue;
         o.optWidth = r.width;
         o.optHeight = r.height;
@@ -125,6 +127,13 @@ void ApplyOptions(const GuiContext& ui) {
     PlayerOptions& p = Player(ui).options;
     p.soundVol = o.optSound;
     p.musicVol = o.optMusic;
+    p.symbols = o.optSymbols;
+    p.trueProportions = o.optTrueProportions;
+    p.gamepad = o.optGamepad;
+    // Told once the record holds its new values, mode included.
+    auto tell = [&ui, &p] {
+        if (ui.hooks.optionsApplied) ui.hooks.optionsApplied(p);
+    };
     if (ui.hooks.rememberAppliedMode) ui.hooks.rememberAppliedMode(p.width, p.height, p.fullscreen);
     const bool newFullScreen = o.optFullScreen == 1;
     if (o.optHeight == p.height && newFullScreen == p.fullscreen) {
@@ -132,6 +141,7 @@ void ApplyOptions(const GuiContext& ui) {
         p.height = o.optHeight;
         p.fullscreen = newFullScreen;
         SaveCurrentProfile(ui);
+        tell();
         return;
     }
     if (ui.hooks.requestModeChange) ui.hooks.requestModeChange();
@@ -140,6 +150,7 @@ void ApplyOptions(const GuiContext& ui) {
     p.width = o.optWidth;
     p.height = o.optHeight;
     p.fullscreen = newFullScreen;
+    tell();
 }
 
 void CopySettingsIntoOptions(const GuiContext& ui) {
@@ -150,6 +161,9 @@ void CopySettingsIntoOptions(const GuiContext& ui) {
     o.optHeight = p.height;
     o.optSound = p.soundVol;
     o.optMusic = p.musicVol;
+    o.optSymbols = p.symbols;
+    o.optTrueProportions = p.trueProportions;
+    o.optGamepad = p.gamepad;
     RefreshOptionTexts(ui.gui, o);
 }
 
@@ -171,19 +185,33 @@ void SaveProgress(const GuiContext& ui) {
 
 }  // namespace
 
+std::size_t OfferResolutions(const GuiHooks& hooks, bool fullscreen, OfferedResolutions& out) {
+    std::size_t n = 0;
+    for (const Resolution& r : kOptionResolutions) out[n++] = r;
+    int w = 0, h = 0;
+    if (!fullscreen || !hooks.desktopSize || !hooks.desktopSize(w, h)) return n;
+    for (std::size_t i = 0; i < n; ++i)
+        if (out[i].width == w && out[i].height == h) return n;
+    out[n++] = {w, h};
+    return n;
+}
+
 void RefreshOptionTexts(Gui& g, const MenuOptions& o) {
     Form* form = FindForm(g, "Options");
     char text[32];
     auto set = [form](const char* name, const char* value) {
         if (TextObject* label = FindLabel(form, name)) SetText(*label, value, -1, true, label->colour);
     };
-    std::snprintf(text, sizeof text, "Sound %d%%", static_cast<int>(o.optSound));
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(o.optSound));
     set("SoundLabel", text);
-    std::snprintf(text, sizeof text, "Music %d%%", static_cast<int>(o.optMusic));
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(o.optMusic));
     set("MusicLabel", text);
     std::snprintf(text, sizeof text, "%dx%d", static_cast<int>(o.optWidth), static_cast<int>(o.optHeight));
     set("ResLabel", text);
     set("FSLabel", o.optFullScreen == 1 ? "Full Screen" : "Windowed");
+    set("SymbolsLabel", o.optSymbols ? "On" : "Off");
+    set("ProportionsLabel", o.optTrueProportions ? "On" : "Off");
+    set("GamepadLabel", o.optGamepad ? "On" : "Off");
 }
 
 bool RunCommand(const GuiContext& ui, std::string_view command, std::string_view onClick) {
@@ -222,6 +250,30 @@ bool RunCommand(const GuiContext& ui, std::string_view command, std::string_view
         return true;
     } else if (is("Options.FSLeft") || is("Options.FSRight")) {
         o.optFullScreen = (o.optFullScreen + 1) % 2;
+        // The desktop's own size is a full-screen choice: a window goes back to the list.
+        OfferedResolutions offered{};
+        const std::size_t count = OfferResolutions(ui.hooks, o.optFullScreen == 1, offered);
+        bool offeredNow = false;
+        for (std::size_t i = 0; i < count; ++i)
+            offeredNow = offeredNow || (offered[i].width == o.optWidth && offered[i].height == o.optHeight);
+        if (!offeredNow) {
+            o.optWidth = kOptionResolutions[0].width;
+            o.optHeight = kOptionResolutions[0].height;
+            for (const Resolution& r : kOptionResolutions)
+                if (!ui.hooks.resolutionFits || ui.hooks.resolutionFits(r.width, r.height)) o.optWidth = r.width, o.optHeight = r.height;
+        }
+        RefreshOptionTexts(g, o);
+        return true;
+    } else if (is("Options.SymbolsLeft") || is("Options.SymbolsRight")) {
+        o.optSymbols = !o.optSymbols;
+        RefreshOptionTexts(g, o);
+        return true;
+    } else if (is("Options.ProportionsLeft") || is("Options.ProportionsRight")) {
+        o.optTrueProportions = !o.optTrueProportions;
+        RefreshOptionTexts(g, o);
+        return true;
+    } else if (is("Options.GamepadLeft") || is("Options.GamepadRight")) {
+        o.optGamepad = !o.optGamepad;
         RefreshOptionTexts(g, o);
         return true;
     } else if (is("Options.OK")) {

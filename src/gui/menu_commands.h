@@ -23,6 +23,13 @@ struct Resolution {
 // The resolutions the Options form steps through, in order.
 constexpr std::array<Resolution, 5> kOptionResolutions{{{800, 600}, {1024, 768}, {1280, 720}, {1280, 800}, {1280, 960}}};
 
+// The resolutions the Options form offers: the list, and with full screen chosen the desktop's
+// own size after it when the list lacks it (hooks.desktopSize). Returns how many of out it
+// filled.
+struct GuiHooks;
+using OfferedResolutions = std::array<Resolution, kOptionResolutions.size() + 1>;
+std::size_t OfferResolutions(const GuiHooks& hooks, bool fullscreen, OfferedResolutions& out);
+
 // The values the Options form edits (applied only by "Options.OK"), and the menus' memory of who
 // is playing. A game starts with the defaults: state = {} puts them back.
 struct MenuOptions {
@@ -30,6 +37,9 @@ struct MenuOptions {
     std::int32_t optWidth = 800, optHeight = 600;
     std::int32_t optSound = 100;     // percent
     std::int32_t optMusic = 100;     // percent
+    bool optSymbols = false;         // the ways to play (PlayerOptions' symbols, trueProportions, gamepad)
+    bool optTrueProportions = true;
+    bool optGamepad = true;
     // The record the commands work on when the game has wired none (the menus alone, in tests).
     PlayerRecord unwiredPlayer;
     // The player who opened the Login form from the main menu: backing out of it returns to
@@ -49,8 +59,8 @@ bool RunButtonCommand(const GuiContext& ui, const Model* picker, const char* but
 // window's state. The result is RunButtonCommand's.
 bool RunCommand(const GuiContext& ui, std::string_view command, std::string_view onClick);
 
-// Writes the option values into the Options form's labels "SoundLabel", "MusicLabel", "ResLabel"
-// and "FSLabel", centred.
+// Writes the option values into the Options form's labels "SoundLabel", "MusicLabel", "ResLabel",
+// "FSLabel", "SymbolsLabel", "ProportionsLabel" and "GamepadLabel", centred.
 void RefreshOptionTexts(Gui& g, const MenuOptions& options);
 // One frame of the statistics count-up: moves up to 1 + floor(26000 × dt) points from the time
 // bonus, else the fish bonus, else the skill bonus, into the score; once all three are spent the
