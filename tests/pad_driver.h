@@ -116,6 +116,16 @@ private:
     std::uint32_t down_ = 0;
 };
 
+// Takes the pointer at (cursorX, cursorY) toward a world point with the stick and, once there,
+// presses A; true when the press is queued.
+inline bool PointAndPress(const PadView& v, Thumb& thumb, GamepadState& pad, int cursorX, int cursorY, const Vec3& world) {
+    int tx = 0, ty = 0;
+    ScreenOf(v, world, tx, ty);
+    if (!Thumb::Toward(pad, cursorX, cursorY, tx, ty)) return false;
+    thumb.Queue(PadButton::A);
+    return true;
+}
+
 // The best line for colour: where the first ball in line takes it best, the nearest of equals.
 inline float BestLine(BallField& field, const Shooter& ship, std::int32_t colour, float& value) {
     float bestX = ship.x;
@@ -151,11 +161,7 @@ struct PadPlayer {
             return;
         }
         auto clickOn = [&](const Vec3& world) {
-            int tx = 0, ty = 0;
-            ScreenOf(v, world, tx, ty);
-            if (!Thumb::Toward(pad, cursorX, cursorY, tx, ty)) return;
-            thumb.Queue(PadButton::A);
-            wait = 10;
+            if (PointAndPress(v, thumb, pad, cursorX, cursorY, world)) wait = 10;
         };
         // A lost life is answered with Back, the panel's way on.
         if (v.flow.state == GameState::Window && ShownFormName(v.gui) == "LostLife" && FormAtRest(v.window)) {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "app/entry.h"
 #include "game_run.h"
@@ -147,6 +150,92 @@ TEST(GamepadGame, WithTheOptionOffTheControllerIsIgnored) {
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(stillOnMenu) << "neither the stick, A, the trigger nor Start did anything";
     EXPECT_TRUE(mouseStarted);
+}
+
+// The option turned off with the controller itself, in the Options window: from then on the
+// game ignores it, and the profile saved keeps it off.
+TEST(GamepadGame, TurnedOffInTheOptionsTheControllerIsIgnoredFromThenOn) {
+    TempFolder user;
+    user.Write("Settings.xml",
+               "<Settings>\n  ANNA\n  <Profile>\n    default\n"
+               "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
+               "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
+               "  <Profile>\n    ANNA\n"
+               "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
+               "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
+               "</Settings>\n");
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    ScriptedGame game{clock};
+    Thumb thumb;
+    enum class Step { ToOptions, ToGamepad, ToOk, Back, Ignored, Done } step = Step::ToOptions;
+    std::string shownValue;
+    int wait = 0, ignoredFrames = 0, cursorX = -1, cursorY = -1;
+    bool stillOnMenu = false;
+    game.script = [&](ScriptedGame& g) {
+        ScriptedWindow& w = *g.scripted;
+        const PadView v = RunningGameView();
+        GamepadState& pad = w.input.pad;
+        if (g.frames > 60 * 50) return w.PostQuit(3);
+        pad.connected = true;
+        thumb.Step(pad);
+        if (thumb.Busy() || wait-- > 0) return;
+        const std::string form = ShownFormName(v.gui);
+        auto press = [&](const char* formName, const char* button) {
+            const Button* b = FindButton(v.gui, formName, button);
+            if (b && form == formName && FormAtRest(v.window) && PointAndPress(v, thumb, pad, w.cursorX, w.cursorY, b->world.Row(3))) {
+                wait = 10;
+                return true;
+            }
+            return false;
+        };
+        switch (step) {
+            case Step::ToOptions:
+                if (press("MainMenu", "Options")) step = Step::ToGamepad;
+                break;
+            case Step::ToGamepad:
+                if (press("Options", "GamepadRight")) step = Step::ToOk;
+                break;
+            case Step::ToOk:
+                for (const TextObject& label : v.gui.forms[static_cast<std::size_t>(v.gui.currentForm)].labels)
+                    if (label.name == "GamepadLabel") shownValue = label.text;
+                if (press("Options", "OK")) step = Step::Back;
+                break;
+            case Step::Back:
+                if (form == "MainMenu" && FormAtRest(v.window)) {
+                    cursorX = w.cursorX, cursorY = w.cursorY;
+                    pad.leftX = 1;
+                    pad.buttons = PadButton::A | PadButton::Start | PadButton::Back;
+                    step = Step::Ignored;
+                }
+                break;
+            case Step::Ignored:
+                if (++ignoredFrames == 40) {
+                    stillOnMenu = w.cursorX == cursorX && w.cursorY == cursorY && ShownFormName(v.gui) == "MainMenu" &&
+                                  v.flow.state == GameState::Window;
+                    pad = {};
+                    step = Step::Done;
+                    w.PostQuit(0);
+                }
+                break;
+            case Step::Done: break;
+        }
+    };
+    const int code = [&] {
+        GameRunScope scope;
+        return GameMain(game, ScriptedWindows(game), {}, GeneratedData(), user.path());
+    }();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(shownValue, "Off") << "the row shows the option turned off";
+    EXPECT_EQ(step, Step::Done);
+    EXPECT_TRUE(stillOnMenu) << "the stick, A, Start and Back do nothing once it is off";
+    std::ifstream in(user.path() / "Settings.xml", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string saved = text.str();
+    const std::size_t anna = saved.find("ANNA", saved.find("<Profile>", saved.find("default")));
+    ASSERT_NE(anna, std::string::npos);
+    EXPECT_NE(saved.find("Gamepad=\"false\"", anna), std::string::npos) << "kept in the profile";
 }
 
 }  // namespace
