@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "app/demo_app.h"
 #include "app/frame_parts.h"
@@ -30,8 +31,10 @@
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
 #include "gui/pointer.h"
+#include "input/gamepad.h"
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "render/camera.h"
 #include "render/draw_states.h"
 #include "render/loading_screen.h"
@@ -275,6 +278,31 @@ void FadeMenuOverlay(Game& g, float dt) {
     }
 }
 
+// What the controller's buttons ask beside the clicks: Back is Escape; Start pauses a level and
+// opens the in-game menu, or closes that menu again; a controller pulled out during a level
+// pauses it; the face and shoulder buttons type a name. key is the GUI's key handler.
+void ApplyPadCommands(const PadCommands& c, const Gui& g, const GuiWindow& window, GameFlow& flow,
+                      const std::function<void(std::uint32_t)>& key) {
+    const bool inLevel = flow.state == GameState::Playing || flow.state == GameState::LevelIntro;
+    if (c.pulledOut && inLevel) flow.gamePaused = true;
+    if (!key) return;
+    if (c.escape) key(VirtualKey::Escape);
+    if (c.menu) {
+        const Form* form = CurrentForm(g);
+        if (flow.state == GameState::Playing && !window.active) {
+            flow.gamePaused = true;
+            key(VirtualKey::Escape);
+        } else if (window.active && form && EqualsIgnoreCase(form->name, "IngameMenu")) {
+            key(VirtualKey::Escape);
+        }
+    }
+    if (window.active) {
+        if (c.letterStep != 0) StepLetterKeys(g, c.letterStep, key);
+        if (c.addLetter) AddLetterKeys(g, key);
+        if (c.eraseLetter) EraseLetterKeys(g, key);
+    }
+}
+
 }  // namespace
 
 // ---- public ----------------------------------------------------------------------------------
@@ -339,11 +367,18 @@ int GameFrame(CDemoApp& app) {
     UpdateMusicStreams(music);
     ReleaseFinishedSounds();
 
-    // Read the mouse and keyboard, and the ray through the cursor (before the GUI, which tests
-    // its stick along it).
+    // Read the mouse, the keyboard and the controller, whose stick moves the system's cursor so
+    // that the pointer, the aim and the cursor stay one; its buttons stand for keys.
+    g.input.gamepadEnabled = app.player.options.gamepad;
     PollInput(g.input, static_cast<float>(GetTickCount()) / 1000.0f);
     int mouseX = 0, mouseY = 0;
     window.CursorPosition(mouseX, mouseY);
+    if (PadPointerStep(g.input, dt, static_cast<int>(g.renderDevice.params.width), static_cast<int>(g.renderDevice.params.height),
+                       mouseX, mouseY))
+        window.SetCursorPosition(mouseX, mouseY);
+    ApplyPadCommands(PadCommandsOf(g.input), g.gui, g.guiWindow, g.gameFlow, app.guiKey);
+
+    // The ray through the cursor (before the GUI, which tests its stick along it).
     const Ray pick = PickRay(device, static_cast<float>(mouseX), static_cast<float>(mouseY));
     const Vec3 direction = Normalize(pick.direction);
     const PointerRay pointer{g.camera.eye, direction};

@@ -274,4 +274,42 @@ void GuiKey(const GuiContext& ui, std::uint32_t key) {
     }
 }
 
+namespace {
+
+// The text of the current form's name field; nullptr when it has none.
+const std::string* NameFieldText(const Gui& g) {
+    const Form* form = CurrentForm(g);
+    if (!form) return nullptr;
+    for (const TextObject& label : form->labels)
+        if (EqualsIgnoreCase(label.name, "Edit")) return &label.text;
+    return nullptr;
+}
+
+// The field holds a name being typed, not empty and not its hint (which starts with '/').
+bool HoldsName(const std::string& text) { return !text.empty() && text[0] != '/'; }
+
+}  // namespace
+
+void StepLetterKeys(const Gui& g, int step, const std::function<void(std::uint32_t)>& key) {
+    const std::string* text = NameFieldText(g);
+    if (!text || step == 0 || !key) return;
+    if (!HoldsName(*text)) {
+        key('A');  // the first letter replaces the hint
+        return;
+    }
+    const char last = text->back();
+    const int index = last >= 'A' && last <= 'Z' ? last - 'A' : 0;
+    const int next = ((index + step) % 26 + 26) % 26;
+    key(VirtualKey::Back);
+    key(static_cast<std::uint32_t>('A' + next));
+}
+
+void AddLetterKeys(const Gui& g, const std::function<void(std::uint32_t)>& key) {
+    if (NameFieldText(g) && key) key('A');
+}
+
+void EraseLetterKeys(const Gui& g, const std::function<void(std::uint32_t)>& key) {
+    if (const std::string* text = NameFieldText(g); text && HoldsName(*text) && key) key(VirtualKey::Back);
+}
+
 }  // namespace bw

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "gui/gui_context.h"
 #include "gui/gui_description.h"
@@ -84,5 +85,13 @@ void DrawGui(const Gui& g, const GuiWindow& w, Device& device);
 // way back: its Back button, else Cancel, else an information panel's OK, run as a click on it
 // would), Enter (the OK button), letters, digits and Backspace (the player name). Only at rest.
 void GuiKey(const GuiContext& ui, std::uint32_t key);
+
+// Typing a name without a keyboard, as keys handed to key (the GUI's key handler, as the
+// keyboard's keys go): steps the last letter of the current form's name field through A…Z
+// (step ±1, wrapping; an empty field or its hint starts at A), adds a letter (an A) or erases
+// the last one. No key on a form without a name field.
+void StepLetterKeys(const Gui& g, int step, const std::function<void(std::uint32_t)>& key);
+void AddLetterKeys(const Gui& g, const std::function<void(std::uint32_t)>& key);
+void EraseLetterKeys(const Gui& g, const std::function<void(std::uint32_t)>& key);
 
 }  // namespace bw

@@ -1,5 +1,7 @@
 #include "input/input.h"
 
+#include "input/gamepad.h"
+
 namespace bw {
 
 int CreateInputDevices(InputRecord& r, InputDevices& devices) {
@@ -35,20 +37,23 @@ int PollInput(InputRecord& r, float now) {
         r.lastY = m.y;
         r.lastZ = m.z;
         for (int b = 0; b < 3; ++b) r.buttonDown[b] = (m.buttons[static_cast<std::size_t>(b)] & 0x80) != 0;
-        // A click's delay counts from the poll after the click.
-        for (int b = 0; b < 3; ++b)
-            if (r.repeatDelay[b] > 0.001f) {
-                r.nextTime[b] = r.clock + r.repeatDelay[b];
-                r.repeatDelay[b] = 0.001f;
-            }
+    } else {
+        for (bool& down : r.buttonDown) down = false;
     }
+    ReadGamepad(r);
+    // A click's delay counts from the poll after the click.
+    for (int b = 0; b < 3; ++b)
+        if (r.repeatDelay[b] > 0.001f) {
+            r.nextTime[b] = r.clock + r.repeatDelay[b];
+            r.repeatDelay[b] = 0.001f;
+        }
     r.clock = now;
     return 0;
 }
 
 namespace {
 bool Click(InputRecord& r, int b, float delay) {
-    if (!r.mousePresent || !r.buttonDown[b] || r.clock < r.nextTime[b]) return false;
+    if ((!r.mousePresent && !r.pad.connected) || !r.buttonDown[b] || r.clock < r.nextTime[b]) return false;
     if (delay > 0.001f) r.repeatDelay[b] = delay;
     return true;
 }

@@ -1,5 +1,8 @@
-// The input record: mouse and keyboard read once per frame, and the click and key queries with
-// repeat delays that the game flow and the GUI use. Each game holds its own record.
+// The input record: mouse, keyboard and game controller read once per frame, and the click and
+// key queries with repeat delays that the game flow and the GUI use. The controller's fire
+// buttons (A, the right trigger) hold the left button down and its swap buttons (B, the left
+// trigger) the right one, so every click query answers to either device. Each game holds its
+// own record.
 #pragma once
 
 #include <array>
@@ -23,16 +26,29 @@ struct InputRecord {
     bool keyboardPresent = false;
     std::array<float, 256> keyNextTime{};
     KeyboardState keyState{};
+    // The game controller; while gamepadEnabled is false (the player's option) it is ignored.
+    bool gamepadEnabled = true;
+    GamepadState pad{};               // as read at the last poll; nothing held while ignored
+    std::uint32_t padPressed = 0;     // PadButton bits that went down at the last poll
+    bool padPulledOut = false;        // a controller was pulled out between the last two polls
+    std::uint32_t padRemovals = 0;    // the devices' removal count as last seen
+    bool padRemovalsKnown = false;    // padRemovals holds a reading
+    float padCarryX = 0, padCarryY = 0;  // the stick's pointer movement below a whole pixel
+    // Where the stick put the pointer last frame, while it keeps moving it: a window system may
+    // report a moved cursor a frame late, and the stick goes on from where it left it.
+    bool padPointerHeld = false;
+    int padPointerX = 0, padPointerY = 0;
 };
 
 // Sets up the mouse, then the keyboard, on devices; stops at the first failure, leaving what was
 // made so far. Returns 0, or −1 (E_FAIL style) when a device could not be made.
 int CreateInputDevices(InputRecord& record, InputDevices& devices);
-// Reads both devices (now in seconds). A failed read re-acquires that device and ends the poll
-// early, leaving the clock unchanged. Returns 0, or −1 when a read failed.
+// Reads the keyboard, the mouse and then the controller (now in seconds). A failed read of the
+// keyboard or the mouse re-acquires that device and ends the poll early, leaving the clock
+// unchanged. Returns 0, or −1 when a read failed.
 int PollInput(InputRecord& record, float now);
-// True when the button is down, the clock is past its next time and a mouse is present; a delay
-// above 0.001 s then holds further clicks back from the next poll on.
+// True when the button is down, the clock is past its next time and a mouse or a controller is
+// present; a delay above 0.001 s then holds further clicks back from the next poll on.
 bool LeftClick(InputRecord& record, float delay);
 bool RightClick(InputRecord& record, float delay);
 // True when the keyboard is present, the key is down and the clock is past its next time, which
