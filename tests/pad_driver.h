@@ -12,6 +12,8 @@
 #include <deque>
 #include <string>
 
+#include "app/demo_app.h"
+#include "app/game.h"
 #include "autoplay/auto_player.h"
 #include "features/world_map.h"
 #include "game/ball_field.h"
@@ -39,9 +41,11 @@ struct PadView {
     RenderDeviceState& renderDevice;
 };
 
-// The game a run of GameMain plays: the application keeps its state by name, and this is the
-// one place the player looks it up.
-inline PadView RunningGameView() { return {gui, guiWindow, gameFlow, worldMap, ballField, shooter, camera, renderDevice}; }
+// The game app plays: this is the one place the player looks its state up.
+inline PadView RunningGameView(CDemoApp& app) {
+    Game& g = app.game();
+    return {g.gui, g.guiWindow, g.gameFlow, g.worldMap, g.ballField, g.shooter, g.camera, g.renderDevice};
+}
 
 // Where a world point shows in the picture, in back-buffer pixels.
 inline void ScreenOf(const PadView& v, const Vec3& world, int& x, int& y) {

@@ -34,7 +34,7 @@ TEST(GamepadGame, ANewPlayerLogsInAndWinsTheFirstLevelWithTheControllerAlone) {
 
     game.script = [&](ScriptedGame& g) {
         ScriptedWindow& w = *g.scripted;
-        const PadView v = RunningGameView();
+        const PadView v = RunningGameView(g);
         GamepadState& pad = w.input.pad;
         if (g.frames == 1) pad.connected = true;
         if (g.frames > 60 * 50 * 10) return w.PostQuit(3);  // ten minutes of game time
@@ -121,7 +121,7 @@ TEST(GamepadGame, WithTheOptionOffTheControllerIsIgnored) {
     bool stillOnMenu = false, mouseStarted = false;
     game.script = [&](ScriptedGame& g) {
         ScriptedWindow& w = *g.scripted;
-        const PadView v = RunningGameView();
+        const PadView v = RunningGameView(g);
         if (g.frames > 60 * 50) return w.PostQuit(3);
         if (mouseStarted && v.flow.state == GameState::WorldMap) return w.PostQuit(0);
         if (ShownFormName(v.gui) != "MainMenu" || !FormAtRest(v.window)) return;
@@ -174,7 +174,7 @@ TEST(GamepadGame, TurnedOffInTheOptionsTheControllerIsIgnoredFromThenOn) {
     bool stillOnMenu = false;
     game.script = [&](ScriptedGame& g) {
         ScriptedWindow& w = *g.scripted;
-        const PadView v = RunningGameView();
+        const PadView v = RunningGameView(g);
         GamepadState& pad = w.input.pad;
         if (g.frames > 60 * 50) return w.PostQuit(3);
         pad.connected = true;

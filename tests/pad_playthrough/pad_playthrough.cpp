@@ -105,7 +105,7 @@ private:
             return window()->PostQuit(4);
         }
         if (!pad_.In() && !pulledOut_) return;
-        const PadView view = RunningGameView();
+        const PadView view = RunningGameView(*this);
         int x = 0, y = 0;
         window()->CursorPosition(x, y);
         const PadPlayer::Step before = player_.step;
