@@ -15,21 +15,20 @@ namespace {
 class GamepadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetInput();
-        ASSERT_EQ(CreateInputDevices(devices), 0);
+        ASSERT_EQ(CreateInputDevices(record, devices), 0);
         devices.pad.connected = true;
     }
-    void TearDown() override { ResetInput(); }
     // The stick let go for a frame at time t: the pointer is the window's again.
     void LetGo(float t) {
         devices.pad.leftX = devices.pad.leftY = 0;
         devices.pad.buttons = 0;
-        PollInput(t);
+        PollInput(record, t);
         int x = 0, y = 0;
-        PadPointerStep(input, 0.02f, 800, 600, x, y);
+        PadPointerStep(record, 0.02f, 800, 600, x, y);
     }
 
     ScriptedInputDevices devices;
+    InputRecord record;
 };
 
 TEST_F(GamepadTest, FireAndSwapButtonsClickAsTheMouseButtonsWithTheirRepeat) {
@@ -49,102 +48,102 @@ TEST_F(GamepadTest, FireAndSwapButtonsClickAsTheMouseButtonsWithTheirRepeat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetInput();
-        ASSERT_EQ(CreateInputDevices(devices), 0);
+        record = InputRecord{};
+        ASSERT_EQ(CreateInputDevices(record, devices), 0);
         devices.pad = {};
         devices.pad.connected = true;
         devices.pad.buttons = c.buttons;
         devices.pad.leftTrigger = c.leftTrigger;
         devices.pad.rightTrigger = c.rightTrigger;
-        PollInput(1);
-        EXPECT_EQ(LeftClick(0.4f), c.left);
-        EXPECT_EQ(RightClick(0.3f), c.right);
+        PollInput(record, 1);
+        EXPECT_EQ(LeftClick(record, 0.4f), c.left);
+        EXPECT_EQ(RightClick(record, 0.3f), c.right);
     }
     // Held, A fires every 0.4 s like the held left button, not every frame.
-    ResetInput();
-    ASSERT_EQ(CreateInputDevices(devices), 0);
+    record = InputRecord{};
+    ASSERT_EQ(CreateInputDevices(record, devices), 0);
     devices.pad = {};
     devices.pad.connected = true;
     devices.pad.buttons = PadButton::A;
     std::vector<float> shots;
     for (int i = 0; i <= 12; ++i) {
         const float t = 0.1f * static_cast<float>(i) + 0.001f;
-        PollInput(t);
-        if (LeftClick(0.4f)) shots.push_back(t);
+        PollInput(record, t);
+        if (LeftClick(record, 0.4f)) shots.push_back(t);
     }
     ASSERT_GE(shots.size(), 3u);
     for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_GT(shots[i] - shots[i - 1], 0.39f);
 }
 
 TEST_F(GamepadTest, AControllerAloneClicksWithoutAMouse) {
-    ResetInput();
+    record = InputRecord{};
     devices.mouseWorks = false;
-    EXPECT_NE(CreateInputDevices(devices), 0);
+    EXPECT_NE(CreateInputDevices(record, devices), 0);
     devices.pad.buttons = PadButton::A;
-    PollInput(1);
-    EXPECT_TRUE(LeftClick(0));
+    PollInput(record, 1);
+    EXPECT_TRUE(LeftClick(record, 0));
     devices.pad.connected = false;
-    PollInput(2);
-    EXPECT_FALSE(LeftClick(0)) << "nothing clicks once it is gone";
+    PollInput(record, 2);
+    EXPECT_FALSE(LeftClick(record, 0)) << "nothing clicks once it is gone";
 }
 
 TEST_F(GamepadTest, TheStickMovesThePointerAtTheMouseSensitivity) {
-    input.sensitivity = 0.83f;
+    record.sensitivity = 0.83f;
     devices.pad.leftX = 1;
-    PollInput(1);
+    PollInput(record, 1);
     int x = 100, y = 300;
     // One second at full deflection, in 50 frames.
-    for (int i = 0; i < 50; ++i) EXPECT_TRUE(PadPointerStep(input, 0.02f, 800, 600, x, y));
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(PadPointerStep(record, 0.02f, 800, 600, x, y));
     EXPECT_NEAR(x, 100 + kPadPointerSpeed * 0.83f * 800, 2);
     EXPECT_EQ(y, 300);
     // Halfway in a direction: a quarter of the speed past the dead zone (fine aim), the same in
     // pixels on a wider picture per picture width.
     LetGo(1.5f);
     devices.pad.leftY = -(kPadDeadZone + (1 - kPadDeadZone) * 0.5f);
-    PollInput(2);
+    PollInput(record, 2);
     x = 400, y = 500;
-    for (int i = 0; i < 50; ++i) PadPointerStep(input, 0.02f, 1600, 1200, x, y);
+    for (int i = 0; i < 50; ++i) PadPointerStep(record, 0.02f, 1600, 1200, x, y);
     EXPECT_NEAR(y, 500 - 0.25f * kPadPointerSpeed * 0.83f * 1600, 2);
     // Sensitivity scales it as it scales the mouse.
-    input.sensitivity = 0.415f;
+    record.sensitivity = 0.415f;
     const float held = devices.pad.leftY;
     LetGo(2.5f);
     devices.pad.leftY = held;
-    PollInput(3);
+    PollInput(record, 3);
     x = 400, y = 500;
-    for (int i = 0; i < 50; ++i) PadPointerStep(input, 0.02f, 1600, 1200, x, y);
+    for (int i = 0; i < 50; ++i) PadPointerStep(record, 0.02f, 1600, 1200, x, y);
     EXPECT_NEAR(y, 500 - 0.125f * kPadPointerSpeed * 0.83f * 1600, 2);
 }
 
 TEST_F(GamepadTest, TheStickAtRestTheDpadAndTheEdges) {
-    input.sensitivity = 1;
+    record.sensitivity = 1;
     // A worn stick that rests a little off centre moves nothing.
     devices.pad.leftX = kPadDeadZone * 0.9f;
     devices.pad.leftY = -kPadDeadZone * 0.9f;
-    PollInput(1);
+    PollInput(record, 1);
     int x = 10, y = 10;
-    EXPECT_FALSE(PadPointerStep(input, 0.02f, 800, 600, x, y));
+    EXPECT_FALSE(PadPointerStep(record, 0.02f, 800, 600, x, y));
     EXPECT_EQ(x, 10);
     // The d-pad is a full deflection and stops at the picture's edges.
     devices.pad.buttons = PadButton::DpadLeft | PadButton::DpadUp;
-    PollInput(2);
-    for (int i = 0; i < 10; ++i) PadPointerStep(input, 0.02f, 800, 600, x, y);
+    PollInput(record, 2);
+    for (int i = 0; i < 10; ++i) PadPointerStep(record, 0.02f, 800, 600, x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     devices.pad.buttons = PadButton::DpadRight | PadButton::DpadDown;
-    PollInput(3);
-    for (int i = 0; i < 200; ++i) PadPointerStep(input, 0.02f, 800, 600, x, y);
+    PollInput(record, 3);
+    for (int i = 0; i < 200; ++i) PadPointerStep(record, 0.02f, 800, 600, x, y);
     EXPECT_EQ(x, 799);
     EXPECT_EQ(y, 599);
     // A stick just past its rest still creeps, a pixel every few frames, and the stick goes on
     // from where it put the pointer even when the window reports the cursor late.
     LetGo(3.5f);
     devices.pad.leftX = kPadDeadZone + (1 - kPadDeadZone) * 0.05f;
-    PollInput(4);
+    PollInput(record, 4);
     x = 100, y = 100;
     for (int i = 0; i < 100; ++i) {
         int reportedX = 100, reportedY = 100;  // a window whose cursor never moves
-        PadPointerStep(input, 0.02f, 800, 600, reportedX, reportedY);
+        PadPointerStep(record, 0.02f, 800, 600, reportedX, reportedY);
         x = reportedX;
     }
     EXPECT_NEAR(x, 100 + 0.0025f * kPadPointerSpeed * 800 * 2, 1.5f);
@@ -167,64 +166,64 @@ TEST_F(GamepadTest, ButtonsThatStandForKeysReportOncePerPress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         devices.pad.buttons = c.button;
-        PollInput(t += 0.02f);
-        PadCommands now = PadCommandsOf(input);
+        PollInput(record, t += 0.02f);
+        PadCommands now = PadCommandsOf(record);
         EXPECT_EQ(now.escape, c.escape);
         EXPECT_EQ(now.menu, c.menu);
         EXPECT_EQ(now.letterStep, c.step);
         EXPECT_EQ(now.addLetter, c.add);
         EXPECT_EQ(now.eraseLetter, c.erase);
-        PollInput(t += 0.02f);  // still held: no second press
-        now = PadCommandsOf(input);
+        PollInput(record, t += 0.02f);  // still held: no second press
+        now = PadCommandsOf(record);
         EXPECT_FALSE(now.escape || now.menu || now.addLetter || now.eraseLetter || now.letterStep != 0);
         devices.pad.buttons = 0;
-        PollInput(t += 0.02f);
+        PollInput(record, t += 0.02f);
     }
 }
 
 TEST_F(GamepadTest, APullOutIsReportedOnceAndTheOptionOffIgnoresTheController) {
     devices.pad.removals = 2;  // pulled out before the game looked: not news
-    PollInput(1);
-    EXPECT_FALSE(PadCommandsOf(input).pulledOut);
+    PollInput(record, 1);
+    EXPECT_FALSE(PadCommandsOf(record).pulledOut);
     devices.pad.connected = false;
     devices.pad.removals = 3;
-    PollInput(2);
-    EXPECT_TRUE(PadCommandsOf(input).pulledOut);
-    PollInput(3);
-    EXPECT_FALSE(PadCommandsOf(input).pulledOut) << "once";
+    PollInput(record, 2);
+    EXPECT_TRUE(PadCommandsOf(record).pulledOut);
+    PollInput(record, 3);
+    EXPECT_FALSE(PadCommandsOf(record).pulledOut) << "once";
 
     // Off: no clicks, no pointer, no keys, and no pause for one pulled out.
     devices.pad.connected = true;
     devices.pad.buttons = PadButton::A | PadButton::Start | PadButton::Back;
     devices.pad.leftX = 1;
     devices.pad.rightTrigger = 1;
-    input.gamepadEnabled = false;
-    PollInput(4);
-    EXPECT_FALSE(LeftClick(0));
-    const PadCommands off = PadCommandsOf(input);
+    record.gamepadEnabled = false;
+    PollInput(record, 4);
+    EXPECT_FALSE(LeftClick(record, 0));
+    const PadCommands off = PadCommandsOf(record);
     EXPECT_FALSE(off.escape || off.menu);
     int x = 400, y = 300;
-    EXPECT_FALSE(PadPointerStep(input, 0.02f, 800, 600, x, y));
+    EXPECT_FALSE(PadPointerStep(record, 0.02f, 800, 600, x, y));
     devices.pad.removals = 4;
-    PollInput(5);
-    EXPECT_FALSE(PadCommandsOf(input).pulledOut);
+    PollInput(record, 5);
+    EXPECT_FALSE(PadCommandsOf(record).pulledOut);
     // On again: the held buttons count as pressed now, the old pull-out does not.
-    input.gamepadEnabled = true;
-    PollInput(6);
-    EXPECT_TRUE(LeftClick(0));
-    EXPECT_TRUE(PadCommandsOf(input).menu);
-    EXPECT_FALSE(PadCommandsOf(input).pulledOut);
+    record.gamepadEnabled = true;
+    PollInput(record, 6);
+    EXPECT_TRUE(LeftClick(record, 0));
+    EXPECT_TRUE(PadCommandsOf(record).menu);
+    EXPECT_FALSE(PadCommandsOf(record).pulledOut);
 }
 
 TEST_F(GamepadTest, AWindowWithoutTheFocusHasNoController) {
     devices.pad.buttons = PadButton::A;
     devices.SetFocus(false);
-    PollInput(1);  // the keyboard's read fails and ends the poll
+    PollInput(record, 1);  // the keyboard's read fails and ends the poll
     devices.SetFocus(true);
     devices.AcquireKeyboard();
     devices.AcquireMouse();
-    PollInput(2);
-    EXPECT_TRUE(LeftClick(0));
+    PollInput(record, 2);
+    EXPECT_TRUE(LeftClick(record, 0));
     // A pad read while unfocused reads as nothing held.
     GamepadState pad;
     devices.SetFocus(false);
