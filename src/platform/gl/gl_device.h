@@ -67,6 +67,9 @@ protected:
     void ApplyIndices(IndexBuffer* buffer, std::uint32_t baseVertex) override;
     void DoDrawIndexed(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
                        std::uint32_t startIndex, std::uint32_t primitiveCount) override;
+    bool DoDrawIndexedInstances(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
+                                std::uint32_t startIndex, std::uint32_t primitiveCount, const Mat4* worlds,
+                                std::uint32_t count) override;
     void DoDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) override;
     void DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride) override;
     void DoClear(std::uint32_t flags, Color color, float z) override;
@@ -110,6 +113,13 @@ private:
     int viewportDrawable_[2] = {0, 0};  // the drawable's size the OpenGL viewport was placed in
     SDL_Window* window_;
     GLuint vao_ = 0, ubo_ = 0, streamBuffer_ = 0, fbo_ = 0, copyFbo_ = 0;
+    // The instances' matrices, written like the stream buffer: each draw's at a fresh offset, the
+    // buffer orphaned when it is full. instanceData_ is their staging, grown to the largest draw.
+    GLuint instanceBuffer_ = 0;
+    std::vector<float> instanceData_;
+    std::uint32_t instanceOffset_ = 0;
+    static constexpr std::uint32_t kInstanceBytes = 256 * 1024;
+    bool instancing_ = false;  // the draw being prepared takes its world matrices per instance
     GLuint samplers_[kStageCount] = {};
     std::uint32_t streamSize_ = 0, streamOffset_ = 0;
     std::uint32_t uboStride_ = 0, uboSlot_ = 0;
