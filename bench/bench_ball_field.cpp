@@ -112,6 +112,7 @@ void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
     BallField& field = rules->ballField;
     int frames = 0;
     long balls = 0;
+    int trains = 0;
     for (auto _ : state) {
         // The field moves on; start it afresh now and then so that every frame is a heavy one.
         if (++frames == 120) {
@@ -126,12 +127,15 @@ void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
         DrawBallField(field, device);
         if (frames == 1) {
             balls = 0;
+            trains = field.trainCount;
             for (int i = 0; i < field.trainCount; ++i)
                 for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) ++balls;
         }
     }
-    state.counters["trains"] = field.trainCount;
+    // What the first frame after each rebuild held: the same in every run, however many frames it has.
+    state.counters["trains"] = trains;
     state.counters["balls"] = static_cast<double>(balls);
+    if (balls < 960) state.SkipWithError("the heavy field holds fewer balls than it claims");
     ClearBallField(field, fx);
 }
 BENCHMARK_CAPTURE(BM_HeavyFieldFrame, search, nullptr)->Unit(benchmark::kMicrosecond);

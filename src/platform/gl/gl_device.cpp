@@ -773,27 +773,30 @@ bool GlDevice::DoDrawIndexedInstances(PrimitiveType type, std::uint32_t, std::ui
     // is drawn exactly as the same model drawn alone.
     constexpr std::uint32_t kFloats = 16 + 9, kBytes = kFloats * sizeof(float);
     constexpr std::uint32_t kPerPiece = kInstanceBytes / kBytes;
-    const std::uint32_t most = std::min(count, kPerPiece);
-    if (instanceData_.size() < most * kFloats) instanceData_.resize(most * kFloats);
     const Mat4& view = GetTransform(TransformState::View);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint row = 0; row < kInstanceRows; ++row) glEnableVertexAttribArray(kWorldView + row);
     for (std::uint32_t done = 0; done < count;) {
         const std::uint32_t n = std::min(count - done, kPerPiece);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            float* out = &instanceData_[i * kFloats];
+        const std::uint32_t bytes = n * kBytes;
+        if (instanceOffset_ + bytes > kInstanceBytes) {
+            glBufferData(GL_ARRAY_BUFFER, kInstanceBytes, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the GPU
+            instanceOffset_ = 0;
+        }
+        // Unsynchronised: no draw in flight reads this range, and a renderer that draws on
+        // threads of its own would otherwise wait for them to finish before handing it out.
+        auto* out = static_cast<float*>(glMapBufferRange(GL_ARRAY_BUFFER, instanceOffset_, bytes,
+                                                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                                                              GL_MAP_UNSYNCHRONIZED_BIT));
+        if (!out) break;
+        for (std::uint32_t i = 0; i < n; ++i, out += kFloats) {
             const Mat4 wv = worlds[done + i] * view;
             StoreMatrix(out, wv);
             const Mat4 nm = MatrixTranspose(Inverse(wv));
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) out[16 + r * 3 + c] = nm.m[r][c];
         }
-        const std::uint32_t bytes = n * kBytes;
-        if (instanceOffset_ + bytes > kInstanceBytes) {
-            glBufferData(GL_ARRAY_BUFFER, kInstanceBytes, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the GPU
-            instanceOffset_ = 0;
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, instanceOffset_, bytes, instanceData_.data());
+        glUnmapBuffer(GL_ARRAY_BUFFER);
         for (GLuint row = 0; row < kInstanceRows; ++row) {
             const std::uintptr_t at = instanceOffset_ + (row < 4 ? row * 16 : 64 + (row - 4) * 12);
             glVertexAttribPointer(kWorldView + row, row < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, kBytes, reinterpret_cast<const void*>(at));
@@ -806,15 +809,16 @@ bool GlDevice::DoDrawIndexedInstances(PrimitiveType type, std::uint32_t, std::ui
     for (GLuint row = 0; row < kInstanceRows; ++row) glDisableVertexAttribArray(kWorldView + row);
     // The vertex attributes stay specified; only the bound array buffer changed.
     glBindBuffer(GL_ARRAY_BUFFER, attribBuffer_);
-    Submitted();
+    Submitted(count);
     return true;
 }
 
 // A renderer that draws on threads of its own (llvmpipe) starts only when it is handed the
 // recorded work: handed over in pieces, the frame is drawn while the rest is still recorded,
 // instead of all of it after the last draw.
-void GlDevice::Submitted() {
-    if (++drawsSinceFlush_ < kDrawsPerFlush) return;
+void GlDevice::Submitted(std::uint32_t draws) {
+    drawsSinceFlush_ += draws;
+    if (drawsSinceFlush_ < kDrawsPerFlush) return;
     glFlush();
     drawsSinceFlush_ = 0;
 }
@@ -834,7 +838,13 @@ void GlDevice::DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const 
         glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the GPU
         streamOffset_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, vertices);
+    // Unsynchronised, as the instances' matrices: the range is fresh, and a renderer that draws
+    // on threads of its own would otherwise finish every queued draw before handing it out.
+    void* into = glMapBufferRange(GL_ARRAY_BUFFER, streamOffset_, bytes,
+                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!into) return;
+    std::memcpy(into, vertices, bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
     std::uint32_t savedStride = stride_;
     stride_ = stride;
     if (PrepareDraw(streamBuffer_, streamOffset_)) {
