@@ -136,7 +136,7 @@ struct OwnedGame {
 };
 
 // The field on a game with its scene: FieldTest plays on a Game of its own, which its tests reach
-// through game(); OneGameFieldTest on the process's one game.
+// through game().
 class GameFieldTest : public ::testing::Test {
 protected:
     explicit GameFieldTest(Game& game) : game_(game) {}
@@ -245,13 +245,6 @@ private:
 class FieldTest : private OwnedGame, public GameFieldTest {
 protected:
     FieldTest() : GameFieldTest(*owned) {}
-};
-
-// TRANSITIONAL: the field on the process's one game, for the automated player's tests, which still
-// read its state by the modules' reference names; it goes when they play on a FieldTest.
-class OneGameFieldTest : public GameFieldTest {
-protected:
-    OneGameFieldTest() : GameFieldTest(TransitionalGame()) {}
 };
 
 }  // namespace bw::testing

@@ -9,6 +9,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "gui/gui_description.h"
 #include "gui/gui_window.h"
@@ -43,7 +44,7 @@ inline bool ClickAt(const Mat4& placement) {
     Mat4 viewInverse;
     if (!MatrixInverse(camera.view, &viewInverse)) return false;
     const Vec3 at = TransformCoord(placement.Row(3), viewInverse);
-    return GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)});
+    return GuiClick(GuiOf(TransitionalGame()), PointerRay{camera.eye, Normalize(at - camera.eye)});
 }
 
 // Resets the modules a run of GameMain uses when made, and when destroyed releases what the run

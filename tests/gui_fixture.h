@@ -1,15 +1,17 @@
 // A small menu set for the GUI tests: a data folder with one font, the frame, pointer and button
 // models (a few triangles each), a GUI description with every form the commands name, a
-// settings file, the null device, a manual clock and a sound log. Everything global the GUI
-// touches is reset before and after each test.
+// settings file, the null device, a manual clock and a sound log. The menus play on a Game of
+// the fixture's own; what the process shares (data folder, caches, settings) is reset before
+// and after each test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <map>
-
+#include <memory>
 #include <string>
 
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "audio/effects.h"
 #include "features/particle_emitter.h"
@@ -77,9 +79,11 @@ inline GuiDescription MenuDescription() {
                     Btn("Quit", 0, -300, "Quit"), Btn("Flat", 0, 200, "Quit", "", "UIFlat"),
                     Btn("Plain", -300, 0, "Quit")};
     GuiFormEntry& options = form("Options", "window");
-    options.labels = {Lbl("SoundLabel", "s"), Lbl("MusicLabel", "m"), Lbl("ResLabel", "r"), Lbl("FSLabel", "f")};
+    options.labels = {Lbl("SoundLabel", "s"), Lbl("MusicLabel", "m"), Lbl("ResLabel", "r"), Lbl("FSLabel", "f"),
+                      Lbl("SymbolsLabel", "y"), Lbl("ProportionsLabel", "p"), Lbl("GamepadLabel", "g")};
     for (const char* b : {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft",
-                          "FSRight", "OK", "Cancel"})
+                          "FSRight", "SymbolsLeft", "SymbolsRight", "ProportionsLeft", "ProportionsRight", "GamepadLeft",
+                          "GamepadRight", "OK", "Cancel"})
         options.buttons.push_back(Btn(b, 0, 0));
     options.buttons.push_back(Btn("Back", 0, 0, "MainMenu"));
     form("IngameMenu", "window").buttons = {Btn("Continue", 0, 0), Btn("Restart", 0, 0), Btn("Map", 0, 0),
@@ -121,8 +125,8 @@ protected:
         SetResourceDevice(&device);
         previousLog = SetSoundLog(&sounds);
         previousClock = SetClock(&clock);
-        LoadWindowModels(device);
-        ASSERT_TRUE(LoadPointerModels());
+        LoadWindowModels(ui, device);
+        ASSERT_TRUE(LoadPointerModels(guiPointer));
         ASSERT_TRUE(LoadGuiDescription(gui));
         guiHooks.player = &player;
         guiHooks.score = &score;
@@ -141,13 +145,6 @@ protected:
         SetDataFolder({});
     }
     static void ResetAll() {
-        ResetGui(gui);
-        ResetGuiWindow();
-        ResetGuiPointer();
-        ResetMenuOptions();
-        guiHooks = GuiHooks{};
-        ResetGameFlow();
-        ResetEmitterState();
         ResetSettings();
         ReleaseResources();
         ResetFonts();
@@ -156,13 +153,13 @@ protected:
     // Opens form at rest: shown, arrived, the form turn finished.
     void OpenAtRest(const char* form) {
         SelectForm(gui, form);
-        ShowWindow(gui);
+        ShowWindow(ui);
         guiWindow.switching = false;
-        for (int i = 0; i < 600 && guiWindow.phase != WindowPhase::AtRest; ++i) UpdateGuiWindow(gui, 1.0f / 60);
+        for (int i = 0; i < 600 && guiWindow.phase != WindowPhase::AtRest; ++i) UpdateGuiWindow(ui, 1.0f / 60);
         ASSERT_EQ(guiWindow.phase, WindowPhase::AtRest);
-        DrawGui(gui, device);  // places the buttons
+        PlaceButtons(gui, guiWindow);
     }
-    bool Run(const char* button) { return RunButtonCommand(gui, nullptr, button, Mat4::Identity()); }
+    bool Run(const char* button) { return RunButtonCommand(ui, nullptr, button, Mat4::Identity()); }
     Form& Current() { return gui.forms[static_cast<std::size_t>(gui.currentForm)]; }
     TextObject* Label(const char* form, const char* name) {
         for (TextObject& l : FindForm(gui, form)->labels)
@@ -176,7 +173,17 @@ protected:
     }
 
     TempFolder folder;
-    NullDevice device;
+    NullDevice device;  // before the game: the window's bubbles are made on it
+    std::unique_ptr<Game> owned = std::make_unique<Game>();
+    Game& game = *owned;
+    // The game's GUI side under the names the tests use.
+    Gui& gui = game.gui;
+    GuiWindow& guiWindow = game.guiWindow;
+    GuiHooks& guiHooks = game.guiHooks;
+    MenuOptions& menuOptions = game.menuOptions;
+    GuiPointer& guiPointer = game.guiPointer;
+    GameFlow& gameFlow = game.gameFlow;
+    const GuiContext ui = GuiOf(game);
     ManualClock clock;
     SoundLog sounds;
     SoundLog* previousLog = nullptr;

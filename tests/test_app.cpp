@@ -2,6 +2,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/emitter.h"
 #include "features/particle_emitter.h"
@@ -208,31 +209,43 @@ TEST_F(AppTest, DeactivationPausesMinimisesAndStopsFrames) {
     EXPECT_GE(clock.Ticks(), 1000u + 49u) << "the inactive loop sleeps 1 ms per pass";
 }
 
-// The Options step only through resolutions the screen can show (800 × 600 always).
+// The Options step only through resolutions the screen can show (800 × 600 always); full screen
+// also offers the desktop's own size, once, and a window gives it up for the list's largest.
 TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
     struct Case {
         int sw, sh;
         std::vector<std::string> right, left;  // what ResRight, then ResLeft, show from 800 × 600
+        bool fullscreen = false;               // chosen (FSRight) before stepping
+        std::string windowedAfter;             // shown once FSLeft goes back to a window
     } cases[] = {
-        {1024, 768, {"1024x768", "800x600", "1024x768"}, {"800x600", "1024x768"}},
-        {1280, 800, {"1024x768", "1280x720", "1280x800", "800x600"}, {"1280x800", "1280x720"}},
-        {1920, 1080, {"1024x768", "1280x720", "1280x800", "1280x960", "800x600"}, {"1280x960", "1280x800"}},
+        {1024, 768, {"1024x768", "800x600", "1024x768"}, {"800x600", "1024x768"}, false, ""},
+        {1280, 800, {"1024x768", "1280x720", "1280x800", "800x600"}, {"1280x800", "1280x720"}, false, ""},
+        {1920, 1080, {"1024x768", "1280x720", "1280x800", "1280x960", "800x600"}, {"1280x960", "1280x800"}, false, ""},
+        {1280, 800, {"1024x768", "1280x720", "1280x800", "800x600"}, {"1280x800"}, true, "1280x800"},
+        {1920, 1080, {"1024x768", "1280x720", "1280x800", "1280x960", "1920x1080", "800x600"}, {"1920x1080"}, true,
+         "1280x960"},
     };
     for (const Case& c : cases) {
-        ResetMenuOptions();
+        menuOptions = MenuOptions{};
         std::vector<std::string> right, left;
+        std::string windowed;
         auto shown = [] { return std::to_string(menuOptions.optWidth) + "x" + std::to_string(menuOptions.optHeight); };
         CDemoApp game;
         game.gameFrame = [&](CDemoApp&) {
             if (!right.empty()) return 0;
-            RunCommand(gui, "MainMenu.Options", "Options");
+            RunCommand(GuiOf(TransitionalGame()), "MainMenu.Options", "Options");
+            if (c.fullscreen) RunCommand(GuiOf(TransitionalGame()), "Options.FSRight", "");
             for (std::size_t i = 0; i < c.right.size(); ++i) {
-                RunCommand(gui, "Options.ResRight", "");
+                RunCommand(GuiOf(TransitionalGame()), "Options.ResRight", "");
                 right.push_back(shown());
             }
             for (std::size_t i = 0; i < c.left.size(); ++i) {
-                RunCommand(gui, "Options.ResLeft", "");
+                RunCommand(GuiOf(TransitionalGame()), "Options.ResLeft", "");
                 left.push_back(shown());
+            }
+            if (c.fullscreen) {
+                RunCommand(GuiOf(TransitionalGame()), "Options.FSLeft", "");
+                windowed = shown();
             }
             return 0;
         };
@@ -246,9 +259,56 @@ TEST_F(AppTest, OptionsOfferOnlyResolutionsTheScreenShows) {
         });
         EXPECT_EQ(right, c.right) << c.sw << "x" << c.sh;
         EXPECT_EQ(left, c.left) << c.sw << "x" << c.sh;
+        if (c.fullscreen) {
+            EXPECT_EQ(windowed, c.windowedAfter) << c.sw << "x" << c.sh;
+        }
         ReleaseGame();
         ResetRenderDevice();
     }
+}
+
+// The projection follows the window's shape when the player's "true proportions" is on: at
+// start, after the Options change the resolution, and at once when the option is turned off.
+TEST_F(AppTest, TheViewTakesTheWindowsShapeWithTrueProportions) {
+    CDemoApp game;
+    std::vector<float> aspects;
+    auto aspect = [] {
+        const Mat4& p = renderDevice.device->GetTransform(TransformState::Projection);
+        return p.m[1][1] / p.m[0][0];
+    };
+    int frame = 0;
+    game.gameFrame = [&](CDemoApp& a) {
+        ++frame;
+        if (frame == 1) {
+            aspects.push_back(aspect());
+            RunCommand(GuiOf(TransitionalGame()), "MainMenu.Options", "Options");
+            RunCommand(GuiOf(TransitionalGame()), "Options.ResRight", "");
+            RunCommand(GuiOf(TransitionalGame()), "Options.ResRight", "");
+            RunCommand(GuiOf(TransitionalGame()), "Options.OK", "MainMenu");
+        } else if (frame == 3) {
+            aspects.push_back(aspect());
+            a.player.options.trueProportions = false;  // what the Options' OK stores
+        } else if (frame == 4) {
+            aspects.push_back(aspect());
+            EXPECT_EQ(renderDevice.device->GetTransform(TransformState::Projection),
+                      MatrixPerspectiveFovLH(kPi / 4, kProjectionAspect, 10, 1650));
+        }
+        return 0;
+    };
+    ASSERT_EQ(game.Run([](const WindowDesc& desc) {
+        auto w = std::make_unique<ScriptedWindow>(desc);
+        w->screenWidth = 1920;
+        w->screenHeight = 1080;
+        w->events.push_back({WindowEventType::Activate, 0, false, 0});
+        w->closeAfterIdlePolls = 6;
+        return w;
+    }), 0);
+    ASSERT_EQ(aspects.size(), 3u);
+    EXPECT_NEAR(aspects[0], 4.0f / 3, 1e-4f) << "800 × 600";
+    EXPECT_NEAR(aspects[1], 16.0f / 9, 1e-4f) << "1280 × 720 after the reset";
+    EXPECT_NEAR(aspects[2], kProjectionAspect, 1e-4f) << "off";
+    ReleaseGame();
+    ResetRenderDevice();
 }
 
 TEST_F(AppTest, KeyDownGoesToTheGui) {
@@ -469,6 +529,23 @@ TEST(View, ProjectionKeepsAspectAndPickRayGoesThroughTheCursor) {
     SetProjection(device, kPi / 4, 10, 1650);
     const Mat4& p = device.GetTransform(TransformState::Projection);
     EXPECT_NEAR(p.m[1][1] / p.m[0][0], 1.3f, 1e-5f);
+    // True proportions: the back buffer's shape; narrower than 1.3 the view opens upward so that
+    // the sides stay where 1.3 put them. Off, or without a size, the fixed 1.3 and π/4.
+    struct Case {
+        bool on;
+        std::uint32_t w, h;
+        float aspect, halfWidth;  // tan of the horizontal half-angle
+    } cases[] = {{true, 1280, 720, 16.0f / 9, 0.7364f}, {true, 1280, 800, 1.6f, 0.6627f}, {true, 800, 600, 4.0f / 3, 0.5523f},
+                 {true, 1280, 1024, 1.25f, 0.5385f}, {false, 1280, 720, 1.3f, 0.5385f}, {true, 0, 0, 1.3f, 0.5385f}};
+    for (const Case& c : cases) {
+        const float aspect = ProjectionAspect(c.on, c.w, c.h);
+        EXPECT_NEAR(aspect, c.aspect, 1e-5f) << c.w << "x" << c.h << " " << c.on;
+        SetProjection(device, kPi / 4, 10, 1650, aspect);
+        EXPECT_NEAR(1 / p.m[0][0], c.halfWidth, 1e-3f) << c.w << "x" << c.h << " " << c.on;
+        EXPECT_NEAR(p.m[1][1] / p.m[0][0], c.aspect, 1e-4f) << "round: one pixel is as wide as it is high";
+    }
+    EXPECT_EQ(FieldOfViewFor(kPi / 4, 1.3f), kPi / 4) << "off, exactly the old projection";
+    SetProjection(device, kPi / 4, 10, 1650);
     ApplyView(&device, {0, 282, -520}, {0, 0, 145}, {0, 1, 0});
     Ray ray = PickRay(device, 640, 360);
     Vec3 toTarget = Normalize(Vec3{0, 0, 145} - Vec3{0, 282, -520});

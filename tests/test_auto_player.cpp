@@ -10,32 +10,33 @@ namespace {
 
 // A level in the shooter's reach: in from the far left, across the field in front of the
 // shooter, then away into the crusher.
-class AutoPlayerTest : public testing::OneGameFieldTest {
+class AutoPlayerTest : public testing::FieldTest {
 protected:
     void SetUp() override {
-        OneGameFieldTest::SetUp();
+        FieldTest::SetUp();
         const Vec3 path[] = {{-900, 40, 200}, {270, 40, 200}, {270, 40, 380}};
-        ASSERT_TRUE(FillTrack(track1, path, 3, 1));
-        pathsLoaded = 1;
-        levelParams.NumColors = 4;
-        levelParams.NumBallsInTrain = 30;
-        levelParams.NumNeeds = 150;
-        levelParams.Power = 40;
-        levelParams.ThrowSpeed = 700;
-        levelParams.Env = 1;
-        levelParams.fishCount = 2;
-        levelParams.fish[0] = {"Fish1", "fish1.dds", 1, 1, {-300, 100, 100, 300, 400, 300}, 2, 0};
-        levelParams.fish[1] = {"Fish2", "fish2.dds", 0.6f, 0.9f, {}, 0, 1};
+        ASSERT_TRUE(FillTrack(game().tracks.track1, path, 3, 1));
+        game().tracks.pathsLoaded = 1;
+        LevelParams& level = game().levelParams;
+        level.NumColors = 4;
+        level.NumBallsInTrain = 30;
+        level.NumNeeds = 150;
+        level.Power = 40;
+        level.ThrowSpeed = 700;
+        level.Env = 1;
+        level.fishCount = 2;
+        level.fish[0] = {"Fish1", "fish1.dds", 1, 1, {-300, 100, 100, 300, 400, 300}, 2, 0};
+        level.fish[1] = {"Fish2", "fish2.dds", 0.6f, 0.9f, {}, 0, 1};
     }
     NullDevice device;
 };
 
 TEST_F(AutoPlayerTest, WinsAnEasyLevel) {
-    levelParams.NumColors = 3;
-    levelParams.NumNeeds = 60;
+    game().levelParams.NumColors = 3;
+    game().levelParams.NumNeeds = 60;
     AutoPlayer player;
-    StartHeadlessLevel(ballField);
-    const AutoPlayResult r = PlayHeadlessLevel(player, ballField, device, 1 / 60.0f, 600);
+    StartHeadlessLevel(game());
+    const AutoPlayResult r = PlayHeadlessLevel(game(), player, &device, 1 / 60.0f, 600);
     EXPECT_TRUE(r.won);
     EXPECT_FALSE(r.lost);
     EXPECT_GT(r.shots, 10);
@@ -46,17 +47,18 @@ TEST_F(AutoPlayerTest, WinsAnEasyLevel) {
 // The human-like player wins the easy level too, but takes its reaction time over every new
 // ball: never more than one shot per reaction time and fire-button repeat.
 TEST_F(AutoPlayerTest, TheHumanLikePlayerWinsAnEasyLevelAtAPersonsPace) {
-    levelParams.NumColors = 3;
-    levelParams.NumNeeds = 60;
+    game().levelParams.NumColors = 3;
+    game().levelParams.NumNeeds = 60;
     HumanPlayer human;
-    StartHeadlessLevel(ballField);
+    StartHeadlessLevel(game());
     const AutoPlayResult r = PlayHeadlessLevel(
-        [&human](BallField& f, float dt) {
+        game(),
+        [&human](Game& g, float dt) {
             const std::int32_t before = human.shots;
-            HumanPlayerStep(human, f, dt);
+            HumanPlayerStep(human, g, dt);
             return human.shots - before;
         },
-        ballField, device, 1 / 60.0f, 600);
+        &device, 1 / 60.0f, 600);
     EXPECT_TRUE(r.won);
     EXPECT_GT(r.shots, 10);
     EXPECT_LE(static_cast<float>(r.shots), r.seconds / (human.shotInterval + human.reaction) + 1);
@@ -65,31 +67,32 @@ TEST_F(AutoPlayerTest, TheHumanLikePlayerWinsAnEasyLevelAtAPersonsPace) {
 // A few minutes of play with tokens caught, bombs set off and fish freed, level after level,
 // ending without fault (the sanitizer build runs this too).
 TEST_F(AutoPlayerTest, MinutesOfPlayWithBonusesBombsAndFish) {
-    levelParams.NumColors = 3;
-    levelParams.NumBallsInTrain = 25;
-    levelParams.NumNeeds = 90;
-    levelParams.Power = 60;
+    LevelParams& level = game().levelParams;
+    level.NumColors = 3;
+    level.NumBallsInTrain = 25;
+    level.NumNeeds = 90;
+    level.Power = 60;
     AutoPlayer player;
     AutoPlayResult total;
     int levels = 0;
     for (float played = 0; played < 20 * 60 && (total.tokensCaught == 0 || total.bombsDetonated == 0 || total.fishSaved == 0);
          ++levels) {
-        StartHeadlessLevel(ballField);
-        const AutoPlayResult r = PlayHeadlessLevel(player, ballField, device, 1 / 60.0f, 600);
+        StartHeadlessLevel(game());
+        const AutoPlayResult r = PlayHeadlessLevel(game(), player, &device, 1 / 60.0f, 600);
         played += r.seconds;
         total.tokensCaught += r.tokensCaught;
         total.bombsDetonated += r.bombsDetonated;
         total.fishSaved += r.fishSaved;
         total.seconds += r.seconds;
         total.won += r.won;
-        levelLost = false;
+        game().ballField.levelLost = false;
     }
     EXPECT_GT(total.tokensCaught, 0);
     EXPECT_GT(total.bombsDetonated, 0);
     EXPECT_GT(total.fishSaved, 0);
     EXPECT_GT(total.seconds, 120);
-    ClearBallField(ballField);
-    EXPECT_EQ(ballField.trainCount, 0);
+    ClearBallField(Field(), game().effects);
+    EXPECT_EQ(Field().trainCount, 0);
 }
 
 }  // namespace

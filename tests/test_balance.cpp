@@ -79,6 +79,29 @@ TEST(Balance, ALevelThatDoesNotEndOrLoadIsAFailure) {
     std::fclose(out);
 }
 
+std::string Table(const std::vector<BalanceRow>& rows) {
+    std::FILE* out = std::tmpfile();
+    if (!out) return {};
+    PrintBalance(rows, out);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    return text;
+}
+
+// Every play is a game of its own and what the threads share changes nothing a play does, so
+// the table is the same byte for byte on several threads as on one, for either player.
+TEST(Balance, ThreadsPrintTheTableOfOneThread) {
+    const std::vector<int> levels = {1, 12, 2, 21, 3};
+    for (BalancePlayer who : {BalancePlayer::Perfect, BalancePlayer::Human}) {
+        SCOPED_TRACE(who == BalancePlayer::Human ? "human-like" : "automated");
+        const std::string alone = Table(RunBalance(kData, 2, 1, who, levels));
+        ASSERT_NE(alone.find("10 of 10 plays ended"), std::string::npos) << alone;
+        EXPECT_EQ(Table(RunBalance(kData, 2, 4, who, levels)), alone);
+    }
+}
+
 TEST(Balance, ALevelOutsideTheListDoesNotPlay) {
     BalanceSession session(kData);
     ASSERT_TRUE(session.ok());

@@ -17,7 +17,7 @@ protected:
     // Where the field is drawn: settle, then draw.
     void Draw(float dt) {
         SettleBallField(game(), game().effects, dt);
-        DrawBallField(game().ballField, device);
+        DrawBallField(game().ballField, game().ballMaterialState, game().gameFlow, device);
     }
     NullDevice device;
 };

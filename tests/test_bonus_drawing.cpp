@@ -55,7 +55,7 @@ TEST_F(BonusDrawingTest, WhirlpoolTokensComeLastAndTokensOnHiddenBallsStayUnseen
     riding.ball = &BallAt(t, 0);
     riding.ball->hidden = true;
 
-    DrawBonuses(device, g, tokens);
+    DrawBonuses(device, g, tokens, game().ballMaterialState, game().gameFlow);
     std::vector<float> order;
     for (const RecordedDraw& d : device.draws) order.push_back(d.world.m[3][0]);
     EXPECT_EQ(order, (std::vector<float>{2, 3, 1}));
@@ -69,7 +69,7 @@ TEST_F(BonusDrawingTest, WhirlpoolTokensComeLastAndTokensOnHiddenBallsStayUnseen
 
     riding.ball->hidden = false;
     device.draws.clear();
-    DrawBonuses(device, g, tokens);
+    DrawBonuses(device, g, tokens, game().ballMaterialState, game().gameFlow);
     EXPECT_EQ(device.draws.size(), 4u) << "once its ball is on show";
     EXPECT_TRUE(BonusTokenCastsShadow(riding));
     riding.position.y = 4;
@@ -101,7 +101,7 @@ TEST_F(BonusPictures, ATokenIsDrawnWhereItFlies) {
         t->position = p;
         t->world = MatrixRotationY(0.4f) * MatrixTranslation(p);
         Clear();
-        DrawBonuses(*gl_, g, tokens);
+        DrawBonuses(*gl_, g, tokens, game().ballMaterialState, game().gameFlow);
         const Coverage c = Covered();
         const Vec2 want = ScreenOf(p);
         EXPECT_GT(c.count, 15) << p.x;

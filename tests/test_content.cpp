@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 
@@ -22,6 +23,7 @@
 #include "game/level_list.h"
 #include "game/ball_material.h"
 #include "game/level_scene.h"
+#include "game/rules.h"
 #include "game/track.h"
 #include "generator.h"
 #include "gui/gui_description.h"
@@ -150,9 +152,12 @@ TEST_F(ContentFolder, EveryLevelHasItsParametersAndItsSceneLoads) {
         const auto sceneBytes = Data("Levels\\" + params.Filename);
         std::vector<SceneObjectRecord> records;
         ASSERT_TRUE(ParseLevelScene(sceneBytes.data(), sceneBytes.size(), records));
+        const auto rules = std::make_unique<Rules>();  // the tracks the scene fills
+        LevelLoadingDisplay display;
         LevelScene scene;
         InitLevelScene(scene);
-        ASSERT_TRUE(LoadLevelScene(scene, "Levels\\" + params.Filename, n));
+        ASSERT_TRUE(LoadLevelScene(rules->tracks, rules->random, display, scene, "Levels\\" + params.Filename, n));
+        const Tracks& tracks = rules->tracks;
         int paths = 0, crushers = 0;
         bool ground = false, background = false;
         for (const auto& r : records) {
@@ -167,13 +172,13 @@ TEST_F(ContentFolder, EveryLevelHasItsParametersAndItsSceneLoads) {
         }
         EXPECT_TRUE(ground);
         EXPECT_TRUE(background);
-        EXPECT_EQ(pathsLoaded, paths);
+        EXPECT_EQ(tracks.pathsLoaded, paths);
         EXPECT_EQ(crushers, paths);
         ASSERT_GE(paths, 1);
         // Two tracks share the width of the scene between them.
-        EXPECT_GT(track1.totalLength, paths == 2 ? 300.0f : 500.0f);
+        EXPECT_GT(tracks.track1.totalLength, paths == 2 ? 300.0f : 500.0f);
         if (paths == 2) {
-            EXPECT_GT(track2.totalLength, 300.0f);
+            EXPECT_GT(tracks.track2.totalLength, 300.0f);
         }
     }
     CloseLevelList();
@@ -260,10 +265,10 @@ class WorldMapOnScreen : public ContentFolder {
 protected:
     void SetUp() override {
         ContentFolder::SetUp();
-        ASSERT_TRUE(CreateWorldMap(device));
+        ASSERT_TRUE(CreateWorldMap(map, device, random));
     }
     void TearDown() override {
-        DestroyWorldMap();
+        DestroyWorldMap(map);
         ContentFolder::TearDown();
     }
     // Frame 0's vertex positions of the common model name.
@@ -280,14 +285,46 @@ protected:
         return points;
     }
     ScreenRect Label(int label) const {
-        return camera.OfCameraSpace(LabelBox(worldMap.labels[static_cast<std::size_t>(label)]),
-                                    worldMap.labelPlacements[static_cast<std::size_t>(label)]);
+        return camera.OfCameraSpace(LabelBox(map.labels[static_cast<std::size_t>(label)]),
+                                    map.labelPlacements[static_cast<std::size_t>(label)]);
     }
     MapCamera camera;
+    RandomGenerator random{1};
+    GameFlow flow;
+    WorldMap map;
 };
 
+// A wide screen sees further to the sides (the projection takes its shape): the floor still
+// reaches past both edges at every height up to the back row of waypoints.
+TEST_F(WorldMapOnScreen, TheFloorReachesPastTheSidesOfAWideScreen) {
+    const SceneObject* floor = nullptr;
+    for (const auto& object : map.sceneObjects)
+        if (object->modelName == "MiniMap") floor = object.get();
+    ASSERT_NE(floor, nullptr);
+    Vec3 mn{1e9f, 1e9f, 1e9f}, mx{-1e9f, -1e9f, -1e9f};
+    for (const Vec3& p : Points("MiniMap"))
+        mn = {std::fmin(mn.x, p.x), std::fmin(mn.y, p.y), std::fmin(mn.z, p.z)}, mx = {std::fmax(mx.x, p.x), std::fmax(mx.y, p.y), std::fmax(mx.z, p.z)};
+    const Mat4 floorWorld = floor->pose * map.mapMatrix;
+    for (const float aspect : {kProjectionAspect, 16.0f / 10, 16.0f / 9}) {
+        SCOPED_TRACE("aspect " + std::to_string(aspect));
+        const Mat4 toScreen = floorWorld * camera.view * MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650);
+        float backRow = -1;  // the highest waypoint, in the screen's −1…1 from the bottom
+        for (int i = 0; i < map.waypointCount; ++i)
+            backRow = std::fmax(backRow, TransformCoord({0, 0, 0}, map.waypoints[static_cast<std::size_t>(i)]->pose *
+                                                                      map.mapMatrix * camera.view * MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650)).y);
+        const Mat4 fromScreen = Inverse(toScreen);
+        for (const float x : {-1.0f, 1.0f})
+            for (float y = -1; y <= backRow; y += 0.05f) {
+                const Vec3 a = TransformCoord({x, y, 0}, fromScreen), b = TransformCoord({x, y, 1}, fromScreen);
+                const Vec3 p = a + (b - a) * ((0 - a.y) / (b.y - a.y));  // where the edge's ray meets the floor
+                EXPECT_TRUE(p.x > mn.x && p.x < mx.x && p.z > mn.z && p.z < mx.z)
+                    << "the screen's " << (x < 0 ? "left" : "right") << " edge at " << y << " sees past the floor at (" << p.x << ", " << p.z << ")";
+            }
+    }
+}
+
 TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHints) {
-    const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), worldMap.windowPlacement);
+    const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), map.windowPlacement);
     const ScreenRect hints[] = {Label(MapLabel::Hint1), Label(MapLabel::Hint2)};
     const ScreenRect inner = kScreen.Grown(-16);
     auto clear = [&](const ScreenRect& r) {
@@ -298,11 +335,11 @@ TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHint
     // Waypoints, the start point included (it is drawn while selected).
     const std::vector<Vec3> buoy = Points("CheckPoint");
     std::vector<ScreenRect> waypoints;
-    ASSERT_EQ(worldMap.waypointCount, 51);
-    for (int i = 0; i < worldMap.waypointCount; ++i) {
+    ASSERT_EQ(map.waypointCount, 51);
+    for (int i = 0; i < map.waypointCount; ++i) {
         SCOPED_TRACE("waypoint " + std::to_string(i));
-        ASSERT_NE(worldMap.waypoints[static_cast<std::size_t>(i)], nullptr);
-        waypoints.push_back(camera.OfWorld(buoy, worldMap.waypoints[static_cast<std::size_t>(i)]->pose * worldMap.mapMatrix));
+        ASSERT_NE(map.waypoints[static_cast<std::size_t>(i)], nullptr);
+        waypoints.push_back(camera.OfWorld(buoy, map.waypoints[static_cast<std::size_t>(i)]->pose * map.mapMatrix));
         clear(waypoints.back());
     }
     // Neighbours along the route stand apart, so the route reads and each one can be clicked.
@@ -313,12 +350,12 @@ TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHint
     }
     // Caption plates, over the whole of their bobbing (3 units up and down).
     std::vector<ScreenRect> plates;
-    for (const auto& object : worldMap.sceneObjects) {
+    for (const auto& object : map.sceneObjects) {
         if (object->modelName.find("aption") == std::string::npos) continue;
         SCOPED_TRACE(object->name);
         const std::vector<Vec3> points = Points(object->modelName);
-        ScreenRect r = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, 3, 0));
-        const ScreenRect low = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, -3, 0));
+        ScreenRect r = camera.OfWorld(points, object->pose * map.mapMatrix * MatrixTranslation(0, 3, 0));
+        const ScreenRect low = camera.OfWorld(points, object->pose * map.mapMatrix * MatrixTranslation(0, -3, 0));
         r.Add(low.left, low.top), r.Add(low.right, low.bottom);
         clear(r);
         for (const ScreenRect& other : plates) EXPECT_FALSE(r.Overlaps(other.Grown(4))) << r << " covers the plate " << other;
@@ -333,7 +370,7 @@ TEST_F(WorldMapOnScreen, WaypointsAndPlatesLieOnScreenClearOfTheWindowAndTheHint
 TEST_F(WorldMapOnScreen, ShoalsSwimClearOfThePlatesAndTheHint) {
     std::vector<std::pair<int, ScreenRect>> boxes;
     for (int s = 0; s < kShoalCount; ++s)
-        for (const Fish* f : worldMap.shoals[static_cast<std::size_t>(s)]) {
+        for (const Fish* f : map.shoals[static_cast<std::size_t>(s)]) {
             const auto& b = f->bounds;
             std::vector<Vec3> corners;
             for (int c = 0; c < 8; ++c) corners.push_back({b[c & 1 ? 3 : 0], b[c & 2 ? 4 : 1], b[c & 4 ? 5 : 2]});
@@ -342,11 +379,11 @@ TEST_F(WorldMapOnScreen, ShoalsSwimClearOfThePlatesAndTheHint) {
         }
     ASSERT_FALSE(boxes.empty());
     std::vector<ScreenRect> written = {Label(MapLabel::Hint1), Label(MapLabel::Hint2)};
-    for (const auto& object : worldMap.sceneObjects) {
+    for (const auto& object : map.sceneObjects) {
         if (object->modelName.find("aption") == std::string::npos) continue;
         const std::vector<Vec3> points = Points(object->modelName);
-        ScreenRect r = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, 3, 0));
-        const ScreenRect low = camera.OfWorld(points, object->pose * worldMap.mapMatrix * MatrixTranslation(0, -3, 0));
+        ScreenRect r = camera.OfWorld(points, object->pose * map.mapMatrix * MatrixTranslation(0, 3, 0));
+        const ScreenRect low = camera.OfWorld(points, object->pose * map.mapMatrix * MatrixTranslation(0, -3, 0));
         r.Add(low.left, low.top), r.Add(low.right, low.bottom);
         written.push_back(r);
     }
@@ -356,10 +393,10 @@ TEST_F(WorldMapOnScreen, ShoalsSwimClearOfThePlatesAndTheHint) {
 }
 
 TEST_F(WorldMapOnScreen, ButtonsCarryTheirCaptionsInTheWindowAndOnTheTutorial) {
-    const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), worldMap.windowPlacement);
+    const ScreenRect window = camera.OfCameraSpace(Points("MapWindow"), map.windowPlacement);
     const std::vector<Vec3> button = Points("MapButton");
-    const ScreenRect start = camera.OfCameraSpace(button, worldMap.startPlacement);
-    const ScreenRect menu = camera.OfCameraSpace(button, worldMap.menuPlacement);
+    const ScreenRect start = camera.OfCameraSpace(button, map.startPlacement);
+    const ScreenRect menu = camera.OfCameraSpace(button, map.menuPlacement);
     const ScreenRect title = Label(MapLabel::Title);
     EXPECT_TRUE(window.Inside(kScreen.Grown(-8))) << window;
     EXPECT_TRUE(title.Inside(window)) << title;
@@ -370,7 +407,7 @@ TEST_F(WorldMapOnScreen, ButtonsCarryTheirCaptionsInTheWindowAndOnTheTutorial) {
         ScreenRect button;
     };
     for (const Case& c : {Case{MapLabel::Start, start}, Case{MapLabel::Menu, menu}}) {
-        SCOPED_TRACE(worldMap.labels[static_cast<std::size_t>(c.caption)].text);
+        SCOPED_TRACE(map.labels[static_cast<std::size_t>(c.caption)].text);
         const ScreenRect caption = Label(c.caption);
         EXPECT_TRUE(c.button.Grown(2).Inside(window)) << c.button;
         // Centred on its button, with room round it like the menus' brass buttons.
@@ -381,11 +418,11 @@ TEST_F(WorldMapOnScreen, ButtonsCarryTheirCaptionsInTheWindowAndOnTheTutorial) {
     }
     // The tutorial's OK button, the window slid fully in: centred below the picture on the
     // frame's lower bar, its caption on it, and hit where it is drawn.
-    worldMap.tutorialShown = true;
-    worldMap.tutorialOffset = 0;
-    const ScreenRect frame = camera.OfCameraSpace(Points("TutorWin"), worldMap.tutorialMatrix);
-    const ScreenRect ok = camera.OfCameraSpace(button, TutorialOkPlacement());
-    const ScreenRect okCaption = camera.OfCameraSpace(LabelBox(worldMap.labels[MapLabel::Ok]), TutorialOkCaptionPlacement());
+    map.tutorialShown = true;
+    map.tutorialOffset = 0;
+    const ScreenRect frame = camera.OfCameraSpace(Points("TutorWin"), map.tutorialMatrix);
+    const ScreenRect ok = camera.OfCameraSpace(button, TutorialOkPlacement(map));
+    const ScreenRect okCaption = camera.OfCameraSpace(LabelBox(map.labels[MapLabel::Ok]), TutorialOkCaptionPlacement(map));
     EXPECT_TRUE(ok.Inside(kScreen.Grown(-8))) << ok;
     EXPECT_NEAR(ok.CentreX(), frame.CentreX(), 1.5f) << ok << frame;
     EXPECT_LT(ok.top, frame.bottom) << ok << frame;
@@ -395,10 +432,10 @@ TEST_F(WorldMapOnScreen, ButtonsCarryTheirCaptionsInTheWindowAndOnTheTutorial) {
     EXPECT_TRUE(okCaption.Grown(2).Inside(ok)) << okCaption << ok;
     const Model* picker = GetModel("Models\\Common\\Picker");
     ASSERT_NE(picker, nullptr);
-    const Vec3 okMiddle = TransformCoord(worldMap.buttonModel->centre, TutorialOkPlacement() * Inverse(camera.view));
-    worldMap.active = true;
-    EXPECT_TRUE(MapClick(*picker, PointerMatrix(PointerRay{kMapEye, Normalize(okMiddle - kMapEye)}), camera.view));
-    EXPECT_EQ(worldMap.tutorialOffset, 2200) << "OK sends the picture away";
+    const Vec3 okMiddle = TransformCoord(map.buttonModel->centre, TutorialOkPlacement(map) * Inverse(camera.view));
+    map.active = true;
+    EXPECT_TRUE(MapClick(map, flow, *picker, PointerMatrix(PointerRay{kMapEye, Normalize(okMiddle - kMapEye)}), camera.view));
+    EXPECT_EQ(map.tutorialOffset, 2200) << "OK sends the picture away";
 }
 
 TEST_F(WorldMapOnScreen, EveryWaypointCanBeClickedAndStartedWithTheMouse) {
@@ -409,21 +446,21 @@ TEST_F(WorldMapOnScreen, EveryWaypointCanBeClickedAndStartedWithTheMouse) {
         return PointerMatrix(PointerRay{kMapEye, Normalize(world - kMapEye)});
     };
     const Mat4 viewInverse = Inverse(camera.view);
-    const Mat4 onStart = pointAt(TransformCoord(worldMap.buttonModel->centre, worldMap.startPlacement * viewInverse));
-    worldMap.maxReached = kMaxSelectable;  // everything unlocked
-    worldMap.active = true;
-    gameFlow.currentScene = nullptr;
+    const Mat4 onStart = pointAt(TransformCoord(map.buttonModel->centre, map.startPlacement * viewInverse));
+    map.maxReached = kMaxSelectable;  // everything unlocked
+    map.active = true;
+    flow.currentScene = nullptr;
     for (int i = 1; i <= kMaxSelectable; ++i) {
         if (WaypointLevel(i) == 0) continue;
         SCOPED_TRACE("waypoint " + std::to_string(i));
-        const SceneObject& waypoint = *worldMap.waypoints[static_cast<std::size_t>(i)];
-        const Mat4 world = waypoint.pose * worldMap.mapMatrix;
-        ASSERT_TRUE(MapClick(*picker, pointAt(TransformCoord(waypoint.model->centre, world)), camera.view));
-        EXPECT_EQ(worldMap.selected, i);
-        worldMap.zoomSpeed = 0.5f;
-        ASSERT_TRUE(MapClick(*picker, onStart, camera.view)) << "the Start button";
-        EXPECT_EQ(gameFlow.currentLevel, WaypointLevel(i));
-        EXPECT_EQ(worldMap.zoomSpeed, -0.5f) << "the map closes for the level";
+        const SceneObject& waypoint = *map.waypoints[static_cast<std::size_t>(i)];
+        const Mat4 world = waypoint.pose * map.mapMatrix;
+        ASSERT_TRUE(MapClick(map, flow, *picker, pointAt(TransformCoord(waypoint.model->centre, world)), camera.view));
+        EXPECT_EQ(map.selected, i);
+        map.zoomSpeed = 0.5f;
+        ASSERT_TRUE(MapClick(map, flow, *picker, onStart, camera.view)) << "the Start button";
+        EXPECT_EQ(flow.currentLevel, WaypointLevel(i));
+        EXPECT_EQ(map.zoomSpeed, -0.5f) << "the map closes for the level";
     }
 }
 
@@ -436,13 +473,15 @@ TEST_F(ContentFolder, TheMenusHoldWhatTheCommandsNameAndTheirButtonsLoad) {
         return nullptr;
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> labels = {
-        {"Login", {"Edit"}}, {"MainMenu", {"Player"}}, {"Options", {"SoundLabel", "MusicLabel", "ResLabel", "FSLabel"}},
+        {"Login", {"Edit"}}, {"MainMenu", {"Player"}}, {"Options", {"SoundLabel", "MusicLabel", "ResLabel", "FSLabel", "SymbolsLabel", "ProportionsLabel", "GamepadLabel"}},
         {"Statistics", {"Time", "AceTime", "TimeBonus", "Fishes", "FishesBonus", "Combos", "SkillBonus", "TotalBonus"}},
         {"IngameMenu", {}}, {"Quit", {}}, {"LostLife", {}}};
     const std::vector<std::pair<std::string, std::vector<std::string>>> buttons = {
         {"Login", {"OK", "ProfileLeft", "ProfileRight", "Back"}},
         {"MainMenu", {"Start", "Options", "Player"}},
-        {"Options", {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft", "FSRight", "OK", "Cancel"}},
+        {"Options", {"SoundLeft", "SoundRight", "MusicLeft", "MusicRight", "ResLeft", "ResRight", "FSLeft", "FSRight",
+                     "SymbolsLeft", "SymbolsRight", "ProportionsLeft", "ProportionsRight", "GamepadLeft", "GamepadRight", "OK",
+                     "Cancel"}},
         {"IngameMenu", {"Continue", "Restart", "Map", "Options"}},
         {"Quit", {"Quit", "Cancel"}}, {"Statistics", {"OK", "Menu"}}, {"LostLife", {"OK"}}};
     for (const auto& [f, names] : labels) {
@@ -545,8 +584,10 @@ TEST_F(ContentLayout, MenuButtonsStayApartAndTextsStayOnTheirButtonsAndInTheirFr
     struct Longest { const char* form; const char* label; const char* text; bool keepsLeftEnd; };
     const Longest longest[] = {
         {"Login", "Edit", "WWWWWWWWWWWWW", true},      {"MainMenu", "Player", "[WWWWWWWWWWWWW]", false},
-        {"Options", "SoundLabel", "Sound 100%", false}, {"Options", "MusicLabel", "Music 100%", false},
+        {"Options", "SoundLabel", "100%", false},        {"Options", "MusicLabel", "100%", false},
         {"Options", "ResLabel", "1280x960", false},      {"Options", "FSLabel", "Full Screen", false},
+        {"Options", "SymbolsLabel", "Off", false},       {"Options", "ProportionsLabel", "Off", false},
+        {"Options", "GamepadLabel", "Off", false},
         {"Statistics", "Time", "99:59", true},           {"Statistics", "AceTime", "99:59", true},
         {"Statistics", "TimeBonus", "30000", true},      {"Statistics", "Fishes", "99", true},
         {"Statistics", "FishesBonus", "90000", true},    {"Statistics", "Combos", "999", true},
@@ -645,6 +686,15 @@ TEST_F(ContentLayout, TheHudKeepsItsTextsClearOfItsButtonsAndBarsAndOnScreen) {
                             {"bonus caption", -2, -6, 0.25f, "New rank bonus:", true},
                             {"bonus text", -2, -12.5f, 0.2f, bonusText, true}};
     const ScreenRect strip = p.Box(Bounds("UI"), panel);
+    // The strip runs from edge to edge of a wide screen too, whose projection takes its shape.
+    for (const float aspect : {kProjectionAspect, 4.0f / 3, 16.0f / 10, 16.0f / 9, 21.0f / 9}) {
+        Projector wide;
+        wide.view = Mat4::Identity();
+        wide.proj = MatrixPerspectiveFovLH(kPi / 4, aspect, 10, 1650);
+        wide.viewport = {0, 0, 600 * aspect, 600, 0, 1};
+        const ScreenRect r = wide.Box(Bounds("UI"), panel);
+        EXPECT_TRUE(r.left < 0 && r.right > 600 * aspect) << "aspect " << aspect << ": the strip spans only " << r;
+    }
     std::vector<std::pair<std::string, ScreenRect>> parts;
     for (const char* m : {"UIMenuBut", "UICloseBut", "UIMinBut", "UIWinBut", "UIProgress", "UIProgressExp"}) {
         const ScreenRect r = p.Box(Bounds(m, 100), panel);
@@ -717,12 +767,15 @@ TEST_F(ContentFolder, EveryLevelKeepsTheLayoutRulesAsTheGameLoadsIt) {
         SCOPED_TRACE("level " + std::to_string(n));
         LevelParams params;
         ASSERT_TRUE(ReadLevelParams(n, params));
+        const auto rules = std::make_unique<Rules>();  // the tracks the scene fills
+        LevelLoadingDisplay display;
         LevelScene scene;
         InitLevelScene(scene);
-        ASSERT_TRUE(LoadLevelScene(scene, "Levels\\" + params.Filename, n));
+        ASSERT_TRUE(LoadLevelScene(rules->tracks, rules->random, display, scene, "Levels\\" + params.Filename, n));
+        const Tracks& tracks = rules->tracks;
         LevelLayout layout;
-        for (const Track* t : {&track1, &track2}) {
-            if (t == &track2 && pathsLoaded < 2) break;
+        for (const Track* t : {&tracks.track1, &tracks.track2}) {
+            if (t == &tracks.track2 && tracks.pathsLoaded < 2) break;
             // Without the four drop points the loader adds: they lie in the crusher's mouth.
             layout.tracks.emplace_back(t->points.begin(), t->points.begin() + (t->pointCount - 4));
         }

@@ -103,9 +103,9 @@ TEST(Ambient, SixDrawsOutOf32768StartASound) {
 TEST(Ambient, PlaysThroughPlaySoundWithOneDrawPerFrame) {
     SoundLog log;
     SetSoundLog(&log);
-    srand(7);
+    RandomGenerator random(7);
     int played = 0;
-    for (int frame = 0; frame < 200000; ++frame) played += PlayAmbientSound().empty() ? 0 : 1;
+    for (int frame = 0; frame < 200000; ++frame) played += PlayAmbientSound(random).empty() ? 0 : 1;
     SetSoundLog(nullptr);
     ResetEffects();
     RandomGenerator check(7);

@@ -252,7 +252,7 @@ TEST_F(GameFlowTest, AWindowOpenedFromTheMapTakesTheViewOfItsKind) {
         EXPECT_EQ(camera.homeEye.y, h.menu ? kMenuEye.y : kLevelEye.y) << static_cast<int>(h.state);
         EXPECT_EQ(camera.homeTarget.z, h.menu ? kMenuTarget.z : kLevelTarget.z) << static_cast<int>(h.state);
     }
-    ResetGuiWindow();
+    guiWindow = GuiWindow{};
     worldMap.hooks = {};
 }
 

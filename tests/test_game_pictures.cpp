@@ -13,6 +13,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/world_map.h"
 #include "gl_picture.h"
@@ -34,6 +35,9 @@
 
 namespace bw {
 namespace {
+
+// The game the run plays: the application's one game.
+Game& Played() { return TransitionalGame(); }
 
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -59,12 +63,12 @@ public:
     std::unique_ptr<Window> sdl;
 };
 
-Mat4 CurrentProjection() { return renderDevice.device->GetTransform(TransformState::Projection); }
+Mat4 CurrentProjection() { return Played().renderDevice.device->GetTransform(TransformState::Projection); }
 
 // Where a world point shows on the screen (pixels, top row 0; z in 0…1 when in front).
 Vec3 OnScreen(const Vec3& world) {
     const Viewport vp{0, 0, kWidth, kHeight, 0, 1};
-    return Project(world, vp, CurrentProjection(), camera.view, Mat4::Identity());
+    return Project(world, vp, CurrentProjection(), Played().camera.view, Mat4::Identity());
 }
 
 // The game with a script run before each frame (20 ms of clock each) and the picture read back
@@ -81,7 +85,8 @@ public:
         ++frames;
         if (script) script(*this);
         const int result = CDemoApp::Frame();
-        if (look && renderDevice.device) look(*this, static_cast<gl::GlDevice*>(renderDevice.device.get())->ReadPixels());
+        Device* device = Played().renderDevice.device.get();
+        if (look && device) look(*this, static_cast<gl::GlDevice*>(device)->ReadPixels());
         return result;
     }
 };
@@ -96,6 +101,7 @@ Rgb PixelAt(const std::vector<std::uint32_t>& pixels, const Vec3& at) {
 // The glass of the menu frame: a grid inside its brass border, clear of the current form's keys
 // and texts (a caption's baseline runs through its key's middle).
 std::vector<Vec3> GlassPoints(std::initializer_list<const char*> formNames = {}) {
+    const Gui& gui = Played().gui;
     std::vector<const Form*> forms;
     for (const Form& f : gui.forms)
         for (const char* name : formNames)
@@ -110,7 +116,7 @@ std::vector<Vec3> GlassPoints(std::initializer_list<const char*> formNames = {})
                 for (const Button& b : form->buttons) clear = clear && (std::fabs(b.x - x) > 60 || std::fabs(b.y - y) > 16);
                 for (const TextObject& t : form->labels) clear = clear && (std::fabs(t.y + 4 - y) > 14);
             }
-            if (clear) points.push_back(guiWindow.windowPos + Vec3{x, y, 0});
+            if (clear) points.push_back(Played().guiWindow.windowPos + Vec3{x, y, 0});
         }
     return points;
 }
@@ -129,6 +135,7 @@ Rgb MeanColour(const std::vector<std::uint32_t>& pixels, const std::vector<Vec3>
 }
 // The brass keys of the current form, along the middle of each, through their captions.
 std::vector<Vec3> ButtonPoints() {
+    const Gui& gui = Played().gui;
     std::vector<Vec3> points;
     if (gui.currentForm < 0 || gui.currentForm >= static_cast<int>(gui.forms.size())) return points;
     for (const Button& b : gui.forms[static_cast<std::size_t>(gui.currentForm)].buttons)
@@ -202,18 +209,19 @@ TEST_F(GamePictures, MenusShowWholeOverTheLevelWithTheSameGlassOnEveryForm) {
         }
         switch (step) {
             case Step::Map:
-                if (gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
+                if (Played().gameFlow.state == GameState::WorldMap && Played().worldMap.zoom >= 1) {
                     Mat4 viewInverse;
-                    ASSERT_TRUE(MatrixInverse(camera.view, &viewInverse));
-                    const Vec3 at = TransformCoord(worldMap.startPlacement.Row(3), viewInverse);
-                    EXPECT_TRUE(GuiClick(gui, PointerRay{camera.eye, Normalize(at - camera.eye)})) << "the Start button";
+                    ASSERT_TRUE(MatrixInverse(Played().camera.view, &viewInverse));
+                    const Vec3 at = TransformCoord(Played().worldMap.startPlacement.Row(3), viewInverse);
+                    const Vec3 eye = Played().camera.eye;
+                    EXPECT_TRUE(GuiClick(GuiOf(Played()), PointerRay{eye, Normalize(at - eye)})) << "the Start button";
                     step = Step::Level;
                 }
                 break;
             case Step::Level:
-                if (gameFlow.state == GameState::LevelIntro) gameFlow.gamePaused = false;  // the click that starts play
-                if (gameFlow.state == GameState::Playing && ++playingFrames == 50) {
-                    EXPECT_EQ(gameFlow.currentLevel, 35);
+                if (Played().gameFlow.state == GameState::LevelIntro) Played().gameFlow.gamePaused = false;  // the click that starts play
+                if (Played().gameFlow.state == GameState::Playing && ++playingFrames == 50) {
+                    EXPECT_EQ(Played().gameFlow.currentLevel, 35);
                     w.events.push_back({WindowEventType::KeyDown, VirtualKey::Escape, false, 0});
                     step = Step::IngameMenu;
                 }
@@ -230,29 +238,29 @@ TEST_F(GamePictures, MenusShowWholeOverTheLevelWithTheSameGlassOnEveryForm) {
     auto glassShare = [&](const std::vector<std::uint32_t>& pixels) { return share(pixels, GlassPoints(), Glassy); };
     game.look = [&](PicturedGame& g, const std::vector<std::uint32_t>& pixels) {
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));
-        const bool resting = gameFlow.state == GameState::Window && AtRest();
+        const bool resting = Played().gameFlow.state == GameState::Window && AtRest();
         if (step == Step::MainMenu && resting && CurrentFormName() == "MainMenu") {
             mainGlass = MeanColour(pixels, GlassPoints({"MainMenu", "Options"}));
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(Played()), nullptr, "Options", Mat4::Identity()));
             step = Step::Options;
         } else if (step == Step::Options && resting && CurrentFormName() == "Options") {
             optionsGlass = MeanColour(pixels, GlassPoints({"MainMenu", "Options"}));
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(Played()), nullptr, "OK", Mat4::Identity()));
             step = Step::MainAgain;
         } else if (step == Step::MainAgain && resting && CurrentFormName() == "MainMenu") {
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity())) << "Play";
+            EXPECT_TRUE(RunButtonCommand(GuiOf(Played()), nullptr, "Start", Mat4::Identity())) << "Play";
             step = Step::Map;
         } else if (step == Step::IngameMenu && resting && CurrentFormName() == "IngameMenu") {
             overLevel.glassy = glassShare(pixels);
             overLevel.keys = share(pixels, ButtonPoints(), KeyOrCaption);
-            overLevel.frameTop = OnScreen(guiWindow.windowPos + Vec3{0, 104, 0}).y;
-            overLevel.hubTop = OnScreen(guiWindow.windowPos + Vec3{0, 112, 6}).y;
+            overLevel.frameTop = OnScreen(Played().guiWindow.windowPos + Vec3{0, 104, 0}).y;
+            overLevel.hubTop = OnScreen(Played().guiWindow.windowPos + Vec3{0, 112, 6}).y;
             step = Step::Done;
             g.pictured->PostQuit(0);
         }
     };
     if (!Run(game, 28)) GTEST_SKIP() << "no OpenGL 3.3 window";
-    ASSERT_EQ(step, Step::Done) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state) << " form "
+    ASSERT_EQ(step, Step::Done) << "frames " << game.frames << " state " << static_cast<int>(Played().gameFlow.state) << " form "
                                 << CurrentFormName();
     ASSERT_TRUE(mainGlass && optionsGlass);
     EXPECT_LT(Distance(*optionsGlass, *mainGlass), 30) << "the glass looks the same turned round to the next form: "

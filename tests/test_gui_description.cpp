@@ -99,7 +99,6 @@ protected:
         SetDataFolder(folder.path());
         SetResourceDevice(&device);
         ResetFonts();
-        ResetGui(gui);
         folder.Write("Fonts/main_font.gfd", WriteFont({"OKab", "main.dds", {{0, 0, 20, 30}, {20, 0, 10, 30}, {0, 0, 8, 8}, {0, 0, 8, 8}}}));
         MeshFile mesh;
         mesh.vertsPerFrame = 3;
@@ -117,6 +116,7 @@ protected:
     }
     TempFolder folder;
     NullDevice device;
+    Gui gui;  // the tree under test, its labels made on device
 };
 
 TEST_F(GuiTreeTest, BuildsFormsLabelsAndCaptionedButtons) {

@@ -9,9 +9,9 @@ namespace {
 using GuiWindowTest = GuiFixture;
 
 // Seconds of updates at 60 frames per second until the phase is AtRest again.
-float RunUntilAtRest(Gui& g) {
+float RunUntilAtRest(const GuiContext& ui) {
     float t = 0;
-    for (int i = 0; i < 600 && guiWindow.phase != WindowPhase::AtRest; ++i, t += 1.0f / 60) UpdateGuiWindow(g, 1.0f / 60);
+    for (int i = 0; i < 600 && ui.window.phase != WindowPhase::AtRest; ++i, t += 1.0f / 60) UpdateGuiWindow(ui, 1.0f / 60);
     return t;
 }
 
@@ -21,7 +21,7 @@ TEST_F(GuiWindowTest, MenuWindowDropsInAndLeavesRestoringTheState) {
     int cursorX = 0, cursorY = 0;
     guiHooks.setCursorPosition = [&](int x, int y) { cursorX = x, cursorY = y; };
     SelectForm(gui, "MainMenu");
-    ShowWindow(gui);
+    ShowWindow(ui);
     EXPECT_EQ(cursorX, 400);
     EXPECT_EQ(cursorY, 300);
     EXPECT_EQ(sounds.Count("Sound\\Menu_Show.ogg"), 1);
@@ -30,25 +30,25 @@ TEST_F(GuiWindowTest, MenuWindowDropsInAndLeavesRestoringTheState) {
     EXPECT_EQ(gameFlow.state, GameState::Window);
     EXPECT_EQ(gameFlow.windowReturnState, GameState::LevelIntro);
     EXPECT_TRUE(guiWindow.active);
-    EXPECT_TRUE(FindEmitter(emitterState.gameList, guiWindow.bubbleEmitter)->active);
+    EXPECT_TRUE(FindEmitter(game.emitterState.gameList, guiWindow.bubbleEmitter)->active);
     // The drop slows from 363 to 33 units per second: ln 11 ≈ 2.4 s in all.
-    const float in = RunUntilAtRest(gui);
+    const float in = RunUntilAtRest(ui);
     EXPECT_GT(in, 2.0f);
     EXPECT_LT(in, 2.6f);
     EXPECT_NEAR(guiWindow.windowPos.y, 200, 0.03f);  // bobbing adds at most 0.02
 
     // A second open keeps the stored return state.
-    ShowWindow(gui);
+    ShowWindow(ui);
     EXPECT_EQ(gameFlow.windowReturnState, GameState::LevelIntro);
-    RunUntilAtRest(gui);
+    RunUntilAtRest(ui);
 
-    HideWindow(gui);
+    HideWindow(ui);
     EXPECT_EQ(sounds.Count("Sound\\Menu_Hide.ogg"), 1);
     EXPECT_EQ(guiWindow.phase, WindowPhase::Hiding);
-    EXPECT_FALSE(FindEmitter(emitterState.gameList, guiWindow.bubbleEmitter)->active);
-    UpdateGuiWindow(gui, 1.0f / 60);
+    EXPECT_FALSE(FindEmitter(game.emitterState.gameList, guiWindow.bubbleEmitter)->active);
+    UpdateGuiWindow(ui, 1.0f / 60);
     EXPECT_EQ(gameFlow.state, GameState::Window);  // restored only once the frame has left
-    RunUntilAtRest(gui);
+    RunUntilAtRest(ui);
     EXPECT_NEAR(guiWindow.windowPos.y, 530, 0.03f);
     EXPECT_EQ(gameFlow.state, GameState::LevelIntro);
     EXPECT_FALSE(guiWindow.active);
@@ -59,16 +59,16 @@ TEST_F(GuiWindowTest, InfoPanelSlidesInFromTheRightAndOutToTheLeft) {
     gameFlow.state = GameState::WindowPending;
     gameFlow.gamePaused = true;
     SelectForm(gui, "Statistics");
-    ShowWindow(gui);
+    ShowWindow(ui);
     EXPECT_EQ(sounds.Count("Sound\\Info_Show.ogg"), 1);
     EXPECT_EQ(guiWindow.windowPos.x, 500);
     EXPECT_EQ(guiWindow.windowPos.y, 180);
-    EXPECT_FALSE(FindEmitter(emitterState.gameList, guiWindow.bubbleEmitter)->active);
-    RunUntilAtRest(gui);
+    EXPECT_FALSE(FindEmitter(game.emitterState.gameList, guiWindow.bubbleEmitter)->active);
+    RunUntilAtRest(ui);
     EXPECT_EQ(guiWindow.windowPos.x, 0);
-    HideWindow(gui);
+    HideWindow(ui);
     EXPECT_EQ(sounds.Count("Sound\\Info_Hide.ogg"), 1);
-    RunUntilAtRest(gui);
+    RunUntilAtRest(ui);
     EXPECT_EQ(guiWindow.windowPos.x, -500);
     EXPECT_EQ(gameFlow.state, GameState::WindowPending);
     EXPECT_TRUE(gameFlow.gamePaused);  // only a return to the intro unpauses
@@ -76,11 +76,11 @@ TEST_F(GuiWindowTest, InfoPanelSlidesInFromTheRightAndOutToTheLeft) {
 
 TEST_F(GuiWindowTest, OpeningWhileLeavingTurnsBackFromWhereItIs) {
     OpenAtRest("MainMenu");
-    HideWindow(gui);
-    for (int i = 0; i < 20; ++i) UpdateGuiWindow(gui, 1.0f / 60);
+    HideWindow(ui);
+    for (int i = 0; i < 20; ++i) UpdateGuiWindow(ui, 1.0f / 60);
     const float y = guiWindow.windowPos.y;
     ASSERT_GT(y, 201);
-    ShowWindow(gui);
+    ShowWindow(ui);
     EXPECT_EQ(guiWindow.windowPos.y, y);
     EXPECT_EQ(guiWindow.phase, WindowPhase::Appearing);
 }
@@ -88,23 +88,23 @@ TEST_F(GuiWindowTest, OpeningWhileLeavingTurnsBackFromWhereItIs) {
 TEST_F(GuiWindowTest, FormChangeTurnsTheFrameByHalfARevolutionHidingTheWidgets) {
     OpenAtRest("MainMenu");
     device.ResetStats();
-    DrawGui(gui, device);
+    DrawGui(gui, guiWindow, device);
     const std::uint32_t restCalls = device.stats().drawCalls;
     for (float expected : {kPi, 0.0f}) {
         guiWindow.switching = true;
         device.ResetStats();
-        DrawGui(gui, device);
+        DrawGui(gui, guiWindow, device);
         EXPECT_EQ(device.stats().drawCalls, 2u);  // the frame and the rotor only
         float t = 0;
         while (guiWindow.switching && t < 2) {
-            UpdateGuiWindow(gui, 1.0f / 60);
+            UpdateGuiWindow(ui, 1.0f / 60);
             t += 1.0f / 60;
         }
         EXPECT_NEAR(t, kPi / 4, 1.0f / 60 + 1e-4f);
         EXPECT_EQ(guiWindow.flipAngle, expected);
     }
     device.ResetStats();
-    DrawGui(gui, device);
+    DrawGui(gui, guiWindow, device);
     EXPECT_EQ(device.stats().drawCalls, restCalls);
     EXPECT_GT(restCalls, 2u + Current().buttons.size() - 1);
 }
@@ -119,7 +119,7 @@ TEST_F(GuiWindowTest, TheFrameShowsOneLayerOfGlassAtEitherRestingAngle) {
         RecordingDevice recording;
         recording.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
         recording.SetRenderState(RenderState::ZWriteEnable, 0);
-        DrawGui(gui, recording);
+        DrawGui(gui, guiWindow, recording);
         const auto frame = recording.Of(guiWindow.windowModel);
         ASSERT_FALSE(frame.empty());
         EXPECT_EQ(frame[0].zWrite, 1u) << angle;
@@ -137,7 +137,7 @@ TEST_F(GuiWindowTest, FrameAndButtonsAreReadAsModelsAndCaptionsShowInTheirColour
     RecordingDevice recording;
     // Particles and texts drawn before the menu leave their own vertex format behind.
     recording.SetVertexFormat(Fvf::ColoredTextured);
-    DrawGui(gui, recording);
+    DrawGui(gui, guiWindow, recording);
     ASSERT_FALSE(recording.Of(guiWindow.windowModel).empty());
     EXPECT_EQ(recording.Of(guiWindow.windowModel)[0].fvf, Fvf::Model);
     for (const Button& b : Current().buttons) {
@@ -157,22 +157,31 @@ TEST_F(GuiWindowTest, FrameAndButtonsAreReadAsModelsAndCaptionsShowInTheirColour
     EXPECT_EQ(recording.GetRenderState(RenderState::AlphaBlendEnable), 0u);
 }
 
-TEST_F(GuiWindowTest, DrawingEasesButtonsTowardTheirTargetScale) {
+TEST_F(GuiWindowTest, PlacingEasesButtonsTowardTheirTargetScaleAndDrawingLeavesThem) {
     OpenAtRest("MainMenu");
     Button& b = Current().buttons[0];
     b.targetScale = 0.86f;
     const float before = b.currentScale;
-    DrawGui(gui, device);
-    EXPECT_NEAR(b.currentScale, before + (0.86f - before) * 0.05f, 1e-6f);
+    PlaceButtons(gui, guiWindow);
+    const float eased = before + (0.86f - before) * 0.05f;
+    EXPECT_NEAR(b.currentScale, eased, 1e-6f);
     EXPECT_NEAR(b.world.m[3][1], b.y + guiWindow.windowPos.y, 1e-3f);
     EXPECT_NEAR(b.world.m[0][0], b.currentScale, 1e-6f);
+    const Mat4 placed = b.world;
+    DrawGui(gui, guiWindow, device);
+    EXPECT_EQ(b.currentScale, eased);
+    EXPECT_EQ(b.world, placed);
+    // While the frame turns the buttons are hidden and stay as they were.
+    guiWindow.switching = true;
+    PlaceButtons(gui, guiWindow);
+    EXPECT_EQ(b.currentScale, eased);
 }
 
 TEST_F(GuiWindowTest, WithoutTheWindowModelNothingIsDrawn) {
-    ResetGuiWindow();
+    guiWindow = GuiWindow{};
     SelectForm(gui, "MainMenu");
     device.ResetStats();
-    DrawGui(gui, device);
+    DrawGui(gui, guiWindow, device);
     EXPECT_EQ(device.stats().drawCalls, 0u);
 }
 
@@ -180,18 +189,18 @@ TEST_F(GuiWindowTest, NameTyping) {
     OpenAtRest("Login");
     TextObject* edit = FindLoginEditLabel(gui);
     ASSERT_EQ(edit->text, "/");
-    GuiKey(gui, 'A');
+    GuiKey(ui, 'A');
     EXPECT_EQ(edit->text, "A");  // the first key replaces the empty-name mark
-    for (char c : std::string("BCDEFGHIJKL12")) GuiKey(gui, static_cast<std::uint32_t>(c));
+    for (char c : std::string("BCDEFGHIJKL12")) GuiKey(ui, static_cast<std::uint32_t>(c));
     EXPECT_EQ(edit->text, "ABCDEFGHIJKL1");  // 14 typed, 13 kept
-    GuiKey(gui, 0x20);  // not a letter or digit
-    GuiKey(gui, VirtualKey::Back);
+    GuiKey(ui, 0x20);  // not a letter or digit
+    GuiKey(ui, VirtualKey::Back);
     EXPECT_EQ(edit->text, "ABCDEFGHIJKL");
-    for (int i = 0; i < 20; ++i) GuiKey(gui, VirtualKey::Back);
+    for (int i = 0; i < 20; ++i) GuiKey(ui, VirtualKey::Back);
     EXPECT_EQ(edit->text, "");
     // Keys count only while the window is at rest.
     guiWindow.phase = WindowPhase::Appearing;
-    GuiKey(gui, 'Z');
+    GuiKey(ui, 'Z');
     EXPECT_EQ(edit->text, "");
 }
 
@@ -200,17 +209,17 @@ TEST_F(GuiWindowTest, EscapeOpensTheInGameMenuClosesItOrGoesBack) {
     SelectForm(gui, "MainMenu");
     guiWindow.frontEnd = false;
     gameFlow.state = GameState::Playing;
-    GuiKey(gui, VirtualKey::Escape);
+    GuiKey(ui, VirtualKey::Escape);
     EXPECT_EQ(gameFlow.state, GameState::WindowPending);
     EXPECT_EQ(Current().name, "IngameMenu");
 
     OpenAtRest("IngameMenu");
-    GuiKey(gui, VirtualKey::Escape);
+    GuiKey(ui, VirtualKey::Escape);
     EXPECT_EQ(guiWindow.phase, WindowPhase::Hiding);
 
-    RunUntilAtRest(gui);
+    RunUntilAtRest(ui);
     OpenAtRest("Options");
-    GuiKey(gui, VirtualKey::Escape);
+    GuiKey(ui, VirtualKey::Escape);
     EXPECT_EQ(Current().name, "MainMenu");  // the Back button's OnClick
     EXPECT_TRUE(guiWindow.switching);
 
@@ -230,7 +239,7 @@ TEST_F(GuiWindowTest, EscapeOpensTheInGameMenuClosesItOrGoesBack) {
         guiWindow.phase = WindowPhase::AtRest;
         gameFlow.state = GameState::WindowPending;
         OpenAtRest(c.form);
-        GuiKey(gui, VirtualKey::Escape);
+        GuiKey(ui, VirtualKey::Escape);
         EXPECT_EQ(Current().name, c.after);
         EXPECT_EQ(guiWindow.phase, c.phase);
         EXPECT_EQ(guiWindow.switching, std::string(c.form) != c.after);
@@ -238,7 +247,7 @@ TEST_F(GuiWindowTest, EscapeOpensTheInGameMenuClosesItOrGoesBack) {
     // Nor has the first start's Login: there is no player yet to go back to.
     guiWindow.phase = WindowPhase::AtRest;
     OpenAtRest("Login");
-    GuiKey(gui, VirtualKey::Escape);
+    GuiKey(ui, VirtualKey::Escape);
     EXPECT_EQ(Current().name, "Login");
     EXPECT_FALSE(guiWindow.switching);
 }

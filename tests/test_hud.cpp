@@ -17,6 +17,7 @@
 #include "platform/null_device.h"
 #include "recording_device.h"
 #include "render/render_device.h"
+#include "render/view.h"
 #include "resources/font.h"
 #include "resources/resource_cache.h"
 #include "temp_folder.h"
@@ -253,10 +254,20 @@ TEST_F(HudTest, PanelMatrixFollowsTheCameraAndSlidesWithTheTransition) {
     device.SetTransform(TransformState::View, view);
     Frame(30);
     // The anchor, raised by the transition, is where the panel's origin lands in camera space.
-    const Vec3 anchor = TransformCoord(TransformCoord({0, 0, 0}, HudPanelMatrix(hud, view, 30)), view);
-    EXPECT_NEAR(anchor.x, 0, 1e-3);
-    EXPECT_NEAR(anchor.y, 85.5f + 30, 1e-3);
-    EXPECT_NEAR(anchor.z, 220, 1e-3);
+    // It hangs from the view's top edge: where π/4 puts it from 1.3 wide on (4:3, 16:9, the fixed
+    // 1.3), higher on a 5:4 screen, whose view opens upward.
+    struct Case {
+        float aspect, topLift;
+    } cases[] = {{1.3f, 0}, {4.0f / 3, 0}, {16.0f / 9, 0}, {1.25f, 220 * 0.41421f * (1.3f / 1.25f - 1)}};
+    for (const Case& c : cases) {
+        NullDevice d({800, 600, true});
+        SetProjection(d, kPi / 4, 10, 1650, c.aspect);
+        const Mat4& projection = d.GetTransform(TransformState::Projection);
+        const Vec3 anchor = TransformCoord(TransformCoord({0, 0, 0}, HudPanelMatrix(hud, view, projection, 30)), view);
+        EXPECT_NEAR(anchor.x, 0, 1e-3) << c.aspect;
+        EXPECT_NEAR(anchor.y, 85.5f + c.topLift + 30, 2e-2) << c.aspect;
+        EXPECT_NEAR(anchor.z, 220, 1e-3) << c.aspect;
+    }
     EXPECT_NEAR(hud.hudY, 85.5f, 0) << "the slide lasts one frame";
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/crusher.h"
 #include "features/level_props.h"
@@ -435,24 +437,26 @@ TEST_F(GeneratedScenePictures, DISABLED_GeneratedScenes) {
     ASSERT_TRUE(OpenLevelList());
     ManualClock clock{5000};
     ScopedClock scoped{clock};
-    LevelPropsState props;
     for (int level : {1, 11, 21, 31, 41, 51, 81}) {
-        ResetGameFlow();
+        auto game = std::make_unique<Game>();  // each level on a game of its own, as a player starts it
         gl_->Reset({kWidth, kHeight, true});
         SetFixedStates(*gl_);
         LevelParams params;
         ASSERT_TRUE(ReadLevelParams(level, params));
         LevelScene scene;
         InitLevelScene(scene);
-        ASSERT_TRUE(LoadLevelScene(scene, "Levels\\" + params.Filename, level));
-        SetUpLevelProps(scene, props);
+        ASSERT_TRUE(LoadLevelScene(game->tracks, game->random, game->levelLoadingDisplay, scene,
+                                   "Levels\\" + params.Filename, level));
+        SetUpLevelProps(scene, game->levelPropsState);
         gl_->SetTransform(TransformState::View, MatrixLookAtLH({0, 282, -520}, {0, 0, 145}, {0, 1, 0}));
         SetProjection(*gl_, std::numbers::pi_v<float> / 4, 10, 1650);
         gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);
         gl_->BeginScene();
-        SetBallMaterial(*gl_, BallMaterialCode::Neutral, 1, 0);
+        SetBallMaterial(game->ballMaterialState, game->gameFlow, *gl_, BallMaterialCode::Neutral, 1, 0);
         clock.Advance(60);
-        DrawLevelScene(scene, *gl_, 0.02f);
+        UpdateLevelScene(scene, 0.02f, game->gameFlow, game->levelPropsState, game->crushers,
+                         game->emitterState.gameList, game->random);
+        DrawLevelScene(scene, *gl_, game->gameFlow, game->levelPropsState, game->crushers);
         gl_->EndScene();
         const auto pixels = gl_->ReadPixels();
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth * kHeight));

@@ -12,6 +12,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/hud.h"
@@ -36,12 +37,15 @@
 namespace bw {
 namespace {
 
+// The game the run plays: the application's one game.
+Game& Played() { return TransitionalGame(); }
+
 // Half the ship's span across, wings included, with a margin (it is about 45 units wide).
 constexpr float kShipHalfWidth = 30;
 
 // Screen x (−1…1) of a world point under the device's current view and projection.
 float ScreenX(const Vec3& p) {
-    Device& d = *renderDevice.device;
+    Device& d = *Played().renderDevice.device;
     return TransformCoord(p, d.GetTransform(TransformState::View) * d.GetTransform(TransformState::Projection)).x;
 }
 
@@ -69,46 +73,47 @@ TEST(LevelTexts, NameClockShipAndBonusBoxOfARunningLevel) {
         }
         switch (phase) {
         case Phase::Menu:
-            if (gameFlow.state != GameState::Window || g.frames < 50) return;
+            if (Played().gameFlow.state != GameState::Window || g.frames < 50) return;
             // What the map's Start does for a level of another chapter.
-            worldMap.selected = kLongName;
-            gameFlow.currentLevel = WaypointLevel(kLongName);
-            gameFlow.state = GameState::LoadLevel;
+            Played().worldMap.selected = kLongName;
+            Played().gameFlow.currentLevel = WaypointLevel(kLongName);
+            Played().gameFlow.state = GameState::LoadLevel;
             phase = Phase::FirstIntro;
             return;
         case Phase::FirstIntro: {
             const TextObject& name = g.labels.levelName;
-            if (gameFlow.state == GameState::LevelIntro && name.font) {
+            if (Played().gameFlow.state == GameState::LevelIntro && name.font) {
                 introName = name.text;
                 introSize = name.size;
                 introWidth = TextWidth(*name.font, name.text, name.size);
                 introMiddle = name.x + introWidth / 2;
             }
-            if (gameFlow.state == GameState::Playing && !gameFlow.gamePaused) phase = Phase::Playing;
+            if (Played().gameFlow.state == GameState::Playing && !Played().gameFlow.gamePaused) phase = Phase::Playing;
             return;
         }
         case Phase::Playing:
             ++playedFrames;
             w.cursorX = playedFrames < 150 ? 400 : 0;  // then hard against the window's left edge
             if (playedFrames == 450) {
-                shipX = shooter.x;
-                shipLeft = ScreenX({shooter.x - kShipHalfWidth, shooter.y, shooter.z});
-                shipRight = ScreenX({shooter.x + kShipHalfWidth, shooter.y, shooter.z});
+                const Shooter& ship = Played().shooter;
+                shipX = ship.x;
+                shipLeft = ScreenX({ship.x - kShipHalfWidth, ship.y, ship.z});
+                shipRight = ScreenX({ship.x + kShipHalfWidth, ship.y, ship.z});
                 shownAfterPlay = g.labels.clock.text;
-                ApplyBonus(BonusKind::Slow);  // what catching a SLOW token does
+                ApplyBonus(Played().bonusState, Played().rankIndex, BonusKind::Slow);  // what catching a SLOW token does
             }
             if (playedFrames == 452) {
-                bonusBox = hud.activeBonus.text;
+                bonusBox = Played().hud.activeBonus.text;
                 // The next level of the chapter, as the map's Start sends it: built and slid in.
-                worldMap.selected = kLongName + 1;
-                gameFlow.currentLevel = WaypointLevel(kLongName + 1);
-                gameFlow.state = GameState::NextLevel;
+                Played().worldMap.selected = kLongName + 1;
+                Played().gameFlow.currentLevel = WaypointLevel(kLongName + 1);
+                Played().gameFlow.state = GameState::NextLevel;
                 phase = Phase::NextIntro;
             }
             return;
         case Phase::NextIntro:
             // After the slide the new level waits, paused, under its name: the intro a player sees.
-            if (gameFlow.state != GameState::Playing || !gameFlow.gamePaused) return;
+            if (Played().gameFlow.state != GameState::Playing || !Played().gameFlow.gamePaused) return;
             if (++nextIntroFrames == 3) {
                 nextIntroClock = g.labels.clock.text;
                 phase = Phase::Done;
@@ -123,7 +128,7 @@ TEST(LevelTexts, NameClockShipAndBonusBoxOfARunningLevel) {
         // Left from inside a level: what it still holds (its music among it) goes with the scope.
         GameRunScope scope;
         const int code = GameMain(game, ScriptedWindows(game), {}, GeneratedData(), user.path());
-        EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gameFlow.state);
+        EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(Played().gameFlow.state);
     }
     ASSERT_EQ(phase, Phase::Done);
 

@@ -24,7 +24,7 @@ protected:
         return {bytes.begin(), bytes.end()};
     }
     void Type(const std::string& name) {
-        for (char c : name) GuiKey(gui, static_cast<std::uint32_t>(c));
+        for (char c : name) GuiKey(ui, static_cast<std::uint32_t>(c));
     }
     NullAudioBackend audio;
     AudioBackend* previousAudio = nullptr;
@@ -43,7 +43,7 @@ TEST_F(MenuCommandsTest, LoginRefusesEmptyPlaceholderAndDefault) {
     }
     // Enter is the OK button: the placeholder "/" is refused the same way.
     SetText(*FindLoginEditLabel(gui), "/", -1, false, 0);
-    GuiKey(gui, VirtualKey::Return);
+    GuiKey(ui, VirtualKey::Return);
     EXPECT_EQ(Current().name, "Login");
 }
 
@@ -51,7 +51,7 @@ TEST_F(MenuCommandsTest, LoginWithANewNameCreatesItFromDefault) {
     player.options.soundVol = 0;  // whatever was in memory is replaced by the default profile
     OpenAtRest("Login");
     Type("BOB");
-    GuiKey(gui, VirtualKey::Return);
+    GuiKey(ui, VirtualKey::Return);
     EXPECT_EQ(Current().name, "MainMenu");
     EXPECT_TRUE(guiWindow.switching);
     EXPECT_EQ(Settings().currentProfile, "BOB");
@@ -88,7 +88,7 @@ TEST_F(MenuCommandsTest, LoginOnAPrettyPrintedFileFindsTheProfileInsteadOfMaking
     ASSERT_TRUE(OpenSettings(folder.path() / "pretty"));
     OpenAtRest("Login");
     Type("ANNA");
-    GuiKey(gui, VirtualKey::Return);
+    GuiKey(ui, VirtualKey::Return);
     EXPECT_EQ(Current().name, "MainMenu");
     EXPECT_EQ(player.score, 5000);
     std::vector<std::uint8_t> bytes;
@@ -135,12 +135,12 @@ TEST_F(MenuCommandsTest, VolumeSteps) {
     ASSERT_TRUE(Run("Options"));  // copies the settings and opens the Options form
     EXPECT_EQ(Current().name, "Options");
     EXPECT_EQ(menuOptions.optSound, 60);
-    EXPECT_EQ(Label("Options", "MusicLabel")->text, "Music 40%");
+    EXPECT_EQ(Label("Options", "MusicLabel")->text, "40%");
     OpenAtRest("Options");
     menuOptions.optSound = 0;
     EXPECT_TRUE(Run("SoundLeft"));
     EXPECT_EQ(menuOptions.optSound, 0);
-    EXPECT_EQ(Label("Options", "SoundLabel")->text, "Sound 0%");
+    EXPECT_EQ(Label("Options", "SoundLabel")->text, "0%");
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(Run("SoundRight"));
     EXPECT_EQ(menuOptions.optSound, 100);
     EXPECT_FLOAT_EQ(audio.ListenerGain(), 1.0f);  // heard at once
@@ -204,6 +204,77 @@ TEST_F(MenuCommandsTest, OptionsOkRequestsAModeChangeOnlyWhenItDiffers) {
     OpenAtRest("Options");
     Run("OK");
     EXPECT_EQ(Current().name, "IngameMenu");
+}
+
+TEST_F(MenuCommandsTest, WaysToPlayToggleOnTheirRowsAndOnlyOkKeepsAndTellsThem) {
+    struct Row {
+        const char* key;  // the row's buttons and label
+        const char* attribute;
+        bool PlayerOptions::*field;
+    };
+    const Row rows[] = {{"Symbols", "Symbols", &PlayerOptions::symbols},
+                        {"Proportions", "TrueProportions", &PlayerOptions::trueProportions},
+                        {"Gamepad", "Gamepad", &PlayerOptions::gamepad}};
+    Settings().currentProfile = "default";
+    std::vector<PlayerOptions> told;
+    guiHooks.optionsApplied = [&](const PlayerOptions& o) { told.push_back(o); };
+    auto label = [&](const Row& r) -> std::string {
+        const TextObject* l = Label("Options", (std::string(r.key) + "Label").c_str());
+        return l ? l->text : "(no label)";
+    };
+    auto press = [&](const Row& r, const char* side) { return Run((std::string(r.key) + side).c_str()); };
+    auto open = [&] {
+        OpenAtRest("MainMenu");
+        ASSERT_TRUE(Run("Options"));
+        OpenAtRest("Options");
+    };
+    // The record's values shown; each key of a row turns its value over.
+    player.options.symbols = false, player.options.trueProportions = true, player.options.gamepad = true;
+    open();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        const bool was = player.options.*r.field;
+        EXPECT_EQ(label(r), was ? "On" : "Off");
+        EXPECT_TRUE(press(r, "Left"));
+        EXPECT_EQ(label(r), was ? "Off" : "On");
+        EXPECT_TRUE(press(r, "Right"));
+        EXPECT_EQ(label(r), was ? "On" : "Off");
+        EXPECT_TRUE(press(r, "Right"));
+        EXPECT_EQ(label(r), was ? "Off" : "On");
+        EXPECT_EQ(player.options.*r.field, was) << "not applied before OK";
+    }
+    // Cancel forgets: the record, the file and the next opening know nothing of it.
+    const std::string before = SettingsText();
+    EXPECT_TRUE(Run("Cancel"));
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(SettingsText(), before);
+    open();
+    for (const Row& r : rows) EXPECT_EQ(label(r), player.options.*r.field ? "On" : "Off") << r.key;
+    // OK applies, saves and tells.
+    for (const Row& r : rows) press(r, "Left");
+    EXPECT_TRUE(Run("OK"));
+    EXPECT_EQ(Current().name, "MainMenu");
+    ASSERT_EQ(told.size(), 1u);
+    const std::string saved = SettingsText();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        const bool now = r.field != &PlayerOptions::symbols ? false : true;
+        EXPECT_EQ(player.options.*r.field, now);
+        EXPECT_EQ(told[0].*r.field, now);
+        EXPECT_NE(saved.find(std::string(r.attribute) + "=\"" + (now ? "true" : "false") + "\""), std::string::npos) << saved;
+    }
+    // And a new start reads them back.
+    ResetSettings();
+    ASSERT_TRUE(OpenSettings(folder.path() / "user"));
+    PlayerRecord again;
+    LoadProfile(FindProfile("default"), again);
+    for (const Row& r : rows) EXPECT_EQ(again.options.*r.field, player.options.*r.field) << r.key;
+    // Logging in as someone else brings their ways to play.
+    OpenAtRest("Login");
+    Type("ZED");
+    GuiKey(ui, VirtualKey::Return);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].symbols, player.options.symbols);
 }
 
 TEST_F(MenuCommandsTest, WindowAndFlowCommands) {
@@ -292,7 +363,7 @@ TEST_F(MenuCommandsTest, StatisticsTallyCountsTheBonusesIntoTheScore) {
     EXPECT_FALSE(Run("OK"));  // the count-up is running: no second start
     const std::int32_t expected[][3] = {{566, 500, 2434}, {132, 500, 2868}, {0, 500, 3000}, {0, 66, 3434}, {0, 0, 3500}};
     for (const auto& e : expected) {
-        UpdateGuiWindow(gui, 1.0f / 60);  // a step of 434
+        UpdateGuiWindow(ui, 1.0f / 60);  // a step of 434
         EXPECT_EQ(timeBonus, e[0]);
         EXPECT_EQ(skillBonus, e[1]);
         EXPECT_EQ(score, e[2]);
@@ -301,7 +372,7 @@ TEST_F(MenuCommandsTest, StatisticsTallyCountsTheBonusesIntoTheScore) {
     EXPECT_EQ(Label("Statistics", "TimeBonus")->text, "0000");
     EXPECT_EQ(Label("Statistics", "SkillBonus")->text, "0000");
     EXPECT_EQ(guiWindow.phase, WindowPhase::Tally);
-    UpdateGuiWindow(gui, 1.0f / 60);  // all spent: the window leaves and the map opens
+    UpdateGuiWindow(ui, 1.0f / 60);  // all spent: the window leaves and the map opens
     EXPECT_EQ(score, 3500);
     EXPECT_EQ(guiWindow.phase, WindowPhase::Hiding);
     EXPECT_EQ(gameFlow.state, GameState::WorldMap);
@@ -311,7 +382,7 @@ TEST_F(MenuCommandsTest, StatisticsTallyCountsTheBonusesIntoTheScore) {
     // The fish bonus is counted between the two, at the rate of the frame step.
     guiWindow.phase = WindowPhase::Tally;
     fishBonus = 5000;
-    UpdateGuiWindow(gui, 0.05f);
+    UpdateGuiWindow(ui, 0.05f);
     EXPECT_EQ(fishBonus, 5000 - 1301);
     EXPECT_EQ(Label("Statistics", "FishesBonus")->text, "3699");
 }

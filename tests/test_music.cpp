@@ -209,7 +209,7 @@ TEST_F(RecordedMusic, DISABLED_LoudnessOfAMinute) {
     ASSERT_TRUE(Start());
     LoadSoundTable();
     CreateMusic(100);
-    srand(3);
+    RandomGenerator random(3);
     const MusicInputs play{};
     const char* throwsAndHits[] = {"Sound\\Ship_Throw.ogg", "Sound\\Balls_Hit_1.ogg", "Sound\\Balls_Hit_2.ogg",
                                    "Sound\\Balls_Hit_3.ogg", "Sound\\Balls_Hit_4.ogg"};
@@ -221,11 +221,11 @@ TEST_F(RecordedMusic, DISABLED_LoudnessOfAMinute) {
         // A steady player: a shot every 1.2 s, its hit 0.4 s later, a burst every third shot,
         // a swap now and then, and the ambient draw every frame.
         if (frame % 120 == 0) PlaySound("Sound\\Ship_Throw.ogg");
-        if (frame % 120 == 40) PlaySound(throwsAndHits[1 + rand() % 4]);
+        if (frame % 120 == 40) PlaySound(throwsAndHits[1 + random.Next() % 4]);
         if (frame % 360 == 50) PlaySound("Sound\\Balls_Explode_3.ogg");
         if (frame % 500 == 250) PlaySound("Sound\\Ship_Swap.ogg");
         if (frame % 1500 == 700) PlaySound("Sound\\Bonus_Create.ogg");
-        PlayAmbientSound();
+        PlayAmbientSound(random);
         ReleaseFinishedSounds();
         ++frame;
     });

@@ -419,7 +419,7 @@ BurstLog* burstLog = nullptr;
 void AddBurst(void* field, const Vec3& position, int colour, std::int32_t size) {
     static_cast<BurstLog*>(field)->bursts.push_back({position, colour, size});
 }
-const char* Palette(int colour) {
+const char* Palette(void*, int colour) {
     burstLog->paletteAsks.push_back(colour);
     return "particleRed.dds";
 }

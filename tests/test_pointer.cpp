@@ -29,7 +29,7 @@ TEST_F(PointerTest, HoverShrinksTouchedButtonsAndLightsTheirCaptions) {
     OpenAtRest("MainMenu");
     Form& form = Current();
     // Start and Options overlap at the window's centre: both are touched.
-    GuiPointerMove(gui, RayAt(0, 0));
+    GuiPointerMove(ui, RayAt(0, 0));
     EXPECT_EQ(ButtonNamed(form, "Start").targetScale, 0.86f);
     EXPECT_EQ(ButtonNamed(form, "Options").targetScale, 0.86f);
     EXPECT_EQ(ButtonNamed(form, "Player").targetScale, 0.9f);
@@ -37,12 +37,12 @@ TEST_F(PointerTest, HoverShrinksTouchedButtonsAndLightsTheirCaptions) {
     for (const TextObject& l : form.labels) lit += l.colour == kHighlightColour;
     EXPECT_EQ(lit, 2);
     // Away from them: each caption gets its own colour back.
-    GuiPointerMove(gui, RayAt(150, 150));
+    GuiPointerMove(ui, RayAt(150, 150));
     EXPECT_EQ(ButtonNamed(form, "Start").targetScale, 0.9f);
     for (const TextObject& l : form.labels) EXPECT_EQ(l.colour, l.baseColour) << l.name;
     // Hover runs only in the Window state.
     gameFlow.state = GameState::Playing;
-    GuiPointerMove(gui, RayAt(0, 0));
+    GuiPointerMove(ui, RayAt(0, 0));
     EXPECT_EQ(ButtonNamed(form, "Start").targetScale, 0.9f);
 }
 
@@ -50,11 +50,11 @@ TEST_F(PointerTest, FlatFacesDoNotCountAsPointedAt) {
     OpenAtRest("MainMenu");
     // Straight down through the flat button (10 units off the plane of the upright ones).
     const Vec3 p = guiWindow.windowPos;
-    GuiPointerMove(gui, {{p.x, p.y + 300, p.z + 10}, {0, -1, 0}});
+    GuiPointerMove(ui, {{p.x, p.y + 300, p.z + 10}, {0, -1, 0}});
     EXPECT_EQ(ButtonNamed(Current(), "Flat").targetScale, 0.9f);
-    EXPECT_FALSE(GuiClick(gui, {{p.x, p.y + 300, p.z + 10}, {0, -1, 0}}));
+    EXPECT_FALSE(GuiClick(ui, {{p.x, p.y + 300, p.z + 10}, {0, -1, 0}}));
     // The same stick through an upright button does.
-    GuiPointerMove(gui, RayAt(-300, 0));
+    GuiPointerMove(ui, RayAt(-300, 0));
     EXPECT_EQ(ButtonNamed(Current(), "Plain").targetScale, 0.86f);
 }
 
@@ -62,18 +62,19 @@ TEST_F(PointerTest, ClickRunsTheButtonLocksAndPlaysAClickSound) {
     OpenAtRest("MainMenu");
     // Empty space: not used, no lock, no sound.
     const std::size_t before = sounds.entries.size();
-    EXPECT_FALSE(GuiClick(gui, RayAt(150, 150)));
+    EXPECT_FALSE(GuiClick(ui, RayAt(150, 150)));
     EXPECT_FALSE(guiPointer.clickLock);
     EXPECT_EQ(sounds.entries.size(), before);
 
-    ASSERT_TRUE(GuiClick(gui, RayAt(-300, 0)));  // "Plain": OnClick opens Quit
+    // The sound is one draw of the game's own generator.
+    game.random.Seed(11);
+    RandomGenerator expected(11);
+    ASSERT_TRUE(GuiClick(ui, RayAt(-300, 0)));  // "Plain": OnClick opens Quit
     EXPECT_EQ(Current().name, "Quit");
     EXPECT_TRUE(guiPointer.clickLock);
     ASSERT_EQ(sounds.entries.size(), before + 1);
-    const std::string& click = sounds.entries.back().file;
-    EXPECT_TRUE(click == "Sound\\Button_Click_01.ogg" || click == "Sound\\Button_Click_02.ogg" ||
-                click == "Sound\\Button_Click_03.ogg" || click == "Sound\\Button_Click_04.ogg")
-        << click;
+    EXPECT_EQ(sounds.entries.back().file, "Sound\\Button_Click_0" + std::to_string(1 + expected.Next() % 4) + ".ogg");
+    EXPECT_EQ(game.random.State(), expected.State());
 
     // The four click sounds come up with about equal chance.
     std::map<std::string, int> seen;
@@ -81,7 +82,7 @@ TEST_F(PointerTest, ClickRunsTheButtonLocksAndPlaysAClickSound) {
         guiPointer.clickLock = false;
         SelectForm(gui, "MainMenu");
         guiWindow.switching = false;
-        ASSERT_TRUE(GuiClick(gui, RayAt(-300, 0)));
+        ASSERT_TRUE(GuiClick(ui, RayAt(-300, 0)));
         ++seen[sounds.entries.back().file];
     }
     ASSERT_EQ(seen.size(), 4u);
@@ -90,27 +91,27 @@ TEST_F(PointerTest, ClickRunsTheButtonLocksAndPlaysAClickSound) {
 
 TEST_F(PointerTest, ClickLockLastsTheCursorModelsFrames) {
     OpenAtRest("MainMenu");
-    ASSERT_TRUE(GuiClick(gui, RayAt(-300, 0)));
+    ASSERT_TRUE(GuiClick(ui, RayAt(-300, 0)));
     guiWindow.switching = false;
     SelectForm(gui, "MainMenu");
     // The Cursor model has 6 frames: 0.1 s at 60 per second.
     for (int i = 0; i < 5; ++i) {
-        AnimateCursor(1.0f / 60);
-        EXPECT_FALSE(GuiClick(gui, RayAt(-300, 0))) << i;
+        AnimateCursor(guiPointer, 1.0f / 60);
+        EXPECT_FALSE(GuiClick(ui, RayAt(-300, 0))) << i;
     }
-    AnimateCursor(1.0f / 60 + 1e-4f);
+    AnimateCursor(guiPointer, 1.0f / 60 + 1e-4f);
     EXPECT_FALSE(guiPointer.clickLock);
     EXPECT_NEAR(guiPointer.clickFrame, 0, 0.01f);
-    EXPECT_TRUE(GuiClick(gui, RayAt(-300, 0)));
+    EXPECT_TRUE(GuiClick(ui, RayAt(-300, 0)));
 }
 
 TEST_F(PointerTest, NoClickWhileTheFrameTurnsOrMoves) {
     OpenAtRest("MainMenu");
     guiWindow.switching = true;
-    EXPECT_FALSE(GuiClick(gui, RayAt(-300, 0)));
+    EXPECT_FALSE(GuiClick(ui, RayAt(-300, 0)));
     guiWindow.switching = false;
     guiWindow.phase = WindowPhase::Appearing;
-    EXPECT_FALSE(GuiClick(gui, RayAt(-300, 0)));
+    EXPECT_FALSE(GuiClick(ui, RayAt(-300, 0)));
     EXPECT_FALSE(guiPointer.clickLock);
     EXPECT_EQ(Current().name, "MainMenu");
 }
@@ -121,11 +122,11 @@ TEST_F(PointerTest, MapClicksGoThroughTheMapHooks) {
     bool take = false;
     guiHooks.mapHover = [&](const Model& picker, const Mat4&) { hovers += &picker == guiPointer.pickerModel; };
     guiHooks.mapClick = [&](const Model&, const Mat4&) { return take; };
-    GuiPointerMove(gui, RayAt(0, 0));
+    GuiPointerMove(ui, RayAt(0, 0));
     EXPECT_EQ(hovers, 1);
-    EXPECT_FALSE(GuiClick(gui, RayAt(0, 0)));
+    EXPECT_FALSE(GuiClick(ui, RayAt(0, 0)));
     take = true;
-    EXPECT_TRUE(GuiClick(gui, RayAt(0, 0)));
+    EXPECT_TRUE(GuiClick(ui, RayAt(0, 0)));
     EXPECT_TRUE(guiPointer.clickLock);
     EXPECT_EQ(sounds.Count("Sound\\Button_Click_02.ogg"), 1);
 }
@@ -138,9 +139,9 @@ TEST_F(PointerTest, InterfaceButtons) {
     // The first touched one wins; a flat one is never touched.
     guiPointer.interfaceModels = {flat, upright, upright, upright};
     gameFlow.state = GameState::Playing;
-    GuiPointerMove(gui, ray);
+    GuiPointerMove(ui, ray);
     EXPECT_EQ(guiPointer.interfaceHover, (std::array<bool, 4>{false, true, false, false}));
-    ASSERT_TRUE(GuiClick(gui, ray));
+    ASSERT_TRUE(GuiClick(ui, ray));
     EXPECT_EQ(quitCode, 0);
     EXPECT_EQ(sounds.Count("Sound\\Button_Click_02.ogg"), 1);
 
@@ -165,8 +166,8 @@ TEST_F(PointerTest, InterfaceButtons) {
         bool minimised = false;
         guiHooks.minimise = [&] { minimised = true; };
         guiPointer.interfaceModels = c.models;
-        GuiPointerMove(gui, ray);
-        EXPECT_TRUE(InterfaceClick(gui));
+        GuiPointerMove(ui, ray);
+        EXPECT_TRUE(InterfaceClick(ui));
         EXPECT_EQ(gameFlow.state, c.state);
         EXPECT_EQ(gameFlow.gamePaused, c.paused);
         EXPECT_EQ(player.options.fullscreen, c.fullscreen);
@@ -175,9 +176,9 @@ TEST_F(PointerTest, InterfaceButtons) {
     }
     EXPECT_EQ(Current().name, "IngameMenu");
     // Pointing at none of them: the click is not taken.
-    GuiPointerMove(gui, {{500, 0, 0}, {0, 0, 1}});
+    GuiPointerMove(ui, {{500, 0, 0}, {0, 0, 1}});
     EXPECT_EQ(guiPointer.interfaceHover, (std::array<bool, 4>{}));
-    EXPECT_FALSE(InterfaceClick(gui));
+    EXPECT_FALSE(InterfaceClick(ui));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(ShadowPassTest, SceneryTokensFishAndTheShooterCastSilhouettes) {
     Model* rock = AddObject("Rock");
     Model* jelly = AddObject("Jelly", 1);
     Model* flare = AddObject("Flare1", ModelKind::FlareMark);
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
 
     tokenDrawing.loaded = true;
     tokenDrawing.model = MakeModel();
@@ -159,7 +159,7 @@ TEST_F(ShadowPassTest, SceneryBeyondTheLightsViewIsSkipped) {
         scene.objects.back()->pose = MatrixTranslation(c.at);
         made.push_back(m);
     }
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
     ShadowCasters casters = Casters();
     ASSERT_TRUE(ShadowPass(device, scene, props, target.get(), casters));
     for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(Drawn(made[i]), cases[i].drawn) << cases[i].name;
@@ -228,7 +228,7 @@ TEST_F(ShadowPassTest, StillSceneryIsDrawnOnceUntilWhatItShowsChanges) {
     swaying->frames = 8;
     Model* gliding = AddObject("Ray");
     scene.objects.back()->keys.resize(3);
-    SetUpLevelProps(scene);
+    SetUpLevelProps(scene, props);
     auto still = device.CreateRenderTarget(1024, 512, Format::R5G6B5);
     ShadowTarget targets{target.get(), still.get(), 1};
     ShadowCasters casters = Casters();
@@ -252,7 +252,7 @@ TEST_F(ShadowPassTest, StillSceneryIsDrawnOnceUntilWhatItShowsChanges) {
         {"the scene offset", [&] { casters.sceneOffset = MatrixTranslation(-40, 0, 0); }},
         {"the light", [&] { scene.lightPosition.x += 10; }},
         {"targets made anew", [&] { ++targets.made; }},
-        {"the lists built again", [&] { SetUpLevelProps(scene); }},
+        {"the lists built again", [&] { SetUpLevelProps(scene, props); }},
     };
     for (const Change& c : changes) {
         c.apply();
@@ -319,7 +319,7 @@ protected:
         o->model = ground.get();
         o->texture = white.get();
         scene.objects.push_back(std::move(o));
-        SetUpLevelProps(scene);
+        SetUpLevelProps(scene, props);
     }
     Rgb GroundAt(const Vec3& p) {
         const Vec2 s = ScreenOf(p);
@@ -385,8 +385,11 @@ TEST_F(ShadowPictures, TheStillLayerGivesTheSamePicture) {
         ASSERT_TRUE(ReadLevelParams(level, params));
         LevelScene loaded;
         InitLevelScene(loaded);
-        ASSERT_TRUE(LoadLevelScene(loaded, "Levels\\" + params.Filename, level));
-        SetUpLevelProps(loaded);
+        // Loaded on a game of its own: the level's paths stay off the tracks the train runs on.
+        auto loading = std::make_unique<Game>();
+        ASSERT_TRUE(LoadLevelScene(loading->tracks, loading->random, loading->levelLoadingDisplay, loaded,
+                                   "Levels\\" + params.Filename, level));
+        SetUpLevelProps(loaded, loading->levelPropsState);
         int still = 0, moving = 0;
         for (const auto* list : {&loaded.props->solidObjects, &loaded.props->blendedObjects})
             for (const PropEntry& e : *list) ++(SceneObjectStill(*e.object) ? still : moving);

@@ -41,8 +41,9 @@ protected:
     }
     std::vector<RecordedDraw> Draw(const Model* m) {
         device.draws.clear();
-        UpdateShooterDrawing(g, shooter);
-        DrawShooter(device, g, shooter, bonusState, rankIndex, game().ballField, playing);
+        UpdateShooterDrawing(g, shooter, game().emitterState);
+        DrawShooter(device, g, shooter, bonusState, rankIndex, game().ballField, game().ballMaterialState,
+                    game().gameFlow, playing);
         return device.Of(m);
     }
     static Vec3 Place(const RecordedDraw& d) { return {d.world.m[3][0], d.world.m[3][1], d.world.m[3][2]}; }
@@ -149,8 +150,9 @@ protected:
     }
     std::vector<std::uint32_t> Picture() {
         Clear();
-        UpdateShooterDrawing(g, shooter);
-        DrawShooter(*gl_, g, shooter, game().bonusState, game().rankIndex, game().ballField, true);
+        UpdateShooterDrawing(g, shooter, game().emitterState);
+        DrawShooter(*gl_, g, shooter, game().bonusState, game().rankIndex, game().ballField,
+                    game().ballMaterialState, game().gameFlow, true);
         return gl_->ReadPixels();
     }
     ShooterDrawing g;

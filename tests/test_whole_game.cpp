@@ -13,12 +13,14 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/bonus.h"
 #include "features/particle_emitter.h"
 #include "features/world_map.h"
 #include "autoplay/auto_player.h"
 #include "game/ball_field.h"
+#include "game/ball_material.h"
 #include "game/score.h"
 #include "game/shooter.h"
 #include "gui/gui_description.h"
@@ -157,7 +159,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             EXPECT_NEAR(camera.eye.y, 400, 1);
             EXPECT_NEAR(camera.eye.z, -400, 1);
             EXPECT_NEAR(camera.target.z, 100, 1);
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Player", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Player", Mat4::Identity()));
             p.playerChanged = true;
             return;
         }
@@ -168,7 +170,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         if (p.backFromLogin && !p.started && CurrentFormName() == "MainMenu" && AtRest()) {
             p.profileAfterBack = Settings().currentProfile;
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             EXPECT_EQ(gameFlow.state, GameState::WorldMap);
             p.started = true;
             return;
@@ -306,27 +308,27 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
         }
         if (p.escaped && gameFlow.state == GameState::Window && CurrentFormName() == "IngameMenu" && AtRest()) {
             if (!p.continued) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Continue", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Continue", Mat4::Identity()));
                 p.continued = true;
                 return;
             }
             if (!p.restarted) {
                 p.livesBeforeRestart = g.player.lives;
                 p.lostBeforeRestart = p.livesLost;
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Restart", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Restart", Mat4::Identity()));
                 p.restarted = true;
                 return;
             }
             switch (++p.menuVisits) {
-                case 1: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity())); break;
+                case 1: EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity())); break;
                 case 2:
                     p.formAfterOptionsEscape = CurrentFormName();
-                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Options", Mat4::Identity()));
+                    EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity()));
                     break;
-                case 3: EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity())); break;
+                case 3: EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity())); break;
                 default:
                     p.formAfterQuitEscape = CurrentFormName();
-                    EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                    EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
                     break;
             }
             return;
@@ -337,12 +339,12 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
             return;
         }
         if (!p.optionsSaved && gameFlow.state == GameState::Window && CurrentFormName() == "Options" && AtRest()) {
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "MusicLeft", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "MusicLeft", Mat4::Identity()));
             if (p.menuVisits == 1) {
                 PressKey(w, VirtualKey::Escape);  // as Cancel: nothing is kept
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "OK", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "OK", Mat4::Identity()));
             p.optionsSaved = true;
             p.fileAfterOptions = ReadAll(settingsFile);
             return;
@@ -352,7 +354,7 @@ TEST(WholeGame, FirstStartToASecondLevelAndQuit) {
                 PressKey(w, VirtualKey::Escape);  // as Stay
                 return;
             }
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
             p.quitChosen = true;
             p.maxReachedAtQuit = worldMap.maxReached;
         }
@@ -494,7 +496,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
             AutoPlayerStep(autoPlayer, ballField, 0.02f);
         }
         if (!p.started && gameFlow.state == GameState::Window && CurrentFormName() == "MainMenu" && AtRest()) {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             p.started = true;
             return;
         }
@@ -511,7 +513,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
         // The statistics left for the main menu, skipping their count-up.
         if (!p.statisticsOk && gameFlow.state == GameState::Window && CurrentFormName() == "Statistics" && AtRest()) {
             p.scoreWithBonuses = score + frameState.timeBonus + fishBonus + frameState.tallySkillBonus;
-            EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Menu", Mat4::Identity()));
+            EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Menu", Mat4::Identity()));
             p.statisticsOk = true;
             return;
         }
@@ -583,7 +585,7 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
         if (firstForm.empty() && gameFlow.state == GameState::Window && AtRest()) firstForm = CurrentFormName();
         if (!started && CurrentFormName() == "MainMenu" && AtRest()) {
-            ASSERT_TRUE(RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()));
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()));
             started = true;
         } else if (started && !clicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {
             EXPECT_EQ(worldMap.selected, 1);
@@ -602,6 +604,41 @@ TEST(WholeGame, APlayerAtTheStartPointPlaysTheFirstLevel) {
     EXPECT_EQ(firstForm, "MainMenu") << "the current player's name is read without its white space";
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(playing) << "level 1 is played";
+}
+
+// A player who asked for symbols has them from the start; the Options' OK takes them away at
+// once, for the balls and the tutorial pictures alike, and the file keeps the choice.
+TEST(WholeGame, TheSymbolsOptionReachesTheBallsAndTheMapFromTheProfileAndFromOk) {
+    TempFolder user;
+    std::string file = kPlayerAtTheStart;
+    const std::string anna = "<Profile>\n    ANNA\n    <Options ";
+    file.insert(file.find(anna) + anna.size(), "Symbols=\"true\" ");
+    user.Write("Settings.xml", file);
+    enum class Step { Menu, Options, Back, Done } step = Step::Menu;
+    bool atStart = false, afterOk = true;
+    const int code = RunScriptedGame(user.path(), [&](ScriptedGame& g) {
+        if (!AtRest() || gameFlow.state != GameState::Window) return;
+        if (step == Step::Menu && CurrentFormName() == "MainMenu") {
+            atStart = ballMaterialState.symbols && worldMap.tutorialSymbols;
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Options", Mat4::Identity()));
+            step = Step::Options;
+        } else if (step == Step::Options && CurrentFormName() == "Options") {
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "SymbolsRight", Mat4::Identity()));
+            EXPECT_TRUE(ballMaterialState.symbols) << "not before OK";
+            ASSERT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "OK", Mat4::Identity()));
+            afterOk = ballMaterialState.symbols || worldMap.tutorialSymbols;
+            step = Step::Back;
+        } else if (step == Step::Back && CurrentFormName() == "MainMenu") {
+            step = Step::Done;
+            g.scripted->PostQuit(0);
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(step, Step::Done);
+    EXPECT_TRUE(atStart);
+    EXPECT_FALSE(afterOk);
+    const std::string saved = ReadAll(user.path() / "Settings.xml");
+    EXPECT_NE(saved.find("Symbols=\"false\""), std::string::npos) << saved;
 }
 
 // Losing the focus in the middle of a level (Alt+Tab to another window): the game minimises
@@ -632,7 +669,7 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
         }
         switch (step) {
             case Step::Menu:
-                if (CurrentFormName() == "MainMenu" && AtRest() && RunButtonCommand(gui, nullptr, "Start", Mat4::Identity()))
+                if (CurrentFormName() == "MainMenu" && AtRest() && RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity()))
                     step = Step::Map;
                 break;
             case Step::Map:
@@ -758,7 +795,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
         bool quitShown = false;
         game.script = [&](ScriptedGame& g) {
             if (quitShown && CurrentFormName() == "Quit" && AtRest()) {
-                EXPECT_TRUE(RunButtonCommand(gui, nullptr, "Quit", Mat4::Identity()));
+                EXPECT_TRUE(RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Quit", Mat4::Identity()));
                 quitShown = false;
             }
             if (g.frames == 10) {
@@ -766,7 +803,7 @@ TEST(WholeGame, EveryWayOutReleasesTheDeviceResourcesBeforeTheDevice) {
                 switch (c.way) {
                     case Way::MenuQuit:
                         SelectForm(gui, "Quit");
-                        ShowWindow(gui);
+                        ShowWindow(GuiOf(TransitionalGame()));
                         quitShown = true;
                         break;
                     case Way::CloseButton: g.scripted->events.push_back({WindowEventType::Close, 0, false, 0}); break;

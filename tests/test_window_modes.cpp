@@ -11,6 +11,7 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "gui/gui_description.h"
 #include "gui/menu_commands.h"
@@ -103,8 +104,8 @@ protected:
         ResetRenderDevice();
         ResetInput();
         ResetSettings();
-        ResetMenuOptions();
-        ResetGuiPointer();
+        menuOptions = MenuOptions{};
+        guiPointer = GuiPointer{};
         app_.sleepInFullscreen = false;
     }
     void TearDown() override {
@@ -114,7 +115,7 @@ protected:
         SetResourceDevice(nullptr);
         ResetRenderDevice();
         ResetInput();
-        ResetGuiPointer();
+        guiPointer = GuiPointer{};
         SetCurrentFolder(before_);
         if (hadDriver_) ::setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
         else ::unsetenv("SDL_VIDEODRIVER");
@@ -136,10 +137,10 @@ protected:
     }
     // The Options as the player uses them: open, the arrows' commands, OK.
     static void ChooseInOptions(int resolutionSteps, bool toggleFullScreen) {
-        RunCommand(gui, "MainMenu.Options", "Options");
-        for (int i = 0; i < resolutionSteps; ++i) RunCommand(gui, "Options.ResRight", "");
-        if (toggleFullScreen) RunCommand(gui, "Options.FSRight", "");
-        RunCommand(gui, "Options.OK", "MainMenu");
+        RunCommand(GuiOf(TransitionalGame()), "MainMenu.Options", "Options");
+        for (int i = 0; i < resolutionSteps; ++i) RunCommand(GuiOf(TransitionalGame()), "Options.ResRight", "");
+        if (toggleFullScreen) RunCommand(GuiOf(TransitionalGame()), "Options.FSRight", "");
+        RunCommand(GuiOf(TransitionalGame()), "Options.OK", "MainMenu");
     }
 
     CDemoApp app_;
@@ -263,7 +264,7 @@ TEST_F(RealWindowGame, AltEnterTogglesFullScreenAndAMinimiseThatDoesNotHappenLet
                 gameFlow.state = GameState::Playing;
                 guiPointer.interfaceHover.fill(false);
                 guiPointer.interfaceHover[static_cast<std::size_t>(InterfaceButton::Minimise)] = true;
-                EXPECT_TRUE(InterfaceClick(gui));
+                EXPECT_TRUE(InterfaceClick(GuiOf(TransitionalGame())));
                 EXPECT_FALSE(a.active);
                 EXPECT_TRUE(gameFlow.gamePaused);
                 step = 4;

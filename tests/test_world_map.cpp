@@ -15,6 +15,7 @@
 #include "platform/null_device.h"
 #include "platform/rand.h"
 #include "recording_device.h"
+#include "resources/dds.h"
 #include "resources/model_file.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
@@ -305,6 +306,28 @@ TEST_F(WorldMapTest, TheNewestTutorialLevelShowsItsPictureFirst) {
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_EQ(map.tutorialOffset, 0);  // slid in at 400 units a second
     EXPECT_EQ(flow.state, GameState::WorldMap);
+}
+
+TEST_F(WorldMapTest, APlayerWithSymbolsSeesThePictureWhoseBallsCarryThem) {
+    DdsImage image;
+    image.width = image.height = 4;
+    image.format = Format::A8R8G8B8;
+    image.levels = {std::vector<std::uint8_t>(64, 0xff)};
+    const auto dds = WriteDds(image);
+    for (const char* name : {"ru_intro", "ru_intro_symbols"})
+        folder.Write(std::string("Textures/") + name + ".dds", std::string(dds.begin(), dds.end()));
+    for (const bool symbols : {false, true}) {
+        SCOPED_TRACE(symbols ? "symbols" : "no symbols");
+        ASSERT_TRUE(Build({0, 1, 2}));
+        map.tutorialSymbols = symbols;
+        map.maxReached = 1;
+        OpenFully();
+        ASSERT_TRUE(ClickStart());
+        ASSERT_TRUE(map.tutorialShown);
+        EXPECT_NE(map.tutorialTexture, nullptr);
+        EXPECT_EQ(map.tutorialTexture, GetTexture(symbols ? "ru_intro_symbols.dds" : "ru_intro.dds"));
+        DestroyWorldMap(map);
+    }
 }
 
 TEST_F(WorldMapTest, TheOkButtonIsHitWhereItIsDrawn) {

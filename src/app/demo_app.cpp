@@ -1,6 +1,7 @@
 #include "app/demo_app.h"
 
 #include "app/frame.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -64,7 +65,7 @@ void CDemoApp::WindowProc(const WindowEvent& e) {
         case WindowEventType::SysKeyDown:
             if (e.altHeld && e.key == VirtualKey::Menu) return;  // Alt never opens a system menu
             // Alt+Enter switches between full screen and a window, once per press.
-            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(gui);
+            if (e.altHeld && e.key == VirtualKey::Return && !e.repeat) ToggleWindowMode(GuiOf(TransitionalGame()));
             break;
         default: CApplication::WindowProc(e); break;
     }
@@ -89,6 +90,7 @@ int CDemoApp::Initialise() {
 
     // 2–3. The device, its render target, the fixed states and lights.
     renderDevice.settings = {player.options.width, player.options.height, player.options.fullscreen};
+    renderDevice.trueProportions = player.options.trueProportions;
     switch (CreateRenderDevice(*window_)) {
         case DeviceCreation::NoDevice:
             ShowMessageBox("Error", "Incorrect video settings. Try to reinstall the game.");
@@ -120,7 +122,7 @@ int CDemoApp::Initialise() {
             camera.homeTarget = camera.target = kLevelTarget;
         }
         camera.up = {0, 1, 0};
-        SetProjection(d, kPi / 4, 10, 1650);
+        SetProjection(d, kPi / 4, 10, 1650, ViewAspect(renderDevice));
         bw::ApplyView(&d, camera.eye, camera.target, camera.up, &camera.view);
         SaveProfile(FindProfile(Settings().currentProfile), player);
         WriteSettingsFile();
@@ -152,7 +154,7 @@ int CDemoApp::Initialise() {
     camera.target = {0, 0, 0};
     camera.up = {0, 1, 0};
     bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
-    SetProjection(device, kPi / 4, 1, 1750);
+    SetProjection(device, kPi / 4, 1, 1750, ViewAspect(renderDevice));
     startup.logoModel = GetModel("Models\\Common\\LogoDG");
     if (startup.logoModel) startup.logoTexture = GetTexture("Logo1.dds");
     CreateProgressBar(startup.bar, {0, -90, 0});
@@ -184,7 +186,7 @@ int CDemoApp::Initialise() {
     LoadShooter();
     Step("labels and shooter", 20);
     // 10. The 3D cursor and pointer stick, the input devices.
-    LoadPointerModels();
+    LoadPointerModels(TransitionalGame().guiPointer);
     CreateInputDevices(window_->Input());
     input.sensitivity = 0.83f;
     Step("input", 10);
@@ -234,7 +236,7 @@ int CDemoApp::Initialise() {
     for (std::string_view name : GameSoundNames()) PlaySound(name, 0);
     Step("sounds", 3);
     // 18. The GUI and the first window: "Login" for a new player, else "MainMenu".
-    LoadWindowModels(device);
+    LoadWindowModels(GuiOf(TransitionalGame()), device);
     if (!guiWindow.windowModel) return CannotStartWithout("Models\\Common\\Window.mdl");
     // Without its forms or the fonts its styles name, the menus could not be read or used.
     if (!LoadGuiDescription(gui) || !FindForm(gui, "Login") || !FindForm(gui, "MainMenu")) return CannotStartWithout("Data\\GUI.xml");
@@ -264,9 +266,9 @@ int CDemoApp::Initialise() {
     camera.eye = camera.homeEye = kMenuEye;
     camera.target = camera.homeTarget = kMenuTarget;
     camera.up = {0, 1, 0};
-    SetProjection(device, kPi / 4, 10, 1650);
+    SetProjection(device, kPi / 4, 10, 1650, ViewAspect(renderDevice));
     bw::ApplyView(&device, camera.eye, camera.target, camera.up, &camera.view);
-    ShowWindow(gui);
+    ShowWindow(GuiOf(TransitionalGame()));
     startupSteps.emplace_back("menu view");
     return 0;
 }
@@ -310,6 +312,8 @@ float CDemoApp::MeasureFrameStep() {
 }
 
 int CDemoApp::Frame() {
+    // The Options' OK (or a login) may have changed the player's "true proportions".
+    FollowProportions(renderDevice, player.options.trueProportions);
     if (gameFrame) {
         if (!renderDevice.device) return kFailed;
         switch (DeviceUpkeep(*window_, &previousTick)) {

@@ -10,6 +10,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame_parts.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "features/bonus.h"
@@ -165,7 +166,7 @@ bool WindowPendingBlock() {
         return true;
     }
     gameFlow.state = GameState::LevelIntro;
-    ShowWindow(gui);
+    ShowWindow(GuiOf(TransitionalGame()));
     return false;
 }
 
@@ -259,7 +260,7 @@ void WinLevel(PlayerRecord& player) {
 
 void PlayingBlock(PlayerRecord& player) {
     gameFlow.levelStarting = false;
-    PlayAmbientSound();
+    PlayAmbientSound(TransitionalGame().random);
     if (ballField.trainCount == 0 && levelLost) {
         LoseLife(player);
         return;

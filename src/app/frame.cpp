@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/demo_app.h"
 #include "app/frame_parts.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "features/bonus.h"
@@ -40,8 +42,10 @@
 #include "gui/gui_window.h"
 #include "gui/menu_commands.h"
 #include "gui/pointer.h"
+#include "input/gamepad.h"
 #include "input/input.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/rand.h"
 #include "render/camera.h"
 #include "render/draw_states.h"
@@ -214,6 +218,31 @@ void DrawMenuOverlay(Device& device, const Camera& view, float dt) {
     }
 }
 
+// What the controller's buttons ask beside the clicks: Back is Escape; Start pauses a level and
+// opens the in-game menu, or closes that menu again; a controller pulled out during a level
+// pauses it; the face and shoulder buttons type a name. key is the GUI's key handler.
+void ApplyPadCommands(const PadCommands& c, const Gui& g, const GuiWindow& window, GameFlow& flow,
+                      const std::function<void(std::uint32_t)>& key) {
+    const bool inLevel = flow.state == GameState::Playing || flow.state == GameState::LevelIntro;
+    if (c.pulledOut && inLevel) flow.gamePaused = true;
+    if (!key) return;
+    if (c.escape) key(VirtualKey::Escape);
+    if (c.menu) {
+        const Form* form = CurrentForm(g);
+        if (flow.state == GameState::Playing && !window.active) {
+            flow.gamePaused = true;
+            key(VirtualKey::Escape);
+        } else if (window.active && form && EqualsIgnoreCase(form->name, "IngameMenu")) {
+            key(VirtualKey::Escape);
+        }
+    }
+    if (window.active) {
+        if (c.letterStep != 0) StepLetterKeys(g, c.letterStep, key);
+        if (c.addLetter) AddLetterKeys(g, key);
+        if (c.eraseLetter) EraseLetterKeys(g, key);
+    }
+}
+
 }  // namespace
 
 // ---- public ----------------------------------------------------------------------------------
@@ -275,17 +304,23 @@ int GameFrame(CDemoApp& app) {
     UpdateMusicStreams(music);
     ReleaseFinishedSounds();
     // 9.
+    input.gamepadEnabled = app.player.options.gamepad;
     PollInput(static_cast<float>(GetTickCount()) / 1000.0f);
     int mouseX = 0, mouseY = 0;
     window.CursorPosition(mouseX, mouseY);
+    // The stick moves the system's cursor, so the pointer, the aim and the cursor stay one.
+    if (PadPointerStep(input, dt, static_cast<int>(renderDevice.params.width), static_cast<int>(renderDevice.params.height), mouseX,
+                       mouseY))
+        window.SetCursorPosition(mouseX, mouseY);
+    ApplyPadCommands(PadCommandsOf(input), gui, guiWindow, gameFlow, app.guiKey);
     // 11. (before the GUI, which tests its stick along this ray)
     const Ray pick = PickRay(device, static_cast<float>(mouseX), static_cast<float>(mouseY));
     const Vec3 direction = Normalize(pick.direction);
     const PointerRay pointer{camera.eye, direction};
     // 10.
     frameState.clickTaken = false;
-    GuiPointerMove(gui, pointer);
-    if (LeftClick(0.2f)) frameState.clickTaken = GuiClick(gui, pointer);
+    GuiPointerMove(GuiOf(TransitionalGame()), pointer);
+    if (LeftClick(0.2f)) frameState.clickTaken = GuiClick(GuiOf(TransitionalGame()), pointer);
     SyncPlayerScore(app.player);  // a login loads the profile's score
     // 12.
     if (f.state == GameState::Playing && !frameState.clickTaken) {
@@ -410,8 +445,11 @@ int GameFrame(CDemoApp& app) {
     const bool menus = f.state == GameState::Window || f.state == GameState::WorldMap;
     if (menus) {
         ResetBallMaterial(&device);
-        UpdateGuiWindow(gui, dt);
-        if (!(f.state == GameState::WorldMap && worldMap.covering)) DrawGui(gui, device);
+        UpdateGuiWindow(GuiOf(TransitionalGame()), dt);
+        if (!(f.state == GameState::WorldMap && worldMap.covering)) {
+            PlaceButtons(gui, guiWindow);
+            DrawGui(gui, guiWindow, device);
+        }
     }
     // 31.
     if (worldMap.active) {
@@ -422,7 +460,7 @@ int GameFrame(CDemoApp& app) {
     // 32.
     if (f.state == GameState::Window || f.state == GameState::WorldMap) {
         ResetBallMaterial(&device);
-        AnimateCursor(dt);
+        AnimateCursor(guiPointer, dt);
     }
     // 33.
     device.EndScene();

@@ -25,6 +25,7 @@
 #include "game/shooter.h"
 #include "features/shooter_drawing.h"
 #include "game/track.h"
+#include "gui/gui_context.h"
 #include "gui/gui_description.h"
 #include "gui/gui_hooks.h"
 #include "gui/gui_window.h"
@@ -68,6 +69,12 @@ struct Game : Rules {
     // What the rules of this game cause in its scene.
     SceneEffects effects{{*this, bonusTokens, levelFish, crushers, playfieldTexts, emitterState, camera, rankIndex}};
 };
+
+// The GUI's part of game, for the menus' calls.
+inline GuiContext GuiOf(Game& game) {
+    return {game.gui, game.guiWindow, game.guiPointer, game.menuOptions, game.guiHooks, game.gameFlow,
+            game.emitterState, game.random};
+}
 
 // TRANSITIONAL: the one game of the process while the modules still reach their state by name.
 // Goes once every module takes its state or the Game as an argument.

@@ -10,6 +10,7 @@
 
 #include "app/demo_app.h"
 #include "app/frame_parts.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "features/bonus.h"
@@ -71,7 +72,7 @@ void DrawLevelLoading(int progress) {
 
 void MapShowWindow() {
     SetWindowView(guiWindow.frontEnd);
-    ShowWindow(gui);
+    ShowWindow(GuiOf(TransitionalGame()));
 }
 void MapSelectWindow(std::string_view name) { SelectForm(gui, name); }
 bool FrontEnd() { return guiWindow.frontEnd; }
@@ -127,9 +128,9 @@ void ReleaseGame() {
     ResetEmitterState();
     ResetCrushers();
     ResetGui(gui);
-    ResetGuiWindow();
-    ResetGuiPointer();
-    ResetMenuOptions();
+    guiWindow = GuiWindow{};
+    guiPointer = GuiPointer{};
+    menuOptions = MenuOptions{};
     guiHooks = GuiHooks{};
     levelLoadingDisplay.draw = nullptr;
     SetEmitterDevice(nullptr);
@@ -174,6 +175,17 @@ void ConnectModules(CDemoApp& app) {
     // new mode only after raising the request.
     g.requestModeChange = [] { renderDevice.modeChangeRequested = true; };
     g.resolutionFits = [a](int w, int h) { return !a->window() || ResolutionFitsScreen(w, h, *a->window()); };
+    // The ways to play: what is made from them is remade only when they change.
+    g.optionsApplied = [](const PlayerOptions& o) {
+        ballMaterialState.symbols = o.symbols;
+        worldMap.tutorialSymbols = o.symbols;
+    };
+    g.optionsApplied(app.player.options);
+    g.desktopSize = [a](int& w, int& h) {
+        if (!a->window()) return false;
+        a->window()->ScreenSize(w, h);
+        return w > 0 && h > 0;
+    };
     g.postQuit = [a](int code) {
         if (a->window()) a->window()->PostQuit(code);
     };
@@ -193,7 +205,7 @@ void ConnectModules(CDemoApp& app) {
     m.levelCompleted = LevelCompleted;
     m.causticsTexture = CausticsTexture;
 
-    if (!app.guiKey) app.guiKey = [](std::uint32_t key) { GuiKey(gui, key); };
+    if (!app.guiKey) app.guiKey = [](std::uint32_t key) { GuiKey(GuiOf(TransitionalGame()), key); };
     ConnectDeveloperKeys(app.developerKeys);
     levelLoadingDisplay.draw = DrawLevelLoading;
     levelLoadingHooks.setUpProps = [](LevelScene& scene) { SetUpLevelProps(scene, levelPropsState); };

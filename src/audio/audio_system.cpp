@@ -2,6 +2,8 @@
 
 namespace bw {
 
+// The process has one audio output, whatever games it runs: the backend that plays, the sound
+// buffers it holds and the music stream.
 AudioSystem& TheAudio() {
     static AudioSystem audio;
     return audio;

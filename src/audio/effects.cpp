@@ -124,9 +124,6 @@ std::string_view PlayAmbientSound(RandomGenerator& random) {
     return name;
 }
 
-// TRANSITIONAL: until every caller hands in its game's generator.
-std::string_view PlayAmbientSound() { return PlayAmbientSound(GameRandom()); }
-
 std::span<const std::string_view> GameSoundNames() { return kGameSounds; }
 
 }  // namespace bw

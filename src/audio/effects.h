@@ -58,7 +58,6 @@ void SetSoundVolume(int soundVol);
 // One random draw from random that may start one of the ambient sounds, with probability 6 in
 // 32768. Once a frame while playing. Returns the sound started, or an empty view.
 std::string_view PlayAmbientSound(RandomGenerator& random);
-std::string_view PlayAmbientSound();  // TRANSITIONAL
 // The ambient sound a draw r (0…32767) starts, or an empty view for most draws.
 std::string_view AmbientSoundFor(int r);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/game.h"
 #include "features/bonus.h"
 #include "features/fish.h"
 #include "features/floating_text.h"
@@ -21,9 +22,9 @@ constexpr float kMuzzleZ = kShooterZ + 30;
 
 }  // namespace
 
-void AimAt(float x, float z) {
+void AimAt(Game& game, float x, float z) {
     const Vec3 d = Normalize({0, -242, 370});
-    AimShooter(Vec3{x, 40, z} - d * 700, d);
+    AimShooter(game, game.effects, Vec3{x, 40, z} - d * 700, d);
 }
 
 Ball* FirstInLine(BallField& field, float x) {
@@ -65,9 +66,9 @@ struct Aim {
 
 // The best place to shoot colour: every ball is a candidate line, led by how far it moves while
 // the shot flies.
-Aim BestAim(BallField& field, std::int32_t colour) {
+Aim BestAim(const LevelParams& level, BallField& field, std::int32_t colour) {
     Aim best;
-    const float speed = levelParams.ThrowSpeed > 0 ? static_cast<float>(levelParams.ThrowSpeed) : 600.0f;
+    const float speed = level.ThrowSpeed > 0 ? static_cast<float>(level.ThrowSpeed) : 600.0f;
     for (int i = 0; i < field.trainCount; ++i) {
         Train& t = *field.trains[static_cast<std::size_t>(i)];
         if (t.finished) continue;
@@ -87,9 +88,9 @@ Aim BestAim(BallField& field, std::int32_t colour) {
 }
 
 // A token coming down that the ship can still get under.
-const BonusToken* TokenToCatch() {
+const BonusToken* TokenToCatch(const BonusTokenList& tokens) {
     const BonusToken* best = nullptr;
-    for (const BonusToken* t : bonusTokens) {
+    for (const BonusToken* t : tokens) {
         if (t->attached || t->sinking || std::fabs(t->position.x) > kShooterMaxX + 40) continue;
         if (!best || t->position.z < best->position.z) best = t;
     }
@@ -107,32 +108,34 @@ const Ball* MostDangerous(BallField& field) {
 
 }  // namespace
 
-void AutoPlayerStep(AutoPlayer& player, BallField& field, float dt) {
+void AutoPlayerStep(AutoPlayer& player, Game& game, float dt) {
+    BallField& field = game.ballField;
+    const Shooter& ship = game.shooter;
     player.sinceShot += dt;
     player.sinceSwap += dt;
-    if (const BonusToken* token = TokenToCatch()) {
-        AimAt(token->position.x, 0);
+    if (const BonusToken* token = TokenToCatch(game.bonusTokens)) {
+        AimAt(game, token->position.x, 0);
         return;
     }
     if (player.sinceShot < player.shotInterval) return;
 
-    if (bonusState.whirlpoolShots > 0) {
+    if (game.bonusState.whirlpoolShots > 0) {
         if (const Ball* b = MostDangerous(field)) {
-            AimAt(b->worldPos.x, b->worldPos.z);
-            FireShot(field);
+            AimAt(game, b->worldPos.x, b->worldPos.z);
+            FireShot(game, game.effects);
             player.sinceShot = 0;
             ++player.shots;
         }
         return;
     }
 
-    Aim now = BestAim(field, shooter.currentColour);
-    if (!shooter.bombArmed && player.sinceSwap >= 0.3f && shooter.nextColour != shooter.currentColour) {
-        const Aim swapped = BestAim(field, shooter.nextColour);
+    Aim now = BestAim(game.levelParams, field, ship.currentColour);
+    if (!ship.bombArmed && player.sinceSwap >= 0.3f && ship.nextColour != ship.currentColour) {
+        const Aim swapped = BestAim(game.levelParams, field, ship.nextColour);
         // Swap when the next ball completes a group where the current one would not, or joins
         // its colour where the current one fits nowhere.
         if ((swapped.value >= 3 && now.value < 3) || (swapped.value > 0 && now.value <= 0)) {
-            SwapColours();
+            SwapColours(game, game.effects);
             player.sinceSwap = 0;
             ++player.swaps;
             now = swapped;
@@ -140,67 +143,70 @@ void AutoPlayerStep(AutoPlayer& player, BallField& field, float dt) {
     }
     // Nothing fits anywhere a shot can reach: wait for the trains to bring something.
     if (now.value <= 0) return;
-    AimAt(now.x, 0);
-    FireShot(field);
+    AimAt(game, now.x, 0);
+    FireShot(game, game.effects);
     player.sinceShot = 0;
     ++player.shots;
 }
 
-void StartHeadlessLevel(BallField& field) {
-    ClearBallField(field);
-    ResetProgress(field);
-    levelLost = false;
-    gameFlow.gamePaused = false;
-    skillBonus = 0;
-    bonusState = BonusState{};
-    KeepFishForLevel(-1);
-    fishSaved = fishBonus = 0;
-    SpawnLevelFish();
-    ClearFloatingTexts(playfieldTexts);
-    ResetShooter();
+void StartHeadlessLevel(Game& game) {
+    ClearBallField(game.ballField, game.effects);
+    ResetProgress(game);
+    game.ballField.levelLost = false;
+    game.gameFlow.gamePaused = false;
+    game.scoring.skillBonus = 0;
+    game.bonusState = BonusState{};
+    KeepFishForLevel(game.levelFish, -1, game.random);
+    game.levelFish.saved = game.levelFish.bonus = 0;
+    SpawnLevelFish(game.levelFish, game.levelParams, game.random);
+    ClearFloatingTexts(game.playfieldTexts);
+    ResetShooter(game.shooter, game.effects);
 }
 
-AutoPlayResult PlayHeadlessLevel(AutoPlayer& player, BallField& field, Device& device, float dt, float maxSeconds) {
+AutoPlayResult PlayHeadlessLevel(Game& game, AutoPlayer& player, Device* device, float dt, float maxSeconds) {
     return PlayHeadlessLevel(
-        [&player](BallField& f, float step) {
+        game,
+        [&player](Game& g, float step) {
             const std::int32_t before = player.shots;
-            AutoPlayerStep(player, f, step);
+            AutoPlayerStep(player, g, step);
             return player.shots - before;
         },
-        field, device, dt, maxSeconds);
+        device, dt, maxSeconds);
 }
 
-AutoPlayResult PlayHeadlessLevel(const PlayerStep& step, BallField& field, Device& device, float dt, float maxSeconds) {
+AutoPlayResult PlayHeadlessLevel(Game& game, const PlayerStep& step, Device* device, float dt, float maxSeconds) {
     AutoPlayResult result;
+    BallField& field = game.ballField;
     for (; result.seconds < maxSeconds; result.seconds += dt) {
-        MaintainColours(field);
-        result.shots += step(field, dt);
-        if (levelProgress.complete) result.secondsAtQuota += dt;
-        Update(camera, dt);
-        UpdateShooter(dt);
-        const std::int32_t scoreBefore = score;
-        UpdateBonuses(dt);
-        result.tokensCaught += (score - scoreBefore) / 2500;  // each caught token pays 2500
-        for (Fish* f : levelFish) UpdateFish(*f, dt);
+        MaintainColours(game);
+        result.shots += step(game, dt);
+        if (game.scoring.levelProgress.complete) result.secondsAtQuota += dt;
+        Update(game.camera, game.random, dt);
+        UpdateShooter(game, game.effects, dt);
+        const std::int32_t scoreBefore = game.scoring.score;
+        UpdateBonuses(game.effects.scene(), dt);
+        result.tokensCaught += (game.scoring.score - scoreBefore) / 2500;  // each caught token pays 2500
+        UpdateLevelFish(game.levelFish, dt, game.emitterState, game.random);
         for (int i = 0; i < field.trainCount; ++i)
             for (const Ball* b = field.trains[static_cast<std::size_t>(i)].get(); b; b = b->next)
                 if (b->isBomb && b->bombElapsed + dt > 2.44f) {
                     ++result.bombsDetonated;
                     break;
                 }
-        UpdateBallField(field, dt);
-        DrawBallField(field, device, dt);
-        UpdateFloatingTexts(playfieldTexts, dt);
-        if (field.trainCount == 0 && levelLost) {
+        UpdateBallField(game, game.effects, dt);
+        SettleBallField(game, game.effects, dt);
+        if (device) DrawBallField(field, game.ballMaterialState, game.gameFlow, *device);
+        UpdateFloatingTexts(game.playfieldTexts, dt);
+        if (field.trainCount == 0 && field.levelLost) {
             result.lost = true;
             break;
         }
-        if (field.trainCount == 0 && levelProgress.complete) {
+        if (field.trainCount == 0 && game.scoring.levelProgress.complete) {
             result.won = true;
             break;
         }
     }
-    result.fishSaved = fishSaved;
+    result.fishSaved = game.levelFish.saved;
     return result;
 }
 

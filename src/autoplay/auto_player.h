@@ -11,6 +11,7 @@
 namespace bw {
 
 struct BallField;
+struct Game;
 class Device;
 
 struct AutoPlayer {
@@ -21,8 +22,12 @@ struct AutoPlayer {
     std::int32_t swaps = 0;
 };
 
-// One frame of the player's input: aims (through AimShooter), and may swap and fire.
-void AutoPlayerStep(AutoPlayer& player, BallField& field, float dt);
+// One frame of the player's input on game: aims (through AimShooter), and may swap and fire.
+void AutoPlayerStep(AutoPlayer& player, Game& game, float dt);
+// TRANSITIONAL: the step on the one game of the process, for the whole-game runs that still hand
+// in its field; they pass their game once the application holds one.
+Game& TransitionalGame();
+inline void AutoPlayerStep(AutoPlayer& player, BallField&, float dt) { AutoPlayerStep(player, TransitionalGame(), dt); }
 
 struct Ball;
 // The ball a shot fired along x would meet first, or null: the nearest to the shooter of the
@@ -31,8 +36,8 @@ Ball* FirstInLine(BallField& field, float x);
 // How good a shot of colour at ball h is: 3 + danger when it completes a group, 1 + danger
 // when it only joins its colour, 0 otherwise (danger: how far along its track h is, 0…1).
 float ShotValue(const Ball& h, std::int32_t colour);
-// Aims the shooter at (x, 40, z) along a ray from about where the play camera looks from.
-void AimAt(float x, float z);
+// Aims game's shooter at (x, 40, z) along a ray from about where the play camera looks from.
+void AimAt(Game& game, float x, float z);
 
 // What one headless level came to.
 struct AutoPlayResult {
@@ -46,15 +51,16 @@ struct AutoPlayResult {
     float secondsAtQuota = 0;  // of seconds, how long the quota had been met (the trains running out)
 };
 
-// Starts the current level (levelParams, with its tracks already filled) on field: clears the
+// Starts game's current level (its levelParams, with its tracks already filled): clears the
 // field, the quota, the bonus timers and the fish, and puts the level's fish in the scene.
-void StartHeadlessLevel(BallField& field);
-// Plays the level with player in frames of dt on device (the null device will do) until it is
-// won (quota met and the trains gone) or lost (the trains gone after a ball entered a crusher),
-// or maxSeconds have passed.
-AutoPlayResult PlayHeadlessLevel(AutoPlayer& player, BallField& field, Device& device, float dt, float maxSeconds);
+void StartHeadlessLevel(Game& game);
+// Plays game's level with player in frames of dt until it is won (quota met and the trains gone)
+// or lost (the trains gone after a ball entered a crusher), or maxSeconds have passed. Each frame
+// draws the field on device (a null device of the caller's will do) unless device is null:
+// drawing changes nothing of the play, so a run that wants only the outcome skips it.
+AutoPlayResult PlayHeadlessLevel(Game& game, AutoPlayer& player, Device* device, float dt, float maxSeconds);
 // The same with any player: step gives one frame of its input and returns the shots it fired.
-using PlayerStep = std::function<std::int32_t(BallField& field, float dt)>;
-AutoPlayResult PlayHeadlessLevel(const PlayerStep& step, BallField& field, Device& device, float dt, float maxSeconds);
+using PlayerStep = std::function<std::int32_t(Game& game, float dt)>;
+AutoPlayResult PlayHeadlessLevel(Game& game, const PlayerStep& step, Device* device, float dt, float maxSeconds);
 
 }  // namespace bw

@@ -9,7 +9,7 @@
 
 namespace bw {
 
-struct BallField;
+struct Game;
 
 struct HumanPlayer {
     float reaction = 0.35f;      // seconds from a new ball to the shot
@@ -23,8 +23,8 @@ struct HumanPlayer {
     std::int32_t swaps = 0;
 };
 
-// One frame of the player's input: aims (through AimShooter), and may swap and fire. Draws its
-// errors from the game's generator, so a seeded play repeats exactly.
-void HumanPlayerStep(HumanPlayer& player, BallField& field, float dt);
+// One frame of the player's input on game: aims (through AimShooter), and may swap and fire.
+// Draws its errors from game's generator, so a seeded play repeats exactly.
+void HumanPlayerStep(HumanPlayer& player, Game& game, float dt);
 
 }  // namespace bw

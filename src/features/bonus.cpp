@@ -237,7 +237,7 @@ void BlastBalls(SceneState& scene, RuleEffects& fx, BallField& field, Vec3 centr
                                   b->worldPos.y + 15, b->worldPos.z, 0, 0.7f, 1.33f);
                 FreeFish(scene.fish, scene.texts, *b);
                 AddProgress(rules.scoring.levelProgress, fx, 1);
-                ExplodeBall(scene.emitters, rules.random, field, b->worldPos, b->colour,
+                ExplodeBall(scene.emitters, rules.random, rules.gameFlow, field, b->worldPos, b->colour,
                             whirlpool ? BurstStyle::Whirlpool : BurstStyle::Normal);
                 DeleteBall(fx, b);
             }

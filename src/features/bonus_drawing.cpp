@@ -25,11 +25,24 @@ constexpr DrawState kCoinState = kModulateTexture.With(kCoinAlpha)
 
 bool OnHiddenBall(const BonusToken& t) { return t.attached && t.ball && t.ball->hidden; }
 
+void ForgetParts(BonusDrawing& g) {
+    g.loaded = false;
+    g.model = nullptr;
+    g.shine = nullptr;
+}
+
 }  // namespace
+
+BonusDrawing::~BonusDrawing() { StopForgetting(this); }
+
+BonusDrawing& BonusDrawing::operator=(BonusDrawing&&) noexcept {
+    ForgetParts(*this);
+    return *this;
+}
 
 void LoadBonusDrawing(BonusDrawing& g) {
     if (g.loaded) return;
-    ForgetOnRelease(&ResetBonusDrawing);
+    ForgetOnRelease(&g, [&g] { ForgetParts(g); });
     g.loaded = true;
     g.model = GetModel("Models\\Common\\bonus");
     g.shine = GetTexture("BonusEnv.dds");
@@ -43,7 +56,8 @@ void DrawBonusToken(Device& d, const BonusDrawing& g, const BonusToken& token) {
 
 bool BonusTokenCastsShadow(const BonusToken& token) { return !OnHiddenBall(token) && token.position.y > 4; }
 
-void DrawBonuses(Device& d, const BonusDrawing& g, const BonusTokenList& tokens) {
+void DrawBonuses(Device& d, const BonusDrawing& g, const BonusTokenList& tokens, BallMaterialState& materials,
+                 const GameFlow& flow) {
     if (tokens.Empty()) return;
     Material white;
     white.diffuse = white.ambient = {1, 1, 1, 1};
@@ -63,7 +77,7 @@ void DrawBonuses(Device& d, const BonusDrawing& g, const BonusTokenList& tokens)
     for (const BonusToken* t : tokens)
         if (t->kind == BonusKind::Whirlpool) DrawBonusToken(d, g, *t);
 
-    SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
+    SetBallMaterial(materials, flow, d, BallMaterialCode::Neutral, 1, 0);
     d.SetTexture(1, nullptr);
     d.Apply(kStageOneOff);
     d.Apply(alpha);

@@ -9,29 +9,38 @@
 
 namespace bw {
 
+struct BallMaterialState;
 struct BonusToken;
 struct BonusTokenList;
+struct GameFlow;
 struct Model;
 
 // The coin model ("Models\Common\bonus") and its shine ("BonusEnv.dds"): the resource cache's,
 // looked up by LoadBonusDrawing; null when they cannot be loaded (tokens are then not drawn or
-// not shiny). ReleaseResources forgets them (through ResetBonusDrawing).
+// not shiny). ReleaseResources forgets them. Not copied: each state is known to the cache;
+// assigning {} forgets the parts (they are looked up again).
 struct BonusDrawing {
     bool loaded = false;
     Model* model = nullptr;
     Texture* shine = nullptr;
+
+    BonusDrawing() = default;
+    ~BonusDrawing();
+    BonusDrawing(const BonusDrawing&) = delete;
+    BonusDrawing& operator=(const BonusDrawing&) = delete;
+    BonusDrawing& operator=(BonusDrawing&&) noexcept;
 };
 // TRANSITIONAL: the game's, for callers outside the features.
 extern BonusDrawing &bonusDrawing;
-void ResetBonusDrawing();
 
 // Looks the model and the shine up into g unless it has done so already.
 void LoadBonusDrawing(BonusDrawing& g);
 
 // Draws every token of tokens with device and the parts of g: the other kinds first, then the
-// whirlpool tokens. Leaves the neutral ball material, stage 1 off and the blend factors
-// SrcAlpha / InvSrcAlpha. Nothing without tokens.
-void DrawBonuses(Device& device, const BonusDrawing& g, const BonusTokenList& tokens);
+// whirlpool tokens. Leaves the neutral ball material (of materials in the flow's chapter), stage 1
+// off and the blend factors SrcAlpha / InvSrcAlpha. Nothing without tokens.
+void DrawBonuses(Device& device, const BonusDrawing& g, const BonusTokenList& tokens, BallMaterialState& materials,
+                 const GameFlow& flow);
 
 // Draws one token at its world matrix with its texture on stage 0 and the states the caller set.
 // Nothing for a token sitting on a hidden ball (off the visible part of its track).

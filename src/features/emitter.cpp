@@ -12,17 +12,21 @@ void Log(EmitterState& state, EmitterLog::What what, EmitterPreset preset, int i
     if (state.log) state.log->entries.push_back({what, preset, id, position, colour});
 }
 
-// Where a burst's animation goes: the field, with the generator it draws from.
+// Where a burst's animation goes (the field, with the generator it draws from) and the flow
+// whose chapter gives its particles their colour.
 struct BurstTarget {
     BallField* field;
     RandomGenerator* random;
+    const GameFlow* flow;
 };
 
 void AddToField(void* target, const Vec3& position, int colour, std::int32_t burstSize) {
     auto& t = *static_cast<BurstTarget*>(target);
     AddBurstingBall(*t.field, *t.random, position, colour, burstSize);
 }
-const char* ParticleTextureOf(int colour) { return BallParticleTexture(colour); }
+const char* ParticleTextureOf(void* target, int colour) {
+    return BallParticleTexture(*static_cast<BurstTarget*>(target)->flow, colour);
+}
 
 }  // namespace
 
@@ -70,18 +74,18 @@ void StopEmitter(EmitterState& state, int id) {
     StopEmitter(state.gameList, id);
 }
 
-void ExplodeBall(EmitterState& state, RandomGenerator& random, BallField& field, const Vec3& position,
-                 std::int32_t colour, BurstStyle style) {
+void ExplodeBall(EmitterState& state, RandomGenerator& random, const GameFlow& flow, BallField& field,
+                 const Vec3& position, std::int32_t colour, BurstStyle style) {
     Log(state, EmitterLog::What::Explode, EmitterPreset::BurstFlash, -1, position, colour);
     if (!state.device) {
         AddBurstingBall(field, random, position, colour,
                         style == BurstStyle::Normal ? kBurstSizeNormal : kBurstSizeWhirlpool);
         return;
     }
-    BurstTarget target{&field, &random};
+    BurstTarget target{&field, &random, &flow};
     BurstHooks hooks;
     hooks.addBurstingBall = AddToField;
-    hooks.field = &target;
+    hooks.context = &target;
     hooks.particleTexture = ParticleTextureOf;
     ExplodeBall(hooks, position, colour, style, state.gameList, *state.device, random);
 }

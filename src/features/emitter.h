@@ -15,6 +15,7 @@
 namespace bw {
 
 struct BallField;
+struct GameFlow;
 
 // Creates an emitter of preset at position in the game list and returns its id. Without a
 // device, or when the device refuses it, the id is still new but names no emitter.
@@ -29,9 +30,10 @@ void SetEmitterActive(EmitterState& state, int id, bool active);
 // Lets the emitter spawn no more; it goes away once its particles have died.
 void StopEmitter(EmitterState& state, int id);
 // The burst of one ball: adds a bursting-ball animation to the field (large for Normal, small
-// for Whirlpool) and the flash and spray emitters at position in the colour's particle texture.
-void ExplodeBall(EmitterState& state, RandomGenerator& random, BallField& field, const Vec3& position,
-                 std::int32_t colour, BurstStyle style);
+// for Whirlpool) and the flash and spray emitters at position in the colour's particle texture
+// (of the flow's chapter).
+void ExplodeBall(EmitterState& state, RandomGenerator& random, const GameFlow& flow, BallField& field,
+                 const Vec3& position, std::int32_t colour, BurstStyle style);
 
 // What the emitters were asked, for tests. Off unless installed; matrix moves are not logged.
 struct EmitterLog {

@@ -120,17 +120,25 @@ void UpdateHudBonus(Hud& h, const BonusState& b, bool bombArmed) {
     if (h.activeBonus.text != text) SetText(h.activeBonus, text, -1, true, 0);
 }
 
-Mat4 HudPanelMatrix(const Hud& h, const Mat4& view, float transitionTimer) {
+float HudTopLift(const Hud& h, const Mat4& projection) {
+    if (projection.m[1][1] <= 0) return 0;
+    const float lift = h.hudZ * (1 / projection.m[1][1] - std::tan(kPi / 8));
+    return lift > 0.01f ? lift : 0;  // π/4 itself, up to rounding: no lift
+}
+
+Mat4 HudPanelMatrix(const Hud& h, const Mat4& view, const Mat4& projection, float transitionTimer) {
     // The panel slides down into place in LevelIntro and up out of view in WindowPending.
-    return MatrixRotationX(kPanelTilt) * MatrixTranslation(h.hudX, h.hudY + transitionTimer, h.hudZ) * Inverse(view);
+    return MatrixRotationX(kPanelTilt) *
+           MatrixTranslation(h.hudX, h.hudY + HudTopLift(h, projection) + transitionTimer, h.hudZ) * Inverse(view);
 }
 
 void DrawHud(Device& device, const Hud& h, const LevelProgress& progress, float transitionTimer,
              const HudLabels& labels, const HudButtons& buttons, std::uint32_t tick) {
     if (!h.uiModel || !h.quotaBar) return;
-    const float y = h.hudY + transitionTimer;
+    const Mat4& projection = device.GetTransform(TransformState::Projection);
+    const float y = h.hudY + HudTopLift(h, projection) + transitionTimer;
     const Mat4 viewInverse = Inverse(device.GetTransform(TransformState::View));
-    const Mat4 panel = HudPanelMatrix(h, device.GetTransform(TransformState::View), transitionTimer);
+    const Mat4 panel = HudPanelMatrix(h, device.GetTransform(TransformState::View), projection, transitionTimer);
 
     device.SetTexture(0, h.uiTexture);
     device.SetTexture(1, nullptr);

@@ -101,9 +101,14 @@ struct HudButtons {
     std::array<bool, kHudButtonCount> hover{};
 };
 
-// The panel's world matrix for view, raised by transitionTimer (0…30) as it slides in and out:
-// fixed to the camera. The pointer tests the buttons against it.
-Mat4 HudPanelMatrix(const Hud& hud, const Mat4& view, float transitionTimer);
+// How far above the anchor the top of the view lies at the panel's depth beyond where a π/4
+// field of view puts it: 0 for every screen from 1.3 wide on; a narrower one, whose view opens
+// upward (render/view.h), sees higher, and the panel goes up with it.
+float HudTopLift(const Hud& hud, const Mat4& projection);
+// The panel's world matrix for view, raised by transitionTimer (0…30) as it slides in and out
+// and by HudTopLift of projection: fixed to the top of the view. The pointer tests the buttons
+// against it.
+Mat4 HudPanelMatrix(const Hud& hud, const Mat4& view, const Mat4& projection, float transitionTimer);
 
 // Draws the panel with its bars, buttons and labels at HudPanelMatrix of the device's current
 // view, the blinking bar and announcement as they stand at tick (GetTickCount()). Nothing

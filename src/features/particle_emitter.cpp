@@ -324,13 +324,13 @@ int CreateWinFountain(EmitterList& list, const Mat4& matrix, Device& device, Ran
 void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, BurstStyle style, EmitterList& list,
                  Device& device, RandomGenerator& random) {
     if (hooks.addBurstingBall)
-        hooks.addBurstingBall(hooks.field, position, colour,
+        hooks.addBurstingBall(hooks.context, position, colour,
                               style == BurstStyle::Whirlpool ? kBurstSizeWhirlpool : kBurstSizeNormal);
     const Mat4 at = MatrixTranslation(position);
     CreatePresetEmitter(list, EmitterPreset::BurstFlash, at, device, random);
     std::string_view texture = "Particle.dds";
     if (colour >= 0 && colour <= 5 && hooks.particleTexture) {
-        const char* name = hooks.particleTexture(colour);
+        const char* name = hooks.particleTexture(hooks.context, colour);
         if (name && *name) texture = name;
     }
     CreatePresetEmitter(list, EmitterPreset::BurstSpray, at, device, random, 0, texture);

@@ -187,11 +187,11 @@ constexpr std::int32_t kBurstSizeWhirlpool = 20;
 // any of them may be null (then no animation is added, or "Particle.dds" is used).
 struct BurstHooks {
     // Appends a bursting-ball record (frame 0) to the field's list of bursting balls.
-    void (*addBurstingBall)(void* field, const Vec3& position, int colour, std::int32_t burstSize) = nullptr;
-    void* field = nullptr;
+    void (*addBurstingBall)(void* context, const Vec3& position, int colour, std::int32_t burstSize) = nullptr;
+    void* context = nullptr;  // handed to both hooks: the field, the palette's chapter, …
     // The burst particle texture of an ordinary colour in the current chapter; asked only for
     // colours 0..5.
-    const char* (*particleTexture)(int colour) = nullptr;
+    const char* (*particleTexture)(void* context, int colour) = nullptr;
 };
 
 // The burst of one ball at `position`: the bursting-ball animation (large for the normal style,

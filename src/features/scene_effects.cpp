@@ -39,7 +39,7 @@ void SceneEffects::ShowEmitter(int id, bool shown) { SetEmitterActive(scene_.emi
 void SceneEffects::StopEmitter(int id) { bw::StopEmitter(scene_.emitters, id); }
 
 void SceneEffects::BallBurst(BallField& field, const Vec3& position, std::int32_t colour, RuleBurst style) {
-    ExplodeBall(scene_.emitters, scene_.rules.random, field, position, colour,
+    ExplodeBall(scene_.emitters, scene_.rules.random, scene_.rules.gameFlow, field, position, colour,
                 style == RuleBurst::Whirlpool ? BurstStyle::Whirlpool : BurstStyle::Normal);
 }
 void SceneEffects::BombGoesOff(BallField& field, Ball& bomb) { DetonateBomb(scene_, *this, field, bomb); }

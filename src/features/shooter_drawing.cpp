@@ -41,19 +41,29 @@ Mat4 ShipPlacement(const Shooter& s) {
 
 Mat4 Mirror() { return MatrixScaling(-1, 1, 1); }
 
+// The ball materials a pass draws in; the shadow pass draws in a flat colour of its own.
+struct Materials {
+    BallMaterialState& state;
+    const GameFlow& flow;
+    void Set(Device& d, std::int32_t colour, float alpha, int stage) const {
+        SetBallMaterial(state, flow, d, colour, alpha, stage);
+    }
+};
+
 // The ball to fire: a bomb while one is armed, else the current colour's ball. Nothing while
-// whirlpool shots remain (the click fires the whirlpool instead).
+// whirlpool shots remain (the click fires the whirlpool instead). Without materials, the
+// silhouette only.
 void DrawCurrentBall(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses,
-                     bool withMaterial) {
+                     const Materials* materials) {
     if (bonuses.whirlpoolShots > 0) return;
     const Mat4 world = CurrentBallMatrix(s);
     if (s.bombArmed) {
-        if (withMaterial) SetBallMaterial(d, BallColour::Bomb, 1, 0);
+        if (materials) materials->Set(d, BallColour::Bomb, 1, 0);
         DrawModel(d, world, g.bombBody, std::min(10, static_cast<int>(20 * s.bombArmedTime)), false);
         DrawModel(d, world, g.bombLed, static_cast<int>(GetTickCount() % 1000 / 64), false);
         return;
     }
-    if (withMaterial) SetBallMaterial(d, s.currentColour, 1, 0);
+    if (materials) materials->Set(d, s.currentColour, 1, 0);
     DrawModel(d, world, s.ballModel, 0, false);
 }
 
@@ -89,10 +99,25 @@ void SolidStates(Device& d) {
     d.Apply(kSolidState);
 }
 
+void ForgetParts(ShooterDrawing& g) {
+    g.loaded = false;
+    g.shipBody = g.shipManip = g.shipNext = g.shipTail = nullptr;
+    g.bonusAim = g.bombBody = g.bombLed = nullptr;
+    g.megaRays = g.raysWhirp = nullptr;
+    g.bodyTexture = g.altBodyTexture = g.raysTexture = g.aimTexture = nullptr;
+}
+
 }  // namespace
 
+ShooterDrawing::~ShooterDrawing() { StopForgetting(this); }
+
+ShooterDrawing& ShooterDrawing::operator=(ShooterDrawing&&) noexcept {
+    ForgetParts(*this);
+    return *this;
+}
+
 void LoadShooterModels(ShooterDrawing& g, Shooter& s) {
-    ForgetOnRelease(&ResetShooterDrawing);
+    ForgetOnRelease(&g, [&g] { ForgetParts(g); });
     g.loaded = true;
     g.shipBody = GetModel("Models\\Common\\ShipBody");
     g.shipManip = GetModel("Models\\Common\\ShipManip");
@@ -118,23 +143,24 @@ Mat4 CurrentBallMatrix(const Shooter& s) {
     return MatrixTranslation(0, -7, ahead) * ShipPlacement(s);
 }
 
-void UpdateShooterDrawing(ShooterDrawing& g, Shooter& s) {
+void UpdateShooterDrawing(ShooterDrawing& g, Shooter& s, EmitterState& emitters) {
     if (!g.loaded) LoadShooterModels(g, s);
-    SetEmitterActive(s.aimMarker, s.whirlLevel > 0.03f);
+    SetEmitterActive(emitters, s.aimMarker, s.whirlLevel > 0.03f);
     for (int id : s.introEmitters) {
-        SetEmitterActive(id, s.introActive);
-        if (s.introActive) SetEmitterMatrix(id, MatrixTranslation(0, -5, -30) * ShipPlacement(s));
+        SetEmitterActive(emitters, id, s.introActive);
+        if (s.introActive) SetEmitterMatrix(emitters, id, MatrixTranslation(0, -5, -30) * ShipPlacement(s));
     }
 }
 
 void DrawShooter(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, std::int32_t rank,
-                 const BallField& field, bool playing) {
+                 const BallField& field, BallMaterialState& materialState, const GameFlow& flow, bool playing) {
+    const Materials materials{materialState, flow};
     // 1. Whirlpool rays.
     if (s.whirlLevel > 0.03f) DrawWhirlpoolRays(d, g, s);
 
     // 2. The ship. The mirror turns the winding over, so its parts cull the other way.
     SolidStates(d);
-    SetBallMaterial(d, BallMaterialCode::Neutral, 1, -1);
+    materials.Set(d, BallMaterialCode::Neutral, 1, -1);
     const Mat4 ship = ShipMatrix(s);
     d.SetTexture(0, rank >= 5 && g.altBodyTexture ? g.altBodyTexture : g.bodyTexture);
     d.Apply(kReversedWinding);
@@ -152,16 +178,16 @@ void DrawShooter(Device& d, const ShooterDrawing& g, const Shooter& s, const Bon
     // 4. The next ball: its cradle in the ball's colours, and the ball itself seated in it, half
     // size, bobbing up as the launcher throws.
     const float lift = s.throwing ? std::sin(kPi * s.throwFrame / 10) : 0;
-    SetBallMaterial(d, s.nextColour, 1, 0);
+    materials.Set(d, s.nextColour, 1, 0);
     d.Apply(kReversedWinding);
     DrawModel(d, MatrixTranslation(0, lift, 0) * ship, g.shipNext, 0, false);
     d.Apply(kUsualWinding);
     DrawModel(d, MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixTranslation(0, 23 + lift, -12) * ShipPlacement(s), s.ballModel, 0, false);
 
     // 5. The ball to fire.
-    if (playing) DrawCurrentBall(d, g, s, bonuses, true);
+    if (playing) DrawCurrentBall(d, g, s, bonuses, &materials);
 
-    SetBallMaterial(d, BallMaterialCode::Neutral, 1, 0);
+    materials.Set(d, BallMaterialCode::Neutral, 1, 0);
 }
 
 void DrawShooterShadow(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, bool playing) {
@@ -169,7 +195,7 @@ void DrawShooterShadow(Device& d, const ShooterDrawing& g, const Shooter& s, con
     const Mat4 ship = ShipMatrix(s);
     DrawModel(d, ship, g.shipBody, 0, false);
     DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame), false);
-    if (playing) DrawCurrentBall(d, g, s, bonuses, false);
+    if (playing) DrawCurrentBall(d, g, s, bonuses, nullptr);
 }
 
 }  // namespace bw

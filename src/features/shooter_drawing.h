@@ -14,12 +14,16 @@
 namespace bw {
 
 struct BallField;
+struct BallMaterialState;
 struct BonusState;
+struct EmitterState;
+struct GameFlow;
 struct Model;
 struct Shooter;
 
 // The shooter's models and textures. Every pointer belongs to the resource cache (valid until
-// ReleaseResources, which forgets them) and is null when its file did not load.
+// ReleaseResources, which forgets them) and is null when its file did not load. Not copied: each
+// state is known to the cache; assigning {} forgets the parts (they are looked up again).
 struct ShooterDrawing {
     bool loaded = false;  // LoadShooterModels has run
     Model *shipBody = nullptr, *shipManip = nullptr, *shipNext = nullptr, *shipTail = nullptr;
@@ -29,29 +33,36 @@ struct ShooterDrawing {
     Texture* altBodyTexture = nullptr;  // "bite2.dds", from rank 5
     Texture* raysTexture = nullptr;     // "MegaRays.dds"
     Texture* aimTexture = nullptr;      // the beam's own texture
+
+    ShooterDrawing() = default;
+    ~ShooterDrawing();
+    ShooterDrawing(const ShooterDrawing&) = delete;
+    ShooterDrawing& operator=(const ShooterDrawing&) = delete;
+    ShooterDrawing& operator=(ShooterDrawing&&) noexcept;
 };
+// TRANSITIONAL: the game's, for callers outside the features.
 extern ShooterDrawing &shooterDrawing;
 
 // Looks the parts up ("Models\Common\ShipBody" …) and the textures into g, and gives the
 // shooter the ball model and the launcher's frame count for its throwing animation. A part that
-// cannot be loaded stays null and is not drawn.
+// cannot be loaded stays null and is not drawn. ReleaseResources forgets the parts of g.
 void LoadShooterModels(ShooterDrawing& g, Shooter& s);
-// Forgets the looked-up parts (ReleaseResources calls it).
-void ResetShooterDrawing();
 
 // Right before DrawShooter: looks the parts up on first use, shows the whirlpool's aim marker
 // while the whirlpool is charged (hides it otherwise), and switches the fly-in emitters with the
-// fly-in, moving them with the ship.
-void UpdateShooterDrawing(ShooterDrawing& g, Shooter& s);
+// fly-in, moving them with the ship (the shooter's emitters live in emitters).
+void UpdateShooterDrawing(ShooterDrawing& g, Shooter& s, EmitterState& emitters);
 
 // Draws the shooter with device: whirlpool rays at the aim point while the whirlpool is charged,
 // the ship (its alternative body from rank 5) as it hovers and turns in the fly-in, the AIM beam
 // up to the first ball of field in the line of fire while the AIM timer runs, the next ball in
 // its cradle and, when playing and no whirlpool shot is left, the ball to fire (or the armed
-// bomb, its spikes growing and its lamp blinking). Changes nothing but pixels.
+// bomb, its spikes growing and its lamp blinking), in the ball materials of the flow's chapter.
+// Changes nothing but pixels (and the decals the material state resolves on first use).
 // Leaves z on, blending off, clockwise culling, stage 1 off and the neutral ball material.
 void DrawShooter(Device& device, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses,
-                 std::int32_t rank, const BallField& field, bool playing);
+                 std::int32_t rank, const BallField& field, BallMaterialState& materials, const GameFlow& flow,
+                 bool playing);
 
 // The shooter's silhouette for the shadow pass: body, launcher and, when playing and no
 // whirlpool shot is left, the ball to fire (or the bomb). Sets only the world transform and

@@ -15,6 +15,7 @@
 #include "features/shadow_pass.h"
 #include "features/shooter_drawing.h"
 #include "features/world_map.h"
+#include "render/camera.h"
 
 namespace bw {
 
@@ -41,7 +42,7 @@ void SetEmitterMatrix(int id, const Mat4& matrix) { SetEmitterMatrix(G().emitter
 void SetEmitterActive(int id, bool active) { SetEmitterActive(G().emitterState, id, active); }
 void StopEmitter(int id) { StopEmitter(G().emitterState, id); }
 void ExplodeBall(BallField& field, const Vec3& position, std::int32_t colour, BurstStyle style) {
-    ExplodeBall(G().emitterState, Random(), field, position, colour, style);
+    ExplodeBall(G().emitterState, Random(), G().gameFlow, field, position, colour, style);
 }
 
 int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float velocityY, float velocityZ,
@@ -89,14 +90,13 @@ void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool, con
 }
 
 // The caches forget their pointers for every game; these drawings are the process game's.
-void ResetBonusDrawing() { G().bonusDrawing = BonusDrawing{}; }
 Model* BonusTokenModel() {
     LoadBonusDrawing(G().bonusDrawing);
     return G().bonusDrawing.model;
 }
 void DrawBonuses(Device& d) {
     if (!G().bonusTokens.Empty()) LoadBonusDrawing(G().bonusDrawing);
-    DrawBonuses(d, G().bonusDrawing, G().bonusTokens);
+    DrawBonuses(d, G().bonusDrawing, G().bonusTokens, G().ballMaterialState, G().gameFlow);
 }
 
 // ---- crushers -------------------------------------------------------------------------------
@@ -148,7 +148,8 @@ static_assert(kHudButtonCount == kInterfaceButtonCount && static_cast<int>(HudBu
 void UpdateRank(Hud& h, std::int32_t points, bool silent) { UpdateRank(h, G().rankIndex, points, silent); }
 void DrawHud(Device& device, Hud& h, LevelProgress& progress, float transitionTimer, const HudLabels& labels) {
     const std::uint32_t tick = GetTickCount();
-    G().guiPointer.interfaceMatrix = HudPanelMatrix(h, device.GetTransform(TransformState::View), transitionTimer);
+    G().guiPointer.interfaceMatrix = HudPanelMatrix(h, device.GetTransform(TransformState::View),
+                                                     device.GetTransform(TransformState::Projection), transitionTimer);
     HudButtons buttons;
     for (std::size_t i = 0; i < buttons.models.size(); ++i) {
         buttons.models[i] = G().guiPointer.interfaceModels[i];
@@ -185,14 +186,14 @@ void ShiftFreedFish() { ShiftFreedFish(G().levelFish); }
 
 // ---- shooter --------------------------------------------------------------------------------
 
-void ResetShooterDrawing() { G().shooterDrawing = ShooterDrawing{}; }
 void LoadShooterModels() { LoadShooterModels(G().shooterDrawing, G().shooter); }
 Mat4 ShipMatrix() { return ShipMatrix(G().shooter); }
 Mat4 CurrentBallMatrix() { return CurrentBallMatrix(G().shooter); }
 void DrawShooter(Device& d, const BallField& field, bool playing) {
     Game& g = G();
-    UpdateShooterDrawing(g.shooterDrawing, g.shooter);
-    DrawShooter(d, g.shooterDrawing, g.shooter, g.bonusState, g.rankIndex, field, playing);
+    UpdateShooterDrawing(g.shooterDrawing, g.shooter, g.emitterState);
+    DrawShooter(d, g.shooterDrawing, g.shooter, g.bonusState, g.rankIndex, field, g.ballMaterialState, g.gameFlow,
+                playing);
 }
 void DrawShooterShadow(Device& d, bool playing) {
     Game& g = G();
@@ -224,5 +225,9 @@ bool MapHover(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& v
 bool MapClick(const Model& pointerModel, const Mat4& pointerWorld, const Mat4& view) {
     return MapClick(G().worldMap, G().gameFlow, pointerModel, pointerWorld, view);
 }
+
+// ---- camera ---------------------------------------------------------------------------------
+
+void Update(Camera& c, float dt) { Update(c, Random(), dt); }
 
 }  // namespace bw

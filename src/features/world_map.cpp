@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "features/fish_drawing.h"
 #include "features/particle_emitter.h"
@@ -439,6 +440,7 @@ bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random) {
 
 void DestroyWorldMap(WorldMap& map) {
     const WorldMapHooks hooks = map.hooks;
+    const bool symbols = map.tutorialSymbols;  // the player's, not the map's
     for (TextObject& label : map.labels) FreeText(label);
     DestroyLightRays(map.rays);
     ReleaseFloatingTextObjects(map.textObjects);
@@ -448,6 +450,7 @@ void DestroyWorldMap(WorldMap& map) {
     std::destroy_at(&map);
     std::construct_at(&map);
     map.hooks = hooks;
+    map.tutorialSymbols = symbols;
 }
 
 void ReleaseMapBuffers(WorldMap& map) {
@@ -706,7 +709,11 @@ bool MapClick(WorldMap& map, GameFlow& flow, const Model& pointerModel, const Ma
                                              ? TutorialPictures[static_cast<std::size_t>(map.selected)]
                                              : std::string_view{};
         if (!picture.empty() && map.maxReached <= map.selected) {
-            map.tutorialTexture = GetTexture(picture);
+            // "ru_intro.dds" → "ru_intro_symbols.dds": the same picture, its balls with symbols.
+            const std::size_t dot = picture.rfind('.');
+            map.tutorialTexture = map.tutorialSymbols && dot != std::string_view::npos
+                                      ? GetTexture(std::string(picture.substr(0, dot)) + "_symbols" + std::string(picture.substr(dot)))
+                                      : GetTexture(picture);
             map.tutorialOffset = 300;
             map.tutorialShown = true;
         } else {

@@ -118,6 +118,7 @@ struct WorldMap {
     Mat4 tutorialMatrix{};            // camera space: translation (0, 10, 270)
     float tutorialOffset = 300;       // sideways offset of the tutorial window
     bool tutorialShown = false;
+    bool tutorialSymbols = false;     // the player's symbols: the pictures' "_symbols" versions
     Texture* guiTexture = nullptr;    // "gui_1024.dds"
     // Camera-space placements (drawn with placement × V⁻¹, so they stay fixed on screen).
     Mat4 windowPlacement{}, startPlacement{}, menuPlacement{};
@@ -150,7 +151,8 @@ bool ShoalShown(const WorldMap& map, int shoal);
 // levels. The device must outlive the map (or the next CreateWorldMap).
 bool CreateWorldMap(WorldMap& map, Device& device, RandomGenerator& random);
 // Frees everything the map made (scene objects, rays, labels, trail, floating texts, emitters,
-// shoals) and puts it back to its start values; the hooks stay connected.
+// shoals) and puts it back to its start values; the hooks stay connected and the player's
+// tutorialSymbols stays as it was.
 void DestroyWorldMap(WorldMap& map);
 // Release the default-pool buffers (trail and rays) before a device reset, and make them again
 // after it. Recreate returns false when the device refuses one; that piece then draws nothing.

@@ -82,8 +82,16 @@ const BallPaletteEntry kJokerEntry = {{0, 0, 0}, {120, 120, 220}, {255, 255, 255
 const BallPaletteEntry kNeutralEntry = {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, "", "particle.dds"};
 // clang-format on
 
-constexpr const char* kDecalNames[] = {"Decal01.dds", "Decal02.dds",    "Decal03.dds",   "Decal04.dds",
-                                       "Decal05.dds", "BombTexMap.dds", "DecalJoker.dds"};
+constexpr const char* kDecalNames[] = {
+    "Decal01.dds",  "Decal02.dds",    "Decal03.dds",    "Decal04.dds",  "Decal05.dds",  "Decal06.dds",
+    "BombTexMap.dds", "DecalJoker.dds", "Symbol00.dds", "Symbol01.dds", "Symbol02.dds", "Symbol03.dds",
+    "Symbol04.dds", "Symbol05.dds",   "Symbol06.dds",   "Symbol07.dds", "Symbol08.dds", "Symbol09.dds"};
+constexpr int kFirstSymbol = 8;  // kDecalNames[kFirstSymbol + colour] is colour's symbol
+constexpr int kSymbolColours = kPaletteColours + kExtraColours;
+
+// The darkest a ball with a symbol may be: its brightest diffuse component is raised to this by
+// adding grey, so a near-black symbol still stands out on it.
+constexpr std::int32_t kSymbolFloor = 96;
 static_assert(std::size(kDecalNames) <= std::tuple_size_v<decltype(BallMaterialState::decals)>);
 
 // The decal named `name`, resolved once into state; a texture that cannot be loaded is asked for
@@ -123,8 +131,9 @@ std::int32_t JokerChannel(std::uint32_t tick, std::uint32_t offset) {
 
 BallMaterialState::~BallMaterialState() { StopForgetting(this); }
 
-BallMaterialState& BallMaterialState::operator=(BallMaterialState&&) noexcept {
+BallMaterialState& BallMaterialState::operator=(BallMaterialState&& other) noexcept {
     decals = {};
+    symbols = other.symbols;
     return *this;
 }
 
@@ -134,9 +143,15 @@ int CurrentBallChapter(const GameFlow& flow) {
     return flow.currentScene ? BallChapterOfLevel(flow.currentScene->level) : 0;
 }
 
-Material BallMaterial(const GameFlow& flow, std::int32_t colour, float alpha) {
+Material BallMaterial(const GameFlow& flow, std::int32_t colour, float alpha, bool symbols) {
     const BallPaletteEntry& e = EntryOf(flow, colour);
     const bool ordinary = colour >= 0 && colour < kPaletteColours + kExtraColours;
+    std::int32_t diffuse[3] = {e.diffuse[0], e.diffuse[1], e.diffuse[2]};
+    if (symbols && ordinary) {
+        const std::int32_t lift = kSymbolFloor - std::max({diffuse[0], diffuse[1], diffuse[2]});
+        if (lift > 0)
+            for (std::int32_t& c : diffuse) c += lift;
+    }
     const float b = ordinary ? std::max(0.53f, flow.ballBrightness) : flow.ballBrightness;
     std::int32_t ambient[3] = {e.ambient[0], e.ambient[1], e.ambient[2]};
     if (colour == BallMaterialCode::Joker) {
@@ -150,7 +165,7 @@ Material BallMaterial(const GameFlow& flow, std::int32_t colour, float alpha) {
                           static_cast<float>(c[2]) * k / 255.0f, alpha};
     };
     Material m;
-    m.diffuse = scaled(e.diffuse, b);
+    m.diffuse = scaled(diffuse, b);
     m.ambient = scaled(ambient, b);
     m.specular = scaled(e.specular, 1);
     m.emissive = {0, 0, 0, 0};
@@ -158,10 +173,15 @@ Material BallMaterial(const GameFlow& flow, std::int32_t colour, float alpha) {
     return m;
 }
 
+const char* BallDecalName(const GameFlow& flow, std::int32_t colour, bool symbols) {
+    if (symbols && colour >= 0 && colour < kSymbolColours) return kDecalNames[kFirstSymbol + colour];
+    return EntryOf(flow, colour).decal;
+}
+
 void SetBallMaterial(BallMaterialState& state, const GameFlow& flow, Device& device, std::int32_t colour, float alpha,
                      int stage) {
-    device.SetMaterial(BallMaterial(flow, colour, alpha));
-    if (stage >= 0 && stage < kStageCount) device.SetTexture(stage, Decal(state, EntryOf(flow, colour).decal));
+    device.SetMaterial(BallMaterial(flow, colour, alpha, state.symbols));
+    if (stage >= 0 && stage < kStageCount) device.SetTexture(stage, Decal(state, BallDecalName(flow, colour, state.symbols)));
 }
 
 const char* BallParticleTexture(const GameFlow& flow, std::int32_t colour) {

@@ -5,6 +5,12 @@
 // Colours 6…9 (a level may use up to ten) have no palette entry of their own: they get four
 // fixed materials of ours, the same in every chapter and chosen far from every chapter's 0…5 —
 // magenta, orange, cyan and pearl white — each with its own decal.
+//
+// With symbols on (the player's option), every colour 0…9 wears its own symbol instead of the
+// chapter's decal — dot, triangle, square, star, cross, lozenge, ring, crescent, bars, hourglass,
+// the same in every chapter ("Symbol00.dds" …) — for players who cannot tell some of the colours
+// apart; a colour too dark to show a dark symbol is lifted to a dark grey of its own hue. With
+// symbols off the palette is drawn exactly as it stands.
 #pragma once
 
 #include <array>
@@ -44,7 +50,8 @@ struct GameFlow;
 // cache's textures: ReleaseResources forgets them while the state lives, and state = {} does
 // (they are resolved again when next used). Not copied: each state is known to the cache.
 struct BallMaterialState {
-    std::array<Texture*, 8> decals{};  // Decal01…05, BombTexMap, DecalJoker, spare
+    std::array<Texture*, 18> decals{};  // Decal01…06, BombTexMap, DecalJoker, Symbol00…09
+    bool symbols = false;               // the player's option; set when the options change
 
     BallMaterialState() = default;
     ~BallMaterialState();
@@ -60,7 +67,11 @@ int CurrentBallChapter(const GameFlow& flow);
 
 // The material values of colour in the flow's chapter at its ball brightness, before alpha:
 // what SetBallMaterial puts on the device. Joker ambient follows the tick counter read here.
-Material BallMaterial(const GameFlow& flow, std::int32_t colour, float alpha);
+// With symbols, the colours 0…9 too dark to show their symbol are lifted.
+Material BallMaterial(const GameFlow& flow, std::int32_t colour, float alpha, bool symbols = false);
+// The decal texture name of colour: the chapter's, or with symbols the colour's own symbol for
+// 0…9; "" for the neutral material.
+const char* BallDecalName(const GameFlow& flow, std::int32_t colour, bool symbols);
 
 // Makes the material of colour current on device, alpha being the alpha of its diffuse, ambient
 // and specular colours, and binds its decal texture on stage (0…2; kNoStage binds none, for a

@@ -129,8 +129,14 @@ bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int l
     if (!object.model) return false;
     Model& model = *object.model;
 
-    model.placementMatrix = PlacementMatrix(model.placement);
-    if (!MatrixInverse(model.placementMatrix, &model.placementInverse)) model.placementInverse = Mat4{};
+    Mat4 placementInverse;
+    {
+        // The model is the cache's, shared by the games of every thread that load this level.
+        const auto hold = LockResources();
+        model.placementMatrix = PlacementMatrix(model.placement);
+        if (!MatrixInverse(model.placementMatrix, &model.placementInverse)) model.placementInverse = Mat4{};
+        placementInverse = model.placementInverse;
+    }
     object.currentKey = KeyAt(object.keys, 0, model.placement);
     object.startPose = object.pose = PlacementMatrix(object.currentKey);
 
@@ -140,7 +146,7 @@ bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int l
     else if (StartsWith(object.name, "E2Star")) object.animSpeed = 20;
     else if (StartsWith(object.name, "E2Long")) object.animSpeed = 15;
 
-    object.toWorld = model.placementInverse * object.placementMatrix;
+    object.toWorld = placementInverse * object.placementMatrix;
     object.frame = static_cast<float>(random.Next()) / 32768.0f * static_cast<float>(model.frames);
     object.flarePhase = 0;
     return true;

@@ -18,6 +18,9 @@ class RandomGenerator;
 class RuleEffects;
 
 constexpr float kShooterZ = -230;
+// The ship's band. It stays this wide on a wide screen, whose view shows more to the sides:
+// every track lies within it and shots fly straight ahead, so a ship beyond it could hit
+// nothing, and every screen plays each level alike.
 constexpr float kShooterMaxX = 280;
 // The play camera's eye follows the ship sideways by this share of its x. Following the ship,
 // not the pointer, the view stops where the ship stops; by a little over half, the ship at

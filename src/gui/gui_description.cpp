@@ -227,10 +227,12 @@ Form* FindForm(Gui& g, std::string_view name) {
     return nullptr;
 }
 
-Form* CurrentForm(Gui& g) {
+const Form* CurrentForm(const Gui& g) {
     if (g.currentForm < 0 || g.currentForm >= static_cast<int>(g.forms.size())) return nullptr;
     return &g.forms[static_cast<std::size_t>(g.currentForm)];
 }
+
+Form* CurrentForm(Gui& g) { return const_cast<Form*>(CurrentForm(static_cast<const Gui&>(g))); }
 
 void SelectForm(Gui& g, std::string_view name) {
     for (std::size_t i = 0; i < g.forms.size(); ++i)

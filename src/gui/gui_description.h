@@ -97,7 +97,7 @@ struct Gui {
     int currentForm = 0;
 };
 
-// The one widget tree of the game.
+// TRANSITIONAL: the one game's widget tree.
 extern Gui &gui;
 
 // Empties g (releasing its labels' buffers).
@@ -130,5 +130,6 @@ TextObject* FindLoginEditLabel(Gui& g);
 Form* FindForm(Gui& g, std::string_view name);
 // The form on show; nullptr when currentForm names none. Valid while g.forms is unchanged.
 Form* CurrentForm(Gui& g);
+const Form* CurrentForm(const Gui& g);
 
 }  // namespace bw

@@ -12,6 +12,7 @@
 namespace bw {
 
 struct Model;
+struct PlayerOptions;
 struct PlayerRecord;
 
 struct GuiHooks {
@@ -46,13 +47,21 @@ struct GuiHooks {
     std::function<void()> requestModeChange;
     // Whether the screen can show a resolution (the Options offer only those); empty: all.
     std::function<bool(int width, int height)> resolutionFits;
+    // The player's options have changed: the Options' OK has stored and saved them, or a login
+    // has made another profile current. Called with the current record's options, after the
+    // record holds them (a mode change itself comes later, through requestModeChange). Modules
+    // that keep something made from an option (the ball symbols, the view's proportions, the
+    // game controller) remake it here rather than read the option every frame.
+    std::function<void(const PlayerOptions& options)> optionsApplied;
+    // The desktop's own size, which full screen also offers; false (or empty) when unknown.
+    std::function<bool(int& width, int& height)> desktopSize;
     // Posts the quit message with the exit code.
     std::function<void(int exitCode)> postQuit;
     // Makes the application inactive the way deactivation does, then minimises the window.
     std::function<void()> minimise;
 };
 
-// The hooks of the run.
+// TRANSITIONAL: the one game's hooks.
 extern GuiHooks &guiHooks;
 
 }  // namespace bw

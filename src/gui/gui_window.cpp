@@ -18,14 +18,13 @@
 
 namespace bw {
 
-
 namespace {
 
 constexpr float kTwoPi = 2 * kPi;
 constexpr std::size_t kMaxNameLength = 13;  // a key is ignored once the name has more than 12
 
-void SetBubbles(bool on) {
-    if (guiWindow.bubbleEmitter >= 0) SetEmitterActive(emitterState.gameList, guiWindow.bubbleEmitter, on);
+void SetBubbles(const GuiContext& ui, bool on) {
+    if (ui.window.bubbleEmitter >= 0) SetEmitterActive(ui.emitters.gameList, ui.window.bubbleEmitter, on);
 }
 
 const Button* FindButton(const Form& form, std::string_view name) {
@@ -45,19 +44,18 @@ const Button* WayBack(const Gui& g, const Form* form) {
 }
 
 // The window has left: the game goes back to where it was when the window opened.
-void WindowLeft() {
-    guiWindow.phase = WindowPhase::AtRest;
-    gameFlow.state = gameFlow.windowReturnState;
-    guiWindow.active = false;
-    if (gameFlow.windowReturnState == GameState::LevelIntro) gameFlow.gamePaused = false;
+void WindowLeft(GuiWindow& w, GameFlow& flow) {
+    w.phase = WindowPhase::AtRest;
+    flow.state = flow.windowReturnState;
+    w.active = false;
+    if (flow.windowReturnState == GameState::LevelIntro) flow.gamePaused = false;
 }
 
-void Slide(bool info, float dt) {
-    GuiWindow& w = guiWindow;
+void Slide(GuiWindow& w, GameFlow& flow, bool info, float dt) {
     Vec3& p = w.windowPos;
     // A frame drops from the top to its rest height and rises back, fast near the top and slow
     // near the rest: t runs from 1 at the top to 0 at rest.
-    const float rest = WindowRestY(), drop = kWindowTopY - rest;
+    const float rest = WindowRestY(w), drop = kWindowTopY - rest;
     const float t = std::max(0.0f, 1 - (kWindowTopY - p.y) / drop);
     if (w.phase == WindowPhase::Appearing) {
         if (!info) {
@@ -82,7 +80,7 @@ void Slide(bool info, float dt) {
             w.rotorAngle += t / 2;
             if (p.y > kWindowTopY) {
                 p.y = kWindowTopY;
-                WindowLeft();
+                WindowLeft(w, flow);
             }
         } else {
             const float tx = std::fabs(p.x) / 500;
@@ -90,7 +88,7 @@ void Slide(bool info, float dt) {
             w.rotorAngle += tx / 2;
             if (p.x < -500) {
                 p.x = -500;
-                WindowLeft();
+                WindowLeft(w, flow);
             }
         }
     }
@@ -113,18 +111,17 @@ void SetGuiStates(Device& device) {
 
 }  // namespace
 
-void ResetGuiWindow() { guiWindow = GuiWindow{}; }
-
-void LoadWindowModels(Device& device) {
-    GuiWindow& w = guiWindow;
+void LoadWindowModels(const GuiContext& ui, Device& device) {
+    GuiWindow& w = ui.window;
     w.windowModel = GetModel("Models\\Common\\Window");
     w.rotorModel = GetModel("Models\\Common\\Rotor");
     w.infoModel = GetModel("Models\\Common\\Info");
     w.rotorsModel = GetModel("Models\\Common\\Rotors");
     if (!w.windowModel) return;
     w.windowTexture = w.rotorModel ? GetTexture(w.rotorModel->textureName) : nullptr;
-    w.bubbleEmitter = CreatePresetEmitter(emitterState.gameList, EmitterPreset::WindowBubbles, Mat4::Identity(), device);
-    SetBubbles(false);
+    w.bubbleEmitter =
+        CreatePresetEmitter(ui.emitters.gameList, EmitterPreset::WindowBubbles, Mat4::Identity(), device, ui.random);
+    SetBubbles(ui, false);
     w.windowPos = kWindowStartPos;
 }
 
@@ -133,42 +130,43 @@ bool IsInfoForm(const Gui& g) {
     return !EqualsIgnoreCase(g.forms[static_cast<std::size_t>(g.currentForm)].modelName, "window");
 }
 
-void ShowWindow(Gui& g) {
-    GuiWindow& w = guiWindow;
-    if (guiHooks.setCursorPosition) guiHooks.setCursorPosition(400, 300);
-    if (IsInfoForm(g)) {
+void ShowWindow(const GuiContext& ui) {
+    GuiWindow& w = ui.window;
+    GameFlow& flow = ui.flow;
+    if (ui.hooks.setCursorPosition) ui.hooks.setCursorPosition(400, 300);
+    if (IsInfoForm(ui.gui)) {
         PlaySound("Sound\\Info_Show.ogg", 1);
-        SetBubbles(false);
+        SetBubbles(ui, false);
         if (w.phase == WindowPhase::AtRest) {
             w.windowPos.x = 500;
             w.windowPos.y = 180;
         }
     } else {
         PlaySound("Sound\\Menu_Show.ogg", 1);
-        SetBubbles(true);
+        SetBubbles(ui, true);
         if (w.phase == WindowPhase::AtRest) {
             w.windowPos.x = 0;
             w.windowPos.y = kWindowTopY;
         }
     }
-    if (gameFlow.state != GameState::Window) gameFlow.windowReturnState = gameFlow.state;
+    if (flow.state != GameState::Window) flow.windowReturnState = flow.state;
     w.active = true;
-    gameFlow.state = GameState::Window;
+    flow.state = GameState::Window;
     w.phase = WindowPhase::Appearing;
 }
 
-void HideWindow(Gui& g) {
-    if (IsInfoForm(g)) {
+void HideWindow(const GuiContext& ui) {
+    if (IsInfoForm(ui.gui)) {
         PlaySound("Sound\\Info_Hide.ogg", 1);
     } else {
         PlaySound("Sound\\Menu_Hide.ogg", 1);
-        SetBubbles(false);
+        SetBubbles(ui, false);
     }
-    guiWindow.phase = WindowPhase::Hiding;
+    ui.window.phase = WindowPhase::Hiding;
 }
 
-void UpdateGuiWindow(Gui& g, float dt) {
-    GuiWindow& w = guiWindow;
+void UpdateGuiWindow(const GuiContext& ui, float dt) {
+    GuiWindow& w = ui.window;
     if (w.switching) {
         w.flipAngle += 4 * dt;
         if (w.flipFirstHalf && w.flipAngle > kPi) {
@@ -181,25 +179,28 @@ void UpdateGuiWindow(Gui& g, float dt) {
             w.switching = false;
         }
     }
-    Slide(IsInfoForm(g), dt);
+    Slide(w, ui.flow, IsInfoForm(ui.gui), dt);
     w.rotorAngle += 2 * dt;
     if (w.rotorAngle > kTwoPi) w.rotorAngle -= kTwoPi;
     w.windowPos.y += 0.02f * std::sin(w.rotorAngle);
     if (w.bubbleEmitter >= 0)
-        SetEmitterMatrix(emitterState.gameList, w.bubbleEmitter,
+        SetEmitterMatrix(ui.emitters.gameList, w.bubbleEmitter,
                          MatrixTranslation(65, -73, 0) * MatrixRotationY(w.flipAngle) * MatrixTranslation(w.windowPos));
-    if (w.phase == WindowPhase::Tally) UpdateStatisticsTally(g, dt);
+    if (w.phase == WindowPhase::Tally) UpdateStatisticsTally(ui, dt);
 }
 
-void DrawButton(Button& button, const Vec3& windowPos, Device& device) {
-    button.currentScale += (button.targetScale - button.currentScale) * 0.05f;
-    button.world = MatrixScaling(button.currentScale, button.currentScale, button.currentScale) *
-                   MatrixTranslation(button.x + windowPos.x, button.y + windowPos.y, button.z + windowPos.z);
-    DrawModel(device, button.world, button.model, 0, false);
+void PlaceButtons(Gui& g, const GuiWindow& w) {
+    Form* form = CurrentForm(g);
+    if (!w.windowModel || !form || w.switching) return;
+    const Vec3& p = w.windowPos;
+    for (Button& b : form->buttons) {
+        b.currentScale += (b.targetScale - b.currentScale) * 0.05f;
+        b.world = MatrixScaling(b.currentScale, b.currentScale, b.currentScale) *
+                  MatrixTranslation(b.x + p.x, b.y + p.y, b.z + p.z);
+    }
 }
 
-void DrawGui(Gui& g, Device& device) {
-    GuiWindow& w = guiWindow;
+void DrawGui(const Gui& g, const GuiWindow& w, Device& device) {
     device.SetTexture(0, w.windowTexture);
     if (!w.windowModel) return;
     // The particles and texts drawn before leave their own vertex format set; read with it, the
@@ -221,8 +222,8 @@ void DrawGui(Gui& g, Device& device) {
     // frame, depth-tested only against each other.
     device.Clear(ClearFlags::ZBuffer, 0, 1);
     device.Apply(DrawState{}.ColourOp(0, TextureOp::SelectArg1));
-    if (Form* form = CurrentForm(g); form && !w.switching) {
-        for (Button& b : form->buttons) DrawButton(b, w.windowPos, device);
+    if (const Form* form = CurrentForm(g); form && !w.switching) {
+        for (const Button& b : form->buttons) DrawModel(device, b.world, b.model, 0, false);
         // Captions are drawn in their own colours over their buttons: the text drawing tints the
         // glyphs and does not test depth, so a caption is never hidden inside its button.
         for (const TextObject& label : form->labels)
@@ -232,27 +233,29 @@ void DrawGui(Gui& g, Device& device) {
     device.Apply(kOpaque);
 }
 
-float WindowRestY() { return guiWindow.frontEnd ? kWindowRestY : kLevelWindowRestY; }
+float WindowRestY(const GuiWindow& w) { return w.frontEnd ? kWindowRestY : kLevelWindowRestY; }
 
-void GuiKey(Gui& g, std::uint32_t key) {
-    GuiWindow& w = guiWindow;
+void GuiKey(const GuiContext& ui, std::uint32_t key) {
+    Gui& g = ui.gui;
+    const GuiWindow& w = ui.window;
+    GameFlow& flow = ui.flow;
     if (w.phase != WindowPhase::AtRest) return;
     Form* form = CurrentForm(g);
     if (key == VirtualKey::Escape) {
-        if (gameFlow.state == GameState::Playing && !w.frontEnd) {
-            gameFlow.state = GameState::WindowPending;
+        if (flow.state == GameState::Playing && !w.frontEnd) {
+            flow.state = GameState::WindowPending;
             SelectForm(g, "IngameMenu");
-        } else if (gameFlow.state == GameState::Window && form && EqualsIgnoreCase(form->name, "IngameMenu")) {
-            HideWindow(g);
+        } else if (flow.state == GameState::Window && form && EqualsIgnoreCase(form->name, "IngameMenu")) {
+            HideWindow(ui);
         } else if (const Button* back = WayBack(g, form)) {
             // A copy: the command may switch forms.
             const std::string name = back->name;
-            RunButtonCommand(g, nullptr, name.c_str(), Mat4::Identity());
+            RunButtonCommand(ui, nullptr, name.c_str(), Mat4::Identity());
         }
         return;
     }
     if (key == VirtualKey::Return) {
-        RunButtonCommand(g, nullptr, "OK", Mat4::Identity());
+        RunButtonCommand(ui, nullptr, "OK", Mat4::Identity());
         return;
     }
     const bool typed = key >= 0x30 && key <= 0x5A;
@@ -269,6 +272,44 @@ void GuiKey(Gui& g, std::uint32_t key) {
         }
         SetText(label, text, -1, false, label.colour);
     }
+}
+
+namespace {
+
+// The text of the current form's name field; nullptr when it has none.
+const std::string* NameFieldText(const Gui& g) {
+    const Form* form = CurrentForm(g);
+    if (!form) return nullptr;
+    for (const TextObject& label : form->labels)
+        if (EqualsIgnoreCase(label.name, "Edit")) return &label.text;
+    return nullptr;
+}
+
+// The field holds a name being typed, not empty and not its hint (which starts with '/').
+bool HoldsName(const std::string& text) { return !text.empty() && text[0] != '/'; }
+
+}  // namespace
+
+void StepLetterKeys(const Gui& g, int step, const std::function<void(std::uint32_t)>& key) {
+    const std::string* text = NameFieldText(g);
+    if (!text || step == 0 || !key) return;
+    if (!HoldsName(*text)) {
+        key('A');  // the first letter replaces the hint
+        return;
+    }
+    const char last = text->back();
+    const int index = last >= 'A' && last <= 'Z' ? last - 'A' : 0;
+    const int next = ((index + step) % 26 + 26) % 26;
+    key(VirtualKey::Back);
+    key(static_cast<std::uint32_t>('A' + next));
+}
+
+void AddLetterKeys(const Gui& g, const std::function<void(std::uint32_t)>& key) {
+    if (NameFieldText(g) && key) key('A');
+}
+
+void EraseLetterKeys(const Gui& g, const std::function<void(std::uint32_t)>& key) {
+    if (const std::string* text = NameFieldText(g); text && HoldsName(*text) && key) key(VirtualKey::Back);
 }
 
 }  // namespace bw

@@ -15,16 +15,10 @@
 
 namespace bw {
 
-
 namespace {
 
-// The record the commands work on when the game has wired none (the menus alone, in tests).
-PlayerRecord unwiredPlayer;
-// The player who opened the Login form from the main menu: backing out of it returns to them.
-// Empty on the first start, when there is no player to return to.
-std::string playerBeforeLogin;
-
-PlayerRecord& Player() { return guiHooks.player ? *guiHooks.player : unwiredPlayer; }
+// The profile values the commands read and change: the game's player, else the menus' own.
+PlayerRecord& Player(const GuiContext& ui) { return ui.hooks.player ? *ui.hooks.player : ui.options.unwiredPlayer; }
 
 TextObject* FindLabel(Form* form, std::string_view name) {
     if (!form) return nullptr;
@@ -33,14 +27,14 @@ TextObject* FindLabel(Form* form, std::string_view name) {
     return nullptr;
 }
 
-void ReturnToMenu(Gui& g) {
-    SelectForm(g, guiWindow.frontEnd ? "MainMenu" : "IngameMenu");
-    guiWindow.switching = true;
+void ReturnToMenu(const GuiContext& ui) {
+    SelectForm(ui.gui, ui.window.frontEnd ? "MainMenu" : "IngameMenu");
+    ui.window.switching = true;
 }
 
-void OpenMapView() {
-    gameFlow.state = GameState::WorldMap;
-    if (guiHooks.openMapView) guiHooks.openMapView();
+void OpenMapView(const GuiContext& ui) {
+    ui.flow.state = GameState::WorldMap;
+    if (ui.hooks.openMapView) ui.hooks.openMapView();
 }
 
 // A hand-edited volume that is no multiple of 20 would otherwise step past 0 or 100.
@@ -52,12 +46,13 @@ void ApplyVolumes(int soundVol, int musicVol) {
 }
 
 // Stores the record in the current profile and writes the file (silently nothing without one).
-void SaveCurrentProfile() {
-    SaveProfile(FindProfile(Settings().currentProfile), Player());
+void SaveCurrentProfile(const GuiContext& ui) {
+    SaveProfile(FindProfile(Settings().currentProfile), Player(ui));
     WriteSettingsFile();
 }
 
-bool Login(Gui& g) {
+bool Login(const GuiContext& ui) {
+    Gui& g = ui.gui;
     const TextObject* edit = nullptr;
     if (Form* form = CurrentForm(g))
         for (const TextObject& label : form->labels)
@@ -68,7 +63,7 @@ bool Login(Gui& g) {
     if (!edit) return false;
     const std::string name = edit->text;
     if (!IsAcceptableProfileName(name)) return false;
-    PlayerRecord& player = Player();
+    PlayerRecord& player = Player(ui);
     if (Profile existing = FindProfile(name)) {
         LoadProfile(existing, player);
     } else {
@@ -76,13 +71,14 @@ bool Login(Gui& g) {
         CreateProfile(name);
     }
     ApplyVolumes(player.options.soundVol, player.options.musicVol);
-    if (guiHooks.requestModeChange) guiHooks.requestModeChange();
+    if (ui.hooks.optionsApplied) ui.hooks.optionsApplied(player.options);  // another player's ways to play
+    if (ui.hooks.requestModeChange) ui.hooks.requestModeChange();
     Settings().currentProfile = name;
-    SaveCurrentProfile();
+    SaveCurrentProfile(ui);
     const std::string shown = "[" + name + "]";
     SetLabelText(g, "MainMenu", "Player", shown.c_str(), true);
     SelectForm(g, "MainMenu");
-    guiWindow.switching = true;
+    ui.window.switching = true;
     return true;
 }
 
@@ -103,206 +99,257 @@ bool BrowseProfiles(Gui& g, int step) {
     return true;
 }
 
-void StepResolution(Gui& g, int step) {
-    MenuOptions& o = menuOptions;
+void StepResolution(const GuiContext& ui, int step) {
+    MenuOptions& o = ui.options;
+    OfferedResolutions offered{};
+    const int count = static_cast<int>(OfferResolutions(ui.hooks, o.optFullScreen == 1, offered));
     int index = 0;
-    for (std::size_t i = 0; i < kOptionResolutions.size(); ++i)
-        if (kOptionResolutions[i].width == o.optWidth && kOptionResolutions[i].height == o.optHeight) {
-            index = static_cast<int>(i);
+    for (int i = 0; i < count; ++i)
+        if (offered[static_cast<std::size_t>(i)].width == o.optWidth && offered[static_cast<std::size_t>(i)].height == o.optHeight) {
+            index = i;
             break;
         }
     // Resolutions the screen cannot show are skipped (their OK and Cancel would be off the
     // screen); the first, the smallest, is always there to fall back to.
-    const int count = static_cast<int>(kOptionResolutions.size());
     for (int k = 1; k <= count; ++k) {
         const int i = ((index + step * k) % count + count) % count;
-        const Resolution& r = kOptionResolutions[static_cast<std::size_t>(i)];
-        if (i != 0 && guiHooks.resolutionFits && !guiHooks.resolutionFits(r.width, r.height)) continue;
+        const Resolution& r = offered[static_cast<std::size_t>(i)];
+        if (i != 0 && ui.hooks.resolutionFits && !ui.hooks.resolutionFits(r.width, r.height)) continue;
         o.optWidth = r.width;
         o.optHeight = r.height;
         break;
     }
-    RefreshOptionTexts(g);
+    RefreshOptionTexts(ui.gui, o);
 }
 
-void ApplyOptions() {
-    MenuOptions& o = menuOptions;
-    PlayerOptions& p = Player().options;
+void ApplyOptions(const GuiContext& ui) {
+    const MenuOptions& o = ui.options;
+    PlayerOptions& p = Player(ui).options;
     p.soundVol = o.optSound;
     p.musicVol = o.optMusic;
-    if (guiHooks.rememberAppliedMode) guiHooks.rememberAppliedMode(p.width, p.height, p.fullscreen);
+    p.symbols = o.optSymbols;
+    p.trueProportions = o.optTrueProportions;
+    p.gamepad = o.optGamepad;
+    // Told once the record holds its new values, mode included.
+    auto tell = [&ui, &p] {
+        if (ui.hooks.optionsApplied) ui.hooks.optionsApplied(p);
+    };
+    if (ui.hooks.rememberAppliedMode) ui.hooks.rememberAppliedMode(p.width, p.height, p.fullscreen);
     const bool newFullScreen = o.optFullScreen == 1;
     if (o.optHeight == p.height && newFullScreen == p.fullscreen) {
         p.width = o.optWidth;
         p.height = o.optHeight;
         p.fullscreen = newFullScreen;
-        SaveCurrentProfile();
+        SaveCurrentProfile(ui);
+        tell();
         return;
     }
-    if (guiHooks.requestModeChange) guiHooks.requestModeChange();
+    if (ui.hooks.requestModeChange) ui.hooks.requestModeChange();
     // Saved with the present mode: the render device saves again once the new one works.
-    SaveCurrentProfile();
+    SaveCurrentProfile(ui);
     p.width = o.optWidth;
     p.height = o.optHeight;
     p.fullscreen = newFullScreen;
+    tell();
 }
 
-void CopySettingsIntoOptions(Gui& g) {
-    const PlayerOptions& p = Player().options;
-    menuOptions = {p.fullscreen ? 1 : 0, p.width, p.height, p.soundVol, p.musicVol};
-    RefreshOptionTexts(g);
+void CopySettingsIntoOptions(const GuiContext& ui) {
+    const PlayerOptions& p = Player(ui).options;
+    MenuOptions& o = ui.options;
+    o.optFullScreen = p.fullscreen ? 1 : 0;
+    o.optWidth = p.width;
+    o.optHeight = p.height;
+    o.optSound = p.soundVol;
+    o.optMusic = p.musicVol;
+    o.optSymbols = p.symbols;
+    o.optTrueProportions = p.trueProportions;
+    o.optGamepad = p.gamepad;
+    RefreshOptionTexts(ui.gui, o);
 }
 
 // Moves up to step points of one bonus into the score and shows what is left.
-void CountInto(Gui& g, std::int32_t& bonus, int step, const char* label) {
+void CountInto(const GuiContext& ui, std::int32_t& bonus, int step, const char* label) {
     const std::int32_t amount = bonus < step ? bonus : step;
     bonus -= amount;
-    if (guiHooks.score) *guiHooks.score += amount;
+    if (ui.hooks.score) *ui.hooks.score += amount;
     char text[16];
     std::snprintf(text, sizeof text, "%04d", static_cast<int>(bonus));
-    SetLabelText(g, "Statistics", label, text, false);
+    SetLabelText(ui.gui, "Statistics", label, text, false);
 }
 
 // The won level's points are all in the score now: the profile keeps them from here on, whatever
 // the player does next (quitting included).
-void SaveProgress() {
-    if (guiHooks.saveProgress) guiHooks.saveProgress();
+void SaveProgress(const GuiContext& ui) {
+    if (ui.hooks.saveProgress) ui.hooks.saveProgress();
 }
 
 }  // namespace
 
-void ResetMenuOptions() {
-    menuOptions = MenuOptions{};
-    unwiredPlayer = PlayerRecord{};
-    playerBeforeLogin.clear();
+std::size_t OfferResolutions(const GuiHooks& hooks, bool fullscreen, OfferedResolutions& out) {
+    std::size_t n = 0;
+    for (const Resolution& r : kOptionResolutions) out[n++] = r;
+    int w = 0, h = 0;
+    if (!fullscreen || !hooks.desktopSize || !hooks.desktopSize(w, h)) return n;
+    for (std::size_t i = 0; i < n; ++i)
+        if (out[i].width == w && out[i].height == h) return n;
+    out[n++] = {w, h};
+    return n;
 }
 
-void RefreshOptionTexts(Gui& g) {
+void RefreshOptionTexts(Gui& g, const MenuOptions& o) {
     Form* form = FindForm(g, "Options");
-    const MenuOptions& o = menuOptions;
     char text[32];
     auto set = [form](const char* name, const char* value) {
         if (TextObject* label = FindLabel(form, name)) SetText(*label, value, -1, true, label->colour);
     };
-    std::snprintf(text, sizeof text, "Sound %d%%", static_cast<int>(o.optSound));
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(o.optSound));
     set("SoundLabel", text);
-    std::snprintf(text, sizeof text, "Music %d%%", static_cast<int>(o.optMusic));
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(o.optMusic));
     set("MusicLabel", text);
     std::snprintf(text, sizeof text, "%dx%d", static_cast<int>(o.optWidth), static_cast<int>(o.optHeight));
     set("ResLabel", text);
     set("FSLabel", o.optFullScreen == 1 ? "Full Screen" : "Windowed");
+    set("SymbolsLabel", o.optSymbols ? "On" : "Off");
+    set("ProportionsLabel", o.optTrueProportions ? "On" : "Off");
+    set("GamepadLabel", o.optGamepad ? "On" : "Off");
 }
 
-bool RunCommand(Gui& g, std::string_view command, std::string_view onClick) {
+bool RunCommand(const GuiContext& ui, std::string_view command, std::string_view onClick) {
     auto is = [command](std::string_view name) { return EqualsIgnoreCase(command, name); };
-    MenuOptions& o = menuOptions;
+    Gui& g = ui.gui;
+    GuiWindow& w = ui.window;
+    MenuOptions& o = ui.options;
     // Commands that act and then go on down the table: their buttons' OnClick opens the next form.
-    if (is("Login.OK")) return Login(g);
+    if (is("Login.OK")) return Login(ui);
     if (is("Login.ProfileLeft") || is("Login.ProfileRight")) {
         if (!BrowseProfiles(g, is("Login.ProfileLeft") ? -1 : 1)) return false;
     } else if (is("Login.Back")) {
         // A name browsed to is taken only by OK: the player who was playing stays current, or
         // the profile written next would be another player's.
-        if (!IsAcceptableProfileName(playerBeforeLogin)) return false;
-        Settings().currentProfile = playerBeforeLogin;
+        if (!IsAcceptableProfileName(o.playerBeforeLogin)) return false;
+        Settings().currentProfile = o.playerBeforeLogin;
     } else if (is("Options.SoundLeft") || is("Options.SoundRight")) {
         if (is("Options.SoundLeft") && o.optSound > 0) o.optSound -= 20;
         if (is("Options.SoundRight") && o.optSound < 100) o.optSound += 20;
         o.optSound = ClampVolume(o.optSound);
-        RefreshOptionTexts(g);
+        RefreshOptionTexts(g, o);
         SetSoundVolume(o.optSound);
         return true;
     } else if (is("Options.MusicLeft") || is("Options.MusicRight")) {
         if (is("Options.MusicLeft") && o.optMusic > 0) o.optMusic -= 20;
         if (is("Options.MusicRight") && o.optMusic < 100) o.optMusic += 20;
         o.optMusic = ClampVolume(o.optMusic);
-        RefreshOptionTexts(g);
+        RefreshOptionTexts(g, o);
         SetMusicVolume(o.optMusic);
         return true;
     } else if (is("Options.ResLeft")) {
-        StepResolution(g, -1);
+        StepResolution(ui, -1);
         return true;
     } else if (is("Options.ResRight")) {
-        StepResolution(g, 1);
+        StepResolution(ui, 1);
         return true;
     } else if (is("Options.FSLeft") || is("Options.FSRight")) {
         o.optFullScreen = (o.optFullScreen + 1) % 2;
-        RefreshOptionTexts(g);
+        // The desktop's own size is a full-screen choice: a window goes back to the list.
+        OfferedResolutions offered{};
+        const std::size_t count = OfferResolutions(ui.hooks, o.optFullScreen == 1, offered);
+        bool offeredNow = false;
+        for (std::size_t i = 0; i < count; ++i)
+            offeredNow = offeredNow || (offered[i].width == o.optWidth && offered[i].height == o.optHeight);
+        if (!offeredNow) {
+            o.optWidth = kOptionResolutions[0].width;
+            o.optHeight = kOptionResolutions[0].height;
+            for (const Resolution& r : kOptionResolutions)
+                if (!ui.hooks.resolutionFits || ui.hooks.resolutionFits(r.width, r.height)) o.optWidth = r.width, o.optHeight = r.height;
+        }
+        RefreshOptionTexts(g, o);
+        return true;
+    } else if (is("Options.SymbolsLeft") || is("Options.SymbolsRight")) {
+        o.optSymbols = !o.optSymbols;
+        RefreshOptionTexts(g, o);
+        return true;
+    } else if (is("Options.ProportionsLeft") || is("Options.ProportionsRight")) {
+        o.optTrueProportions = !o.optTrueProportions;
+        RefreshOptionTexts(g, o);
+        return true;
+    } else if (is("Options.GamepadLeft") || is("Options.GamepadRight")) {
+        o.optGamepad = !o.optGamepad;
+        RefreshOptionTexts(g, o);
         return true;
     } else if (is("Options.OK")) {
-        ApplyOptions();
-        ReturnToMenu(g);
+        ApplyOptions(ui);
+        ReturnToMenu(ui);
         return true;
     } else if (is("Options.Cancel")) {
-        ApplyVolumes(Player().options.soundVol, Player().options.musicVol);
-        ReturnToMenu(g);
+        ApplyVolumes(Player(ui).options.soundVol, Player(ui).options.musicVol);
+        ReturnToMenu(ui);
         return true;
     } else if (is("MainMenu.Start")) {
         // The current level number stays as it is: the map's Start button sets the level played.
-        if (guiHooks.startMap) guiHooks.startMap(Player().level);
-        OpenMapView();
+        if (ui.hooks.startMap) ui.hooks.startMap(Player(ui).level);
+        OpenMapView(ui);
         return true;
     } else if (is("MainMenu.Options") || is("IngameMenu.Options")) {
-        CopySettingsIntoOptions(g);
+        CopySettingsIntoOptions(ui);
     } else if (is("MainMenu.Player")) {
-        playerBeforeLogin = Settings().currentProfile;
+        o.playerBeforeLogin = Settings().currentProfile;
         if (TextObject* edit = FindLoginEditLabel(g)) SetText(*edit, Settings().currentProfile, -1, false, edit->colour);
     } else if (is("IngameMenu.Continue")) {
-        if (guiHooks.levelCompleted && guiHooks.levelCompleted()) {
-            gameFlow.windowReturnState = GameState::WorldMap;
-            HideWindow(g);
-            OpenMapView();
+        if (ui.hooks.levelCompleted && ui.hooks.levelCompleted()) {
+            ui.flow.windowReturnState = GameState::WorldMap;
+            HideWindow(ui);
+            OpenMapView(ui);
         } else {
-            HideWindow(g);
+            HideWindow(ui);
         }
         return true;
     } else if (is("IngameMenu.Restart")) {
-        gameFlow.windowReturnState = GameState::Playing;
-        if (guiHooks.raiseLevelLost) guiHooks.raiseLevelLost();
-        HideWindow(g);
+        ui.flow.windowReturnState = GameState::Playing;
+        if (ui.hooks.raiseLevelLost) ui.hooks.raiseLevelLost();
+        HideWindow(ui);
         return true;
     } else if (is("IngameMenu.Map")) {
         // As for MainMenu.Start, the current level number is left as it is.
-        gameFlow.windowReturnState = GameState::WorldMap;
-        HideWindow(g);
-        OpenMapView();
+        ui.flow.windowReturnState = GameState::WorldMap;
+        HideWindow(ui);
+        OpenMapView(ui);
         return true;
     } else if (is("Quit.Quit")) {
-        if (guiHooks.postQuit) guiHooks.postQuit(0);
+        if (ui.hooks.postQuit) ui.hooks.postQuit(0);
         return true;
     } else if (is("Quit.Cancel")) {
-        ReturnToMenu(g);
+        ReturnToMenu(ui);
         return true;
     } else if (is("Statistics.Menu")) {
         // The count-up is skipped, not the points: what is left goes into the score at once.
-        for (std::int32_t* bonus : {guiHooks.timeBonus, guiHooks.fishBonus, guiHooks.skillBonus}) {
+        for (std::int32_t* bonus : {ui.hooks.timeBonus, ui.hooks.fishBonus, ui.hooks.skillBonus}) {
             if (!bonus || *bonus <= 0) continue;
-            if (guiHooks.score) *guiHooks.score += *bonus;
+            if (ui.hooks.score) *ui.hooks.score += *bonus;
             *bonus = 0;
         }
-        SaveProgress();
+        SaveProgress(ui);
         SelectForm(g, "MainMenu");
-        guiWindow.frontEnd = true;
-        guiWindow.switching = true;
+        w.frontEnd = true;
+        w.switching = true;
         return true;
     } else if (is("Statistics.OK")) {
-        guiWindow.phase = WindowPhase::Tally;
+        w.phase = WindowPhase::Tally;
         return true;
     } else if (is("LostLife.OK")) {
-        HideWindow(g);
+        HideWindow(ui);
         return true;
     }
     if (!onClick.empty()) {
         const std::string target(onClick);
         SelectForm(g, target);
-        guiWindow.switching = true;
+        w.switching = true;
     }
     return true;
 }
 
-bool RunButtonCommand(Gui& g, const Model* picker, const char* buttonName, const Mat4& pointerWorld) {
-    if (guiWindow.switching || guiWindow.phase != WindowPhase::AtRest) return false;
-    Form* form = CurrentForm(g);
+bool RunButtonCommand(const GuiContext& ui, const Model* picker, const char* buttonName, const Mat4& pointerWorld) {
+    if (ui.window.switching || ui.window.phase != WindowPhase::AtRest) return false;
+    Form* form = CurrentForm(ui.gui);
     if (!form) return false;
     for (const Button& b : form->buttons) {
         bool chosen = false;
@@ -317,33 +364,33 @@ bool RunButtonCommand(Gui& g, const Model* picker, const char* buttonName, const
         // Copies: the command may switch forms, and the strings must outlive that.
         const std::string command = form->name + "." + b.name;
         const std::string onClick = b.onClick;
-        return RunCommand(g, command, onClick);
+        return RunCommand(ui, command, onClick);
     }
     return false;
 }
 
-void UpdateStatisticsTally(Gui& g, float dt) {
+void UpdateStatisticsTally(const GuiContext& ui, float dt) {
     const int step = 1 + static_cast<int>(std::floor(26000 * dt));
     std::int32_t none = 0;
-    std::int32_t& timeBonus = guiHooks.timeBonus ? *guiHooks.timeBonus : none;
-    std::int32_t& fishBonus = guiHooks.fishBonus ? *guiHooks.fishBonus : none;
-    std::int32_t& skillBonus = guiHooks.skillBonus ? *guiHooks.skillBonus : none;
+    std::int32_t& timeBonus = ui.hooks.timeBonus ? *ui.hooks.timeBonus : none;
+    std::int32_t& fishBonus = ui.hooks.fishBonus ? *ui.hooks.fishBonus : none;
+    std::int32_t& skillBonus = ui.hooks.skillBonus ? *ui.hooks.skillBonus : none;
     if (timeBonus > 0) {
-        CountInto(g, timeBonus, step, "TimeBonus");
+        CountInto(ui, timeBonus, step, "TimeBonus");
     } else if (fishBonus > 0) {
-        CountInto(g, fishBonus, step, "FishesBonus");
+        CountInto(ui, fishBonus, step, "FishesBonus");
     } else if (skillBonus > 0) {
-        CountInto(g, skillBonus, step, "SkillBonus");
+        CountInto(ui, skillBonus, step, "SkillBonus");
     } else {
-        gameFlow.windowReturnState = GameState::WorldMap;
-        HideWindow(g);
-        if (guiHooks.markLevelCompleted) guiHooks.markLevelCompleted();
-        SaveProgress();
-        OpenMapView();
+        ui.flow.windowReturnState = GameState::WorldMap;
+        HideWindow(ui);
+        if (ui.hooks.markLevelCompleted) ui.hooks.markLevelCompleted();
+        SaveProgress(ui);
+        OpenMapView(ui);
     }
     char text[16];
-    std::snprintf(text, sizeof text, "%d", guiHooks.score ? static_cast<int>(*guiHooks.score) : 0);
-    SetLabelText(g, "Statistics", "TotalBonus", text, false);
+    std::snprintf(text, sizeof text, "%d", ui.hooks.score ? static_cast<int>(*ui.hooks.score) : 0);
+    SetLabelText(ui.gui, "Statistics", "TotalBonus", text, false);
 }
 
 }  // namespace bw

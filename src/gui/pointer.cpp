@@ -16,7 +16,6 @@
 
 namespace bw {
 
-
 namespace {
 
 // Whether the stick touches button as it was last drawn.
@@ -29,12 +28,10 @@ bool StickTouches(const Model& picker, const Mat4& pointerWorld, const Button& b
 
 }  // namespace
 
-void ResetGuiPointer() { guiPointer = GuiPointer{}; }
-
-bool LoadPointerModels() {
-    guiPointer.cursorModel = GetModel("Models\\Common\\Cursor");
-    guiPointer.pickerModel = GetModel("Models\\Common\\Picker");
-    return guiPointer.cursorModel && guiPointer.pickerModel;
+bool LoadPointerModels(GuiPointer& p) {
+    p.cursorModel = GetModel("Models\\Common\\Cursor");
+    p.pickerModel = GetModel("Models\\Common\\Picker");
+    return p.cursorModel && p.pickerModel;
 }
 
 Mat4 PointerMatrix(const PointerRay& ray) {
@@ -54,11 +51,11 @@ Mat4 PointerMatrix(const PointerRay& ray) {
     return MatrixScaling(3, 1, 1) * rotation * MatrixTranslation(ray.eye);
 }
 
-void HoverButtons(Gui& g) {
+void HoverButtons(Gui& g, const GuiPointer& p) {
     Form* form = CurrentForm(g);
-    if (!form || !guiPointer.pickerModel) return;
+    if (!form || !p.pickerModel) return;
     for (Button& b : form->buttons) {
-        const bool touching = StickTouches(*guiPointer.pickerModel, guiPointer.pointerWorld, b);
+        const bool touching = StickTouches(*p.pickerModel, p.pointerWorld, b);
         b.targetScale = touching ? 0.86f : 0.9f;
         for (TextObject& label : form->labels) {
             if (label.name != b.name) continue;
@@ -70,31 +67,32 @@ void HoverButtons(Gui& g) {
     }
 }
 
-void GuiPointerMove(Gui& g, const PointerRay& ray) {
-    guiPointer.pointerWorld = PointerMatrix(ray);
-    InterfaceHover();
-    if (gameFlow.state == GameState::Window) {
-        HoverButtons(g);
-    } else if (gameFlow.state == GameState::WorldMap) {
-        if (guiHooks.mapHover && guiPointer.pickerModel) guiHooks.mapHover(*guiPointer.pickerModel, guiPointer.pointerWorld);
+void GuiPointerMove(const GuiContext& ui, const PointerRay& ray) {
+    GuiPointer& p = ui.pointer;
+    p.pointerWorld = PointerMatrix(ray);
+    InterfaceHover(p);
+    if (ui.flow.state == GameState::Window) {
+        HoverButtons(ui.gui, p);
+    } else if (ui.flow.state == GameState::WorldMap) {
+        if (ui.hooks.mapHover && p.pickerModel) ui.hooks.mapHover(*p.pickerModel, p.pointerWorld);
     }
 }
 
-bool GuiClick(Gui& g, const PointerRay& ray) {
-    GuiPointer& p = guiPointer;
+bool GuiClick(const GuiContext& ui, const PointerRay& ray) {
+    GuiPointer& p = ui.pointer;
     if (p.clickLock) return false;
     p.pointerWorld = PointerMatrix(ray);
-    switch (gameFlow.state) {
+    switch (ui.flow.state) {
     case GameState::Window:
-        if (!RunButtonCommand(g, p.pickerModel, nullptr, p.pointerWorld)) return false;
+        if (!RunButtonCommand(ui, p.pickerModel, nullptr, p.pointerWorld)) return false;
         p.clickLock = true;
-        PlaySound("Sound\\Button_Click_0" + std::to_string(1 + rand() % 4) + ".ogg", 1);
+        PlaySound("Sound\\Button_Click_0" + std::to_string(1 + ui.random.Next() % 4) + ".ogg", 1);
         return true;
     case GameState::WorldMap:
-        if (!guiHooks.mapClick || !p.pickerModel || !guiHooks.mapClick(*p.pickerModel, p.pointerWorld)) return false;
+        if (!ui.hooks.mapClick || !p.pickerModel || !ui.hooks.mapClick(*p.pickerModel, p.pointerWorld)) return false;
         break;
     case GameState::Playing:
-        if (!InterfaceClick(g)) return false;
+        if (!InterfaceClick(ui)) return false;
         break;
     default:
         return false;
@@ -104,8 +102,7 @@ bool GuiClick(Gui& g, const PointerRay& ray) {
     return true;
 }
 
-void AnimateCursor(float dt) {
-    GuiPointer& p = guiPointer;
+void AnimateCursor(GuiPointer& p, float dt) {
     if (!p.clickLock) return;
     p.clickFrame += 60 * dt;
     // Without the cursor model there is nothing to wait for.
@@ -116,8 +113,7 @@ void AnimateCursor(float dt) {
     }
 }
 
-void InterfaceHover() {
-    GuiPointer& p = guiPointer;
+void InterfaceHover(GuiPointer& p) {
     p.interfaceHover.fill(false);
     if (!p.pickerModel) return;
     for (int i = 0; i < kInterfaceButtonCount; ++i) {
@@ -129,36 +125,36 @@ void InterfaceHover() {
     }
 }
 
-bool InterfaceClick(Gui& g) {
-    if (gameFlow.state != GameState::Playing) return false;
-    const auto& hover = guiPointer.interfaceHover;
+bool InterfaceClick(const GuiContext& ui) {
+    if (ui.flow.state != GameState::Playing) return false;
+    const auto& hover = ui.pointer.interfaceHover;
     if (hover[static_cast<std::size_t>(InterfaceButton::Menu)]) {
-        gameFlow.state = GameState::WindowPending;
-        SelectForm(g, "IngameMenu");
+        ui.flow.state = GameState::WindowPending;
+        SelectForm(ui.gui, "IngameMenu");
     } else if (hover[static_cast<std::size_t>(InterfaceButton::Close)]) {
-        if (guiHooks.postQuit) guiHooks.postQuit(0);
+        if (ui.hooks.postQuit) ui.hooks.postQuit(0);
     } else if (hover[static_cast<std::size_t>(InterfaceButton::Minimise)]) {
-        gameFlow.gamePaused = true;
-        if (guiHooks.minimise) guiHooks.minimise();
+        ui.flow.gamePaused = true;
+        if (ui.hooks.minimise) ui.hooks.minimise();
     } else if (hover[static_cast<std::size_t>(InterfaceButton::WindowMode)]) {
-        ToggleWindowMode(g);
+        ToggleWindowMode(ui);
     } else {
         return false;
     }
     return true;
 }
 
-void ToggleWindowMode(Gui& g) {
-    if (guiHooks.requestModeChange) guiHooks.requestModeChange();
-    gameFlow.gamePaused = true;
-    if (!guiHooks.player) return;
-    bool& fullscreen = guiHooks.player->options.fullscreen;
+void ToggleWindowMode(const GuiContext& ui) {
+    if (ui.hooks.requestModeChange) ui.hooks.requestModeChange();
+    ui.flow.gamePaused = true;
+    if (!ui.hooks.player) return;
+    bool& fullscreen = ui.hooks.player->options.fullscreen;
     fullscreen = !fullscreen;
     // An open Options form shows the mode its OK would apply: the toggled one.
-    const Form* form = CurrentForm(g);
-    if (guiWindow.active && form && EqualsIgnoreCase(form->name, "Options")) {
-        menuOptions.optFullScreen = fullscreen ? 1 : 0;
-        RefreshOptionTexts(g);
+    const Form* form = CurrentForm(ui.gui);
+    if (ui.window.active && form && EqualsIgnoreCase(form->name, "Options")) {
+        ui.options.optFullScreen = fullscreen ? 1 : 0;
+        RefreshOptionTexts(ui.gui, ui.options);
     }
 }
 

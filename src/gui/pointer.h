@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "gui/gui_context.h"
 #include "gui/gui_description.h"
 #include "platform/math.h"
 
@@ -35,13 +36,12 @@ struct GuiPointer {
     std::array<bool, kInterfaceButtonCount> interfaceHover{};
 };
 
+// TRANSITIONAL: the one game's.
 extern GuiPointer &guiPointer;
 
-// Puts the pointer back to its state at program start (tests).
-void ResetGuiPointer();
-// Loads "Cursor" and "Picker" from Models\Common. False when either is missing: then nothing is
-// ever pointed at (and a click lock, if one came about, would end at once).
-bool LoadPointerModels();
+// Loads "Cursor" and "Picker" from Models\Common into p. False when either is missing: then
+// nothing is ever pointed at (and a click lock, if one came about, would end at once).
+bool LoadPointerModels(GuiPointer& p);
 
 // The stick's world matrix for ray: scaled 3 times along its x axis, x turned onto the ray's
 // direction, placed at the eye.
@@ -49,23 +49,24 @@ Mat4 PointerMatrix(const PointerRay& ray);
 
 // Once a frame before any click: the pointer matrix, the interface buttons' hover, then the
 // menu buttons' hover (state Window) or the map's (state WorldMap).
-void GuiPointerMove(Gui& g, const PointerRay& ray);
-// Shrinks the buttons of the current form that the stick touches and lights their captions;
-// restores the others.
-void HoverButtons(Gui& g);
+void GuiPointerMove(const GuiContext& ui, const PointerRay& ray);
+// Shrinks the buttons of the current form that the stick of p touches and lights their
+// captions; restores the others.
+void HoverButtons(Gui& g, const GuiPointer& p);
 // A left click: runs the button under the pointer (state Window), the map's click (WorldMap) or
 // an interface button (Playing). True when the click was used: clicks are then locked and a
-// click sound plays. False while locked, and for a click on nothing.
-bool GuiClick(Gui& g, const PointerRay& ray);
+// click sound plays (a menu button's one of four, drawn from the context's generator). False
+// while locked, and for a click on nothing.
+bool GuiClick(const GuiContext& ui, const PointerRay& ray);
 // Counts down the click lock. Once a frame in the states Window and WorldMap.
-void AnimateCursor(float dt);
+void AnimateCursor(GuiPointer& p, float dt);
 
 // Marks the first interface button the stick touches (menu, close, minimise, window mode).
-void InterfaceHover();
+void InterfaceHover(GuiPointer& p);
 // Acts on the hovered interface button (state Playing only); false when none is hovered.
-bool InterfaceClick(Gui& g);
+bool InterfaceClick(const GuiContext& ui);
 // Switches between full screen and a window, as the window-mode button and Alt+Enter do: flips
 // the Fullscreen setting, requests the mode change for the next frame and pauses the game.
-void ToggleWindowMode(Gui& g);
+void ToggleWindowMode(const GuiContext& ui);
 
 }  // namespace bw

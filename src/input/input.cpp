@@ -1,5 +1,7 @@
 #include "input/input.h"
 
+#include "input/gamepad.h"
+
 namespace bw {
 
 
@@ -38,20 +40,23 @@ int PollInput(float now) {
         input.lastY = m.y;
         input.lastZ = m.z;
         for (int b = 0; b < 3; ++b) input.buttonDown[b] = (m.buttons[static_cast<std::size_t>(b)] & 0x80) != 0;
-        // A click's delay counts from the poll after the click.
-        for (int b = 0; b < 3; ++b)
-            if (input.repeatDelay[b] > 0.001f) {
-                input.nextTime[b] = input.clock + input.repeatDelay[b];
-                input.repeatDelay[b] = 0.001f;
-            }
+    } else {
+        for (bool& down : input.buttonDown) down = false;
     }
+    ReadGamepad(input);
+    // A click's delay counts from the poll after the click.
+    for (int b = 0; b < 3; ++b)
+        if (input.repeatDelay[b] > 0.001f) {
+            input.nextTime[b] = input.clock + input.repeatDelay[b];
+            input.repeatDelay[b] = 0.001f;
+        }
     input.clock = now;
     return 0;
 }
 
 namespace {
 bool Click(int b, float delay) {
-    if (!input.mousePresent || !input.buttonDown[b] || input.clock < input.nextTime[b]) return false;
+    if ((!input.mousePresent && !input.pad.connected) || !input.buttonDown[b] || input.clock < input.nextTime[b]) return false;
     if (delay > 0.001f) input.repeatDelay[b] = delay;
     return true;
 }

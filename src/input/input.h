@@ -1,6 +1,8 @@
-// The input record: mouse and keyboard read once per frame, and the click and key queries with
-// repeat delays that the game flow and the GUI use. One global record (`input`), reset by tests
-// with ResetInput.
+// The input record: mouse, keyboard and game controller read once per frame, and the click and
+// key queries with repeat delays that the game flow and the GUI use. The controller's fire
+// buttons (A, the right trigger) hold the left button down and its swap buttons (B, the left
+// trigger) the right one, so every click query answers to either device. One global record
+// (`input`), reset by tests with ResetInput.
 #pragma once
 
 #include <array>
@@ -24,6 +26,18 @@ struct InputRecord {
     bool keyboardPresent = false;
     std::array<float, 256> keyNextTime{};
     KeyboardState keyState{};
+    // The game controller; while gamepadEnabled is false (the player's option) it is ignored.
+    bool gamepadEnabled = true;
+    GamepadState pad{};               // as read at the last poll; nothing held while ignored
+    std::uint32_t padPressed = 0;     // PadButton bits that went down at the last poll
+    bool padPulledOut = false;        // a controller was pulled out between the last two polls
+    std::uint32_t padRemovals = 0;    // the devices' removal count as last seen
+    bool padRemovalsKnown = false;    // padRemovals holds a reading
+    float padCarryX = 0, padCarryY = 0;  // the stick's pointer movement below a whole pixel
+    // Where the stick put the pointer last frame, while it keeps moving it: a window system may
+    // report a moved cursor a frame late, and the stick goes on from where it left it.
+    bool padPointerHeld = false;
+    int padPointerX = 0, padPointerY = 0;
 };
 
 extern InputRecord &input;

@@ -19,39 +19,55 @@
 
 namespace bw {
 
+// A field's value as the device stores it. At namespace scope, ahead of the class, so that the
+// named states' constant initialisers can call it whichever compiler evaluates them.
+namespace draw_field {
+template <typename E>
+constexpr std::uint32_t U(E e) { return static_cast<std::uint32_t>(e); }
+constexpr std::uint32_t U(bool on) { return on ? 1u : 0u; }
+}  // namespace draw_field
+
 class DrawState {
 public:
     static constexpr std::size_t kRenderCount = static_cast<std::size_t>(RenderState::Count);
     static constexpr std::size_t kStageStateCount = static_cast<std::size_t>(StageState::Count);
 
     // --- render states ---
-    constexpr DrawState ZTest(bool on) const { return With(RenderState::ZEnable, U(on)); }
-    constexpr DrawState ZWrite(bool on) const { return With(RenderState::ZWriteEnable, U(on)); }
+    constexpr DrawState ZTest(bool on) const { return With(RenderState::ZEnable, draw_field::U(on)); }
+    constexpr DrawState ZWrite(bool on) const { return With(RenderState::ZWriteEnable, draw_field::U(on)); }
     // Blending on with its two factors.
     constexpr DrawState Blend(BlendFactor src, BlendFactor dest) const {
         return With(RenderState::AlphaBlendEnable, 1u).BlendFactors(src, dest);
     }
     // The blend factors alone, for a pass that switches blending on or off by itself.
     constexpr DrawState BlendFactors(BlendFactor src, BlendFactor dest) const {
-        return With(RenderState::SrcBlend, U(src)).With(RenderState::DestBlend, U(dest));
+        return With(RenderState::SrcBlend, draw_field::U(src)).With(RenderState::DestBlend, draw_field::U(dest));
     }
-    constexpr DrawState Blending(bool on) const { return With(RenderState::AlphaBlendEnable, U(on)); }
-    constexpr DrawState AlphaTest(bool on) const { return With(RenderState::AlphaTestEnable, U(on)); }
+    constexpr DrawState Blending(bool on) const { return With(RenderState::AlphaBlendEnable, draw_field::U(on)); }
+    constexpr DrawState AlphaTest(bool on) const { return With(RenderState::AlphaTestEnable, draw_field::U(on)); }
     // Alpha test on: a pixel is kept when func(its alpha, ref) holds.
     constexpr DrawState AlphaTest(CompareFunc func, std::uint32_t ref) const {
-        return AlphaTest(true).With(RenderState::AlphaFunc, U(func)).With(RenderState::AlphaRef, ref);
+        return AlphaTest(true).With(RenderState::AlphaFunc, draw_field::U(func)).With(RenderState::AlphaRef, ref);
     }
     constexpr DrawState AlphaRef(std::uint32_t ref) const { return With(RenderState::AlphaRef, ref); }
-    constexpr DrawState Cull(CullMode mode) const { return With(RenderState::CullMode, U(mode)); }
-    constexpr DrawState Lighting(bool on) const { return With(RenderState::Lighting, U(on)); }
+    constexpr DrawState Cull(CullMode mode) const { return With(RenderState::CullMode, draw_field::U(mode)); }
+    constexpr DrawState Lighting(bool on) const { return With(RenderState::Lighting, draw_field::U(on)); }
     constexpr DrawState Ambient(Color colour) const { return With(RenderState::Ambient, colour); }
-    constexpr DrawState Specular(bool on) const { return With(RenderState::SpecularEnable, U(on)); }
-    constexpr DrawState DiffuseFrom(MaterialSource source) const { return With(RenderState::DiffuseMaterialSource, U(source)); }
-    constexpr DrawState AmbientFrom(MaterialSource source) const { return With(RenderState::AmbientMaterialSource, U(source)); }
-    constexpr DrawState SpecularFrom(MaterialSource source) const { return With(RenderState::SpecularMaterialSource, U(source)); }
-    constexpr DrawState NormalizeNormals(bool on) const { return With(RenderState::NormalizeNormals, U(on)); }
+    constexpr DrawState Specular(bool on) const { return With(RenderState::SpecularEnable, draw_field::U(on)); }
+    constexpr DrawState DiffuseFrom(MaterialSource source) const {
+        return With(RenderState::DiffuseMaterialSource, draw_field::U(source));
+    }
+    constexpr DrawState AmbientFrom(MaterialSource source) const {
+        return With(RenderState::AmbientMaterialSource, draw_field::U(source));
+    }
+    constexpr DrawState SpecularFrom(MaterialSource source) const {
+        return With(RenderState::SpecularMaterialSource, draw_field::U(source));
+    }
+    constexpr DrawState NormalizeNormals(bool on) const {
+        return With(RenderState::NormalizeNormals, draw_field::U(on));
+    }
     constexpr DrawState TextureFactor(Color colour) const { return With(RenderState::TextureFactor, colour); }
-    constexpr DrawState Fog(bool on) const { return With(RenderState::FogEnable, U(on)); }
+    constexpr DrawState Fog(bool on) const { return With(RenderState::FogEnable, draw_field::U(on)); }
 
     // --- texture stages (a stage outside 0…kStageCount−1 is ignored, as the device does) ---
     // The colour operation with both arguments, or with the first only (the second kept).
@@ -61,33 +77,45 @@ public:
     constexpr DrawState Colour(int stage, TextureOp op, std::uint32_t arg1) const {
         return ColourOp(stage, op).With(stage, StageState::ColorArg1, arg1);
     }
-    constexpr DrawState ColourOp(int stage, TextureOp op) const { return With(stage, StageState::ColorOp, U(op)); }
+    constexpr DrawState ColourOp(int stage, TextureOp op) const {
+        return With(stage, StageState::ColorOp, draw_field::U(op));
+    }
     constexpr DrawState Alpha(int stage, TextureOp op, std::uint32_t arg1, std::uint32_t arg2) const {
         return Alpha(stage, op, arg1).With(stage, StageState::AlphaArg2, arg2);
     }
     constexpr DrawState Alpha(int stage, TextureOp op, std::uint32_t arg1) const {
         return AlphaOp(stage, op).With(stage, StageState::AlphaArg1, arg1);
     }
-    constexpr DrawState AlphaOp(int stage, TextureOp op) const { return With(stage, StageState::AlphaOp, U(op)); }
+    constexpr DrawState AlphaOp(int stage, TextureOp op) const {
+        return With(stage, StageState::AlphaOp, draw_field::U(op));
+    }
     // Colour and alpha both off: the stage and every stage after it do nothing.
     constexpr DrawState StageOff(int stage) const {
         return ColourOp(stage, TextureOp::Disable).AlphaOp(stage, TextureOp::Disable);
     }
     // A model UV set index, optionally OR-ed with a generated source (TexCoordSource).
-    constexpr DrawState TexCoords(int stage, std::uint32_t source) const { return With(stage, StageState::TexCoordIndex, source); }
+    constexpr DrawState TexCoords(int stage, std::uint32_t source) const {
+        return With(stage, StageState::TexCoordIndex, source);
+    }
     constexpr DrawState TexTransform(int stage, std::uint32_t flags) const {
         return With(stage, StageState::TextureTransformFlags, flags);
     }
     constexpr DrawState Address(int stage, TextureAddress u, TextureAddress v) const {
-        return With(stage, StageState::AddressU, U(u)).With(stage, StageState::AddressV, U(v));
+        return With(stage, StageState::AddressU, draw_field::U(u)).With(stage, StageState::AddressV, draw_field::U(v));
     }
     constexpr DrawState Border(int stage, Color colour) const { return With(stage, StageState::BorderColor, colour); }
     constexpr DrawState Filters(int stage, TextureFilter mag, TextureFilter min, TextureFilter mip) const {
         return MagFilter(stage, mag).MinFilter(stage, min).MipFilter(stage, mip);
     }
-    constexpr DrawState MagFilter(int stage, TextureFilter f) const { return With(stage, StageState::MagFilter, U(f)); }
-    constexpr DrawState MinFilter(int stage, TextureFilter f) const { return With(stage, StageState::MinFilter, U(f)); }
-    constexpr DrawState MipFilter(int stage, TextureFilter f) const { return With(stage, StageState::MipFilter, U(f)); }
+    constexpr DrawState MagFilter(int stage, TextureFilter f) const {
+        return With(stage, StageState::MagFilter, draw_field::U(f));
+    }
+    constexpr DrawState MinFilter(int stage, TextureFilter f) const {
+        return With(stage, StageState::MinFilter, draw_field::U(f));
+    }
+    constexpr DrawState MipFilter(int stage, TextureFilter f) const {
+        return With(stage, StageState::MipFilter, draw_field::U(f));
+    }
     // Anisotropic minification of the given degree.
     constexpr DrawState Anisotropic(int stage, std::uint32_t degree) const {
         return MinFilter(stage, TextureFilter::Anisotropic).With(stage, StageState::MaxAnisotropy, degree);
@@ -137,7 +165,9 @@ public:
                (stageSet_[static_cast<std::size_t>(stage)] & (1u << i)) != 0;
     }
     // The value set for a field; meaningful only where Sets is true.
-    constexpr std::uint32_t Value(RenderState state) const { return Sets(state) ? render_[static_cast<std::size_t>(state)] : 0; }
+    constexpr std::uint32_t Value(RenderState state) const {
+        return Sets(state) ? render_[static_cast<std::size_t>(state)] : 0;
+    }
     constexpr std::uint32_t Value(int stage, StageState state) const {
         return Sets(stage, state) ? stage_[static_cast<std::size_t>(stage)][static_cast<std::size_t>(state)] : 0;
     }
@@ -153,10 +183,6 @@ public:
 
 private:
     static_assert(kRenderCount <= 32 && kStageStateCount <= 16, "the field masks hold one bit per state");
-    template <typename E>
-    static constexpr std::uint32_t U(E e) { return static_cast<std::uint32_t>(e); }
-    static constexpr std::uint32_t U(bool on) { return on ? 1u : 0u; }
-
     std::array<std::uint32_t, kRenderCount> render_{};
     std::uint32_t renderSet_ = 0;  // bit i: render_[i] is set
     std::array<std::array<std::uint32_t, kStageStateCount>, kStageCount> stage_{};

@@ -15,7 +15,7 @@ void StartShake(Camera& c, float amplitude, float duration) {
     c.shakeSegmentTime = 0;
 }
 
-void Update(Camera& c, float dt) {
+void Update(Camera& c, RandomGenerator& random, float dt) {
     c.eye += (c.homeEye - c.eye) * (2 * dt);
     const Vec3 step = (c.homeTarget - c.target) * (2 * dt);
     c.shakeTime -= dt;
@@ -25,9 +25,9 @@ void Update(Camera& c, float dt) {
     } else if (c.shakeTime > 0) {
         c.shakeTime -= dt;
         // The draws come in this order: the segment's length, then x, then z.
-        c.shakeSegmentTime = static_cast<float>(rand() % 100) / 800.0f;
-        const float x = static_cast<float>(rand() % 100) / 100.0f - 0.5f;
-        const float z = static_cast<float>(rand() % 100) / 100.0f - 0.5f;
+        c.shakeSegmentTime = static_cast<float>(random.Next() % 100) / 800.0f;
+        const float x = static_cast<float>(random.Next() % 100) / 100.0f - 0.5f;
+        const float z = static_cast<float>(random.Next() % 100) / 100.0f - 0.5f;
         c.shakeVelocity = Normalize(Vec3{x, 0, z}) * c.shakeAmplitude;
         c.shakeAmplitude *= 0.82f;
     }

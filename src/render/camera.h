@@ -4,6 +4,7 @@
 
 #include "platform/device.h"
 #include "platform/math.h"
+#include "platform/rand.h"
 
 namespace bw {
 
@@ -39,7 +40,9 @@ void SetEyeAndHome(Camera& camera, float x, float y, float z);
 // Starts a shake: segments at amplitude units per second for duration seconds.
 void StartShake(Camera& camera, float amplitude, float duration);
 // Moves the camera by dt: the eye and target spring home (about 86 % of the way in a second)
-// and a running shake moves the eye horizontally.
+// and a running shake moves the eye horizontally, each new segment drawn from random.
+void Update(Camera& camera, RandomGenerator& random, float dt);
+// TRANSITIONAL: on the one game's generator.
 void Update(Camera& camera, float dt);
 // Sets the left-handed look-at view of the camera as device's view transform.
 void Apply(Camera& camera, Device& device);

@@ -38,6 +38,17 @@ bool ResolutionFitsScreen(int width, int height, const Window& window) {
     return width <= sw && height <= sh;
 }
 
+float ViewAspect(const RenderDeviceState& r) {
+    return ProjectionAspect(r.trueProportions, r.params.width, r.params.height);
+}
+
+bool FollowProportions(RenderDeviceState& r, bool trueProportions) {
+    if (r.trueProportions == trueProportions) return false;
+    r.trueProportions = trueProportions;
+    if (r.device) SetProjection(*r.device, kPi / 4, 10, 1650, ViewAspect(r));
+    return true;
+}
+
 void SetFixedStates(Device& d) {
     d.Apply(kFixedStates);
     Light l0;
@@ -125,7 +136,7 @@ Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick) {
         return Upkeep::EndFrameFailed;
     }
     SetFixedStates(d);
-    SetProjection(d, kPi / 4, 10, 1650);
+    SetProjection(d, kPi / 4, 10, 1650, ViewAspect(r));
     if (r.afterReset) r.afterReset(d);
     if (!MakeRenderTargets(r, d)) return Upkeep::EndFrameFailed;
     if (previousTick) *previousTick = GetTickCount() - 1;

@@ -46,6 +46,9 @@ struct RenderDeviceState {
     int appliedWidth = 800, appliedHeight = 600;
     bool appliedFullscreen = false;
     int resetFailures = 0;
+    // The projections take the back buffer's own shape (the player's "true proportions"), else
+    // the fixed 1.3; FollowProportions keeps it to the option.
+    bool trueProportions = true;
     std::vector<DeviceObjectHooks> deviceObjects;
     // The player's video settings, read when a requested mode change is applied (the options
     // store the new mode only after they raise the request); unset, `settings` stands as set.
@@ -76,6 +79,14 @@ bool ResolutionFitsScreen(int width, int height, const Window& window);
 enum class DeviceCreation { Ok, NoDevice, NoRenderTarget };
 // Creates the device for window, publishes it, makes the render target and sets the fixed states.
 DeviceCreation CreateRenderDevice(Window& window);
+
+// The aspect of the projections for the present back buffer (ProjectionAspect of render/view.h).
+float ViewAspect(const RenderDeviceState& r);
+
+// Takes the player's "true proportions" option: when it differs from the one applied, the game
+// view's projection (π/4, near 10, far 1650) is set again with the new aspect. True when it
+// changed. Cheap when nothing changed; the frame calls it, so the Options' OK takes effect at once.
+bool FollowProportions(RenderDeviceState& r, bool trueProportions);
 
 // The render states and the two lights that hold for the whole run (at creation and after resets).
 void SetFixedStates(Device& device);

@@ -1,5 +1,7 @@
 #include "render/view.h"
 
+#include <cmath>
+
 namespace bw {
 
 bool ApplyView(Device* device, const Vec3& eye, const Vec3& target, const Vec3& up, Mat4* view) {
@@ -10,8 +12,20 @@ bool ApplyView(Device* device, const Vec3& eye, const Vec3& target, const Vec3& 
     return true;
 }
 
-void SetProjection(Device& device, float fovY, float zNear, float zFar) {
-    device.SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(fovY, kProjectionAspect, zNear, zFar));
+float ProjectionAspect(bool trueProportions, std::uint32_t width, std::uint32_t height) {
+    if (!trueProportions || width == 0 || height == 0) return kProjectionAspect;
+    return static_cast<float>(width) / static_cast<float>(height);
+}
+
+float FieldOfViewFor(float fovY, float aspect) {
+    if (aspect >= kProjectionAspect || aspect <= 0) return fovY;
+    // The same horizontal extent as the fixed aspect gives: tan(fov/2) × aspect held constant.
+    return 2 * std::atan(std::tan(fovY / 2) * kProjectionAspect / aspect);
+}
+
+void SetProjection(Device& device, float fovY, float zNear, float zFar, float aspect) {
+    device.SetTransform(TransformState::Projection,
+                        MatrixPerspectiveFovLH(FieldOfViewFor(fovY, aspect), aspect, zNear, zFar));
 }
 
 Ray PickRay(const Device& device, float mouseX, float mouseY) {

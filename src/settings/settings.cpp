@@ -152,6 +152,8 @@ bool RunWithoutSaving(const std::string& reason) {
 
 }  // namespace
 
+// The process has one settings file: the player's profiles on disk, read at start and written
+// whole, so every part of the program that saves a profile writes into the same document.
 SettingsFile& Settings() {
     static SettingsFile settings;
     return settings;

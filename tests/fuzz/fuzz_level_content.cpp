@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "features/level_props.h"
 #include "fuzz_folder.h"
@@ -20,7 +21,6 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
-#include "platform/rand.h"
 #include "resources/model_file.h"
 #include "resources/resource_cache.h"
 
@@ -101,7 +101,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         fuzz::WriteText(data / "Models" / "E2" / (std::string(name) + ".mdl"), Text(Mesh(kind)));
     SetDataFolder(data);
     SetClock(&levelClock);
-    levelLoadingHooks.setUpProps = [](LevelScene& scene) { SetUpLevelProps(scene, levelPropsState); };  // as the game connects it
     return 0;
 }
 
@@ -112,22 +111,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::WriteText(levelFolder / "Path1.mdl", Part(input, 1));
     fuzz::WriteText(levelFolder / "Path2.mdl", Part(input, 2));
     SetResourceDevice(&device);
-    bw::srand(1);
-    pathsLoaded = 0;
     {
+        // A fresh game for each input: its generator starts from the same seed every time.
+        Game game;
+        game.emitterState.device = &device;
+        game.levelLoadingHooks.setUpProps = [&game](LevelScene& scene) {
+            SetUpLevelProps(scene, game.levelPropsState);  // as the game connects it
+        };
         LevelScene scene;
         InitLevelScene(scene);
-        if (LoadLevelContent(scene, 12)) {
-            gameFlow.gamePaused = false;
-            levelLost = false;
+        if (LoadLevelContent(game, game.effects, game.levelLoadingHooks, game.levelLoadingDisplay, scene, 12)) {
+            game.gameFlow.gamePaused = false;
+            game.ballField.levelLost = false;
             for (int i = 0; i < 100; ++i) {
                 levelClock.Advance(50);
-                UpdateBallField(ballField, 0.05f);
-                DrawLevelScene(scene, device, 0.05f);
-                DrawBallField(ballField, device, 0.05f);
+                UpdateBallField(game, game.effects, 0.05f);
+                UpdateLevelScene(scene, 0.05f, game.gameFlow, game.levelPropsState, game.crushers,
+                                 game.emitterState.gameList, game.random);
+                DrawLevelScene(scene, device, game.gameFlow, game.levelPropsState, game.crushers);
+                SettleBallField(game, game.effects, 0.05f);
+                DrawBallField(game.ballField, game.ballMaterialState, game.gameFlow, device);
             }
         }
-        ClearBallField(ballField);
+        ClearBallField(game.ballField, game.effects);
     }
     ReleaseResources();
     SetResourceDevice(nullptr);

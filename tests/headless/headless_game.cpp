@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/game.h"
 #include "game/game_flow.h"
 #include "audio/null_audio.h"
 #include "audio/ogg_pages.h"
@@ -139,7 +140,7 @@ int Main() {
             return;
         }
         if (!r.started && gameFlow.state == GameState::Window && CurrentFormName() == "MainMenu" && AtRest()) {
-            r.started = RunButtonCommand(gui, nullptr, "Start", Mat4::Identity());
+            r.started = RunButtonCommand(GuiOf(TransitionalGame()), nullptr, "Start", Mat4::Identity());
             return;
         }
         if (r.started && !r.levelClicked && gameFlow.state == GameState::WorldMap && worldMap.zoom >= 1) {

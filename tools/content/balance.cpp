@@ -1,66 +1,40 @@
 #include "balance.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 
-#include "game/game_flow.h"
+#include "app/game.h"
 #include "audio/effects.h"
 #include "audio/sound.h"
-#include "features/bonus.h"
-#include "features/crusher.h"
-#include "features/fish.h"
-#include "features/floating_text.h"
-#include "features/rank.h"
 #include "autoplay/auto_player.h"
 #include "autoplay/human_player.h"
 #include "game/ball_field.h"
 #include "game/level_list.h"
 #include "game/level_loading.h"
-#include "game/level_params.h"
-#include "game/score.h"
-#include "game/shooter.h"
+#include "game/level_scene.h"
 #include "levels.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/null_device.h"
-#include "platform/rand.h"
 #include "render/camera.h"
 #include "resources/resource_cache.h"
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/wait.h>
-#include <unistd.h>
-#define BW_BALANCE_FORK 1
-#endif
 
 namespace bw::content {
 
 namespace {
 
-NullDevice* sessionDevice = nullptr;
-
-// Every global the rules read, as a fresh game on its first try of the level has it: no lives
-// lost (which would slow the trains), rank 0 (the weakest bonuses), no score.
-void ResetPlayState() {
-    score = comboCount = skillBonus = 0;
-    comboTimer = 0;
-    gameFlow.failedAttempts = 0;
-    rankIndex = 0;
-    levelLost = false;
-    gameFlow.gamePaused = false;
-    gameFlow.ballBrightnessTarget = 1;
-    shooter = Shooter{};
-    aimX = aimZ = whirlAimX = whirlAimZ = 0;  // the ship drifts toward the aim until the player first aims
-    ballField.trackProgress = {kOffTrackProgress, kOffTrackProgress};
-    camera = Camera{};
-    camera.homeEye = camera.eye = {0, 282, -520};
-    camera.homeTarget = camera.target = {0, 0, 145};
-    crusher1 = crusher2 = Crusher{};
-    bonusTokens.Clear();
-}
+// Set while a session is open: the plays of every thread read it, only sessions write it.
+std::atomic<bool> sessionOpen{false};
 
 }  // namespace
 
+// The process services every play shares. The data folder, the level list and the clock are set
+// before any play and only read during them (the clock is never advanced); the resource cache,
+// which creates every model and texture on the null device here, holds its own lock; the sound
+// files are all refused up front, and what the effects player keeps is kept under its lock.
 struct BalanceSession::State {
     std::filesystem::path previousFolder;
     NullDevice device;
@@ -76,18 +50,16 @@ BalanceSession::BalanceSession(const std::filesystem::path& folder) : state_(new
     SetDataFolder(folder);
     state_->previousClock = SetClock(&state_->clock);
     SetResourceDevice(&state_->device);
-    sessionDevice = &state_->device;
     ok_ = OpenLevelList();
+    sessionOpen = true;
 }
 
 BalanceSession::~BalanceSession() {
+    sessionOpen = false;
     CloseSoundBuffers();
-    ClearBallField(ballField);
-    KeepFishForLevel(-1);
     CloseLevelList();
     ReleaseResources();
     SetResourceDevice(nullptr);
-    sessionDevice = nullptr;
     SetClock(state_->previousClock);
     SetDataFolder(state_->previousFolder);
     delete state_;
@@ -95,34 +67,42 @@ BalanceSession::~BalanceSession() {
 
 bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play, BalancePlayer who) {
     play = {};
-    if (!sessionDevice) return false;
-    ResetPlayState();
+    if (!sessionOpen) return false;
+    // Each play is a game of its own, as a new player's first try of the level has it (no lives
+    // lost, which would slow the trains; rank 0, the weakest bonuses; no score): plays on several
+    // threads share nothing of their game. Nothing is drawn, which would change nothing of the
+    // play.
+    const auto owned = std::make_unique<Game>();
+    Game& game = *owned;
+    game.camera.homeEye = game.camera.eye = kLevelEye;
+    game.camera.homeTarget = game.camera.target = kLevelTarget;
     LevelScene scene;
     InitLevelScene(scene);
-    if (!LoadLevelContent(scene, level)) return false;
+    if (!LoadLevelContent(game, game.effects, game.levelLoadingHooks, game.levelLoadingDisplay, scene, level)) return false;
     // Seeded after loading, so that the play depends on the seed alone and not on what the
     // scene drew from the generator.
-    bw::srand(seed);
+    game.random.Seed(seed);
     AutoPlayer player;
     HumanPlayer human;
-    StartHeadlessLevel(ballField);
+    StartHeadlessLevel(game);
     const AutoPlayResult r =
         who == BalancePlayer::Human
             ? PlayHeadlessLevel(
-                  [&human](BallField& f, float dt) {
+                  game,
+                  [&human](Game& g, float dt) {
                       const std::int32_t before = human.shots;
-                      HumanPlayerStep(human, f, dt);
+                      HumanPlayerStep(human, g, dt);
                       return human.shots - before;
                   },
-                  ballField, *sessionDevice, 1 / 60.0f, kBalanceMaxSeconds)
-            : PlayHeadlessLevel(player, ballField, *sessionDevice, 1 / 60.0f, kBalanceMaxSeconds);
+                  nullptr, 1 / 60.0f, kBalanceMaxSeconds)
+            : PlayHeadlessLevel(game, player, nullptr, 1 / 60.0f, kBalanceMaxSeconds);
     play.secondsAtQuota = r.secondsAtQuota;
     play.won = r.won;
     play.lost = r.lost;
     play.seconds = r.seconds;
     play.shots = r.shots;
-    ClearBallField(ballField);
-    KeepFishForLevel(-1);
+    // What still rides on the balls (tokens, fish in bubbles) leaves with them, before the game goes.
+    ClearBallField(game.ballField, game.effects);
     return true;
 }
 
@@ -135,19 +115,18 @@ float Median(std::vector<float> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-BalanceRow PlayRow(const std::filesystem::path& folder, int level, int seeds, BalancePlayer who) {
+// A level's row from its plays, seed 1 first; a play that did not load ends the row.
+BalanceRow RowOf(int level, const BalancePlay* plays, const bool* loaded, int seeds) {
     BalanceRow row;
     row.level = level;
-    BalanceSession session(folder);
-    if (!session.ok()) return row;
     row.loaded = true;
     std::vector<float> times, atQuota;
-    for (int s = 1; s <= seeds; ++s) {
-        BalancePlay play;
-        if (!PlayBalanceLevel(level, static_cast<std::uint32_t>(s), play, who)) {
+    for (int s = 0; s < seeds; ++s) {
+        if (!loaded[s]) {
             row.loaded = false;
             break;
         }
+        const BalancePlay& play = plays[s];
         ++row.plays;
         row.wins += play.won ? 1 : 0;
         row.givenUp += play.won || play.lost ? 0 : 1;
@@ -165,76 +144,39 @@ BalanceRow PlayRow(const std::filesystem::path& folder, int level, int seeds, Ba
     return row;
 }
 
-#ifdef BW_BALANCE_FORK
-struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-    std::size_t index = 0;
-};
-
-// Reads the row a child wrote and waits for it; a child that died leaves the row unloaded.
-void Collect(const Child& c, std::vector<BalanceRow>& rows) {
-    BalanceRow row;
-    std::size_t got = 0;
-    auto* bytes = reinterpret_cast<char*>(&row);
-    while (got < sizeof row) {
-        const ssize_t n = read(c.fd, bytes + got, sizeof row - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    close(c.fd);
-    int status = 0;
-    waitpid(c.pid, &status, 0);
-    if (got == sizeof row && WIFEXITED(status) && WEXITSTATUS(status) == 0) rows[c.index] = row;
-}
-#endif
-
 }  // namespace
 
-std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs, BalancePlayer who) {
-    {
-        BalanceSession probe(folder);
-        if (!probe.ok()) return {};
-    }
-    std::vector<BalanceRow> rows;
-    for (int level : kWaypointLevels)
-        if (level != 0) rows.push_back(BalanceRow{level});
-#ifdef BW_BALANCE_FORK
-    if (jobs > 1) {
-        std::vector<Child> running;
-        std::fflush(nullptr);  // nothing buffered is written twice by the children
-        for (std::size_t i = 0; i <= rows.size(); ++i) {
-            while (!running.empty() && (static_cast<int>(running.size()) >= jobs || i == rows.size())) {
-                Collect(running.front(), rows);
-                running.erase(running.begin());
-            }
-            if (i == rows.size()) break;
-            int fds[2];
-            if (pipe(fds) != 0) {
-                rows[i] = PlayRow(folder, rows[i].level, seeds, who);
-                continue;
-            }
-            const pid_t pid = fork();
-            if (pid == 0) {
-                close(fds[0]);
-                const BalanceRow row = PlayRow(folder, rows[i].level, seeds, who);
-                const bool written = write(fds[1], &row, sizeof row) == static_cast<ssize_t>(sizeof row);
-                _exit(written ? 0 : 1);
-            }
-            close(fds[1]);
-            if (pid < 0) {
-                close(fds[0]);
-                rows[i] = PlayRow(folder, rows[i].level, seeds, who);
-                continue;
-            }
-            running.push_back({pid, fds[0], i});
+std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs, BalancePlayer who,
+                                   const std::vector<int>& levels) {
+    BalanceSession session(folder);
+    if (!session.ok()) return {};
+    std::vector<int> numbers = levels;
+    if (numbers.empty())
+        for (int level : kWaypointLevels)
+            if (level != 0) numbers.push_back(level);
+    // Every play is a task of its own, so that the threads stay busy to the end; the later
+    // levels play longest and go first. Each play's result has its own slot and the rows are
+    // summed up afterwards in seed order, so the table comes out the same whatever the threads
+    // and the order they played in.
+    const std::size_t perLevel = static_cast<std::size_t>(std::max(seeds, 0));
+    const std::size_t count = numbers.size() * perLevel;
+    std::vector<BalancePlay> plays(count);
+    const auto loaded = std::make_unique<bool[]>(count);
+    std::atomic<std::size_t> taken{0};
+    const auto work = [&] {
+        for (std::size_t t; (t = taken.fetch_add(1)) < count;) {
+            const std::size_t i = count - 1 - t;
+            loaded[i] = PlayBalanceLevel(numbers[i / perLevel], static_cast<std::uint32_t>(i % perLevel + 1), plays[i], who);
         }
-        return rows;
-    }
-#else
-    (void)jobs;
-#endif
-    for (BalanceRow& row : rows) row = PlayRow(folder, row.level, seeds, who);
+    };
+    const std::size_t threads = std::min(static_cast<std::size_t>(std::max(jobs, 1)), std::max<std::size_t>(count, 1));
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers) t.join();
+    std::vector<BalanceRow> rows;
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+        rows.push_back(RowOf(numbers[k], plays.data() + k * perLevel, loaded.get() + k * perLevel, seeds));
     return rows;
 }
 

@@ -28,12 +28,14 @@ struct BalancePlay {
 constexpr float kBalanceMaxSeconds = 900;
 
 // Loads level from the data folder that is set (the level list must be open and a resource
-// device installed; BalanceSession does both) and plays it once with the game's generator
-// seeded with seed, in frames of 1/60 s. False when the level does not load.
+// device installed; BalanceSession does both) into a game of its own and plays it once with the
+// game's generator seeded with seed, in frames of 1/60 s. False when the level does not load or
+// no session is open. While a session is open, plays may run on several threads at once.
 bool PlayBalanceLevel(int level, std::uint32_t seed, BalancePlay& play, BalancePlayer who = BalancePlayer::Perfect);
 
 // For the length of its life: the data folder, a null resource device, a manual clock and the
 // level list of folder; afterwards the previous data folder and clock, and no device or list.
+// One session at a time, opened and closed while no play runs.
 class BalanceSession {
 public:
     explicit BalanceSession(const std::filesystem::path& folder);
@@ -58,12 +60,11 @@ struct BalanceRow {
     float medianSeconds = 0, medianAtQuota = 0;  // play time, and of it the time at 100 %
 };
 
-// Plays every level of the world map's waypoint table from the generated folder with seeds
-// 1…seeds, using up to jobs child processes where the platform has them (one level per child:
-// the game's state is global), and returns a row per level in map order. Empty when the folder
-// has no level list.
+// Plays every level of the world map's waypoint table (or only those of levels, in its order)
+// from the generated folder with seeds 1…seeds on up to jobs threads (each play its own game),
+// and returns a row per level, the same for any jobs. Empty when the folder has no level list.
 std::vector<BalanceRow> RunBalance(const std::filesystem::path& folder, int seeds, int jobs,
-                                   BalancePlayer who = BalancePlayer::Perfect);
+                                   BalancePlayer who = BalancePlayer::Perfect, const std::vector<int>& levels = {});
 
 // Prints rows as a table (level, title, win rate, median time and time at 100 %, mean shots,
 // plays given up) to out, then the win rate and median time of each chapter,

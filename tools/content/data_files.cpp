@@ -73,18 +73,27 @@ std::string GuiXml() {
 
     // Options and the in-game menu also open over a level, whose camera sees the frame from
     // lower down: its top 15 units lie above the screen there, so their titles stay below 65.
+    // Seven values in two columns, each a caption over its value between its arrow keys: the
+    // screen and sound on the left, the ways to play on the right (three rows, spaced out so the
+    // longer captions clear the keys).
     g.Form("Options");
     g.Label("Title", 0, 60, "Options", "Title");
-    const char* values[][3] = {{"Sound", "SoundLabel", "Sound 100%"}, {"Music", "MusicLabel", "Music 100%"},
-                               {"Res", "ResLabel", "800x600"}, {"FS", "FSLabel", "Windowed"}};
-    for (int i = 0; i < 4; ++i) {
-        const int top = 32 - 26 * i;
-        g.Label(values[i][1], 0, top, values[i][2], "Main");
-        g.Button((std::string(values[i][0]) + "Left").c_str(), -62, top + 8, "LeftButton", "", "<");
-        g.Button((std::string(values[i][0]) + "Right").c_str(), 62, top + 8, "RightButton", "", ">");
+    struct Row { const char* key; const char* caption; const char* value; int x, top, rise = 15; };
+    const Row options[] = {{"Sound", "Sound", "100%", -55, 36},        {"Music", "Music", "100%", -55, 6},
+                           {"Res", "Resolution", "800x600", -55, -24}, {"FS", "Display", "Windowed", -55, -54},
+                           {"Symbols", "Symbols", "Off", 55, 36},      {"Proportions", "True proportions", "On", 55, -9, 18},
+                           {"Gamepad", "Gamepad", "On", 55, -54}};
+    for (const Row& r : options) {
+        const std::string key = r.key;
+        // Nearer its own value than the row above, so that each caption reads with its value; a
+        // caption wider than the gap between its keys rises clear of them.
+        g.Label(key + "Caption", r.x, r.top + r.rise, r.caption, "Small");
+        g.Label(key + "Label", r.x, r.top, r.value, "Value");
+        g.Button((key + "Left").c_str(), r.x - 40, r.top + 8, "LeftButton", "", "<");
+        g.Button((key + "Right").c_str(), r.x + 40, r.top + 8, "RightButton", "", ">");
     }
-    g.Button("OK", -45, -70, "SmallButton", "", "OK");
-    g.Button("Cancel", 45, -70, "SmallButton", "", "Cancel");
+    g.Button("OK", -45, -74, "SmallButton", "", "OK");
+    g.Button("Cancel", 45, -74, "SmallButton", "", "Cancel");
 
     g.Form("IngameMenu");
     g.Label("Title", 0, 60, "Paused", "Title");

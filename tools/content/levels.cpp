@@ -793,9 +793,10 @@ void AddWorldMap(ContentSet& set) {
     }
 
     // The sea floor of the map, one region per chapter along the route.
-    // It reaches past the screen's sides and bottom and just behind the back row.
-    constexpr float kFloorWidth = 400, kFloorDepth = 280;
-    Shape floor = Grid(kFloorWidth, kFloorDepth, 44, 30, [](float x, float z) { return MapHeight(x, z); }, 1.0f / kFloorWidth);
+    // It reaches past the screen's sides (a 16:9 or 16:10 view too, whose sides reach further
+    // than a 4:3 one's) and bottom, and just behind the back row.
+    constexpr float kFloorWidth = 560, kFloorDepth = 280;
+    Shape floor = Grid(kFloorWidth, kFloorDepth, 62, 30, [](float x, float z) { return MapHeight(x, z); }, 1.0f / kFloorWidth);
     for (auto& v : floor.vertices) { v.u = v.position.x / kFloorWidth + 0.5f; v.v = 0.5f - v.position.z / kFloorDepth; }
     set.models["Models\\Common\\MiniMap"] = MakeMesh(floor, "MiniMap.dds");
     // Deep water round the back and the sides of the map, where the map camera looks past the
@@ -811,12 +812,13 @@ void AddWorldMap(ContentSet& set) {
         return c;
     });
     set.textures["MapBack.dds"] = std::move(back);
-    Image chart(256, 256);
+    Image chart(512, 256);
     chart.Paint([&seeds](float u, float v) {
         float border = 0;
         const int chapter = ChapterOfFloor(seeds, (u - 0.5f) * kFloorWidth, (0.5f - v) * kFloorDepth, &border);
         const EpisodeStyle st = StyleOf(chapter + 1);
-        const float n = TileFbm(u * 6, v * 6, 6, 4, 301);
+        // The grain of the first, 400 units wide floor, continued (it tiles) over the sides.
+        const float n = TileFbm(6 * ((u - 0.5f) * kFloorWidth / 400 + 0.5f), v * 6, 6, 4, 301);
         Colour c = Mix(st.ground, st.groundAlt, n) * (0.8f + 0.3f * n);
         const float contour = std::fabs(std::sin(n * 40));
         c = c * (0.9f + 0.1f * Smoothstep(0.0f, 0.2f, contour));

@@ -3,8 +3,8 @@
 // brinewick-content --icons DIR NAME: writes the desktop icons, NAME.png at every size of the
 // hicolor theme, into DIR/<N>x<N>/apps/.
 // brinewick-content --balance DIR [--seeds N] [--jobs N] [--human]: plays every level of the data
-// folder DIR headless with the automated player (or the human-like one), N seeds each, and prints
-// its win rate and play time;
+// folder DIR headless with the automated player (or the human-like one), N seeds each, on N
+// threads (--jobs, the cores by default), and prints its win rate and play time;
 // it fails (exit code 1) when a level does not load or a play of it never ends.
 #include <cstdio>
 #include <cstdlib>

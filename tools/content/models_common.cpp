@@ -506,8 +506,12 @@ void Hud(ContentSet& set) {
     using hud::At;
     using hud::Rect;
     Shape panel;
-    Shape strip = Key(238, 28, 3, 3, 0.8f);
-    PlanarUv(strip, -119, -14, 119, 14, 0, 0, 1, 0.18f);
+    // The strip runs on past the 4:3 view's edges (±119) so that its ends stay beyond the
+    // screen's sides up to about 3:1; its texture repeats seamlessly along u at one scale.
+    constexpr float kStripHalf = 280, kStripUPerUnit = 1.0f / 238;
+    Shape strip = Key(2 * kStripHalf, 28, 3, 3, 0.8f);
+    PlanarUv(strip, -kStripHalf, -14, kStripHalf, 14, 0.5f - kStripHalf * kStripUPerUnit, 0,
+             0.5f + kStripHalf * kStripUPerUnit, 0.18f);
     panel.Append(strip, At(0, -8, 2.5f));
     // Insets: the name field's dark glass in its brass lip.
     for (const Rect& r : {hud::kClockInset, hud::kQuotaTrough, hud::kAnnounceInset, hud::kRankInset}) {

@@ -38,7 +38,15 @@ const std::vector<std::string>& RequiredTextures() {
             "ParticleRed.dds", "ParticleYellow.dds", "PusherM.dds", "Puz.dds", "Ray1.dds", "ReflGem.dds",
             "ReflIce.dds", "Ripple.dds", "RippleM.dds", "Tracer.dds", "bite2.dds", "gui_1024.dds", "logo2.dds",
             "main_font.dds", "text_font.dds", "particle1.dds", "particleSand.dds", "rock.dds", "ru_fast.dds",
-            "ru_fishes.dds", "ru_intro.dds", "ru_long.dds", "ru_short.dds", "ru_slow.dds"};
+            "ru_fishes.dds", "ru_intro.dds", "ru_long.dds", "ru_short.dds", "ru_slow.dds",
+            // What the game shows a player who asked for symbols on the balls.
+            "ru_fast_symbols.dds", "ru_fishes_symbols.dds", "ru_intro_symbols.dds", "ru_long_symbols.dds",
+            "ru_short_symbols.dds", "ru_slow_symbols.dds"};
+        for (int i = 0; i < 10; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Symbol%02d.dds", i);
+            t.push_back(name);
+        }
         for (int i = 0; i < 32; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "noise%d%d.dds", i / 10, i % 10);

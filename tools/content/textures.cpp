@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "symbols.h"
 #include "text_raster.h"
 
 namespace bw::content {
@@ -242,9 +243,27 @@ Image Tutorial(const std::string& title, const std::string& line1, const std::st
     return im;
 }
 
-void Ball(Image& im, float x, float y, float r, const Colour& c) {
+const Colour kRed = Rgb(0xE04030), kGreen = Rgb(0x60C040), kBlue = Rgb(0x3C8CE0), kYellow = Rgb(0xE8C030);
+
+// A ball of the pictures; with symbols, it carries the symbol of the first chapter's colour it
+// is painted in (red 0, green 1, blue 2, yellow 3), as the balls in play then do.
+void Ball(Image& im, float x, float y, float r, const Colour& c, bool symbols) {
     im.Disc(x, y, r, c * 0.6f);
     im.Disc(x - r * 0.15f, y - r * 0.15f, r * 0.8f, c);
+    if (symbols) {
+        const Colour* order[] = {&kRed, &kGreen, &kBlue, &kYellow};
+        int kind = 0;
+        for (int k = 0; k < 4; ++k)
+            if (order[k]->r == c.r && order[k]->g == c.g && order[k]->b == c.b) kind = k;
+        const float size = r * 0.62f;
+        for (int py = static_cast<int>(y - size) - 1; py <= static_cast<int>(y + size) + 1; ++py)
+            for (int px = static_cast<int>(x - size) - 1; px <= static_cast<int>(x + size) + 1; ++px) {
+                if (px < 0 || py < 0 || px >= im.width || py >= im.height) continue;
+                const float cover = SymbolCover(kind, (static_cast<float>(px) + 0.5f - x) / size,
+                                                (y - static_cast<float>(py) - 0.5f) / size, 1 / size);
+                if (cover > 0) im.Set(px, py, Mix(im.Get(px, py), Colour{0.06f, 0.06f, 0.07f, 1}, cover));
+            }
+    }
     im.Disc(x - r * 0.35f, y - r * 0.35f, r * 0.25f, Colour{1, 1, 1, 0.8f});
 }
 
@@ -262,45 +281,46 @@ void Arrow(Image& im, float x0, float y0, float x1, float y1, const Colour& c) {
     }
 }
 
-const Colour kRed = Rgb(0xE04030), kGreen = Rgb(0x60C040), kBlue = Rgb(0x3C8CE0), kYellow = Rgb(0xE8C030);
-
-void Tutorials(ContentSet& set) {
-    Put(set, "ru_intro.dds", Tutorial("Match three!", "Shoot a ball into the train:", "three of a colour burst.", [](Image& im) {
-        Ball(im, 60, 110, 16, kBlue); Ball(im, 96, 110, 16, kRed); Ball(im, 132, 110, 16, kRed);
-        Ball(im, 200, 110, 16, kGreen);
-        Ball(im, 166, 175, 16, kRed);
+// The tutorial pictures; with symbols, their balls carry the symbols and the names end in
+// "_symbols" ("ru_intro_symbols.dds").
+void Tutorials(ContentSet& set, bool s) {
+    auto put = [&](const char* stem, Image image) { Put(set, std::string(stem) + (s ? "_symbols" : "") + ".dds", std::move(image)); };
+    put("ru_intro", Tutorial("Match three!", "Shoot a ball into the train:", "three of a colour burst.", [s](Image& im) {
+        Ball(im, 60, 110, 16, kBlue, s); Ball(im, 96, 110, 16, kRed, s); Ball(im, 132, 110, 16, kRed, s);
+        Ball(im, 200, 110, 16, kGreen, s);
+        Ball(im, 166, 175, 16, kRed, s);
         Arrow(im, 166, 155, 166, 132, Colour{1, 1, 1, 1});
     }));
-    Put(set, "ru_fishes.dds", Tutorial("Save the fish!", "Burst a ball in a bubble", "to free the fish inside.", [](Image& im) {
-        Ball(im, 80, 110, 16, kYellow);
+    put("ru_fishes", Tutorial("Save the fish!", "Burst a ball in a bubble", "to free the fish inside.", [s](Image& im) {
+        Ball(im, 80, 110, 16, kYellow, s);
         im.Disc(128, 106, 26, Colour{0.8f, 0.95f, 1, 0.35f});
-        Ball(im, 128, 110, 16, kYellow);
+        Ball(im, 128, 110, 16, kYellow, s);
         im.Disc(124, 104, 7, Rgb(0xF08030));
-        Ball(im, 176, 110, 16, kBlue);
+        Ball(im, 176, 110, 16, kBlue, s);
         Arrow(im, 128, 178, 128, 140, Colour{1, 1, 1, 1});
-        Ball(im, 128, 190, 12, kYellow);
+        Ball(im, 128, 190, 12, kYellow, s);
     }));
-    Put(set, "ru_short.dds", Tutorial("Close the gap!", "When a gap closes on matching", "colours, they burst again: a combo.", [](Image& im) {
-        Ball(im, 40, 110, 15, kGreen); Ball(im, 72, 110, 15, kBlue);
-        Ball(im, 184, 110, 15, kBlue); Ball(im, 216, 110, 15, kRed);
+    put("ru_short", Tutorial("Close the gap!", "When a gap closes on matching", "colours, they burst again: a combo.", [s](Image& im) {
+        Ball(im, 40, 110, 15, kGreen, s); Ball(im, 72, 110, 15, kBlue, s);
+        Ball(im, 184, 110, 15, kBlue, s); Ball(im, 216, 110, 15, kRed, s);
         Arrow(im, 168, 140, 92, 140, Rgb(0xFFE9A8));
         DrawTextLine(im, "COMBO", 96, 180, 20, Rgb(0xFFE9A8));
     }));
-    Put(set, "ru_slow.dds", Tutorial("Catch the SLOW token", "Hit the ball that carries it:", "the trains crawl for a while.", [](Image& im) {
-        Ball(im, 70, 110, 15, kRed); Ball(im, 102, 110, 15, kBlue);
+    put("ru_slow", Tutorial("Catch the SLOW token", "Hit the ball that carries it:", "the trains crawl for a while.", [s](Image& im) {
+        Ball(im, 70, 110, 15, kRed, s); Ball(im, 102, 110, 15, kBlue, s);
         im.Disc(150, 100, 22, Rgb(0x40B0E0));
         DrawTextLine(im, "SLOW", 128, 106, 13, Colour{1, 1, 1, 1});
-        Ball(im, 150, 110, 12, kGreen);
+        Ball(im, 150, 110, 12, kGreen, s);
         for (int i = 0; i < 3; ++i) im.Disc(200.0f + static_cast<float>(i) * 12, 160, 4, Colour{1, 1, 1, 0.7f});
     }));
-    Put(set, "ru_long.dds", Tutorial("Long trains", "Watch the quota bar: burst that many", "balls and no new trains come.", [](Image& im) {
-        for (int i = 0; i < 9; ++i) Ball(im, 28.0f + static_cast<float>(i) * 25, 100, 11, i % 3 == 0 ? kRed : (i % 3 == 1 ? kBlue : kGreen));
+    put("ru_long", Tutorial("Long trains", "Watch the quota bar: burst that many", "balls and no new trains come.", [s](Image& im) {
+        for (int i = 0; i < 9; ++i) Ball(im, 28.0f + static_cast<float>(i) * 25, 100, 11, i % 3 == 0 ? kRed : (i % 3 == 1 ? kBlue : kGreen), s);
         im.Disc(128, 160, 2, Colour{1, 1, 1, 1});
         for (int x = 40; x < 216; ++x) { im.Set(x, 150, Rgb(0xFFE9A8)); im.Set(x, 170, Rgb(0xFFE9A8)); }
         for (int x = 40; x < 150; ++x) for (int y = 152; y < 169; ++y) im.Set(x, y, Rgb(0x60C040));
     }));
-    Put(set, "ru_fast.dds", Tutorial("Fast trains", "Right-click swaps the current ball", "with the next one.", [](Image& im) {
-        Ball(im, 100, 120, 18, kRed); Ball(im, 156, 120, 14, kBlue);
+    put("ru_fast", Tutorial("Fast trains", "Right-click swaps the current ball", "with the next one.", [s](Image& im) {
+        Ball(im, 100, 120, 18, kRed, s); Ball(im, 156, 120, 14, kBlue, s);
         Arrow(im, 112, 92, 148, 92, Colour{1, 1, 1, 1});
         Arrow(im, 144, 152, 108, 152, Colour{1, 1, 1, 1});
     }));
@@ -620,6 +640,7 @@ void AddTextures(ContentSet& set) {
 
     // Ball decals and bonus icons.
     for (int i = 1; i <= 6; ++i) Put(set, "Decal0" + std::to_string(i) + ".dds", Decal(i));
+    for (int i = 0; i < kSymbolCount; ++i) Put(set, SymbolDecalName(i), SymbolDecal(i));
     Put(set, "DecalJoker.dds", [] {
         Image im(128, 64);
         im.Paint([](float u, float v) {
@@ -682,7 +703,8 @@ void AddTextures(ContentSet& set) {
     Put(set, "gui_1024.dds", GuiAtlas());
     Put(set, "Logo1.dds", Logo("Brinewick", "an undersea ball adventure", false));
     Put(set, "logo2.dds", Logo("Brinewick", "dive in!", false));
-    Tutorials(set);
+    Tutorials(set, false);
+    Tutorials(set, true);
     for (int i = 0; i < 32; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "noise%d%d.dds", i / 10, i % 10);

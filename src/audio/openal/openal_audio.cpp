@@ -80,6 +80,8 @@ public:
     void SetListenerGain(float gain) override { alListenerf(AL_GAIN, gain); }
 };
 
+// The process's one audio device: OpenAL's current context belongs to the process, not to a
+// game, so the device, its context and the backend installed over them are kept here once.
 struct DeviceState {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
+#include <algorithm>
 
 #include "platform/gl/gl_device.h"
 
@@ -120,6 +123,80 @@ std::uint32_t VirtualKeyCode(SDL_Keycode k) {
     }
 }
 
+// The game controllers SDL knows, in the order they were connected: the first is the one read.
+// SDL reports the controllers present at start as connected, and later ones as they come.
+class SdlGamepads {
+public:
+    ~SdlGamepads() { CloseAll(); }
+    void CloseAll() {
+        for (SDL_GameController* c : open_) SDL_GameControllerClose(c);
+        open_.clear();
+    }
+    void OnEvent(const SDL_Event& e) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                // Added twice (at start and again by the pump): keep one handle.
+                for (SDL_GameController* known : open_)
+                    if (known == c) {
+                        SDL_GameControllerClose(c);
+                        return;
+                    }
+                open_.push_back(c);
+            }
+        } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            for (std::size_t i = 0; i < open_.size(); ++i)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(open_[i])) == e.cdevice.which) {
+                    SDL_GameControllerClose(open_[i]);
+                    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
+                    ++removals_;
+                    break;
+                }
+        }
+    }
+    // A press taken whole elsewhere: the button reads as up until it is let go.
+    void Swallow(SDL_GameControllerButton button) {
+        for (const auto& [b, bit] : kButtons)
+            if (b == button) swallowed_ |= bit;
+    }
+    void Read(GamepadState& pad) {
+        pad = GamepadState{};
+        pad.removals = removals_;
+        if (open_.empty()) return;
+        SDL_GameController* c = open_.front();
+        pad.connected = true;
+        auto axis = [c](SDL_GameControllerAxis a) {
+            return std::max(-1.0f, static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f);
+        };
+        pad.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        pad.leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
+        pad.leftTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+        pad.rightTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        for (const auto& [button, bit] : kButtons)
+            if (SDL_GameControllerGetButton(c, button)) pad.buttons |= bit;
+        swallowed_ &= pad.buttons;
+        pad.buttons &= ~swallowed_;
+    }
+
+private:
+    static constexpr std::pair<SDL_GameControllerButton, std::uint32_t> kButtons[] = {
+        {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+        {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+        {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+        {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+        {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+        {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
+    };
+    std::uint32_t swallowed_ = 0;  // PadButton bits taken whole, read as up until let go
+    std::vector<SDL_GameController*> open_;
+    std::uint32_t removals_ = 0;
+};
+
 class SdlInputDevices final : public InputDevices {
 public:
     bool CreateMouse() override { return mouseMade_ = true; }
@@ -149,6 +226,27 @@ public:
     }
     bool AcquireKeyboard() override { return keyboardAcquired_ = keyboardMade_ && focus_; }
     bool AcquireMouse() override { return mouseAcquired_ = mouseMade_ && focus_; }
+    bool ReadGamepad(GamepadState& pad) override {
+        if (!gamepadsMade_) {
+            pad = GamepadState{};
+            return false;
+        }
+        gamepads_.Read(pad);
+        // A foreground device, like the others: the pad steers only the window in front.
+        if (!focus_) {
+            const std::uint32_t removals = pad.removals;
+            pad = GamepadState{};
+            pad.removals = removals;
+        }
+        return true;
+    }
+    // SDL's controller support started with the window: controllers are read from now on.
+    void EnableGamepads() { gamepadsMade_ = true; }
+    void SwallowGamepadButton(SDL_GameControllerButton button) { gamepads_.Swallow(button); }
+    void CloseGamepads() {
+        gamepads_.CloseAll();
+        gamepadsMade_ = false;
+    }
 
     void SetFocus(bool on) {
         focus_ = on;
@@ -179,11 +277,15 @@ public:
             case SDL_KEYDOWN:
                 if (std::uint8_t code = DirectInputCode(e.key.keysym.scancode)) keysPressed_[code] = true;
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED: gamepads_.OnEvent(e); break;
             default: break;
         }
     }
 
 private:
+    SdlGamepads gamepads_;
+    bool gamepadsMade_ = false;
     bool mouseMade_ = false, keyboardMade_ = false;
     bool focus_ = false, keyboardAcquired_ = false, mouseAcquired_ = false;
     MouseState mouse_{};
@@ -206,6 +308,16 @@ public:
         // Measuring the frame's cost needs it unpaced: no vsync and no limiter.
         const char* off = std::getenv("BRINEWICK_NO_FRAME_LIMIT");
         unpaced_ = off && *off && std::strcmp(off, "0") != 0;
+        // Controllers are optional: without SDL's controller support the game is played with
+        // the mouse alone. The window decides the foreground itself (as for the mouse), so SDL
+        // is told to report controllers whatever it thinks has the keyboard focus.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            gamepads_ = true;
+            input_.EnableGamepads();
+        } else {
+            std::fprintf(stderr, "SDL: no game controllers: %s\n", SDL_GetError());
+        }
     }
     ~SdlWindow() override {
         if (cursor_) {
@@ -214,6 +326,8 @@ public:
         }
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
+        input_.CloseGamepads();  // before their subsystem goes
+        if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -318,6 +432,10 @@ public:
             if (!SDL_WaitEventTimeout(&e, static_cast<int>(ms - spent))) continue;
             // The press is taken whole: it neither types nor clicks in what comes next.
             if ((e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN) return true;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                input_.SwallowGamepadButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+                return true;
+            }
             input_.OnEvent(e);
             WindowEvent event;
             if (Translate(e, event)) {
@@ -434,6 +552,7 @@ private:
     int bufferWidth_ = 0, bufferHeight_ = 0;  // the device's back buffer
     bool fullScreen_ = false;
     bool focused_ = false;
+    bool gamepads_ = false;   // SDL's controller subsystem was started by this window
     bool unpaced_ = false;    // BRINEWICK_NO_FRAME_LIMIT: neither vsync nor limiter
     bool swapWaits_ = false;  // the driver took the swap interval of one
     double pacingMs_ = 0;     // FramePacingMs
