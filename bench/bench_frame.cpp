@@ -266,7 +266,7 @@ void DrawFrame(BusyLevel& m, float dt, PassClock* clock = nullptr) {
     DrawFishList(d, g.levelFish.list, m.fishView);
     UpdateBonuses(g.effects.scene(), dt);
     if (!g.bonusTokens.Empty()) LoadBonusDrawing(g.bonusDrawing);
-    DrawBonuses(d, g.bonusDrawing, g.bonusTokens);
+    DrawBonuses(d, g.bonusDrawing, g.bonusTokens, g.ballMaterialState, g.gameFlow);
     done("fish+token");
     SettleBallField(g, g.effects, dt);
     DrawBallField(g.ballField, g.ballMaterialState, g.gameFlow, d);
@@ -275,8 +275,9 @@ void DrawFrame(BusyLevel& m, float dt, PassClock* clock = nullptr) {
     DrawEmitters(g.emitterState.gameList, d);
     done("particles");
     UpdateShooter(g, g.effects, dt);
-    UpdateShooterDrawing(g.shooterDrawing, g.shooter);
-    DrawShooter(d, g.shooterDrawing, g.shooter, g.bonusState, g.rankIndex, g.ballField, true);
+    UpdateShooterDrawing(g.shooterDrawing, g.shooter, g.emitterState);
+    DrawShooter(d, g.shooterDrawing, g.shooter, g.bonusState, g.rankIndex, g.ballField, g.ballMaterialState, g.gameFlow,
+                true);
     d.EndScene();
     glFinish();
     done("shooter");
