@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/ball_field.h"
+#include "game/ball_material.h"
+#include "game/game_flow.h"
 #include "game/rule_effects.h"
 #include "game/rules.h"
 #include "game/score.h"
@@ -107,6 +109,7 @@ void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
     NullRuleEffects fx;
     FillTracks(rules->tracks);
     NullDevice device;
+    BallMaterialState looks;
     rules->tracks.track1.lookup = rules->tracks.track2.lookup = lookup;
     BuildHeavyField(*rules, fx);
     BallField& field = rules->ballField;
@@ -124,7 +127,7 @@ void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
         if (frames % kFramesBetweenShots == 0) Shoot(*rules, fx);
         UpdateBallField(*rules, fx, 1 / 60.0f);
         SettleBallField(*rules, fx, 1 / 60.0f);
-        DrawBallField(field, device);
+        DrawBallField(field, looks, rules->gameFlow, device);
         if (frames == 1) {
             balls = 0;
             trains = field.trainCount;
