@@ -175,9 +175,9 @@ bool IsOrdinaryBallShown(const Ball& b) {
 // Made and undone as one value: the stage-0 operations it replaces come back as they were.
 class BubbleStates {
 public:
-    explicit BubbleStates(Device& device) : device_(device), saved_(device.Current(kStages)) {
+    BubbleStates(Device& device, BallMaterialState& looks) : device_(device), saved_(device.Current(kStages)) {
         device.Apply(kBlended.ZWrite(false).With(kStages));
-        device.SetTexture(0, GetTexture("Puz.dds"));
+        device.SetTexture(0, BallTexture(looks, "Puz.dds"));
     }
     ~BubbleStates() {
         device_.Apply(saved_);
@@ -537,7 +537,7 @@ void DrawBallField(const BallField& field, BallMaterialState& looks, const GameF
     }
 
     // 5. Pushers.
-    device.SetTexture(0, GetTexture("PusherM.dds"));
+    device.SetTexture(0, BallTexture(looks, "PusherM.dds"));
     for (int i = 0; i < field.trainCount; ++i) {
         const Train& t = *field.trains[static_cast<std::size_t>(i)];
         if (t.pos > 0 && t.pos < 1) DrawBall(device, t, 0);
@@ -549,7 +549,7 @@ void DrawBallField(const BallField& field, BallMaterialState& looks, const GameF
     for (int i = 0; i < field.trainCount; ++i) {
         for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
             if (b->bubbleState == BubbleState::None) continue;
-            if (!bubbles) bubbles.emplace(device);
+            if (!bubbles) bubbles.emplace(device, looks);
             SetBallMaterial(looks, flow, device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
             // Its far half first, then its near half over it, both seen through.
             device.Apply(kReversedWinding);
