@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game/ball_field.h"
+#include "game/ball_material.h"
+#include "game/game_flow.h"
 #include "game/rule_effects.h"
 #include "game/rules.h"
 #include "game/score.h"
@@ -107,11 +109,13 @@ void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
     NullRuleEffects fx;
     FillTracks(rules->tracks);
     NullDevice device;
+    BallMaterialState looks;
     rules->tracks.track1.lookup = rules->tracks.track2.lookup = lookup;
     BuildHeavyField(*rules, fx);
     BallField& field = rules->ballField;
     int frames = 0;
     long balls = 0;
+    int trains = 0;
     for (auto _ : state) {
         // The field moves on; start it afresh now and then so that every frame is a heavy one.
         if (++frames == 120) {
@@ -123,15 +127,18 @@ void BM_HeavyFieldFrame(benchmark::State& state, PointAtFunction lookup) {
         if (frames % kFramesBetweenShots == 0) Shoot(*rules, fx);
         UpdateBallField(*rules, fx, 1 / 60.0f);
         SettleBallField(*rules, fx, 1 / 60.0f);
-        DrawBallField(field, device);
+        DrawBallField(field, looks, rules->gameFlow, device);
         if (frames == 1) {
             balls = 0;
+            trains = field.trainCount;
             for (int i = 0; i < field.trainCount; ++i)
                 for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) ++balls;
         }
     }
-    state.counters["trains"] = field.trainCount;
+    // What the first frame after each rebuild held: the same in every run, however many frames it has.
+    state.counters["trains"] = trains;
     state.counters["balls"] = static_cast<double>(balls);
+    if (balls < 960) state.SkipWithError("the heavy field holds fewer balls than it claims");
     ClearBallField(field, fx);
 }
 BENCHMARK_CAPTURE(BM_HeavyFieldFrame, search, nullptr)->Unit(benchmark::kMicrosecond);

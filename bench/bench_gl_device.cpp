@@ -1,7 +1,8 @@
 // The cost of the fixed-function emulation: one scene of about 50 000 lit triangles (250 spheres
 // of 200 triangles, two directional lights, a second texture stage added with sphere-mapped
 // coordinates) drawn at 800 × 600 through the OpenGL device, and the same scene through a
-// minimal hand-written OpenGL program. Each iteration is one frame, finished with a read-back.
+// minimal hand-written OpenGL program. Each iteration is one frame, finished with a read-back;
+// each run opens a window and device of its own, so neither sees what the other left.
 // Both set every state that decides the work per pixel themselves (filtering above all: nearest
 // sampling costs llvmpipe about half of trilinear); "mismatch", the share of pixels where the
 // hand-written frame differs from the device's, shows that they drew the same picture.
@@ -58,20 +59,18 @@ Scene MakeScene() {
     return s;
 }
 
+// A window and device of the benchmark's own, gone with it: no run sees what another left.
 struct Context {
     std::unique_ptr<Window> window;
     std::unique_ptr<Device> device;
 };
 
-Context& Shared() {
-    static Context c = [] {
-        if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Context made;
-        made.window = CreateSdlWindow({"bench", 0, 0, 800, 600, false});
-        if (made.window) made.device = made.window->CreateDevice({800, 600, true, Format::X8R8G8B8, 0, true});
-        return made;
-    }();
-    return c;
+Context OpenContext() {
+    if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Context made;
+    made.window = CreateSdlWindow({"bench", 0, 0, 800, 600, false});
+    if (made.window) made.device = made.window->CreateDevice({800, 600, true, Format::X8R8G8B8, 0, true});
+    return made;
 }
 
 // A 64 × 64 checker with its whole mip chain filled (trilinear sampling reads the smaller
@@ -95,13 +94,6 @@ std::unique_ptr<Texture> Checker(Device& d, std::uint32_t a, std::uint32_t b) {
         t->Unlock(level);
     }
     return t;
-}
-
-// The first frame each benchmark drew, kept so that the hand-written frame can be compared with
-// the device's pixel by pixel.
-std::vector<std::uint32_t>& DeviceFrame() {
-    static std::vector<std::uint32_t> frame;
-    return frame;
 }
 
 std::vector<std::uint32_t> ReadFrame() {
@@ -136,42 +128,46 @@ double Mismatch(const std::vector<std::uint32_t>& a, const std::vector<std::uint
 void Finish(benchmark::State& state, int frames) {
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["triangles"] = static_cast<double>(kObjects * kRings * kSegments * 2);
+    state.counters["drawCalls"] = kObjects;
 }
 
-void BM_DeviceScene(benchmark::State& state) {
-    Context& c = Shared();
-    if (!c.device) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    Device& d = *c.device;
+// The scene on the device: its buffers, textures and states, set once.
+struct DeviceScene {
     Scene s = MakeScene();
-    auto vb = d.CreateVertexBuffer(static_cast<std::uint32_t>(s.vertices.size() * sizeof(Vertex)), 0, Fvf::Model, Pool::Managed);
-    std::memcpy(vb->Lock(), s.vertices.data(), s.vertices.size() * sizeof(Vertex));
-    vb->Unlock();
-    auto ib = d.CreateIndexBuffer(static_cast<std::uint32_t>(s.indices.size() * 2), 0, Pool::Managed);
-    std::memcpy(ib->Lock(), s.indices.data(), s.indices.size() * 2);
-    ib->Unlock();
-    auto t0 = Checker(d, 0xFFC08040, 0xFF4080C0), t1 = Checker(d, 0xFF202020, 0xFF000000);
-    SetFixedStates(d);
-    d.SetTransform(TransformState::View, s.view);
-    d.SetTransform(TransformState::Projection, s.projection);
-    Material m;
-    d.SetMaterial(m);
-    d.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
-    d.SetTexture(0, t0.get());
-    d.SetTexture(1, t1.get());
-    d.SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Add));
-    d.SetStageState(1, StageState::ColorArg1, TextureArg::Texture);
-    d.SetStageState(1, StageState::ColorArg2, TextureArg::Current);
-    d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceNormal);
-    d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);
-    Mat4 half = MatrixScaling(0.5f, -0.5f, 1);
-    half.m[3][0] = 0.5f, half.m[3][1] = 0.5f;  // generated (x, y, z, 1) take their offset from the fourth row
-    d.SetTransform(TransformState::Texture1, half);
-    d.SetVertexFormat(Fvf::Model);
-    int frames = 0;
-    for (auto _ : state) {
+    std::unique_ptr<VertexBuffer> vb;
+    std::unique_ptr<IndexBuffer> ib;
+    std::unique_ptr<Texture> t0, t1;
+
+    explicit DeviceScene(Device& d) {
+        vb = d.CreateVertexBuffer(static_cast<std::uint32_t>(s.vertices.size() * sizeof(Vertex)), 0, Fvf::Model, Pool::Managed);
+        std::memcpy(vb->Lock(), s.vertices.data(), s.vertices.size() * sizeof(Vertex));
+        vb->Unlock();
+        ib = d.CreateIndexBuffer(static_cast<std::uint32_t>(s.indices.size() * 2), 0, Pool::Managed);
+        std::memcpy(ib->Lock(), s.indices.data(), s.indices.size() * 2);
+        ib->Unlock();
+        t0 = Checker(d, 0xFFC08040, 0xFF4080C0);
+        t1 = Checker(d, 0xFF202020, 0xFF000000);
+        SetFixedStates(d);
+        d.SetTransform(TransformState::View, s.view);
+        d.SetTransform(TransformState::Projection, s.projection);
+        Material m;
+        d.SetMaterial(m);
+        d.SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
+        d.SetTexture(0, t0.get());
+        d.SetTexture(1, t1.get());
+        d.SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Add));
+        d.SetStageState(1, StageState::ColorArg1, TextureArg::Texture);
+        d.SetStageState(1, StageState::ColorArg2, TextureArg::Current);
+        d.SetStageState(1, StageState::TexCoordIndex, TexCoordSource::CameraSpaceNormal);
+        d.SetStageState(1, StageState::TextureTransformFlags, TextureTransform::Count2);
+        Mat4 half = MatrixScaling(0.5f, -0.5f, 1);
+        half.m[3][0] = 0.5f, half.m[3][1] = 0.5f;  // generated (x, y, z, 1) take their offset from the fourth row
+        d.SetTransform(TransformState::Texture1, half);
+        d.SetVertexFormat(Fvf::Model);
+    }
+
+    // One frame, waited for by a one-pixel read-back.
+    void Draw(Device& d) const {
         d.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF3C5064, 1);
         d.BeginScene();
         d.SetStreamSource(vb.get(), sizeof(Vertex));
@@ -183,22 +179,57 @@ void BM_DeviceScene(benchmark::State& state) {
         }
         d.EndScene();
         std::uint32_t pixel;
-        glReadPixels(400, 300, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);  // waits for the frame
+        glReadPixels(400, 300, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
         benchmark::DoNotOptimize(pixel);
-        if (frames == 0) {
-            DeviceFrame() = ReadFrame();
-            state.counters["coverage"] = Coverage(DeviceFrame());
-        }
-        d.Present();
-        ++frames;
     }
-    Finish(state, frames);
-    d.SetTexture(0, nullptr);
-    d.SetTexture(1, nullptr);
-    d.SetStreamSource(nullptr, 0);
-    d.SetIndices(nullptr, 0);
+
+    // Unbinds what the device holds of the scene before it goes.
+    void Unbind(Device& d) const {
+        d.SetTexture(0, nullptr);
+        d.SetTexture(1, nullptr);
+        d.SetStreamSource(nullptr, 0);
+        d.SetIndices(nullptr, 0);
+    }
+};
+
+// Refuses a frame that is not the scene: the spheres cover a known share of the picture.
+bool CheckCoverage(benchmark::State& state, double coverage) {
+    state.counters["coverage"] = coverage;
+    if (coverage < 0.05) {
+        state.SkipWithError("the frame does not show the scene's spheres");
+        return false;
+    }
+    return true;
 }
-BENCHMARK(BM_DeviceScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_DeviceScene(benchmark::State& state) {
+    Context c = OpenContext();
+    if (!c.device) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    Device& d = *c.device;
+    DeviceScene scene(d);
+    scene.Draw(d);
+    const bool shown = CheckCoverage(state, Coverage(ReadFrame()));
+    d.ResetStats();
+    scene.Draw(d);
+    const DeviceStats frame = d.stats();
+    if (shown && frame.drawCalls < kObjects) state.SkipWithError("the frame drew fewer spheres than the scene holds");
+    if (shown && frame.drawCalls >= kObjects) {
+        int frames = 0;
+        for (auto _ : state) {
+            scene.Draw(d);
+            d.Present();
+            ++frames;
+        }
+        Finish(state, frames);
+        state.counters["drawCalls"] = frame.drawCalls;
+        state.counters["triangles"] = frame.primitives;
+    }
+    scene.Unbind(d);
+}
+BENCHMARK(BM_DeviceScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 
 // The same frame with a shader written for exactly this scene and nothing else.
 const char* kVs = R"(#version 330 core
@@ -224,13 +255,18 @@ GLuint Shader(GLenum type, const char* src) {
 }
 
 void BM_HandWrittenGl(benchmark::State& state) {
-    Context& c = Shared();
+    Context c = OpenContext();
     if (!c.device) {
         state.SkipWithError("no OpenGL context");
         return;
     }
-    Scene s = MakeScene();
-    auto t0 = Checker(*c.device, 0xFFC08040, 0xFF4080C0), t1 = Checker(*c.device, 0xFF202020, 0xFF000000);
+    // The device's picture of the scene, drawn here, is what the hand-written frame must match.
+    DeviceScene scene(*c.device);
+    scene.Draw(*c.device);
+    const std::vector<std::uint32_t> deviceFrame = ReadFrame();
+    scene.Unbind(*c.device);
+    const Scene& s = scene.s;
+    const std::unique_ptr<Texture>&t0 = scene.t0, &t1 = scene.t1;
     GLuint prog = glCreateProgram();
     glAttachShader(prog, Shader(GL_VERTEX_SHADER, kVs));
     glAttachShader(prog, Shader(GL_FRAGMENT_SHADER, kFs));
@@ -300,8 +336,8 @@ void BM_HandWrittenGl(benchmark::State& state) {
         benchmark::DoNotOptimize(pixel);
         if (frames == 0) {
             std::vector<std::uint32_t> frame = ReadFrame();
-            state.counters["coverage"] = Coverage(frame);
-            if (!DeviceFrame().empty()) state.counters["mismatch"] = Mismatch(frame, DeviceFrame());
+            if (!CheckCoverage(state, Coverage(frame))) break;
+            state.counters["mismatch"] = Mismatch(frame, deviceFrame);
         }
         c.device->Present();  // the same buffer swap (it touches no drawing state)
         ++frames;
@@ -315,10 +351,8 @@ void BM_HandWrittenGl(benchmark::State& state) {
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
     glDeleteVertexArrays(1, &vao);
-    // Hand the context back to the device in a state it knows.
-    c.device->Reset({800, 600, true, Format::X8R8G8B8, 0, true});
 }
-BENCHMARK(BM_HandWrittenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_HandWrittenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
 
 }  // namespace
 }  // namespace bw

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/null_device.h"
+#include "recording_device.h"
 #include "resources/model.h"
 
 namespace bw {
@@ -96,6 +97,34 @@ TEST(ModelDrawing, ClampsTheFrameAndSkipsModelsWithoutBuffers) {
     DrawModel(device, MatrixTranslation(5, 0, 0), nullptr, 0, false);
     EXPECT_EQ(device.stats().drawCalls, 0u);
     EXPECT_EQ(device.stats().stateChanges, 0u);
+}
+
+// A backend that cannot draw instances gets one draw per matrix, in order, each with its
+// matrix as the world transform and the model's frame selected; the device's counters and the
+// world transform end as after those single draws.
+TEST(ModelDrawing, InstancesWithoutBackendSupportAreDrawnOneByOne) {
+    RecordingDevice device;
+    Model model;
+    model.frames = 3;
+    model.vertsPerFrame = 10;
+    model.triangles = 4;
+    model.vertexBuffer = device.CreateVertexBuffer(3 * 10 * 32, 0, Fvf::Model, Pool::Managed);
+    model.indexBuffer = device.CreateIndexBuffer(4 * 6, 0, Pool::Managed);
+    const Mat4 worlds[3] = {MatrixTranslation(1, 0, 0), MatrixScaling(2, 2, 2), MatrixRotationY(0.5f)};
+    device.ResetStats();
+    DrawModelInstances(device, worlds, 3, &model, 7);
+    ASSERT_EQ(device.draws.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(device.draws[i].world, worlds[i]) << i;
+        EXPECT_EQ(device.draws[i].baseVertex, 20u) << "the last frame";
+        EXPECT_EQ(device.draws[i].primitives, 4u);
+    }
+    EXPECT_EQ(device.stats().drawCalls, 3u);
+    EXPECT_EQ(device.stats().primitives, 12u);
+    EXPECT_EQ(device.GetTransform(TransformState::World), worlds[2]);
+    DrawModelInstances(device, worlds, 0, &model, 0);
+    DrawModelInstances(device, worlds, 2, nullptr, 0);
+    EXPECT_EQ(device.draws.size(), 3u) << "no matrices or no model: nothing drawn";
 }
 
 TEST(ModelDrawing, FollowSceneAppliesTheSlideOffset) {

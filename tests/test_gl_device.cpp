@@ -492,6 +492,94 @@ TEST_F(GlDeviceTest, IndexedDrawingSelectsTheFrameByBaseVertex) {
     gl_->SetIndices(nullptr, 0);
 }
 
+// Instances of a lit, specular, textured model are drawn in one call exactly as the same model
+// drawn once per matrix: scaled, turned and moved copies, the frame chosen by the base vertex.
+TEST_F(GlDeviceTest, InstancesAreDrawnExactlyAsSingleDraws) {
+    // Two frames of a pyramid of four faces; frame 1 is the one drawn.
+    constexpr int kVerts = 12;
+    auto vb = gl_->CreateVertexBuffer(2 * kVerts * sizeof(ModelVertex), 0, Fvf::Model, Pool::Managed);
+    auto ib = gl_->CreateIndexBuffer(kVerts * 2, 0, Pool::Managed);
+    auto* v = static_cast<ModelVertex*>(vb->Lock());
+    const Vec3 apex{0, 0, -0.6f}, base[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    for (int frame = 0; frame < 2; ++frame)
+        for (int f = 0; f < 4; ++f) {
+            const Vec3 a = base[f], b = base[(f + 1) % 4];
+            const Vec3 n = Normalize(Cross(b - a, apex - a));
+            const Vec3 p[3] = {a, apex, b};
+            for (int k = 0; k < 3; ++k) {
+                const Vec3 q = frame == 0 ? p[k] * 0.1f : p[k];
+                v[frame * kVerts + f * 3 + k] = {q.x, q.y, q.z, n.x, n.y, n.z, 0.3f * static_cast<float>(k), 0.5f};
+            }
+        }
+    vb->Unlock();
+    std::uint16_t* idx = ib->Lock();
+    for (int i = 0; i < kVerts; ++i) idx[i] = static_cast<std::uint16_t>(i);
+    ib->Unlock();
+    const std::uint32_t texels[4] = {0xFFFF8040, 0xFF40FF80, 0xFF8040FF, 0xFFFFFFFF};
+    auto texture = gl_->CreateTexture(2, 2, 1, Format::A8R8G8B8);
+    std::memcpy(texture->Lock(0).bits, texels, sizeof texels);
+    texture->Unlock(0);
+
+    gl_->SetRenderState(RenderState::Lighting, 1);
+    gl_->SetRenderState(RenderState::ZEnable, 1);
+    gl_->SetRenderState(RenderState::SpecularEnable, 1);
+    gl_->SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
+    Material m;
+    m.diffuse = {0.8f, 0.6f, 0.4f, 1};
+    m.ambient = {0.2f, 0.2f, 0.3f, 1};
+    m.specular = {1, 1, 1, 1};
+    m.power = 20;
+    gl_->SetMaterial(m);
+    Light light;
+    light.diffuse = {0.9f, 0.9f, 0.9f, 0};
+    light.specular = {1, 1, 1, 0};
+    light.direction = Normalize({0.3f, -0.4f, 1});
+    gl_->SetLight(0, light);
+    gl_->EnableLight(0, true);
+    gl_->SetRenderState(RenderState::Ambient, 0xFF303030);
+    gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Modulate));
+    gl_->SetStageState(0, StageState::ColorArg1, TextureArg::Texture);
+    gl_->SetTexture(0, texture.get());
+    gl_->SetTransform(TransformState::View, MatrixLookAtLH({0.4f, 0.3f, -4}, {0, 0, 0}, {0, 1, 0}));
+    gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(kPi / 4, 1, 0.5f, 20));
+    gl_->SetVertexFormat(Fvf::Model);
+    gl_->SetStreamSource(vb.get(), sizeof(ModelVertex));
+    gl_->SetIndices(ib.get(), kVerts);
+    const Mat4 worlds[4] = {MatrixTranslation(-0.8f, -0.8f, 0), MatrixScaling(1.3f, 0.7f, 1) * MatrixTranslation(0.8f, -0.7f, 0),
+                            MatrixRotationY(0.7f) * MatrixTranslation(-0.7f, 0.8f, 0.5f),
+                            MatrixScaling(0.6f, 0.6f, 0.6f) * MatrixRotationX(-0.4f) * MatrixTranslation(0.7f, 0.7f, 0)};
+
+    gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+    for (const Mat4& w : worlds) {
+        gl_->SetTransform(TransformState::World, w);
+        gl_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, kVerts, 0, 4);
+    }
+    const std::vector<std::uint32_t> single = gl_->ReadPixels();
+    gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+    gl_->ResetStats();
+    gl_->DrawIndexedInstances(PrimitiveType::TriangleList, 0, kVerts, 0, 4, worlds, 4);
+    EXPECT_EQ(gl_->stats().drawCalls, 1u);
+    EXPECT_EQ(gl_->stats().primitives, 16u);
+    EXPECT_EQ(gl_->GetTransform(TransformState::World), worlds[3]);
+    const std::vector<std::uint32_t> instanced = gl_->ReadPixels();
+    std::size_t lit = 0, differ = 0;
+    for (std::size_t i = 0; i < single.size(); ++i) {
+        lit += (single[i] & 0xFFFFFF) != 0;
+        differ += single[i] != instanced[i];
+    }
+    EXPECT_GT(lit, single.size() / 10) << "the copies show";
+    EXPECT_EQ(differ, 0u);
+    // A single draw after the instances takes its world from the transform again.
+    gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
+    gl_->SetTransform(TransformState::World, worlds[0]);
+    gl_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, kVerts, 0, 4);
+    EXPECT_EQ(At(kSize / 2, kSize / 2).r, 0) << "only the lower-left copy";
+    EXPECT_GT(At(kSize / 4, 3 * kSize / 4).r + At(kSize / 4, kSize / 4).r, 0);
+    gl_->SetTexture(0, nullptr);
+    gl_->SetStreamSource(nullptr, 0);
+    gl_->SetIndices(nullptr, 0);
+}
+
 }  // namespace
 }  // namespace bw
 

@@ -134,6 +134,18 @@ void PrepareBall(Rules& rules, Ball& b, int pass, float dt) {
     b.drawLift[k] = lift;
 }
 
+// The world matrix of an ordinary ball in drawing pass `pass`, as PrepareBall readied it.
+Mat4 OrdinaryBallWorld(const Ball& b, int pass) {
+    const std::size_t k = static_cast<std::size_t>(pass);
+    Vec3 scale{b.scale, b.scale, b.scale};
+    if (b.bubbleState != BubbleState::None) {
+        scale.x *= 1 + 0.1f * std::sin(b.drawWobble[k]);
+        scale.z *= 1 + 0.1f * std::cos(b.drawWobble[k]);
+    }
+    const Vec3 at = b.worldPos + Vec3{0, b.drawLift[k], 0};
+    return ScaleRotateTranslate(scale, b.orientation, at);
+}
+
 void DrawBall(Device& device, const Ball& b, int pass) {
     if (b.isBomb) {
         const Mat4 world = ScaleRotateTranslate({1, 1, 1}, b.orientation, b.worldPos);
@@ -149,15 +161,13 @@ void DrawBall(Device& device, const Ball& b, int pass) {
         DrawModel(device, MatrixRotationX(250 * b.pos) * frame, b.model2, 0, false);
         return;
     }
-    const std::size_t k = static_cast<std::size_t>(pass);
-    Vec3 scale{b.scale, b.scale, b.scale};
-    if (b.bubbleState != BubbleState::None) {
-        scale.x *= 1 + 0.1f * std::sin(b.drawWobble[k]);
-        scale.z *= 1 + 0.1f * std::cos(b.drawWobble[k]);
-    }
     if (!b.model) return;
-    const Vec3 at = b.worldPos + Vec3{0, b.drawLift[k], 0};
-    DrawModel(device, ScaleRotateTranslate(scale, b.orientation, at), b.model, 0, false);
+    DrawModel(device, OrdinaryBallWorld(b, pass), b.model, 0, false);
+}
+
+// Whether b is drawn as one sphere with OrdinaryBallWorld (not a bomb, not a pusher, shown).
+bool IsOrdinaryBallShown(const Ball& b) {
+    return !b.isBomb && b.kind != BallKind::Pusher && !(b.pos < 0 || b.pos > 1.1f) && b.model;
 }
 
 // The bubbles' render state: blended by the bubble texture's alpha times the material's (the
@@ -165,9 +175,9 @@ void DrawBall(Device& device, const Ball& b, int pass) {
 // Made and undone as one value: the stage-0 operations it replaces come back as they were.
 class BubbleStates {
 public:
-    explicit BubbleStates(Device& device) : device_(device), saved_(device.Current(kStages)) {
+    BubbleStates(Device& device, BallMaterialState& looks) : device_(device), saved_(device.Current(kStages)) {
         device.Apply(kBlended.ZWrite(false).With(kStages));
-        device.SetTexture(0, GetTexture("Puz.dds"));
+        device.SetTexture(0, BallTexture(looks, "Puz.dds"));
     }
     ~BubbleStates() {
         device_.Apply(saved_);
@@ -222,8 +232,10 @@ BallField& BallField::operator=(BallField&& other) noexcept {
     trackProgress = other.trackProgress;
     drawList.clear();
     drawByColour.clear();
+    drawWorlds.clear();
     other.drawList.clear();
     other.drawByColour.clear();
+    other.drawWorlds.clear();
     colourStart = other.colourStart = {};
     levelLost = other.levelLost;
     return *this;
@@ -417,9 +429,13 @@ void SettleBallField(Rules& rules, RuleEffects& fx, float dt) {
         std::array<int, BallColour::FirstSpecial + 1> fill = start;
         for (Ball* b : field.drawList) field.drawByColour[static_cast<std::size_t>(fill[static_cast<std::size_t>(b->colour)]++)] = b;
     }
+    field.drawWorlds.resize(field.drawByColour.size());
     for (int c = 0; c < colours; ++c)
-        for (int k = start[static_cast<std::size_t>(c)]; k < start[static_cast<std::size_t>(c) + 1]; ++k)
-            PrepareBall(rules, *field.drawByColour[static_cast<std::size_t>(k)], 0, 0);
+        for (int k = start[static_cast<std::size_t>(c)]; k < start[static_cast<std::size_t>(c) + 1]; ++k) {
+            Ball& b = *field.drawByColour[static_cast<std::size_t>(k)];
+            PrepareBall(rules, b, 0, 0);
+            if (IsOrdinaryBallShown(b)) field.drawWorlds[static_cast<std::size_t>(k)] = OrdinaryBallWorld(b, 0);
+        }
 
     // 2. After a loss or a met quota the balls still waiting before their track are cut away;
     // the pusher moves up to the last of them.
@@ -476,10 +492,25 @@ void DrawBallField(const BallField& field, BallMaterialState& looks, const GameF
     // 1. Ordinary colours, one material per colour, as SettleBallField listed them.
     const int colours = std::clamp(field.colourCount, 0, static_cast<int>(BallColour::FirstSpecial));
     const std::array<int, BallColour::FirstSpecial + 1>& start = field.colourStart;
+    // Neighbours in the list that are ordinary balls of one model go in one call, in list order.
     for (int c = 0; c < colours; ++c) {
         SetBallMaterial(looks, flow, device, c, 1, 0);
-        for (int k = start[static_cast<std::size_t>(c)]; k < start[static_cast<std::size_t>(c) + 1]; ++k)
-            DrawBall(device, *field.drawByColour[static_cast<std::size_t>(k)], 0);
+        const int end = start[static_cast<std::size_t>(c) + 1];
+        for (int k = start[static_cast<std::size_t>(c)]; k < end;) {
+            const Ball& b = *field.drawByColour[static_cast<std::size_t>(k)];
+            if (!IsOrdinaryBallShown(b)) {
+                DrawBall(device, b, 0);
+                ++k;
+                continue;
+            }
+            int run = k + 1;
+            while (run < end && field.drawByColour[static_cast<std::size_t>(run)]->model == b.model &&
+                   IsOrdinaryBallShown(*field.drawByColour[static_cast<std::size_t>(run)]))
+                ++run;
+            DrawModelInstances(device, &field.drawWorlds[static_cast<std::size_t>(k)], static_cast<std::uint32_t>(run - k),
+                               b.model, 0);
+            k = run;
+        }
     }
 
     // 3. Bursting animations.
@@ -506,7 +537,7 @@ void DrawBallField(const BallField& field, BallMaterialState& looks, const GameF
     }
 
     // 5. Pushers.
-    device.SetTexture(0, GetTexture("PusherM.dds"));
+    device.SetTexture(0, BallTexture(looks, "PusherM.dds"));
     for (int i = 0; i < field.trainCount; ++i) {
         const Train& t = *field.trains[static_cast<std::size_t>(i)];
         if (t.pos > 0 && t.pos < 1) DrawBall(device, t, 0);
@@ -518,7 +549,7 @@ void DrawBallField(const BallField& field, BallMaterialState& looks, const GameF
     for (int i = 0; i < field.trainCount; ++i) {
         for (const Ball* b = field.trains[static_cast<std::size_t>(i)]->next; b; b = b->next) {
             if (b->bubbleState == BubbleState::None) continue;
-            if (!bubbles) bubbles.emplace(device);
+            if (!bubbles) bubbles.emplace(device, looks);
             SetBallMaterial(looks, flow, device, b->colour, 1 - 0.3f * b->bubbleT, kNoStage);  // the bubble keeps its texture
             // Its far half first, then its near half over it, both seen through.
             device.Apply(kReversedWinding);

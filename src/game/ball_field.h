@@ -40,6 +40,9 @@ struct BallField {
     std::vector<Ball*> drawList;
     std::vector<Ball*> drawByColour;
     std::array<int, 11> colourStart{};  // drawByColour[colourStart[c] …] holds colour c
+    // drawWorlds[k]: the world matrix drawByColour[k] is drawn with, when it is an ordinary ball
+    // (balls of one model and colour side by side are drawn in one call).
+    std::vector<Mat4> drawWorlds;
     // Set when a ball has entered a crusher; cleared by the game flow once the lost life is counted.
     bool levelLost = false;
 

@@ -85,7 +85,8 @@ const BallPaletteEntry kNeutralEntry = {{255, 255, 255}, {255, 255, 255}, {255, 
 constexpr const char* kDecalNames[] = {
     "Decal01.dds",  "Decal02.dds",    "Decal03.dds",    "Decal04.dds",  "Decal05.dds",  "Decal06.dds",
     "BombTexMap.dds", "DecalJoker.dds", "Symbol00.dds", "Symbol01.dds", "Symbol02.dds", "Symbol03.dds",
-    "Symbol04.dds", "Symbol05.dds",   "Symbol06.dds",   "Symbol07.dds", "Symbol08.dds", "Symbol09.dds"};
+    "Symbol04.dds", "Symbol05.dds",   "Symbol06.dds",   "Symbol07.dds", "Symbol08.dds", "Symbol09.dds",
+    "PusherM.dds",  "Puz.dds"};
 constexpr int kFirstSymbol = 8;  // kDecalNames[kFirstSymbol + colour] is colour's symbol
 constexpr int kSymbolColours = kPaletteColours + kExtraColours;
 
@@ -109,6 +110,12 @@ Texture* Decal(BallMaterialState& state, const char* name) {
     }
     return GetTexture(name);
 }
+
+}  // namespace
+
+Texture* BallTexture(BallMaterialState& state, const char* name) { return Decal(state, name); }
+
+namespace {
 
 const BallPaletteEntry& EntryOf(const GameFlow& flow, std::int32_t colour) {
     if (colour >= 0 && colour < kPaletteColours) return ballPalette[CurrentBallChapter(flow)][colour];

@@ -50,7 +50,8 @@ struct GameFlow;
 // cache's textures: ReleaseResources forgets them while the state lives, and state = {} does
 // (they are resolved again when next used). Not copied: each state is known to the cache.
 struct BallMaterialState {
-    std::array<Texture*, 18> decals{};  // Decal01…06, BombTexMap, DecalJoker, Symbol00…09
+    // Decal01…06, BombTexMap, DecalJoker, Symbol00…09, and the pushers' and bubbles' textures.
+    std::array<Texture*, 20> decals{};
     bool symbols = false;               // the player's option; set when the options change
 
     BallMaterialState() = default;
@@ -59,6 +60,10 @@ struct BallMaterialState {
     BallMaterialState& operator=(const BallMaterialState&) = delete;
     BallMaterialState& operator=(BallMaterialState&&) noexcept;  // forgets this state's textures
 };
+
+// A texture of the balls' looks (a decal, "PusherM.dds", "Puz.dds"), looked up in the cache once
+// and kept in state until the cache is released; any other name goes to the cache each time.
+Texture* BallTexture(BallMaterialState& state, const char* name);
 
 // The palette chapter of a level: level / 10, and 5 for 50 and above (the start-up scene 81
 // included). The chapter in use is that of the flow's current scene (0 without one).

@@ -271,6 +271,25 @@ void Device::DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, st
     DoDrawIndexed(type, minIndex, numVertices, startIndex, primitiveCount);
 }
 
+void Device::DrawIndexedInstances(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
+                                  std::uint32_t startIndex, std::uint32_t primitiveCount, const Mat4* worlds,
+                                  std::uint32_t count) {
+    if (!stream_ || !indices_ || primitiveCount == 0 || count == 0) return;
+    if (count > 1) {
+        SetTransform(TransformState::World, Mat4::Identity());
+        if (DoDrawIndexedInstances(type, minIndex, numVertices, startIndex, primitiveCount, worlds, count)) {
+            ++stats_.drawCalls;
+            stats_.primitives += primitiveCount * count;
+            SetTransform(TransformState::World, worlds[count - 1]);
+            return;
+        }
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        SetTransform(TransformState::World, worlds[i]);
+        DrawIndexedPrimitive(type, minIndex, numVertices, startIndex, primitiveCount);
+    }
+}
+
 void Device::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
     if (!stream_ || primitiveCount == 0) return;
     ++stats_.drawCalls;

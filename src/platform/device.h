@@ -335,6 +335,12 @@ public:
     // Draws from the bound index and vertex buffers.
     void DrawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
                               std::uint32_t startIndex, std::uint32_t primitiveCount);
+    // Draws from the bound index and vertex buffers once per matrix of worlds[0 … count − 1],
+    // each time with that matrix as the world transform: one call on a backend that draws
+    // instances, else one draw per matrix. Leaves the world transform at the last matrix.
+    void DrawIndexedInstances(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
+                              std::uint32_t startIndex, std::uint32_t primitiveCount, const Mat4* worlds,
+                              std::uint32_t count);
     // Draws from the bound vertex buffer.
     void DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount);
     // Draws vertices given in memory (of the current vertex format); nothing is kept.
@@ -393,6 +399,12 @@ protected:
     virtual void ApplyIndices(IndexBuffer* buffer, std::uint32_t baseVertex) = 0;
     virtual void DoDrawIndexed(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
                                std::uint32_t startIndex, std::uint32_t primitiveCount) = 0;
+    // Draws the instances in one call, the world transform being the identity; false (nothing
+    // drawn) when the backend cannot, and the device then draws them one by one.
+    virtual bool DoDrawIndexedInstances(PrimitiveType, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                        const Mat4*, std::uint32_t) {
+        return false;
+    }
     virtual void DoDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) = 0;
     virtual void DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride) = 0;
     virtual void DoClear(std::uint32_t flags, Color color, float z) = 0;

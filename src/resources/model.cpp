@@ -1,5 +1,7 @@
 #include "resources/model.h"
 
+#include <algorithm>
+
 namespace bw {
 
 
@@ -25,6 +27,14 @@ void DrawModel(Device& device, const Mat4& world, const Model* model, int frame,
     device.SetStreamSource(model->vertexBuffer.get(), 32);
     device.SetIndices(model->indexBuffer.get(), model->vertsPerFrame * static_cast<std::uint32_t>(frame));
     device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, model->vertsPerFrame, 0, model->triangles);
+}
+
+void DrawModelInstances(Device& device, const Mat4* worlds, std::uint32_t count, const Model* model, int frame) {
+    if (!model || !model->vertexBuffer || !model->indexBuffer || count == 0) return;
+    frame = std::clamp(frame, 0, std::max(static_cast<int>(model->frames) - 1, 0));
+    device.SetStreamSource(model->vertexBuffer.get(), 32);
+    device.SetIndices(model->indexBuffer.get(), model->vertsPerFrame * static_cast<std::uint32_t>(frame));
+    device.DrawIndexedInstances(PrimitiveType::TriangleList, 0, model->vertsPerFrame, 0, model->triangles, worlds, count);
 }
 
 }  // namespace bw

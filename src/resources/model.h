@@ -69,5 +69,8 @@ extern Mat4 &sceneOffsetMatrix;
 // leaves them set; the caller sets texture, material and states. A model without vertex buffer
 // (or nullptr) draws nothing and changes nothing.
 void DrawModel(Device& device, const Mat4& world, const Model* model, int frame, bool followScene);
+// Draws frame of model once per matrix of worlds[0 … count − 1], as DrawModel does with each (not
+// following the scene), in one draw where the device can (Device::DrawIndexedInstances).
+void DrawModelInstances(Device& device, const Mat4* worlds, std::uint32_t count, const Model* model, int frame);
 
 }  // namespace bw

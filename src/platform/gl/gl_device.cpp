@@ -283,6 +283,7 @@ GLuint Compile(GLenum type, const std::string& source) {
 
 constexpr std::uint32_t kStreamBytes = 1u << 20;
 constexpr std::uint32_t kUniformSlots = 1024;
+constexpr GLuint kInstanceRows = 7;  // an instance's attributes: four world-view rows, three normal-matrix rows
 
 }  // namespace
 
@@ -310,6 +311,7 @@ GlDevice::~GlDevice() {
     glDeleteSamplers(kStageCount, samplers_);
     glDeleteBuffers(1, &ubo_);
     glDeleteBuffers(1, &streamBuffer_);
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteFramebuffers(1, &fbo_);
     glDeleteFramebuffers(1, &copyFbo_);
     glDeleteVertexArrays(1, &vao_);
@@ -343,6 +345,10 @@ bool GlDevice::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
     glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
     streamSize_ = kStreamBytes;
+    glGenBuffers(1, &instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, kInstanceBytes, nullptr, GL_STREAM_DRAW);
+    for (GLuint row = 0; row < kInstanceRows; ++row) glVertexAttribDivisor(kWorldView + row, 1);
     glGenSamplers(kStageCount, samplers_);
     for (int s = 0; s < kStageCount; ++s) glBindSampler(static_cast<GLuint>(s), samplers_[s]);
     glGenFramebuffers(1, &fbo_);
@@ -554,6 +560,7 @@ FixedFunctionKey GlDevice::BuildKey() const {
     k.diffuseSource = static_cast<std::uint8_t>(rs(RenderState::DiffuseMaterialSource));
     k.fog = rs(RenderState::FogEnable) ? 1 : 0;
     k.flat = rs(RenderState::ShadeMode) == static_cast<std::uint32_t>(ShadeMode::Flat) ? 1 : 0;
+    k.instanced = instancing_ && !k.rhw ? 1 : 0;
     if (k.lighting) {
         k.ambientSource = static_cast<std::uint8_t>(rs(RenderState::AmbientMaterialSource));
         k.specularSource = static_cast<std::uint8_t>(rs(RenderState::SpecularMaterialSource));
@@ -750,11 +757,68 @@ void GlDevice::DoDrawIndexed(PrimitiveType type, std::uint32_t, std::uint32_t, s
     Submitted();
 }
 
+bool GlDevice::DoDrawIndexedInstances(PrimitiveType type, std::uint32_t, std::uint32_t, std::uint32_t startIndex,
+                                      std::uint32_t primitiveCount, const Mat4* worlds, std::uint32_t count) {
+    if (GetVertexFormat() & Fvf::XyzRhw) return false;
+    if (!streamVbo_ || !boundIndexBuffer_) return true;  // nothing to draw, as for a single draw
+    instancing_ = true;
+    keyDirty_ = true;
+    const bool ready = PrepareDraw(streamVbo_, 0);
+    instancing_ = false;
+    keyDirty_ = true;  // the next draw takes its matrices from the uniforms again
+    if (!ready) return true;
+    auto vertices = static_cast<GLsizei>(VertexCountOf(type, primitiveCount));
+    const void* first = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * 2);
+    // Each instance's matrices are made as a single draw makes its uniforms, so that an instance
+    // is drawn exactly as the same model drawn alone.
+    constexpr std::uint32_t kFloats = 16 + 9, kBytes = kFloats * sizeof(float);
+    constexpr std::uint32_t kPerPiece = kInstanceBytes / kBytes;
+    const Mat4& view = GetTransform(TransformState::View);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint row = 0; row < kInstanceRows; ++row) glEnableVertexAttribArray(kWorldView + row);
+    for (std::uint32_t done = 0; done < count;) {
+        const std::uint32_t n = std::min(count - done, kPerPiece);
+        const std::uint32_t bytes = n * kBytes;
+        if (instanceOffset_ + bytes > kInstanceBytes) {
+            glBufferData(GL_ARRAY_BUFFER, kInstanceBytes, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the GPU
+            instanceOffset_ = 0;
+        }
+        // Unsynchronised: no draw in flight reads this range, and a renderer that draws on
+        // threads of its own would otherwise wait for them to finish before handing it out.
+        auto* out = static_cast<float*>(glMapBufferRange(GL_ARRAY_BUFFER, instanceOffset_, bytes,
+                                                          GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                                                              GL_MAP_UNSYNCHRONIZED_BIT));
+        if (!out) break;
+        for (std::uint32_t i = 0; i < n; ++i, out += kFloats) {
+            const Mat4 wv = worlds[done + i] * view;
+            StoreMatrix(out, wv);
+            const Mat4 nm = MatrixTranspose(Inverse(wv));
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) out[16 + r * 3 + c] = nm.m[r][c];
+        }
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+        for (GLuint row = 0; row < kInstanceRows; ++row) {
+            const std::uintptr_t at = instanceOffset_ + (row < 4 ? row * 16 : 64 + (row - 4) * 12);
+            glVertexAttribPointer(kWorldView + row, row < 4 ? 4 : 3, GL_FLOAT, GL_FALSE, kBytes, reinterpret_cast<const void*>(at));
+        }
+        glDrawElementsInstancedBaseVertex(PrimitiveToGl(type), vertices, GL_UNSIGNED_SHORT, first, static_cast<GLsizei>(n),
+                                          static_cast<GLint>(baseVertex_));
+        instanceOffset_ += (bytes + 15) & ~15u;
+        done += n;
+    }
+    for (GLuint row = 0; row < kInstanceRows; ++row) glDisableVertexAttribArray(kWorldView + row);
+    // The vertex attributes stay specified; only the bound array buffer changed.
+    glBindBuffer(GL_ARRAY_BUFFER, attribBuffer_);
+    Submitted(count);
+    return true;
+}
+
 // A renderer that draws on threads of its own (llvmpipe) starts only when it is handed the
 // recorded work: handed over in pieces, the frame is drawn while the rest is still recorded,
 // instead of all of it after the last draw.
-void GlDevice::Submitted() {
-    if (++drawsSinceFlush_ < kDrawsPerFlush) return;
+void GlDevice::Submitted(std::uint32_t draws) {
+    drawsSinceFlush_ += draws;
+    if (drawsSinceFlush_ < kDrawsPerFlush) return;
     glFlush();
     drawsSinceFlush_ = 0;
 }
@@ -774,7 +838,13 @@ void GlDevice::DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const 
         glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the GPU
         streamOffset_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, streamOffset_, bytes, vertices);
+    // Unsynchronised, as the instances' matrices: the range is fresh, and a renderer that draws
+    // on threads of its own would otherwise finish every queued draw before handing it out.
+    void* into = glMapBufferRange(GL_ARRAY_BUFFER, streamOffset_, bytes,
+                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!into) return;
+    std::memcpy(into, vertices, bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
     std::uint32_t savedStride = stride_;
     stride_ = stride;
     if (PrepareDraw(streamBuffer_, streamOffset_)) {

@@ -67,6 +67,9 @@ protected:
     void ApplyIndices(IndexBuffer* buffer, std::uint32_t baseVertex) override;
     void DoDrawIndexed(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
                        std::uint32_t startIndex, std::uint32_t primitiveCount) override;
+    bool DoDrawIndexedInstances(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
+                                std::uint32_t startIndex, std::uint32_t primitiveCount, const Mat4* worlds,
+                                std::uint32_t count) override;
     void DoDraw(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) override;
     void DoDrawUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices, std::uint32_t stride) override;
     void DoClear(std::uint32_t flags, Color color, float z) override;
@@ -103,13 +106,19 @@ private:
     void UpdateGlViewport();
     // Where the back buffer shows in the window's drawable, and the drawable's size.
     PictureRect Picture(int& drawableWidth, int& drawableHeight) const;
-    // Counts a draw; hands the recorded work to the driver every kDrawsPerFlush draws.
-    void Submitted();
+    // Counts a draw of `draws` single draws' worth (the instances of one call); hands the recorded
+    // work to the driver every kDrawsPerFlush of them.
+    void Submitted(std::uint32_t draws = 1);
 
     std::function<bool(const PresentParameters&)> modeSwitch_;
     int viewportDrawable_[2] = {0, 0};  // the drawable's size the OpenGL viewport was placed in
     SDL_Window* window_;
     GLuint vao_ = 0, ubo_ = 0, streamBuffer_ = 0, fbo_ = 0, copyFbo_ = 0;
+    // The instances' matrices: each draw's at a fresh offset, the buffer orphaned when it is full.
+    GLuint instanceBuffer_ = 0;
+    std::uint32_t instanceOffset_ = 0;
+    static constexpr std::uint32_t kInstanceBytes = 256 * 1024;
+    bool instancing_ = false;  // the draw being prepared takes its world matrices per instance
     GLuint samplers_[kStageCount] = {};
     std::uint32_t streamSize_ = 0, streamOffset_ = 0;
     std::uint32_t uboStride_ = 0, uboSlot_ = 0;

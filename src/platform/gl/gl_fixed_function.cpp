@@ -140,20 +140,31 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
     // The two matrices that change with every object are plain uniforms: cheaper to change per
     // draw than a block.
     s += "uniform mat4 worldView;\nuniform mat3 normalMatrix;\n";
+    if (k.instanced)
+        s += "layout(location = 6) in vec4 inWorldView0;\nlayout(location = 7) in vec4 inWorldView1;\n"
+             "layout(location = 8) in vec4 inWorldView2;\nlayout(location = 9) in vec4 inWorldView3;\n"
+             "layout(location = 10) in vec3 inNormalMatrix0;\nlayout(location = 11) in vec3 inNormalMatrix1;\n"
+             "layout(location = 12) in vec3 inNormalMatrix2;\n";
     s += Varyings(k, "out");
     s += "void main() {\n";
+    // An instance brings the two matrices a single draw takes from the uniforms, laid out the same.
+    if (k.instanced && !k.rhw)
+        s += "    mat4 wv = mat4(inWorldView0, inWorldView1, inWorldView2, inWorldView3);\n"
+             "    mat3 nm = mat3(inNormalMatrix0, inNormalMatrix1, inNormalMatrix2);\n";
+    else
+        s += "    mat4 wv = worldView;\n    mat3 nm = normalMatrix;\n";
     if (k.rhw) {
         // w = 1 / rhw; the division by it restores the given screen position.
         s += "    float w = inPosition.w > 0.0 ? 1.0 / inPosition.w : 1.0;\n"
              "    vec4 pc = vec4(inPosition.xyz, 1.0);\n"
              "    gl_Position = (screenToClip * pc) * w;\n";
     } else {
-        s += "    vec4 pc = worldView * vec4(inPosition, 1.0);\n"
+        s += "    vec4 pc = wv * vec4(inPosition, 1.0);\n"
              "    gl_Position = projection * pc;\n";
     }
     bool needNormal = k.hasNormal && !k.rhw;
     if (needNormal) {
-        s += "    vec3 N = normalMatrix * inNormal;\n";
+        s += "    vec3 N = nm * inNormal;\n";
         bool unit = k.normalize;
         for (const StageKey& sk : k.stage) unit = unit || sk.texGen == 1 || sk.texGen == 3;
         if (unit) s += "    N = normalize(N);\n";

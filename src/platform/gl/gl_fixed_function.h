@@ -36,11 +36,15 @@ struct FixedFunctionKey {
     std::uint8_t lightMask = 0, pointLightMask = 0;
     std::uint8_t alphaTest = 0, alphaFunc = 0;
     std::uint8_t fog = 0, flat = 0;
+    // Each instance brings its own world-view and normal matrices as vertex attributes
+    // kWorldView … kWorldView + 3 and kNormalMatrix … kNormalMatrix + 2 (their rows), in place of
+    // the uniforms.
+    std::uint8_t instanced = 0;
     StageKey stage[kShaderStages];
 
     bool operator==(const FixedFunctionKey& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
 };
-static_assert(sizeof(FixedFunctionKey) == 19 + kShaderStages * sizeof(StageKey), "the key must have no padding");
+static_assert(sizeof(FixedFunctionKey) == 20 + kShaderStages * sizeof(StageKey), "the key must have no padding");
 
 struct FixedFunctionKeyHash {
     std::size_t operator()(const FixedFunctionKey& key) const {
@@ -52,7 +56,7 @@ struct FixedFunctionKeyHash {
 };
 
 // Vertex attribute locations shared by every variant.
-enum AttributeLocation : unsigned { kPosition = 0, kNormal = 1, kColor0 = 2, kColor1 = 3, kTex0 = 4, kTex1 = 5 };
+enum AttributeLocation : unsigned { kPosition = 0, kNormal = 1, kColor0 = 2, kColor1 = 3, kTex0 = 4, kTex1 = 5, kWorldView = 6, kNormalMatrix = 10 };
 
 // The std140 layout of the FixedState uniform block, mirrored on the CPU side.
 struct ShaderLight {
