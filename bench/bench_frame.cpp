@@ -128,7 +128,7 @@ bool OpenScenery(BusyLevel& m) {
     m.scene = std::make_unique<LevelScene>();
     Game& g = *m.game;
     g.random.Seed(5);
-    g.sceneOffsetMatrix = Mat4::Identity();
+    g.gameFlow.sceneOffsetMatrix = Mat4::Identity();
     g.levelLoadingHooks.setUpProps = [&g](LevelScene& scene) { SetUpLevelProps(scene, g.levelPropsState); };
     if (!OpenLevelList()) return m.failure = "no level list", false;
     for (int level : {17, 31, 42})
@@ -250,7 +250,7 @@ void DrawFrame(BusyLevel& m, float dt, PassClock* clock = nullptr) {
     casters.shooterState = &g.shooter;
     casters.shooterDrawing = &g.shooterDrawing;
     casters.bonuses = &g.bonusState;
-    casters.sceneOffset = g.sceneOffsetMatrix;
+    casters.sceneOffset = g.gameFlow.sceneOffsetMatrix;
     ShadowPass(d, scene, g.levelPropsState, ShadowTarget{m.target.get(), m.stillShadow.get(), 1}, casters);
     done("shadow");
     ApplyView(&d, {g.shooter.x / 3, 282, -520}, {g.shooter.x / 6, 0, 145}, {0, 1, 0});
