@@ -158,9 +158,10 @@ TEST(HudBonusBox, ShowsTheLongestTimedBonusElseWhirlpoolShotsElseABomb) {
     SetDataFolder(GeneratedData());
     NullDevice device{PresentParameters{}};
     SetResourceDevice(&device);
+    Hud box;
     LevelProgress progress;
     HudButtonModels buttonModels{};
-    ASSERT_TRUE(CreateHud(hud, progress, buttonModels));
+    ASSERT_TRUE(CreateHud(box, progress, buttonModels));
     struct Case {
         BonusState bonuses;
         bool bomb;
@@ -175,12 +176,12 @@ TEST(HudBonusBox, ShowsTheLongestTimedBonusElseWhirlpoolShotsElseABomb) {
         {{-2, 0, 0, 0, 0.005f, 0}, false, ""},  // aim's timer runs below 0; a timer at 0.01 is over
     };
     for (const Case& c : cases) {
-        UpdateHudBonus(hud, c.bonuses, c.bomb);
-        EXPECT_EQ(hud.activeBonus.text, c.shown);
-        EXPECT_NEAR(hud.activeBonus.x + TextWidth(*hud.activeBonus.font, c.shown, hud.activeBonus.size) / 2, 0, 1e-3)
+        UpdateHudBonus(box, c.bonuses, c.bomb);
+        EXPECT_EQ(box.activeBonus.text, c.shown);
+        EXPECT_NEAR(box.activeBonus.x + TextWidth(*box.activeBonus.font, c.shown, box.activeBonus.size) / 2, 0, 1e-3)
             << c.shown << ": centred in the box";
     }
-    ResetHud(hud);
+    ResetHud(box);
     ReleaseResources();
     ResetFonts();
     SetResourceDevice(nullptr);

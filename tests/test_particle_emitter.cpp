@@ -374,7 +374,7 @@ TEST_F(EmitterTest, EveryPresetIsBuiltFromItsParameters) {
     EXPECT_EQ(PresetParams(EmitterPreset::ShooterJet, 1).baseVelocity.x, -60);
     EXPECT_EQ(PresetParams(EmitterPreset::WinFountain, 4).texture, "ParticlePink.dds");
     DestroyEmitters(list);
-    EXPECT_EQ(CreateWinFountain(list, Mat4::Identity(), device), 5);
+    EXPECT_EQ(CreateWinFountain(list, Mat4::Identity(), device, random), 5);
 }
 
 TEST_F(EmitterTest, EveryBurstShowsParticlesAndRunsOut) {
