@@ -367,6 +367,9 @@ int GameFrame(CDemoApp& app) {
     if (f.state == GameState::Playing) UpdateHudValues();
     // 18.
     UpdateCamera(dt);
+    // The panel's opaque strip hides what lies under it: nothing is shaded there until the panel.
+    const bool hudCovers = f.state == GameState::LevelIntro || f.state == GameState::Playing || f.state == GameState::WindowPending;
+    if (hudCovers) MaskHudCover(device, hud, f.transitionTimer);
     // 19.
     if (f.state == GameState::LevelSlide && f.incomingScene) {
         LevelSlideStep(dt);
@@ -428,6 +431,7 @@ int GameFrame(CDemoApp& app) {
         ShowLevelClock();
         UpdateHudBonus(hud, bonusState, shooter.bombArmed);
         device.SetTransform(TransformState::World, Mat4::Identity());
+        if (hudCovers) UnmaskHudCover(device, hud, f.transitionTimer);
         DrawHud(device, hud, levelProgress, f.transitionTimer, HudLabels{&l.quota, &l.score, &l.clock});
         if (f.gamePaused) DrawPauseTexts(device);
     }
