@@ -120,6 +120,61 @@ TEST_F(GlDeviceTest, TheTwoFixedLightsLightTheFacesTheyShineOn) {
     EXPECT_NEAR(drawFacing(towardLight0), 0x40, 3) << "ambient alone";
 }
 
+// The device links one program per distinct generated code: states the code ignores, and the
+// first lights going on and off, cost no program, and a light switched off adds exactly nothing.
+TEST_F(GlDeviceTest, StatesTheCodeIgnoresShareOneProgram) {
+    gl_->SetRenderState(RenderState::Lighting, 1);
+    gl_->SetRenderState(RenderState::SpecularEnable, 1);
+    gl_->SetRenderState(RenderState::DiffuseMaterialSource, static_cast<std::uint32_t>(MaterialSource::Material));
+    Material m;
+    m.diffuse = {0.7f, 0.5f, 0.3f, 1};
+    m.ambient = {0.3f, 0.3f, 0.4f, 1};
+    m.specular = {1, 1, 1, 1};
+    m.power = 8;
+    gl_->SetMaterial(m);
+    gl_->SetRenderState(RenderState::Ambient, 0xFF303030);
+    Light light;
+    light.diffuse = {0.8f, 0.8f, 0.7f, 0};
+    light.specular = {1, 1, 1, 0};
+    light.ambient = {0.1f, 0.1f, 0.1f, 0};
+    light.direction = Normalize({0.2f, -0.3f, 1});
+    gl_->SetLight(0, light);
+    gl_->EnableLight(0, true);
+    Light other = light;  // bright, and pointing the other way: it would show if it leaked
+    other.diffuse = {1, 0, 1, 0};
+    other.ambient = {0.5f, 0.5f, 0.5f, 0};
+    other.direction = Normalize({-0.2f, 0.3f, -1});
+    gl_->SetLight(1, other);
+    gl_->SetLight(2, other);
+    gl_->SetVertexFormat(Fvf::Model);
+    auto draw = [&] {
+        gl_->Clear(ClearFlags::Target, 0xFF000000, 1);
+        // Normals vary across the triangle, so the lights' terms vary too.
+        ModelVertex v[3] = {{-1, -1, 0.5f, 0, 0, -1, 0, 0}, {-1, 3, 0.5f, 0.6f, 0, -0.8f, 0, 0}, {3, -1, 0.5f, 0, -0.6f, -0.8f, 0, 0}};
+        gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, sizeof(ModelVertex));
+        return gl_->ReadPixels();
+    };
+    const std::vector<std::uint32_t> one = draw();
+    const std::size_t programs = gl_->linkedPrograms();
+    gl_->EnableLight(1, true);
+    const std::vector<std::uint32_t> two = draw();
+    EXPECT_NE(two, one) << "the second light shows";
+    gl_->EnableLight(1, false);
+    gl_->EnableLight(2, true);
+    gl_->EnableLight(2, false);
+    EXPECT_EQ(draw(), one) << "lights switched off add nothing";
+    EXPECT_EQ(gl_->linkedPrograms(), programs) << "lights 0 to 2 going on and off link no program";
+
+    // Unlit, normalising the normals changes no code: a new state key, the same program.
+    gl_->SetRenderState(RenderState::Lighting, 0);
+    const std::vector<std::uint32_t> unlit = draw();
+    const std::size_t keys = gl_->shaderVariants(), unlitPrograms = gl_->linkedPrograms();
+    gl_->SetRenderState(RenderState::NormalizeNormals, gl_->GetRenderState(RenderState::NormalizeNormals) ? 0 : 1);
+    EXPECT_EQ(draw(), unlit);
+    EXPECT_EQ(gl_->shaderVariants(), keys + 1);
+    EXPECT_EQ(gl_->linkedPrograms(), unlitPrograms);
+}
+
 struct StageCase {
     const char* name;
     TextureOp op0;

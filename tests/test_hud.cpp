@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/null_device.h"
 #include "recording_device.h"
+#include "render/draw_states.h"
 #include "render/render_device.h"
 #include "render/view.h"
 #include "resources/font.h"
@@ -364,6 +365,50 @@ TEST_F(HudPicture, QuotaBarVisiblyGrowsFromTheLeft) {
     EXPECT_GT(full.rightmost, half.rightmost + 5);
     EXPECT_LT(full.rightmost, kWidth / 2) << "the quota bar is the left one";
     EXPECT_LE(std::abs(full.leftmost - half.leftmost), 2) << "both grow from the same end";
+}
+
+// The cover of the panel's opaque strip: the panel paints every pixel of it, and a frame drawn
+// with the scene kept off it is the frame drawn without, at 4:3 and wider views and while the
+// panel slides in.
+TEST_F(HudPicture, TheSceneKeptOffThePanelsCoverChangesNoPixel) {
+    struct Case {
+        float aspect, transition;
+    };
+    for (const Case c : {Case{1.3f, 0}, Case{1.78f, 0}, Case{1.3f, 12}, Case{2.4f, 0}}) {
+        SCOPED_TRACE(testing::Message() << "aspect " << c.aspect << ", transition " << c.transition);
+        gl_->SetTransform(TransformState::Projection, MatrixPerspectiveFovLH(0.785398f, c.aspect, 10, 5000));
+        const HudCover cover = HudOpaqueCover(hud, gl_->GetTransform(TransformState::Projection), gl_->GetViewport(), c.transition);
+        EXPECT_GT((cover.x1 - cover.x0) * (cover.y1 - cover.y0), kWidth * 5.0f) << "a band is covered";
+        auto frame = [&](bool masked) {
+            gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFFFF00FF, 1);
+            gl_->BeginScene();
+            if (masked) MaskHudCover(*gl_, hud, c.transition);
+            // The scene: a green screen behind the panel, depth-tested as the scene is.
+            struct V {
+                float x, y, z, rhw;
+                Color colour;
+            };
+            const float w = kWidth, h = kHeight;
+            const V quad[6] = {{0, 0, 0.999f, 1, 0xFF20C040}, {w, 0, 0.999f, 1, 0xFF20C040}, {w, h, 0.999f, 1, 0xFF20C040},
+                               {0, 0, 0.999f, 1, 0xFF20C040}, {w, h, 0.999f, 1, 0xFF20C040}, {0, h, 0.999f, 1, 0xFF20C040}};
+            gl_->Apply(kOpaque.ZTest(true).ZWrite(true).With(kBothFaces).Colour(0, TextureOp::SelectArg1, TextureArg::Diffuse));
+            gl_->SetTexture(0, nullptr);
+            gl_->SetVertexFormat(Fvf::XyzRhw | Fvf::Diffuse);
+            gl_->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, quad, sizeof(V));
+            if (masked) UnmaskHudCover(*gl_, hud, c.transition);
+            HudButtons buttons;
+            for (std::size_t i = 0; i < buttons.models.size(); ++i) buttons.models[i] = buttonModels[i];
+            DrawHud(*gl_, hud, levelProgress, c.transition, {}, buttons, 1000);
+            gl_->EndScene();
+            return gl_->ReadPixels();
+        };
+        const std::vector<std::uint32_t> plain = frame(false), masked = frame(true);
+        ASSERT_EQ(plain.size(), static_cast<std::size_t>(kWidth * kHeight));
+        EXPECT_EQ(Compare(plain, masked).pixels, 0);
+        int exact = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) exact += plain[i] == masked[i];
+        EXPECT_EQ(exact, kWidth * kHeight) << "not a pixel differs";
+    }
 }
 
 }  // namespace

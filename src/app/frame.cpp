@@ -203,9 +203,10 @@ void RenderShadows(Game& g, Device& device, const FishView& fishView) {
     ShadowPass(device, *shadowed, g.levelPropsState, target, casters);
 }
 
-// The panel is placed at the view of this frame (the pointer tests its buttons there), drawn,
-// and its blinking ends on time.
-void PlaceAndDrawHud(CDemoApp& app, Device& device) {
+// The panel is placed at the view of this frame (the pointer tests its buttons there), the
+// depth under its strip is given back when it was masked, it is drawn, and its blinking ends on
+// time.
+void PlaceAndDrawHud(CDemoApp& app, Device& device, bool masked) {
     Game& g = app.game();
     const std::uint32_t tick = GetTickCount();
     g.guiPointer.interfaceMatrix = HudPanelMatrix(g.hud, device.GetTransform(TransformState::View),
@@ -217,6 +218,7 @@ void PlaceAndDrawHud(CDemoApp& app, Device& device) {
     }
     GameLabels& l = app.labels;
     device.SetTransform(TransformState::World, Mat4::Identity());
+    if (masked) UnmaskHudCover(device, g.hud, g.gameFlow.transitionTimer);
     DrawHud(device, g.hud, g.scoring.levelProgress, g.gameFlow.transitionTimer, HudLabels{&l.quota, &l.score, &l.clock}, buttons,
             tick);
     if (g.hud.uiModel && g.hud.quotaBar) EndHudBlinking(g.hud, g.scoring.levelProgress, tick);
@@ -430,6 +432,11 @@ int GameFrame(CDemoApp& app) {
     // The camera springs home and follows the aim; the shooter moves.
     UpdateCamera(g, dt);
 
+    // Over a level, the panel's opaque strip hides what lies under it: nothing is shaded there
+    // until the panel.
+    const bool hudCovers = f.state == GameState::LevelIntro || f.state == GameState::Playing || f.state == GameState::WindowPending;
+    if (hudCovers) MaskHudCover(device, g.hud, f.transitionTimer);
+
     // A new level's scene slides in beside the old one.
     if (f.state == GameState::LevelSlide && f.incomingScene) {
         LevelSlideStep(g, dt);
@@ -496,7 +503,7 @@ int GameFrame(CDemoApp& app) {
         ShowLevelQuota(app);
         ShowLevelClock(app);
         UpdateHudBonus(g.hud, g.bonusState, g.shooter.bombArmed);
-        PlaceAndDrawHud(app, device);
+        PlaceAndDrawHud(app, device, hudCovers);
         if (f.gamePaused) {
             PulsePauseTexts(app.labels);
             DrawPauseTexts(device, app.labels, g.camera);

@@ -1,6 +1,8 @@
 #include "features/hud.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <string>
 
@@ -130,6 +132,98 @@ Mat4 HudPanelMatrix(const Hud& h, const Mat4& view, const Mat4& projection, floa
     // The panel slides down into place in LevelIntro and up out of view in WindowPending.
     return MatrixRotationX(kPanelTilt) *
            MatrixTranslation(h.hudX, h.hudY + HudTopLift(h, projection) + transitionTimer, h.hudZ) * Inverse(view);
+}
+
+namespace {
+
+// The brass strip's flat, opaque middle in the panel's own space, kept a few units inside the
+// strip's bevelled outline (its texture is opaque throughout): the model's strip is 560 × 28
+// units, scaled by 1.035 and centred 6.4 units below the panel's origin, 2.5 behind it.
+constexpr float kCoverHalfWidth = 274, kCoverTop = 3.9f, kCoverBottom = -16.6f, kCoverDepth = 2.1f;
+// The depths the cover writes: in front of everything farther than some 20 units (the scene is
+// hundreds away), and back to beyond everything; neither on a clipping plane.
+constexpr float kMaskDepth = 0.5f, kUnmaskDepth = 0.99999f;
+// Pixels kept clear of the cover's computed edges, against rounding.
+constexpr float kCoverMargin = 1.5f;
+
+struct CoverVertex {
+    float x, y, z, rhw;
+    Color colour;
+};
+
+// Draws the cover as two triangles that write depth z and leave the colour as it is.
+void DrawCover(Device& d, const HudCover& c, float z) {
+    const std::uint32_t saved[] = {d.GetRenderState(RenderState::ZEnable), d.GetRenderState(RenderState::ZWriteEnable),
+                                   d.GetRenderState(RenderState::ZFunc), d.GetRenderState(RenderState::AlphaBlendEnable),
+                                   d.GetRenderState(RenderState::SrcBlend), d.GetRenderState(RenderState::DestBlend),
+                                   d.GetRenderState(RenderState::AlphaTestEnable), d.GetRenderState(RenderState::CullMode),
+                                   d.GetRenderState(RenderState::FogEnable)};
+    const std::uint32_t savedFvf = d.GetVertexFormat();
+    const std::uint32_t savedOp = d.GetStageState(0, StageState::ColorOp), savedArg = d.GetStageState(0, StageState::ColorArg1);
+    const std::uint32_t savedOp1 = d.GetStageState(1, StageState::ColorOp);
+    d.SetRenderState(RenderState::ZEnable, 1);
+    d.SetRenderState(RenderState::ZWriteEnable, 1);
+    d.SetRenderState(RenderState::ZFunc, static_cast<std::uint32_t>(CompareFunc::Always));
+    d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    d.SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(BlendFactor::Zero));
+    d.SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(BlendFactor::One));
+    d.SetRenderState(RenderState::AlphaTestEnable, 0);
+    d.SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(CullMode::None));
+    d.SetRenderState(RenderState::FogEnable, 0);
+    d.SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg1));
+    d.SetStageState(0, StageState::ColorArg1, TextureArg::Diffuse);
+    d.SetStageState(1, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::Disable));
+    d.SetVertexFormat(Fvf::XyzRhw | Fvf::Diffuse);
+    const CoverVertex v[6] = {{c.x0, c.y0, z, 1, 0}, {c.x1, c.y0, z, 1, 0}, {c.x1, c.y1, z, 1, 0},
+                              {c.x0, c.y0, z, 1, 0}, {c.x1, c.y1, z, 1, 0}, {c.x0, c.y1, z, 1, 0}};
+    d.DrawPrimitiveUP(PrimitiveType::TriangleList, 2, v, sizeof(CoverVertex));
+    d.SetVertexFormat(savedFvf);
+    d.SetStageState(1, StageState::ColorOp, savedOp1);
+    d.SetStageState(0, StageState::ColorOp, savedOp);
+    d.SetStageState(0, StageState::ColorArg1, savedArg);
+    const RenderState states[] = {RenderState::ZEnable, RenderState::ZWriteEnable, RenderState::ZFunc,
+                                  RenderState::AlphaBlendEnable, RenderState::SrcBlend, RenderState::DestBlend,
+                                  RenderState::AlphaTestEnable, RenderState::CullMode, RenderState::FogEnable};
+    for (std::size_t i = 0; i < std::size(states); ++i) d.SetRenderState(states[i], saved[i]);
+}
+
+}  // namespace
+
+HudCover HudOpaqueCover(const Hud& h, const Mat4& projection, const ViewportRect& viewport, float transitionTimer) {
+    if (!h.uiModel || !h.quotaBar || !h.uiTexture) return {};  // DrawHud draws no opaque strip
+    const Mat4 panel = MatrixRotationX(kPanelTilt) *
+                       MatrixTranslation(h.hudX, h.hudY + HudTopLift(h, projection) + transitionTimer, h.hudZ);
+    const float vw = static_cast<float>(viewport.width), vh = static_cast<float>(viewport.height);
+    // The strip lies in a plane turned about x only: each of its horizontal edges shows as a
+    // horizontal line, the farther one the shorter.
+    float left = -1e9f, right = 1e9f, top = -1e9f, bottom = 1e9f;
+    for (const float y : {kCoverTop, kCoverBottom})
+        for (const float x : {-kCoverHalfWidth, kCoverHalfWidth}) {
+            const Vec4 clip = Transform(TransformCoord({x, y, kCoverDepth}, panel), projection);
+            if (clip.w <= 0) return {};
+            const float sx = static_cast<float>(viewport.x) + (clip.x / clip.w + 1) * 0.5f * vw;
+            const float sy = static_cast<float>(viewport.y) + (1 - clip.y / clip.w) * 0.5f * vh;
+            if (x < 0) left = std::max(left, sx);
+            else right = std::min(right, sx);
+            if (y == kCoverTop) top = std::max(top, sy);
+            else bottom = std::min(bottom, sy);
+        }
+    HudCover c;
+    c.x0 = std::max(static_cast<float>(viewport.x), std::ceil(left + kCoverMargin));
+    c.x1 = std::min(static_cast<float>(viewport.x) + vw, std::floor(right - kCoverMargin));
+    c.y0 = std::max(static_cast<float>(viewport.y), std::ceil(top + kCoverMargin));
+    c.y1 = std::min(static_cast<float>(viewport.y) + vh, std::floor(bottom - kCoverMargin));
+    return c;
+}
+
+void MaskHudCover(Device& device, const Hud& h, float transitionTimer) {
+    const HudCover c = HudOpaqueCover(h, device.GetTransform(TransformState::Projection), device.GetViewport(), transitionTimer);
+    if (!c.Empty()) DrawCover(device, c, kMaskDepth);
+}
+
+void UnmaskHudCover(Device& device, const Hud& h, float transitionTimer) {
+    const HudCover c = HudOpaqueCover(h, device.GetTransform(TransformState::Projection), device.GetViewport(), transitionTimer);
+    if (!c.Empty()) DrawCover(device, c, kUnmaskDepth);
 }
 
 void DrawHud(Device& device, const Hud& h, const LevelProgress& progress, float transitionTimer,

@@ -116,6 +116,24 @@ Mat4 HudPanelMatrix(const Hud& hud, const Mat4& view, const Mat4& projection, fl
 void DrawHud(Device& device, const Hud& hud, const LevelProgress& progress, float transitionTimer,
              const HudLabels& labels, const HudButtons& buttons, std::uint32_t tick);
 
+// The rectangle of the screen (back-buffer pixels, as pre-transformed vertices give them: pixel
+// centres at whole numbers) that the panel's brass strip covers opaquely when drawn with
+// projection into viewport at transitionTimer: every pixel centre in [x0, x1) × [y0, y1) is
+// one the panel paints over whole. Empty (x0 >= x1 or y0 >= y1) when it covers none.
+struct HudCover {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+HudCover HudOpaqueCover(const Hud& hud, const Mat4& projection, const ViewportRect& viewport, float transitionTimer);
+
+// What the panel hides need not be drawn: before the scene, MaskHudCover writes the nearest
+// depth over the cover (no colour), so that everything drawn under it fails the depth test
+// before it is shaded; right before DrawHud, UnmaskHudCover puts the far depth back there, so the
+// panel draws as over a cleared screen. Both with the frame's projection and viewport on the
+// device and the same transitionTimer; the device's states are left as they were.
+void MaskHudCover(Device& device, const Hud& hud, float transitionTimer);
+void UnmaskHudCover(Device& device, const Hud& hud, float transitionTimer);
+
 // Right after DrawHud, with its tick: ends the quota blinking 3 s after the quota was met and
 // the announcement 10 s after the rank changed.
 void EndHudBlinking(Hud& hud, LevelProgress& progress, std::uint32_t tick);

@@ -64,6 +64,10 @@ constexpr DrawState kJellyState = kModulateTexture.BlendFactors(BlendFactor::Src
 constexpr DrawState kAfterJelly = kPropColour.BlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
 // Flares: added whole, over everything.
 constexpr DrawState kFlareState = DrawState{}.BlendFactors(BlendFactor::One, BlendFactor::One).ZTest(false);
+// The sand of the ground, the largest surface of the frame, is minified from its nearest mip
+// level: blending two levels shows no more on its fine, even grain (at most 6 of 255 on a few
+// pixels), at a fraction of the cost.
+constexpr DrawState kGroundMipmaps = DrawState{}.MipFilter(0, TextureFilter::Point);
 // What the scene puts back.
 constexpr DrawState kAfterScene = kBlendedOff.ZTest(true).With(kMipmaps).With(kLinearMinify);
 
@@ -184,6 +188,7 @@ void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, boo
     }
     if (t & PropTrait::FullAmbient) d.Apply(kFullAmbient);
     if (t & PropTrait::Canal) d.Apply(kNoMipmaps);
+    if (t & PropTrait::Ground) d.Apply(kGroundMipmaps);
     if (t & (PropTrait::Crusher1 | PropTrait::Crusher2)) {
         const Crusher& c = (t & PropTrait::Crusher1) ? crushers.one : crushers.two;
         if (!o.texture) d.SetTexture(0, c.bodyTexture);
@@ -196,7 +201,7 @@ void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, boo
     }
     if (shaded) ShadowStageOff(d, shadowStage, filters);
     if (t & PropTrait::Env) StageOneOff(d);
-    if (t & PropTrait::Canal) d.Apply(kMipmaps);
+    if (t & (PropTrait::Canal | PropTrait::Ground)) d.Apply(kMipmaps);
     if (t & PropTrait::FullAmbient) d.Apply(kSceneAmbient);
 }
 

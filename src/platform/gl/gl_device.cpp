@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -282,6 +283,8 @@ GLuint Compile(GLenum type, const std::string& source) {
 }
 
 constexpr std::uint32_t kStreamBytes = 1u << 20;
+// Lights 0…2 (the scene's two and the HUD's): coded into every lit program.
+constexpr std::uint8_t kAlwaysCodedLights = 0x07;
 constexpr std::uint32_t kUniformSlots = 1024;
 constexpr GLuint kInstanceRows = 7;  // an instance's attributes: four world-view rows, three normal-matrix rows
 
@@ -307,7 +310,14 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, const PresentPara
 GlDevice::GlDevice(SDL_Window* window, const PresentParameters& params) : Device(params), window_(window) {}
 
 GlDevice::~GlDevice() {
-    for (auto& [key, program] : programs_) glDeleteProgram(program.id);
+    // BW_SHADER_LOG=path appends how many programs this device linked, for how many state keys.
+    if (const char* log = std::getenv("BW_SHADER_LOG")) {
+        if (std::FILE* f = std::fopen(log, "a")) {
+            std::fprintf(f, "shader programs linked: %zu for %zu state keys\n", linked_.size(), programs_.size());
+            std::fclose(f);
+        }
+    }
+    for (auto& [sources, program] : linked_) glDeleteProgram(program.id);
     glDeleteSamplers(kStageCount, samplers_);
     glDeleteBuffers(1, &ubo_);
     glDeleteBuffers(1, &streamBuffer_);
@@ -371,7 +381,7 @@ bool GlDevice::DoReset(const PresentParameters& params) {
     currentProgram_ = 0;
     program_ = nullptr;
     worldViewDirty_ = true;
-    for (auto& entry : programs_) entry.second.worldViewVersion = 0;
+    for (auto& entry : linked_) entry.second.worldViewVersion = 0;
     boundIndexBuffer_ = ~GLuint{0};
     attribBuffer_ = 0;
     attribOffset_ = ~std::uintptr_t{0};
@@ -570,6 +580,9 @@ FixedFunctionKey GlDevice::BuildKey() const {
             k.lightMask |= static_cast<std::uint8_t>(1u << i);
             if (GetLight(i).type != LightType::Directional) k.pointLightMask |= static_cast<std::uint8_t>(1u << i);
         }
+        // The first lights are always in the code, as directional lights of no colour while they
+        // are off (UpdateLights): switching one of them on or off then costs no other program.
+        k.lightMask |= kAlwaysCodedLights;
     }
     if (rs(RenderState::AlphaTestEnable)) {
         k.alphaTest = 1;
@@ -603,9 +616,15 @@ FixedFunctionKey GlDevice::BuildKey() const {
 
 GlDevice::Program* GlDevice::ProgramFor(const FixedFunctionKey& key) {
     auto found = programs_.find(key);
-    if (found != programs_.end()) return &found->second;
-    GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key));
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
+    if (found != programs_.end()) return found->second;
+    const std::string vsSource = VertexShaderSource(key), fsSource = FragmentShaderSource(key);
+    std::string sources;
+    sources.reserve(vsSource.size() + fsSource.size() + 1);
+    sources.append(vsSource).append(1, '\0').append(fsSource);
+    auto same = linked_.find(sources);
+    if (same != linked_.end()) return programs_.emplace(key, &same->second).first->second;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vsSource);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fsSource);
     GLuint program = 0;
     Program made;
     if (vs && fs) {
@@ -637,7 +656,8 @@ GlDevice::Program* GlDevice::ProgramFor(const FixedFunctionKey& key) {
     if (fs) glDeleteShader(fs);
     made.id = program;
     // A failed variant is remembered too: no retry per draw.
-    return &programs_.emplace(key, made).first->second;
+    Program* shared = &linked_.emplace(std::move(sources), made).first->second;
+    return programs_.emplace(key, shared).first->second;
 }
 
 void GlDevice::UpdateMatrices() {
@@ -661,6 +681,11 @@ void GlDevice::UpdateLights() {
     for (int i = 0; i < kShaderLights; ++i) {
         const Light& l = GetLight(i);
         ShaderLight& out = uniforms_.lights[i];
+        if (!IsLightEnabled(i)) {
+            // Adds exactly nothing: no colour, and no direction that could light a face.
+            out = ShaderLight{};
+            continue;
+        }
         StoreColor(out.diffuse, l.diffuse);
         StoreColor(out.specular, l.specular);
         StoreColor(out.ambient, l.ambient);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -35,8 +36,10 @@ public:
     std::uint32_t MaxAnisotropy() const override { return maxAnisotropy_; }
     // Forces the software DXT decoder (to test it on drivers that have S3TC).
     void SetSoftwareDxt(bool on) { s3tc_ = on ? false : driverS3tc_; }
-    // Number of shader variants made so far.
+    // Number of distinct state keys met so far, and of the programs linked for them: keys whose
+    // generated code is the same share one program.
     std::size_t shaderVariants() const { return programs_.size(); }
+    std::size_t linkedPrograms() const { return linked_.size(); }
     // The colour buffer of the current target (the back buffer, or the render target being
     // drawn into), top row first, as 0xAARRGGBB. Empty on failure.
     std::vector<std::uint32_t> ReadPixels();
@@ -122,7 +125,11 @@ private:
     GLuint samplers_[kStageCount] = {};
     std::uint32_t streamSize_ = 0, streamOffset_ = 0;
     std::uint32_t uboStride_ = 0, uboSlot_ = 0;
-    std::unordered_map<FixedFunctionKey, Program, FixedFunctionKeyHash> programs_;
+    // Each key points at the program of its generated sources; the programs are keyed by those
+    // sources (vertex, then fragment), so that keys differing only in state the code ignores
+    // link once. Map nodes do not move.
+    std::unordered_map<FixedFunctionKey, Program*, FixedFunctionKeyHash> programs_;
+    std::unordered_map<std::string, Program> linked_;
     GLuint currentProgram_ = 0;
     Program* program_ = nullptr;  // the variant in use (map nodes do not move)
     float worldView_[16] = {};

@@ -98,6 +98,9 @@ bool Projected(const FixedFunctionKey& k, int st) { return k.stage[st].projected
 // Whether the fragment stage divides: a divisor that is the same everywhere is divided out per vertex.
 bool Divided(const FixedFunctionKey& k, int st) { return Projected(k, st) && !k.stage[st].constantDivisor; }
 
+// Pre-transformed vertices take no fog (their fog factor is 1): no code for it.
+bool Fogged(const FixedFunctionKey& k) { return k.fog && !k.rhw; }
+
 // Whether op on arguments within 0…1 can leave 0…1 (every argument is: textures are unsigned
 // normalised, the vertex colours and the texture factor are clamped, and so is every stage's
 // result). Only those results need clamping, which saves work on every pixel.
@@ -122,7 +125,7 @@ std::string Varyings(const FixedFunctionKey& k, const char* dir) {
     if (UsesSpecular(k)) s += std::string(interp) + dir + " vec4 vSpecular;\n";
     for (int st = 0; st < kShaderStages; ++st)
         if (Sampled(k, st)) s += std::string(dir) + (Divided(k, st) ? " vec3 vTex" : " vec2 vTex") + std::to_string(st) + ";\n";
-    if (k.fog) s += std::string(dir) + " float vFog;\n";
+    if (Fogged(k)) s += std::string(dir) + " float vFog;\n";
     return s;
 }
 
@@ -131,12 +134,33 @@ std::string Varyings(const FixedFunctionKey& k, const char* dir) {
 std::string VertexShaderSource(const FixedFunctionKey& k) {
     std::string s = "#version 330 core\n";
     s += kBlock;
+    // Only the inputs the code reads are declared, so that states it ignores make the same text
+    // (and share one program).
+    const bool lit = k.lighting && !k.rhw;
+    bool needNormal = k.hasNormal && !k.rhw && lit;
+    bool unitNormal = k.normalize;
+    bool readsTex[2] = {false, false};
+    for (int st = 0; st < kShaderStages; ++st) {
+        if (!Sampled(k, st)) continue;
+        const StageKey& sk = k.stage[st];
+        if (sk.texGen == 1 || sk.texGen == 3) needNormal = k.hasNormal && !k.rhw, unitNormal = true;
+        if (sk.texGen == 0 && sk.texCoordSet < k.texCoordSets) readsTex[sk.texCoordSet] = true;
+    }
+    // The lit colour reads a vertex colour where a material source names it (the specular one only
+    // when specular light is used); the unlit one takes the vertex colours themselves.
+    auto litReads = [&](const char* input) {
+        for (std::uint8_t source : {k.diffuseSource, k.ambientSource, k.emissiveSource})
+            if (SourceOf(k, source, "") == std::string(input)) return true;
+        return UsesSpecular(k) && SourceOf(k, k.specularSource, "") == std::string(input);
+    };
+    const bool readsColor0 = k.hasDiffuse && (lit ? litReads("inColor0") : true);
+    const bool readsColor1 = k.hasSpecular && (lit ? litReads("inColor1") : UsesSpecular(k));
     s += k.rhw ? "layout(location = 0) in vec4 inPosition;\n" : "layout(location = 0) in vec3 inPosition;\n";
-    if (k.hasNormal) s += "layout(location = 1) in vec3 inNormal;\n";
-    if (k.hasDiffuse) s += "layout(location = 2) in vec4 inColor0;\n";
-    if (k.hasSpecular) s += "layout(location = 3) in vec4 inColor1;\n";
-    if (k.texCoordSets > 0) s += "layout(location = 4) in vec2 inTex0;\n";
-    if (k.texCoordSets > 1) s += "layout(location = 5) in vec2 inTex1;\n";
+    if (needNormal) s += "layout(location = 1) in vec3 inNormal;\n";
+    if (readsColor0) s += "layout(location = 2) in vec4 inColor0;\n";
+    if (readsColor1) s += "layout(location = 3) in vec4 inColor1;\n";
+    if (readsTex[0]) s += "layout(location = 4) in vec2 inTex0;\n";
+    if (readsTex[1]) s += "layout(location = 5) in vec2 inTex1;\n";
     // The two matrices that change with every object are plain uniforms: cheaper to change per
     // draw than a block.
     s += "uniform mat4 worldView;\nuniform mat3 normalMatrix;\n";
@@ -162,19 +186,16 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
         s += "    vec4 pc = wv * vec4(inPosition, 1.0);\n"
              "    gl_Position = projection * pc;\n";
     }
-    bool needNormal = k.hasNormal && !k.rhw;
     if (needNormal) {
         s += "    vec3 N = nm * inNormal;\n";
-        bool unit = k.normalize;
-        for (const StageKey& sk : k.stage) unit = unit || sk.texGen == 1 || sk.texGen == 3;
-        if (unit) s += "    N = normalize(N);\n";
+        if (unitNormal) s += "    N = normalize(N);\n";
     } else {
         s += "    vec3 N = vec3(0.0);\n";
     }
-    s += "    vec4 dS = " + SourceOf(k, k.diffuseSource, "matDiffuse") + ";\n";
-    if (k.lighting && !k.rhw) {
+    if (lit) {
+        s += "    vec4 dS = " + SourceOf(k, k.diffuseSource, "matDiffuse") + ";\n";
         s += "    vec4 aS = " + SourceOf(k, k.ambientSource, "matAmbient") + ";\n";
-        s += "    vec4 sS = " + SourceOf(k, k.specularSource, "matSpecular") + ";\n";
+        if (UsesSpecular(k)) s += "    vec4 sS = " + SourceOf(k, k.specularSource, "matSpecular") + ";\n";
         s += "    vec4 eS = " + SourceOf(k, k.emissiveSource, "matEmissive") + ";\n";
         s += "    vec3 amb = ambient.rgb, dif = vec3(0.0), spe = vec3(0.0);\n";
         for (int i = 0; i < kShaderLights; ++i) {
@@ -200,8 +221,8 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
         s += "    vDiffuse = vec4(clamp(eS.rgb + aS.rgb * amb + dS.rgb * dif, 0.0, 1.0), clamp(dS.a, 0.0, 1.0));\n";
         if (UsesSpecular(k)) s += "    vSpecular = vec4(clamp(sS.rgb * spe, 0.0, 1.0), sS.a);\n";
     } else {
-        s += k.hasDiffuse ? "    vDiffuse = inColor0;\n" : "    vDiffuse = vec4(1.0);\n";
-        if (UsesSpecular(k)) s += k.hasSpecular ? "    vSpecular = inColor1;\n" : "    vSpecular = vec4(0.0);\n";
+        s += readsColor0 ? "    vDiffuse = inColor0;\n" : "    vDiffuse = vec4(1.0);\n";
+        if (UsesSpecular(k)) s += readsColor1 ? "    vSpecular = inColor1;\n" : "    vSpecular = vec4(0.0);\n";
     }
     for (int st = 0; st < kShaderStages; ++st) {
         const StageKey& sk = k.stage[st];
@@ -228,7 +249,7 @@ std::string VertexShaderSource(const FixedFunctionKey& k) {
             else s += "      " + out + " = o.xy; }\n";
         }
     }
-    if (k.fog) s += k.rhw ? "    vFog = 1.0;\n" : "    vFog = clamp((params.z - pc.z) / max(params.z - params.y, 1e-6), 0.0, 1.0);\n";
+    if (Fogged(k)) s += "    vFog = clamp((params.z - pc.z) / max(params.z - params.y, 1e-6), 0.0, 1.0);\n";
     s += "}\n";
     return s;
 }
@@ -261,7 +282,7 @@ std::string FragmentShaderSource(const FixedFunctionKey& k) {
         s += "        current = vec4(rgb, a);\n    }\n";
     }
     if (k.specularEnable) s += "    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
-    if (k.fog) s += "    current.rgb = mix(fogColor.rgb, current.rgb, vFog);\n";
+    if (Fogged(k)) s += "    current.rgb = mix(fogColor.rgb, current.rgb, vFog);\n";
     if (k.alphaTest)
         s += std::string("    { float a = floor(current.a * 255.0 + 0.5); float ref = params.w;\n      if (!(") +
              CompareExpr(k.alphaFunc) + ")) discard; }\n";
