@@ -209,7 +209,7 @@ TEST_F(BallPictures, BallsOfDifferentColoursAreToldApartInEveryChapter) {
             SetBallMaterial(looks, flow, *gl_, colour, 1, 0);
             gl_->SetStageState(0, StageState::ColorOp, static_cast<std::uint32_t>(TextureOp::SelectArg2));
             gl_->SetStageState(0, StageState::ColorArg2, TextureArg::Diffuse);
-            DrawModel(*gl_, Mat4::Identity(), sphere, 0, false);
+            DrawModel(*gl_, Mat4::Identity(), sphere, 0);
             seen.push_back(At(kSize / 2, kSize / 2 + 8));
         }
         for (std::size_t a = 0; a < seen.size(); ++a)

@@ -135,7 +135,7 @@ protected:
     std::vector<std::uint32_t> Draw(int colour) {
         gl_->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1);
         SetBallMaterial(looks, flow, *gl_, colour, 1, 0);
-        DrawModel(*gl_, Mat4::Identity(), ball, 0, false);
+        DrawModel(*gl_, Mat4::Identity(), ball, 0);
         return gl_->ReadPixels();
     }
     // The pixels well inside the ball's outline (its rim is dimmed by the light and blurred).

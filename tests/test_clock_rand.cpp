@@ -7,9 +7,9 @@ namespace bw {
 namespace {
 
 TEST(Random, SeedOneGivesTheKnownSequence) {
-    srand(1);
+    RandomGenerator random;  // a game's generator starts at seed 1
     const int expected[] = {41, 18467, 6334, 26500, 19169};
-    for (int value : expected) EXPECT_EQ(rand(), value);
+    for (int value : expected) EXPECT_EQ(random.Next(), value);
 }
 
 TEST(Random, StaysInRangeAndRepeatsPerSeed) {

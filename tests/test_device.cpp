@@ -87,14 +87,14 @@ TEST(ModelDrawing, ClampsTheFrameAndSkipsModelsWithoutBuffers) {
     model.vertexBuffer = device.CreateVertexBuffer(100 * 10 * 32, 0, Fvf::Model, Pool::Managed);
     model.indexBuffer = device.CreateIndexBuffer(4 * 6, 0, Pool::Managed);
     device.ResetStats();
-    DrawModel(device, Mat4::Identity(), &model, 100, false);
+    DrawModel(device, Mat4::Identity(), &model, 100);
     EXPECT_EQ(device.stats().drawCalls, 1u);
     EXPECT_EQ(device.stats().primitives, 4u);
 
     Model path;  // a path model has no buffers
     device.ResetStats();
-    DrawModel(device, MatrixTranslation(5, 0, 0), &path, 0, false);
-    DrawModel(device, MatrixTranslation(5, 0, 0), nullptr, 0, false);
+    DrawModel(device, MatrixTranslation(5, 0, 0), &path, 0);
+    DrawModel(device, MatrixTranslation(5, 0, 0), nullptr, 0);
     EXPECT_EQ(device.stats().drawCalls, 0u);
     EXPECT_EQ(device.stats().stateChanges, 0u);
 }
@@ -125,22 +125,6 @@ TEST(ModelDrawing, InstancesWithoutBackendSupportAreDrawnOneByOne) {
     DrawModelInstances(device, worlds, 0, &model, 0);
     DrawModelInstances(device, worlds, 2, nullptr, 0);
     EXPECT_EQ(device.draws.size(), 3u) << "no matrices or no model: nothing drawn";
-}
-
-TEST(ModelDrawing, FollowSceneAppliesTheSlideOffset) {
-    NullDevice device;
-    Model model;
-    model.frames = 1;
-    model.vertsPerFrame = 3;
-    model.triangles = 1;
-    model.vertexBuffer = device.CreateVertexBuffer(96, 0, Fvf::Model, Pool::Managed);
-    model.indexBuffer = device.CreateIndexBuffer(6, 0, Pool::Managed);
-    sceneOffsetMatrix = MatrixTranslation(-650, 0, 0);
-    DrawModel(device, MatrixTranslation(10, 0, 0), &model, 0, true);
-    EXPECT_EQ(device.GetTransform(TransformState::World).Row(3), (Vec3{-640, 0, 0}));
-    DrawModel(device, MatrixTranslation(10, 0, 0), &model, 0, false);
-    EXPECT_EQ(device.GetTransform(TransformState::World).Row(3), (Vec3{10, 0, 0}));
-    sceneOffsetMatrix = Mat4::Identity();
 }
 
 }  // namespace

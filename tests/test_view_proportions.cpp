@@ -73,7 +73,7 @@ protected:
         Material white;
         white.emissive = {0.3f, 0.3f, 0.3f, 1};
         gl_->SetMaterial(white);
-        DrawModel(*gl_, MatrixTranslation(at.x, at.y, at.z), ball_, 0, false);
+        DrawModel(*gl_, MatrixTranslation(at.x, at.y, at.z), ball_, 0);
         gl_->EndScene();
         const auto pixels = gl_->ReadPixels();
         Image im;

@@ -266,7 +266,7 @@ void DrawMenuOverlay(Device& device, const Game& g, const Model* logo) {
     m.diffuse = m.ambient = {0.1f, 0.25f, 0.5f, g.gameFlow.menuOverlayAlpha};
     device.SetMaterial(m);
     device.SetTexture(0, nullptr);
-    DrawModel(device, inverse, logo, 0, false);
+    DrawModel(device, inverse, logo, 0);
     device.Apply(kOpaque.ZTest(true));
 }
 
@@ -461,7 +461,7 @@ int GameFrame(CDemoApp& app) {
     if (f.finalLevelFrame > 0 && f.finalLevelFrame < 62 && f.finalLevelModel) {
         f.finalLevelFrame += 30 * dt;
         device.SetTexture(0, GetTexture("E6_Icekill.dds"));
-        DrawModel(device, Mat4::Identity(), f.finalLevelModel, static_cast<int>(f.finalLevelFrame), false);
+        DrawModel(device, Mat4::Identity(), f.finalLevelModel, static_cast<int>(f.finalLevelFrame));
     }
 
     // The level scene, the fish and the bonus tokens.

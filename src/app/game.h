@@ -75,8 +75,5 @@ inline GuiContext GuiOf(Game& game) {
             game.emitterState, game.random};
 }
 
-// TRANSITIONAL: the one game of the process while the modules still reach their state by name.
-// Goes once every module takes its state or the Game as an argument.
-Game& TransitionalGame();
 
 }  // namespace bw

@@ -24,10 +24,6 @@ struct AutoPlayer {
 
 // One frame of the player's input on game: aims (through AimShooter), and may swap and fire.
 void AutoPlayerStep(AutoPlayer& player, Game& game, float dt);
-// TRANSITIONAL: the step on the one game of the process, for the whole-game runs that still hand
-// in its field; they pass their game once the application holds one.
-Game& TransitionalGame();
-inline void AutoPlayerStep(AutoPlayer& player, BallField&, float dt) { AutoPlayerStep(player, TransitionalGame(), dt); }
 
 struct Ball;
 // The ball a shot fired along x would meet first, or null: the nearest to the shooter of the

@@ -88,18 +88,5 @@ void DetonateBomb(SceneState& scene, RuleEffects& fx, BallField& field, Ball& bo
 void BlastBalls(SceneState& scene, RuleEffects& fx, BallField& field, Vec3 centre, float radius, bool whirlpool,
                 const Ball* source = nullptr);
 
-// TRANSITIONAL: the same on the game's scene and shooter, for callers not yet handed them.
-void ClearBonusTokens();
-bool CreateBonus(std::int32_t kind, Ball& ball);
-void ReleaseBonuses(Ball& ball);
-void RemoveBonusesOf(Ball& ball);
-void UpdateBonuses(float dt);
-void ApplyBonus(BonusKind kind);
-void ArmBomb();
-void GiveJoker();
-void AddWhirlpoolShots(std::int32_t shots);
-void ClearWhirlpool();
-void WhirlpoolShot(BallField& field);
-void BlastBalls(BallField& field, Vec3 centre, float radius, bool whirlpool, const Ball* source = nullptr);
 
 }  // namespace bw

@@ -51,7 +51,7 @@ void LoadBonusDrawing(BonusDrawing& g) {
 void DrawBonusToken(Device& d, const BonusDrawing& g, const BonusToken& token) {
     if (OnHiddenBall(token)) return;
     d.SetTexture(0, token.texture);
-    DrawModel(d, token.world, g.model, 0, false);
+    DrawModel(d, token.world, g.model, 0);
 }
 
 bool BonusTokenCastsShadow(const BonusToken& token) { return !OnHiddenBall(token) && token.position.y > 4; }

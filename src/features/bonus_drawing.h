@@ -30,8 +30,6 @@ struct BonusDrawing {
     BonusDrawing& operator=(const BonusDrawing&) = delete;
     BonusDrawing& operator=(BonusDrawing&&) noexcept;
 };
-// TRANSITIONAL: the game's, for callers outside the features.
-extern BonusDrawing &bonusDrawing;
 
 // Looks the model and the shine up into g unless it has done so already.
 void LoadBonusDrawing(BonusDrawing& g);
@@ -49,9 +47,5 @@ void DrawBonusToken(Device& device, const BonusDrawing& g, const BonusToken& tok
 // Whether a token shows in the shadow pass: drawn at all, and higher than 4 units.
 bool BonusTokenCastsShadow(const BonusToken& token);
 
-// TRANSITIONAL: the old forms on the game's tokens, looking the parts up on first use (the
-// shadow pass draws the coin model too).
-void DrawBonuses(Device& device);
-Model* BonusTokenModel();
 
 }  // namespace bw

@@ -41,13 +41,13 @@ void DrawCrusherBody(const Crusher& crusher, Device& device, bool celebrating, c
     if (celebrating) return;
     device.Apply(kModulateTexture);
     const Mat4 placed = crusher.placement * sceneOffset;
-    DrawModel(device, placed, crusher.bodyModel, 0, false);
+    DrawModel(device, placed, crusher.bodyModel, 0);
     Mat4 radar = MatrixRotationY(crusher.phase);
     radar.m[3][0] = 19;
     radar.m[3][1] = 12;
     radar.m[3][2] = -40;
-    DrawModel(device, radar * placed, crusher.radarModel, 0, false);
-    DrawModel(device, placed, crusher.doorsModel, static_cast<int>(crusher.activity * 45), false);
+    DrawModel(device, radar * placed, crusher.radarModel, 0);
+    DrawModel(device, placed, crusher.doorsModel, static_cast<int>(crusher.activity * 45));
 }
 
 namespace {
@@ -68,7 +68,7 @@ void DrawCrusherFlames(const Crusher& crusher, Device& device, const Mat4& scene
     const float s = 0.2f + 0.8f * a;
     const Mat4 raised = crusher.placement * MatrixTranslation(0, 30, 0) * sceneOffset;
     for (float turn : {crusher.phase / 2, -crusher.phase / 2})
-        DrawModel(device, MatrixScaling(1, s, s) * MatrixRotationY(turn) * raised, crusher.flameModel, 0, false);
+        DrawModel(device, MatrixScaling(1, s, s) * MatrixRotationY(turn) * raised, crusher.flameModel, 0);
     device.Apply(kBlendedOff.With(kUsualWinding).ZWrite(true));
 }
 

@@ -47,12 +47,6 @@ struct Crushers {
 // The crusher standing at the end of track (crusher two for a track bound to it, else one).
 Crusher& CrusherOf(Crushers& crushers, const Track& track);
 
-// TRANSITIONAL: the game's crushers under their old names, for callers outside the features.
-extern Crushers &gameCrushers;
-extern Crusher &crusher1;
-extern Crusher &crusher2;
-extern bool &crusher1Shown;
-extern bool &crusher2Shown;
 // Puts both crushers and the shown flags back to their state at program start (tests).
 void ResetCrushers();
 Crusher& CrusherOf(const Track& track);
@@ -84,8 +78,5 @@ void CrusherSpit(Crusher& crusher, EmitterList& emitters, RandomGenerator& rando
 // (in emitters) on above activity 0.5, machine loop at activity ≥ 0.05, flash timer.
 void UpdateCrusher(Crusher& crusher, EmitterList& emitters, float dt);
 
-// TRANSITIONAL: the same in the game's emitter list with the game's generator.
-bool CreateCrusher(Crusher& crusher, Device& device, mrSound* machineSound);
-void UpdateCrusher(Crusher& crusher, float dt);
 
 }  // namespace bw

@@ -50,15 +50,5 @@ struct EmitterLog {
     int Created(EmitterPreset preset) const;
 };
 
-// TRANSITIONAL: the same on the game's emitters and generator, and the game's device and log
-// installed (SetEmitterLog returns the previous log).
-void SetEmitterDevice(Device* device);
-EmitterLog* SetEmitterLog(EmitterLog* log);
-int CreatePresetEmitter(EmitterPreset preset, const Vec3& position);
-void CreateWinFountain(const Mat4& matrix);
-void SetEmitterMatrix(int id, const Mat4& matrix);
-void SetEmitterActive(int id, bool active);
-void StopEmitter(int id);
-void ExplodeBall(BallField& field, const Vec3& position, std::int32_t colour, BurstStyle style);
 
 }  // namespace bw

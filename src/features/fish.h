@@ -63,11 +63,6 @@ struct LevelFish {
     std::int32_t saved = 0, bonus = 0;
 };
 
-// TRANSITIONAL: the game's level fish under their old names, for callers outside the features.
-extern LevelFish &gameLevelFish;
-extern FishList &levelFish;
-extern std::int32_t &fishSaved;
-extern std::int32_t &fishBonus;
 
 // Appends a fish with model "Models\Common\<model>", looked up through list.models, to list. A
 // position with x above 99998 asks for a random place inside bounds. Null (nothing appended) when
@@ -105,18 +100,5 @@ void KeepFishForLevel(LevelFish& fish, std::int32_t env, RandomGenerator& random
 // Moves the freed fish (and their boxes) along with the slide to the next level.
 void ShiftFreedFish(LevelFish& fish);
 
-// TRANSITIONAL: the old forms on the game's level fish and generator.
-Fish* CreateFish(FishList& list, std::string_view model, std::string_view texture, Vec3 position,
-                 const std::array<float, 6>& bounds, float scale1, float scale2, std::int32_t env);
-void SpawnLevelFish();
-void CreateBubbleFish(Ball& ball);
-void TrySpawnBubble(BallField& field);
-void FreeFish(Ball& ball);
-void DeleteFishOf(Ball& ball);
-void UpdateFish(Fish& fish, float dt);
-void ScareFish(FishList& list, const Vec3& origin, const Vec3& direction);
-void AgeFish();
-void KeepFishForLevel(std::int32_t env);
-void ShiftFreedFish();
 
 }  // namespace bw

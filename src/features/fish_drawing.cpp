@@ -46,7 +46,7 @@ void DrawFish(Device& d, const Fish& f, const FishView& view) {
     Mat4 world;
     if (!FishWorld(f, view, &world)) return;
     d.SetTexture(0, f.texture);
-    DrawModel(d, world, f.model, static_cast<int>(f.animFrame), false);
+    DrawModel(d, world, f.model, static_cast<int>(f.animFrame));
 }
 
 void DrawFishList(Device& d, const FishList& list, const FishView& view) {

@@ -252,9 +252,9 @@ void DrawHud(Device& device, const Hud& h, const LevelProgress& progress, float 
 
     // The met quota's bar blinks for 3 s.
     if (!BlinkHidden(tick, progress.finishTick, kQuotaBlinkMs))
-        DrawModel(device, panel, h.quotaBar, static_cast<int>(progress.shownPercent), false);
-    DrawModel(device, panel, h.rankBar, static_cast<int>(h.rankPercent), false);
-    DrawModel(device, panel, h.uiModel, 0, false);
+        DrawModel(device, panel, h.quotaBar, static_cast<int>(progress.shownPercent));
+    DrawModel(device, panel, h.rankBar, static_cast<int>(h.rankPercent));
+    DrawModel(device, panel, h.uiModel, 0);
 
     constexpr HudButton kDrawOrder[] = {HudButton::Menu, HudButton::Close, HudButton::WindowMode, HudButton::Minimise};
     for (HudButton b : kDrawOrder) {
@@ -264,7 +264,7 @@ void DrawHud(Device& device, const Hud& h, const LevelProgress& progress, float 
             light.diffuse = kHoverLight;
             device.SetLight(kHudLight, light);
         }
-        DrawModel(device, panel, buttons.models[i], 0, false);
+        DrawModel(device, panel, buttons.models[i], 0);
         if (hover) {
             light.diffuse = kPanelLight;
             device.SetLight(kHudLight, light);

@@ -86,8 +86,6 @@ bool CreateHud(Hud& hud, LevelProgress& progress, HudButtonModels& buttonModels)
 // Otherwise a changed rank plays "Sound\Game_Life.ogg", starts the announcement and shows the
 // rank's bonus text; then the rank bar's percentage and the rank name are set.
 void UpdateRank(Hud& hud, std::int32_t& rank, std::int32_t score, bool silent);
-// TRANSITIONAL: on the game's rank.
-void UpdateRank(Hud& hud, std::int32_t score, bool silent);
 
 // Sets the centre box's text from the bonuses in play: the timed bonus with most time left and
 // its seconds ("SLOW  7"), else the whirlpool shots left, else an armed bomb; empty when none
@@ -138,8 +136,5 @@ void UnmaskHudCover(Device& device, const Hud& hud, float transitionTimer);
 // the announcement 10 s after the rank changed.
 void EndHudBlinking(Hud& hud, LevelProgress& progress, std::uint32_t tick);
 
-// TRANSITIONAL: the pointer's panel matrix set, DrawHud with the pointer's buttons and
-// EndHudBlinking, as one call for the frame.
-void DrawHud(Device& device, Hud& hud, LevelProgress& progress, float transitionTimer, const HudLabels& labels);
 
 }  // namespace bw

@@ -100,7 +100,7 @@ void StageOneOff(Device& d) {
 
 // An object of the scene where the scene stands (sceneOffset: the flow's scene offset).
 void Draw(Device& d, const SceneObject& o, const Mat4& sceneOffset) {
-    DrawModel(d, SceneObjectWorld(o) * sceneOffset, o.model, static_cast<int>(o.frame), false);
+    DrawModel(d, SceneObjectWorld(o) * sceneOffset, o.model, static_cast<int>(o.frame));
 }
 
 // The projected shadow on `stage`: multiplies what the stages before it made, so the ground,
@@ -417,7 +417,7 @@ void DrawLevelScene(const LevelScene& scene, Device& d, const GameFlow& flow, co
         if (s <= 0) continue;  // the last step past π would draw it mirrored
         const Mat4 world = MatrixScaling(s, s, s) * MatrixRotationZ(o.flarePhase) *
                            MatrixTranslation(o.pose.m[3][0], o.pose.m[3][1], o.pose.m[3][2]);
-        DrawModel(d, world * offset, o.model, 0, false);
+        DrawModel(d, world * offset, o.model, 0);
     }
 
     // 7. Restore.

@@ -102,8 +102,6 @@ void FreeDrawLists(LevelScene& scene);
 // The props' set-up at level load: both lists built and sorted, the caustics, reflection and
 // flare textures looked up (a missing one leaves its effect out).
 void SetUpLevelProps(LevelScene& scene, LevelPropsState& state);
-// TRANSITIONAL: on the one game's props state.
-void SetUpLevelProps(LevelScene& scene);
 
 // Steps the caustics frame by one (wrapping) when more than 50 ms have passed since the last step.
 void AdvanceCaustics(ScenePropData& props, std::uint32_t tick);
@@ -117,16 +115,14 @@ void AdvanceCaustics(ScenePropData& props, std::uint32_t tick);
 void UpdateLevelScene(LevelScene& scene, float dt, const GameFlow& flow, const LevelPropsState& state,
                       Crushers& crushers, EmitterList& emitters, RandomGenerator& random);
 
-// Draws scene in its passes with device while the frame's view matrix is set; objects follow
-// sceneOffsetMatrix, the caustics the slide offset, the blended objects the scene fade of flow,
-// the ground the shadow texture of state, the crushers' bodies where they were placed. Solid objects are drawn with the device's current
-// material (the neutral ball material, dimmed with the balls). Changes nothing but pixels. A
-// scene without lists draws nothing.
+// Draws scene in its passes with device while the frame's view matrix is set; objects follow the
+// flow's scene offset, the caustics the slide offset, the blended objects the scene fade of flow,
+// the ground the shadow texture of state, the crushers' bodies where they were placed. Solid
+// objects are drawn with the device's current material (the neutral ball material, dimmed with
+// the balls). Changes nothing but pixels. A scene without lists draws nothing.
 void DrawLevelScene(const LevelScene& scene, Device& device, const GameFlow& flow, const LevelPropsState& state,
                     const Crushers& crushers);
 
-// TRANSITIONAL: UpdateLevelScene and DrawLevelScene back to back on the game's state.
-void DrawLevelScene(LevelScene& scene, Device& device, float dt);
 
 // The texture matrices of the two projected effects, from the view matrix: caustics looked down
 // on from above (following the slide offset), and the shadow seen from the scene's light.

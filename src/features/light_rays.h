@@ -59,8 +59,6 @@ extern LightRays &sceneLightRays;
 bool CreateLightRays(LightRays& set, const Vec3& source, const Vec3& from, const Vec3& to, std::int32_t count,
                      float length, float width, float baseSpeed, Device& device, RandomGenerator& random);
 bool CreateLightRays(LightRays& set, const LightRaySetParams& params, Device& device, RandomGenerator& random);
-// TRANSITIONAL: drawing from the game's generator.
-bool CreateLightRays(LightRays& set, const LightRaySetParams& params, Device& device);
 
 // Advances every ray's sway by dt seconds and rewrites the strip. Without a buffer only the
 // motion advances.

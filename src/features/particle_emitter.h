@@ -94,8 +94,6 @@ extern EmitterState &emitterState;
 
 // Frees the list and restarts its ids at 0, keeping the device and the log (tests, program end).
 void ResetEmitterState(EmitterState& state);
-// TRANSITIONAL: on the game's emitters.
-void ResetEmitterState();
 
 // ---- operations -----------------------------------------------------------------------------
 
@@ -201,7 +199,6 @@ struct BurstHooks {
 void ExplodeBall(const BurstHooks& hooks, const Vec3& position, int colour, BurstStyle style, EmitterList& list,
                  Device& device, RandomGenerator& random);
 
-// ---- TRANSITIONAL: the forms that draw from the game's generator ------------------------------
 
 int CreateEmitter(EmitterList& list, std::uint32_t count, float velocityX, float velocityY, float velocityZ,
                   float accelerationX, float accelerationY, float accelerationZ, float spread,

@@ -124,7 +124,7 @@ void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume&
             const Mat4 world = SceneObjectWorld(o);
             const Mat4 placed = world * sceneOffset;
             if (!light.Reaches(o.model, placed)) continue;
-            DrawModel(d, placed, o.model, static_cast<int>(o.frame), false);
+            DrawModel(d, placed, o.model, static_cast<int>(o.frame));
         }
     }
 }
@@ -233,14 +233,14 @@ bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, const Shad
         for (const BonusToken* t : *casters.tokens) {
             if (!BonusTokenCastsShadow(*t)) continue;
             LoadBonusDrawing(*casters.tokenDrawing);
-            DrawModel(d, t->world, casters.tokenDrawing->model, 0, false);
+            DrawModel(d, t->world, casters.tokenDrawing->model, 0);
         }
     }
     if (casters.fishView && casters.fish) {
         Mat4 world;
         for (const Fish* f : *casters.fish)
             if (FishWorld(*f, *casters.fishView, &world) && light.Reaches(f->model, world))
-                DrawModel(d, world, f->model, static_cast<int>(f->animFrame), false);
+                DrawModel(d, world, f->model, static_cast<int>(f->animFrame));
     }
     if (casters.shooter && casters.shooterState && casters.shooterDrawing && casters.bonuses) {
         // The pass runs before the shooter is drawn: the first frame's pass looks the parts up.

@@ -96,8 +96,5 @@ bool ShadowPass(Device& device, LevelScene& scene, LevelPropsState& props, const
 bool ShadowPass(Device& device, LevelScene& scene, LevelPropsState& props, Texture* target,
                 const ShadowCasters& casters);
 
-// TRANSITIONAL: on the game's props state; the casters' parts left null are the game's.
-bool ShadowPass(Device& device, LevelScene& scene, const ShadowTarget& target, const ShadowCasters& casters);
-bool ShadowPass(Device& device, LevelScene& scene, Texture* target, const ShadowCasters& casters);
 
 }  // namespace bw

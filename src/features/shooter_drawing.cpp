@@ -59,12 +59,12 @@ void DrawCurrentBall(Device& d, const ShooterDrawing& g, const Shooter& s, const
     const Mat4 world = CurrentBallMatrix(s);
     if (s.bombArmed) {
         if (materials) materials->Set(d, BallColour::Bomb, 1, 0);
-        DrawModel(d, world, g.bombBody, std::min(10, static_cast<int>(20 * s.bombArmedTime)), false);
-        DrawModel(d, world, g.bombLed, static_cast<int>(GetTickCount() % 1000 / 64), false);
+        DrawModel(d, world, g.bombBody, std::min(10, static_cast<int>(20 * s.bombArmedTime)));
+        DrawModel(d, world, g.bombLed, static_cast<int>(GetTickCount() % 1000 / 64));
         return;
     }
     if (materials) materials->Set(d, s.currentColour, 1, 0);
-    DrawModel(d, world, s.ballModel, 0, false);
+    DrawModel(d, world, s.ballModel, 0);
 }
 
 // Unlit, see-through glow: the texture alone, added to what is behind, both sides, no depth writes.
@@ -78,8 +78,8 @@ void DrawWhirlpoolRays(Device& d, const ShooterDrawing& g, const Shooter& s) {
                        MatrixTranslation(s.whirlAimX, 40, s.whirlAimZ);
     GlowStates(d);
     d.SetTexture(0, g.raysTexture);
-    DrawModel(d, world, g.megaRays, 0, false);
-    DrawModel(d, MatrixRotationY(-0.004f * s.raysAngle) * world, g.raysWhirp, 0, false);
+    DrawModel(d, world, g.megaRays, 0);
+    DrawModel(d, MatrixRotationY(-0.004f * s.raysAngle) * world, g.raysWhirp, 0);
 }
 
 void DrawAimBeam(Device& d, const ShooterDrawing& g, const Shooter& s, const BallField& field) {
@@ -90,7 +90,7 @@ void DrawAimBeam(Device& d, const ShooterDrawing& g, const Shooter& s, const Bal
     const Mat4 world = MatrixTranslation(0, 0, -30) * MatrixScaling(1, 1, length / 600) * MatrixTranslation(s.x, 40, s.z + 30);
     GlowStates(d);
     d.SetTexture(0, g.aimTexture);
-    DrawModel(d, world, g.bonusAim, 0, false);
+    DrawModel(d, world, g.bonusAim, 0);
 }
 
 // Lit, opaque, textured by stage 0 times the material.
@@ -164,10 +164,10 @@ void DrawShooter(Device& d, const ShooterDrawing& g, const Shooter& s, const Bon
     const Mat4 ship = ShipMatrix(s);
     d.SetTexture(0, rank >= 5 && g.altBodyTexture ? g.altBodyTexture : g.bodyTexture);
     d.Apply(kReversedWinding);
-    DrawModel(d, ship, g.shipBody, 0, false);
-    DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame), false);
+    DrawModel(d, ship, g.shipBody, 0);
+    DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame));
     d.Apply(kUsualWinding);
-    DrawModel(d, MatrixRotationZ(s.tailAngle) * ShipPlacement(s), g.shipTail, 0, false);
+    DrawModel(d, MatrixRotationZ(s.tailAngle) * ShipPlacement(s), g.shipTail, 0);
 
     // 3. AIM beam.
     if (bonuses.aimTime > 0) {
@@ -180,9 +180,9 @@ void DrawShooter(Device& d, const ShooterDrawing& g, const Shooter& s, const Bon
     const float lift = s.throwing ? std::sin(kPi * s.throwFrame / 10) : 0;
     materials.Set(d, s.nextColour, 1, 0);
     d.Apply(kReversedWinding);
-    DrawModel(d, MatrixTranslation(0, lift, 0) * ship, g.shipNext, 0, false);
+    DrawModel(d, MatrixTranslation(0, lift, 0) * ship, g.shipNext, 0);
     d.Apply(kUsualWinding);
-    DrawModel(d, MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixTranslation(0, 23 + lift, -12) * ShipPlacement(s), s.ballModel, 0, false);
+    DrawModel(d, MatrixScaling(0.5f, 0.5f, 0.5f) * MatrixTranslation(0, 23 + lift, -12) * ShipPlacement(s), s.ballModel, 0);
 
     // 5. The ball to fire.
     if (playing) DrawCurrentBall(d, g, s, bonuses, &materials);
@@ -193,8 +193,8 @@ void DrawShooter(Device& d, const ShooterDrawing& g, const Shooter& s, const Bon
 void DrawShooterShadow(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, bool playing) {
     d.SetVertexFormat(Fvf::Model);
     const Mat4 ship = ShipMatrix(s);
-    DrawModel(d, ship, g.shipBody, 0, false);
-    DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame), false);
+    DrawModel(d, ship, g.shipBody, 0);
+    DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame));
     if (playing) DrawCurrentBall(d, g, s, bonuses, nullptr);
 }
 

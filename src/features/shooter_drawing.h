@@ -40,8 +40,6 @@ struct ShooterDrawing {
     ShooterDrawing& operator=(const ShooterDrawing&) = delete;
     ShooterDrawing& operator=(ShooterDrawing&&) noexcept;
 };
-// TRANSITIONAL: the game's, for callers outside the features.
-extern ShooterDrawing &shooterDrawing;
 
 // Looks the parts up ("Models\Common\ShipBody" …) and the textures into g, and gives the
 // shooter the ball model and the launcher's frame count for its throwing animation. A part that
@@ -74,12 +72,5 @@ void DrawShooterShadow(Device& device, const ShooterDrawing& g, const Shooter& s
 Mat4 ShipMatrix(const Shooter& s);         // mirror (−1, 1, 1), the fly-in turn, the ship's place
 Mat4 CurrentBallMatrix(const Shooter& s);  // 7 down and 30 ahead of the ship (3 × throwFrame while throwing)
 
-// TRANSITIONAL: the old forms on the game's state. DrawShooter runs UpdateShooterDrawing first;
-// DrawShooterShadow looks the parts up when the frame has not yet.
-void LoadShooterModels();
-void DrawShooter(Device& device, const BallField& field, bool playing);
-void DrawShooterShadow(Device& device, bool playing);
-Mat4 ShipMatrix();
-Mat4 CurrentBallMatrix();
 
 }  // namespace bw

@@ -240,7 +240,7 @@ void DrawSceneObjects(const WorldMap& map, Device& device, const Mat4& viewInver
             device.Apply(kCausticsStage);
             device.SetTexture(1, caustics);
         }
-        DrawModel(device, world, object->model, static_cast<int>(object->frame), false);
+        DrawModel(device, world, object->model, static_cast<int>(object->frame));
         if (caustics) {
             device.SetTexture(1, nullptr);
             device.Apply(kAfterCaustics);
@@ -265,14 +265,14 @@ void DrawWindowLayer(const WorldMap& map, Device& device, const Mat4& viewInvers
     if (map.tutorialShown) {
         const Mat4 window = TutorialWindowPlacement(map) * viewInverse;
         device.SetTexture(0, map.tutorialTexture);
-        DrawModel(device, window, map.tutorModel, 0, false);
+        DrawModel(device, window, map.tutorModel, 0);
         device.SetTexture(0, map.guiTexture);
-        DrawModel(device, window, map.tutorWinModel, 0, false);
-        DrawModel(device, TutorialOkPlacement(map) * viewInverse, map.buttonModel, 0, false);
+        DrawModel(device, window, map.tutorWinModel, 0);
+        DrawModel(device, TutorialOkPlacement(map) * viewInverse, map.buttonModel, 0);
         DrawLabel(map, device, MapLabel::Ok, TutorialOkCaptionPlacement(map), viewInverse);
     } else {
         device.SetTexture(0, map.guiTexture);
-        DrawModel(device, map.windowPlacement * viewInverse, map.windowModel, 0, false);
+        DrawModel(device, map.windowPlacement * viewInverse, map.windowModel, 0);
     }
     device.Apply(kUsualWinding);
 }
@@ -282,8 +282,8 @@ void DrawButtonsAndLabels(const WorldMap& map, Device& device, const Mat4& viewI
     device.Apply(kOpaque);
     device.SetTexture(0, map.guiTexture);
     const float s = map.startScale, m = map.menuScale;
-    DrawModel(device, MatrixScaling(s, s, s) * map.startPlacement * viewInverse, map.buttonModel, 0, false);
-    DrawModel(device, MatrixScaling(m, m, m) * map.menuPlacement * viewInverse, map.buttonModel, 0, false);
+    DrawModel(device, MatrixScaling(s, s, s) * map.startPlacement * viewInverse, map.buttonModel, 0);
+    DrawModel(device, MatrixScaling(m, m, m) * map.menuPlacement * viewInverse, map.buttonModel, 0);
     device.Apply(DrawState{}.Ambient(0xFF888888));
     for (int label : {MapLabel::Title, MapLabel::Start, MapLabel::Menu, MapLabel::Hint1, MapLabel::Hint2})
         DrawLabel(map, device, label, map.labelPlacements[static_cast<std::size_t>(label)], viewInverse);
@@ -308,7 +308,7 @@ void DrawWaypoints(const WorldMap& map, Device& device, std::uint32_t tick) {
         if (i <= passed) material(0.4f, 0.6f, 0.7f, 0.99f);
         else if (i <= map.maxReached) material(0.66f, 0.66f, 0.66f, 0.99f);
         else material(0.85f, 0.6f, 0.5f, 0.4f);
-        DrawModel(device, WaypointWorld(map, *waypoint), waypoint->model, 0, false);
+        DrawModel(device, WaypointWorld(map, *waypoint), waypoint->model, 0);
     }
     const SceneObject* selected = map.selected >= 0 && map.selected < kMaxWaypoints
                                       ? map.waypoints[static_cast<std::size_t>(map.selected)]
@@ -316,12 +316,12 @@ void DrawWaypoints(const WorldMap& map, Device& device, std::uint32_t tick) {
     if (!selected) return;
     material(0.97f, 0.7f, 0.3f, 1);
     const Mat4 world = WaypointWorld(map, *selected);
-    DrawModel(device, world, selected->model, 0, false);
+    DrawModel(device, world, selected->model, 0);
 
     device.SetTexture(0, map.rippleTexture);
     device.Apply(kRippleState);
     const float angle = static_cast<float>(tick % 3140) / 100.0f;
-    DrawModel(device, MatrixRotationY(angle) * world, map.selectionModel, 0, false);
+    DrawModel(device, MatrixRotationY(angle) * world, map.selectionModel, 0);
     device.Apply(kAfterRipple);
 }
 
@@ -380,7 +380,7 @@ void DrawVeil(const WorldMap& map, Device& device) {
     device.SetMaterial(Flat(0.2f, 0.48f, 0.67f, alpha));
     device.SetTexture(0, nullptr);
     device.Apply(kVeilState);
-    DrawModel(device, world, map.veilModel, 0, false);
+    DrawModel(device, world, map.veilModel, 0);
     device.Apply(kAfterVeil);
     device.EnableLight(0, true);
 }

@@ -135,8 +135,6 @@ struct WorldMap {
     Device* device = nullptr;  // the device the map was built on (not owned): its flares are made there
 };
 
-// TRANSITIONAL: the game's map, while callers outside the features still reach it by name.
-extern WorldMap &worldMap;
 
 // The waypoint thresholds of the shoals: shoal s (1…5) is shown while maxReached is above it.
 constexpr std::array<std::int32_t, kShoalCount> kShoalThresholds = {-1, 5, 12, 22, 31, 39};
@@ -212,7 +210,6 @@ bool MapClick(WorldMap& map, GameFlow& flow, const Model& pointerModel, const Ma
 // Scares the shown shoals' fish near the pick ray (the frame's pointer over the map).
 void ScareMapFish(WorldMap& map, const Vec3& origin, const Vec3& direction, RandomGenerator& random);
 
-// ---- TRANSITIONAL: the old names on the game's map, for callers outside the features --------
 
 bool CreateWorldMap(Device& device);
 void DestroyWorldMap();

@@ -149,20 +149,20 @@ Mat4 OrdinaryBallWorld(const Ball& b, int pass) {
 void DrawBall(Device& device, const Ball& b, int pass) {
     if (b.isBomb) {
         const Mat4 world = ScaleRotateTranslate({1, 1, 1}, b.orientation, b.worldPos);
-        DrawModel(device, world, b.model, 10, false);
-        DrawModel(device, world, b.model2, static_cast<int>(GetTickCount() % 1000 / 64), false);
+        DrawModel(device, world, b.model, 10);
+        DrawModel(device, world, b.model2, static_cast<int>(GetTickCount() % 1000 / 64));
         return;
     }
     if (b.pos < 0 || b.pos > 1.1f) return;
     if (b.kind == BallKind::Pusher) {
         if (!b.model && !b.model2) return;
         const Mat4 frame = Inverse(MatrixLookAtLH(b.worldPos, b.aheadPoint, {0, 1, 0}));
-        DrawModel(device, frame, b.model, 0, false);
-        DrawModel(device, MatrixRotationX(250 * b.pos) * frame, b.model2, 0, false);
+        DrawModel(device, frame, b.model, 0);
+        DrawModel(device, MatrixRotationX(250 * b.pos) * frame, b.model2, 0);
         return;
     }
     if (!b.model) return;
-    DrawModel(device, OrdinaryBallWorld(b, pass), b.model, 0, false);
+    DrawModel(device, OrdinaryBallWorld(b, pass), b.model, 0);
 }
 
 // Whether b is drawn as one sphere with OrdinaryBallWorld (not a bomb, not a pusher, shown).
@@ -520,7 +520,7 @@ void DrawBallField(const BallField& field, BallMaterialState& looks, const GameF
         SetBallMaterial(looks, flow, device, b->colour, 1, 0);
         const Vec3& p = b->worldPos;
         DrawModel(device, MatrixRotationY(p.x + p.y + p.z) * MatrixTranslation(p), model,
-                  static_cast<int>(b->insertT), false);
+                  static_cast<int>(b->insertT));
     }
 
     // 4. Bombs and jokers in trains, then the shots in flight.

@@ -62,9 +62,6 @@ struct Rules;
 class RandomGenerator;
 class RuleEffects;
 
-// TRANSITIONAL: the one game's field and its loss flag, for callers not yet handed their Rules.
-extern BallField &ballField;
-extern bool &levelLost;
 
 // Creates the shadow buffer on device and looks up the burst models. False when the buffer
 // cannot be created (the balls then cast no shadows).
@@ -100,14 +97,5 @@ void AddBurstingBall(BallField& field, RandomGenerator& random, const Vec3& posi
 // Deletes a ball that has been unlinked, with any bonus token or fish still riding on it.
 void DeleteBall(RuleEffects& fx, Ball* ball);
 
-// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
-void UpdateBallField(BallField& field, float dt);
-void SettleBallField(BallField& field, float dt);
-void DrawBallField(BallField& field, Device& device, float dt);  // SettleBallField, then DrawBallField
-void DrawBallField(const BallField& field, Device& device);       // the one game's looks and flow
-void RemoveTrain(BallField& field, int index);
-void ClearBallField(BallField& field);
-void AddBurstingBall(BallField& field, const Vec3& position, std::int32_t colour, std::int32_t burstSize);
-void DeleteBall(Ball* ball);
 
 }  // namespace bw

@@ -92,12 +92,5 @@ void SetBallMaterial(BallMaterialState& state, const GameFlow& flow, Device& dev
 // other code.
 const char* BallParticleTexture(const GameFlow& flow, std::int32_t colour);
 
-// TRANSITIONAL: the same on the one game's material state and flow.
-extern BallMaterialState &ballMaterialState;
-void ResetBallMaterialState();  // forgets the one game's resolved textures
-int CurrentBallChapter();
-Material BallMaterial(std::int32_t colour, float alpha);
-void SetBallMaterial(Device& device, std::int32_t colour, float alpha, int stage);
-const char* BallParticleTexture(std::int32_t colour);
 
 }  // namespace bw

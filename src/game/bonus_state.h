@@ -22,7 +22,5 @@ class RuleEffects;
 // Counts the SLOW, STOP and MOVE BACK timers down by dt, ticking "Sound\Second.ogg" as STOP
 // runs out (louder toward the end).
 void TickBonusTimers(BonusState& bonus, RuleEffects& fx, float dt);
-// TRANSITIONAL: the same on the one game's timers.
-void TickBonusTimers(float dt);
 
 }  // namespace bw

@@ -56,11 +56,6 @@ struct GameFlow {
     float finalLevelFrame = 0;
 };
 
-// TRANSITIONAL: the one game's flow.
-extern GameFlow &gameFlow;
 
-// TRANSITIONAL: puts the one game's flow back to its state at program start (a flow of one's own
-// starts there: flow = {}).
-void ResetGameFlow();
 
 }  // namespace bw

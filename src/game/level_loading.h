@@ -20,8 +20,6 @@ struct LevelLoadingHooks {
     std::function<void(LevelScene& scene)> setUpProps;                // props set-up and render-list sorts
     std::function<void(const FishEntry& entry, int env)> createFish;  // entry.count fish of one kind
 };
-// TRANSITIONAL: the one game's hooks.
-extern LevelLoadingHooks &levelLoadingHooks;
 
 // Builds scene for level: reads its parameters into levelParams, resets the level time and the
 // fish counters, loads Levels\<Filename> (which fills the tracks, showing its progress on
@@ -33,8 +31,6 @@ extern LevelLoadingHooks &levelLoadingHooks;
 // the tracks and the level counters then keep the values of the level in play.
 bool LoadLevelContent(Rules& rules, RuleEffects& fx, const LevelLoadingHooks& hooks, LevelLoadingDisplay& display,
                       LevelScene& scene, int level);
-// TRANSITIONAL: the same on the one game's Rules, scene effects, hooks and loading screen.
-bool LoadLevelContent(LevelScene& scene, int level);
 
 // Whether a data name stays inside the folder it is relative to (no absolute path, drive or "..").
 bool IsContainedName(std::string_view name);

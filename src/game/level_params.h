@@ -36,7 +36,5 @@ struct LevelParams {
     std::array<FishEntry, kMaxLevelFish> fish{};
 };
 
-// TRANSITIONAL: the one game's level parameters, for callers not yet handed their Rules.
-extern LevelParams &levelParams;
 
 }  // namespace bw

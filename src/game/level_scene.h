@@ -90,8 +90,6 @@ struct LevelLoadingDisplay {
     int level = 0;  // the level being loaded (81 and up: the menu scenes, which show no loading screen)
     std::function<void(int progress)> draw;
 };
-// TRANSITIONAL: the one game's loading screen.
-extern LevelLoadingDisplay &levelLoadingDisplay;
 
 // The folder name of a level, "L%d%d" (5 → L05) and its episode number (n − 1) / 10 + 1.
 std::string LevelFolderName(int level);
@@ -115,9 +113,6 @@ struct Tracks;
 bool LoadLevelScene(Tracks& tracks, RandomGenerator& random, LevelLoadingDisplay& display, LevelScene& scene,
                     std::string_view path, int level);
 
-// TRANSITIONAL: the same on the one game's tracks, generator and loading screen.
-bool LoadSceneObject(SceneObject& object, const SceneObjectRecord& record, int level);
-bool LoadLevelScene(LevelScene& scene, std::string_view path, int level);
 
 // Advances object's key animation and model frame by dt seconds and updates currentKey, pose
 // and centreMatrix.

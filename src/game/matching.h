@@ -13,7 +13,5 @@ class RuleEffects;
 // texts, bonus tokens, freed fish), its balls are removed and the gap they leave carries a
 // raised chain level. Other Settled balls become Normal.
 void CheckMatches(Rules& rules, RuleEffects& fx, Train& train);
-// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
-void CheckMatches(BallField& field, Train& train);
 
 }  // namespace bw

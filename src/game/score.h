@@ -28,12 +28,6 @@ struct Scoring {
     LevelProgress levelProgress;
 };
 
-// TRANSITIONAL: the one game's scoring, for callers not yet handed their Rules.
-extern std::int32_t &score;
-extern std::int32_t &comboCount;
-extern float &comboTimer;
-extern std::int32_t &skillBonus;
-extern LevelProgress &levelProgress;
 
 // Runs the combo window down by dt; when it closes, a combo of two or more bursts adds
 // 250 × comboCount to skillBonus and the count returns to 0.
@@ -48,11 +42,6 @@ void AddFishProgress(LevelProgress& progress, RuleEffects& fx);
 // the shooter the level's colour count (NumColors).
 void ResetProgress(Rules& rules);
 
-// TRANSITIONAL: the same on the one game's scoring and scene effects (field must be its field).
-void TickComboWindow(float dt);
-void AddProgress(std::int32_t n);
-void AddFishProgress();
-void ResetProgress(BallField& field);
 // Empties the quota and clears complete (the level-won flag) after a lost life or a won level;
 // the label keeps its text until the next AddProgress (the game flow follows a lost life with
 // AddProgress (0), which shows "0%").

@@ -57,10 +57,6 @@ struct Shooter {
     float whirlAimX = 0, whirlAimZ = 0;
 };
 
-// TRANSITIONAL: the one game's shooter and its aim points, for callers not yet handed their Rules.
-extern Shooter &shooter;
-extern float &aimX, &aimZ;
-extern float &whirlAimX, &whirlAimZ;
 
 // Creates the shooter's emitters and puts it at (0, 18, −230). Called once at initialisation.
 void LoadShooter(Rules& rules, RuleEffects& fx);
@@ -92,18 +88,6 @@ void FireShot(Rules& rules, RuleEffects& fx);
 // The right button: exchanges the current and next balls; refused while a bomb is armed.
 void SwapColours(Rules& rules, RuleEffects& fx);
 
-// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
-void LoadShooter();
-void ResetShooter();
-inline float PlayCameraX() { return PlayCameraX(shooter); }
-void StartShooterIntro();
-void UpdateShooter(float dt);
-void AimShooter(const Vec3& origin, const Vec3& direction);
-void MaintainColours(BallField& field);
-void DisarmBomb(BallField& field);
-bool ColourAvailable(const BallField& field, std::int32_t colour);
-void FireShot(BallField& field);
-void SwapColours();
 // The distance from (x, y, z) along +z to the first ball of the field in the line of fire, at
 // most 650.
 float AimBeamLength(const BallField& field, float x, float y, float z);

@@ -25,8 +25,5 @@ Ball* FireBall(Rules& rules, RuleEffects& fx, const Vec3& position, const Vec3& 
 // that touches a ball of an unfinished train (while the level is not lost) is inserted.
 void UpdateFlyingBalls(Rules& rules, RuleEffects& fx, float dt);
 
-// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
-Ball* FireBall(BallField& field, const Vec3& position, const Vec3& velocity, std::int32_t colour);
-void UpdateFlyingBalls(BallField& field, float dt);
 
 }  // namespace bw

@@ -43,10 +43,6 @@ struct Tracks {
     std::int32_t pathsLoaded = 0;
 };
 
-// TRANSITIONAL: the one game's tracks, for callers not yet handed their Rules.
-extern Track &track1;
-extern Track &track2;
-extern std::int32_t &pathsLoaded;
 
 // The world point at fraction f of track; kOffTrackPoint when f × totalLength is at or past the
 // end (or not a number), or the track has fewer than two points. The answer is that of a scan
@@ -64,7 +60,5 @@ bool FillTrack(Track& track, const Vec3* points, int count, int crusher);
 // fills track 1 at the first file and track 2 at the second; further files change nothing else.
 // A refused path changes nothing and returns false.
 bool AcceptPathFile(Tracks& tracks, const Vec3* points, int count, bool namedPath1);
-// TRANSITIONAL: the same on the one game's tracks.
-bool AcceptPathFile(const Vec3* points, int count, bool namedPath1);
 
 }  // namespace bw

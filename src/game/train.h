@@ -34,9 +34,6 @@ void SpawnTrain(Rules& rules, RuleEffects& fx, const Track& track);
 // drawn back, bubbles.
 void UpdateTrain(Rules& rules, RuleEffects& fx, Train& train, float dt);
 
-// TRANSITIONAL: the same on the one game's Rules and scene effects (field must be its field).
-void SpawnTrain(BallField& field, const Track& track);
-void UpdateTrain(BallField& field, Train& train, float dt);
 
 // Lays out the coupled neighbours of ball after it moved (both directions, stopping at the first
 // gap whose balls do not touch), couples balls that touch, and animates an insertion.

@@ -97,8 +97,6 @@ struct Gui {
     int currentForm = 0;
 };
 
-// TRANSITIONAL: the one game's widget tree.
-extern Gui &gui;
 
 // Empties g (releasing its labels' buffers).
 void ResetGui(Gui& g);

@@ -64,7 +64,5 @@ struct GuiHooks {
     std::function<void()> minimise;
 };
 
-// TRANSITIONAL: the one game's hooks.
-extern GuiHooks &guiHooks;
 
 }  // namespace bw

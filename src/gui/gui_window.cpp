@@ -208,14 +208,14 @@ void DrawGui(const Gui& g, const GuiWindow& w, Device& device) {
     device.SetVertexFormat(Fvf::Model);
     SetGuiStates(device);
     if (!IsInfoForm(g)) {
-        DrawModel(device, MatrixRotationY(w.flipAngle) * MatrixTranslation(w.windowPos), w.windowModel, 0, false);
+        DrawModel(device, MatrixRotationY(w.flipAngle) * MatrixTranslation(w.windowPos), w.windowModel, 0);
         device.Apply(DrawState{}.ColourOp(0, TextureOp::Modulate));  // the rotor takes the light
-        DrawModel(device, MatrixRotationY(w.rotorAngle) * MatrixTranslation(w.windowPos), w.rotorModel, 0, false);
+        DrawModel(device, MatrixRotationY(w.rotorAngle) * MatrixTranslation(w.windowPos), w.rotorModel, 0);
     } else {
         device.Apply(kOpaque);
         DrawModel(device, MatrixRotationX(w.rotorAngle) * MatrixTranslation(w.windowPos + Vec3{0, 81, 0}),
-                  w.rotorsModel, 0, false);
-        DrawModel(device, MatrixTranslation(w.windowPos), w.infoModel, 0, false);
+                  w.rotorsModel, 0);
+        DrawModel(device, MatrixTranslation(w.windowPos), w.infoModel, 0);
     }
     // The frame wrote its depth, so its plate shows one layer of glass whichever way it is turned.
     // Turned half way round, that plate stands in front of the widgets: they are drawn over the
@@ -223,7 +223,7 @@ void DrawGui(const Gui& g, const GuiWindow& w, Device& device) {
     device.Clear(ClearFlags::ZBuffer, 0, 1);
     device.Apply(DrawState{}.ColourOp(0, TextureOp::SelectArg1));
     if (const Form* form = CurrentForm(g); form && !w.switching) {
-        for (const Button& b : form->buttons) DrawModel(device, b.world, b.model, 0, false);
+        for (const Button& b : form->buttons) DrawModel(device, b.world, b.model, 0);
         // Captions are drawn in their own colours over their buttons: the text drawing tints the
         // glyphs and does not test depth, so a caption is never hidden inside its button.
         for (const TextObject& label : form->labels)

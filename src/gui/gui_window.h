@@ -45,8 +45,6 @@ struct GuiWindow {
     int bubbleEmitter = -1;      // the WindowBubbles emitter in the game list; −1 when none
 };
 
-// TRANSITIONAL: the one game's.
-extern GuiWindow &guiWindow;
 
 // Loads "Window", "Rotor", "Info" and "Rotors" from Models\Common into the context's window.
 // Without "Window" it stops there and the GUI draws nothing. Otherwise takes the rotor's texture,

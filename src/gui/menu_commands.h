@@ -47,8 +47,6 @@ struct MenuOptions {
     std::string playerBeforeLogin;
 };
 
-// TRANSITIONAL: the one game's.
-extern MenuOptions &menuOptions;
 
 // Runs the command of the button chosen in the current form: the first named buttonName
 // (case-sensitive) when it is given, else the first the picker placed by pointerWorld touches.

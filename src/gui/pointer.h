@@ -36,8 +36,6 @@ struct GuiPointer {
     std::array<bool, kInterfaceButtonCount> interfaceHover{};
 };
 
-// TRANSITIONAL: the one game's.
-extern GuiPointer &guiPointer;
 
 // Loads "Cursor" and "Picker" from Models\Common into p. False when either is missing: then
 // nothing is ever pointed at (and a click lock, if one came about, would end at once).

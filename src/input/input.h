@@ -55,13 +55,5 @@ bool RightClick(InputRecord& record, float delay);
 // then becomes clock + delay (0 reports the key on every poll while held).
 bool KeyPressed(InputRecord& record, std::uint8_t key, float delay);
 
-// TRANSITIONAL: the one game's record and the same operations on it.
-extern InputRecord &input;
-void ResetInput();
-int CreateInputDevices(InputDevices& devices);
-int PollInput(float now);
-bool LeftClick(float delay);
-bool RightClick(float delay);
-bool KeyPressed(std::uint8_t key, float delay);
 
 }  // namespace bw

@@ -1,6 +1,7 @@
-// The game's one random generator. Every random choice in the game draws from it, in the forms
-// rand() % n and rand() / 32768.0f, so a seeded run repeats exactly. The C library's rand() is a
-// different generator on each platform and is never called.
+// A game's random generator. Each game holds one, and every random choice of that game draws from
+// it, in the forms Next() % n and Next() / 32768.0f, so a seeded game repeats exactly and two
+// games in one process draw independently. The C library's rand() is a different generator on
+// each platform and is never called.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,5 @@ public:
 private:
     std::uint32_t state_;
 };
-
-// The shared generator (seed 1 until seeded).
-RandomGenerator& GameRandom();
-// Next value of the shared generator, 0…32767.
-inline int rand() { return GameRandom().Next(); }
-inline void srand(std::uint32_t seed) { GameRandom().Seed(seed); }
 
 }  // namespace bw

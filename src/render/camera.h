@@ -21,8 +21,6 @@ struct Camera {
     Vec3 homeTarget{};
 };
 
-// TRANSITIONAL: the one game's camera.
-extern Camera &camera;
 
 // The standard views: the front-end menu's (its window frame rests a little below the centre)
 // and the one of levels, which a window over a level and the view after a device reset share.
@@ -42,8 +40,6 @@ void StartShake(Camera& camera, float amplitude, float duration);
 // Moves the camera by dt: the eye and target spring home (about 86 % of the way in a second)
 // and a running shake moves the eye horizontally, each new segment drawn from random.
 void Update(Camera& camera, RandomGenerator& random, float dt);
-// TRANSITIONAL: on the one game's generator.
-void Update(Camera& camera, float dt);
 // Sets the left-handed look-at view of the camera as device's view transform.
 void Apply(Camera& camera, Device& device);
 

@@ -40,8 +40,8 @@ void DrawProgressBar(Device& device, const ProgressBar& bar) {
     // Both windings, so the bar's inside shows through its open body.
     for (const DrawState* faces : {&kReversedWinding, &kUsualWinding}) {
         device.Apply(*faces);
-        DrawModel(device, world, bar.bodyModel, 0, false);
-        DrawModel(device, world, bar.barModel, frame, false);
+        DrawModel(device, world, bar.bodyModel, 0);
+        DrawModel(device, world, bar.barModel, frame);
     }
     DrawText(device, bar.label, bar.position.x + 5, bar.position.y - 4, bar.position.z - 5, false, false);
     device.Apply(kOpaque);
@@ -62,7 +62,7 @@ void DrawStartupFrameContents(Device& device, const StartupScreen& screen) {
     if (screen.logoModel) {
         device.SetTexture(0, screen.logoTexture);
         device.Apply(kTextureColour.ZWrite(false));
-        DrawModel(device, MatrixScaling(1.5f, 0.75f, 0.75f), screen.logoModel, 0, false);
+        DrawModel(device, MatrixScaling(1.5f, 0.75f, 0.75f), screen.logoModel, 0);
         device.Apply(DrawState{}.ZWrite(true));
     }
     device.Apply(kModulateTexture);

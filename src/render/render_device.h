@@ -66,11 +66,6 @@ struct RenderDeviceState {
 // Drops the device, its targets and every registered hook: the state of program start.
 void ResetRenderDevice(RenderDeviceState& state);
 
-// TRANSITIONAL: the one game's render device and the same operations on it.
-extern RenderDeviceState &renderDevice;
-void ResetRenderDevice();
-DeviceCreation CreateRenderDevice(Window& window);
-Upkeep DeviceUpkeep(Window& window, std::uint32_t* previousTick);
 
 constexpr int kRenderTargetWidth = 1024, kRenderTargetHeight = 512;
 

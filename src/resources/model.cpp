@@ -17,13 +17,12 @@ void InitModel(Model& model) { model = Model{}; }
 
 void FreeModel(Model& model) { model = Model{}; }
 
-void DrawModel(Device& device, const Mat4& world, const Model* model, int frame, bool followScene) {
+void DrawModel(Device& device, const Mat4& world, const Model* model, int frame) {
     if (!model || !model->vertexBuffer || !model->indexBuffer) return;
-    Mat4 w = followScene ? world * sceneOffsetMatrix : world;
     int frames = static_cast<int>(model->frames);
     if (frame >= frames) frame = frames - 1;
     if (frame < 0) frame = 0;
-    device.SetTransform(TransformState::World, w);
+    device.SetTransform(TransformState::World, world);
     device.SetStreamSource(model->vertexBuffer.get(), 32);
     device.SetIndices(model->indexBuffer.get(), model->vertsPerFrame * static_cast<std::uint32_t>(frame));
     device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, model->vertsPerFrame, 0, model->triangles);

@@ -60,17 +60,13 @@ void InitModel(Model& model);
 // Releases the model's buffers and collision tree and leaves it empty.
 void FreeModel(Model& model);
 
-// The world matrix that DrawModel multiplies objects of the level scene by (the level slide).
-// Identity unless a slide is running.
-extern Mat4 &sceneOffsetMatrix;
-
-// Draws frame `frame` (clamped to the model's frames) of model with world matrix world, times
-// sceneOffsetMatrix when followScene. Sets the world transform, stream source and indices and
-// leaves them set; the caller sets texture, material and states. A model without vertex buffer
-// (or nullptr) draws nothing and changes nothing.
-void DrawModel(Device& device, const Mat4& world, const Model* model, int frame, bool followScene);
-// Draws frame of model once per matrix of worlds[0 … count − 1], as DrawModel does with each (not
-// following the scene), in one draw where the device can (Device::DrawIndexedInstances).
+// Draws frame `frame` (clamped to the model's frames) of model with world matrix world (a caller
+// whose object follows the level slide multiplies in the flow's scene offset). Sets the world
+// transform, stream source and indices and leaves them set; the caller sets texture, material and
+// states. A model without vertex buffer (or nullptr) draws nothing and changes nothing.
+void DrawModel(Device& device, const Mat4& world, const Model* model, int frame);
+// Draws frame of model once per matrix of worlds[0 … count − 1], as DrawModel does with each, in
+// one draw where the device can (Device::DrawIndexedInstances).
 void DrawModelInstances(Device& device, const Mat4* worlds, std::uint32_t count, const Model* model, int frame);
 
 }  // namespace bw

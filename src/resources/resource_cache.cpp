@@ -130,8 +130,6 @@ void StopForgetting(const void* owner) {
     std::erase_if(cache.forgetters, [owner](const auto& f) { return f.owner == owner; });
 }
 
-void ForgetOnRelease(void (*forget)()) { ForgetOnRelease(reinterpret_cast<const void*>(forget), forget); }
-
 void ReleaseResources() {
     const auto hold = LockResources();
     // A function may end its owner's registration; the ones after it still run.

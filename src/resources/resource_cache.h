@@ -50,8 +50,6 @@ void ReleaseResources();
 // StopForgetting before it goes (its destructor), so several games' states can each register.
 void ForgetOnRelease(const void* owner, std::function<void()> forget);
 void StopForgetting(const void* owner);
-// TRANSITIONAL: a module-wide function, its own owner.
-void ForgetOnRelease(void (*forget)());
 
 // What the caches hold and how often they went to a file (tests and diagnostics).
 int CachedTextureCount();
