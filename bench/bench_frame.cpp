@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_parts.h"
 #include "app/game.h"
 #include "features/bonus.h"
 #include "features/bonus_drawing.h"
@@ -240,17 +241,8 @@ void DrawFrame(BusyLevel& m, float dt, PassClock* clock = nullptr) {
     auto done = [clock](const char* pass) {
         if (clock) clock->Mark(pass);
     };
-    ShadowCasters casters;
-    casters.field = &g.ballField;
+    ShadowCasters casters = GameShadowCasters(g, m.fishView);
     casters.shooter = casters.playing = true;
-    casters.fishView = &m.fishView;
-    casters.fish = &g.levelFish.list;
-    casters.tokens = &g.bonusTokens;
-    casters.tokenDrawing = &g.bonusDrawing;
-    casters.shooterState = &g.shooter;
-    casters.shooterDrawing = &g.shooterDrawing;
-    casters.bonuses = &g.bonusState;
-    casters.sceneOffset = g.gameFlow.sceneOffsetMatrix;
     ShadowPass(d, scene, g.levelPropsState, ShadowTarget{m.target.get(), m.stillShadow.get(), 1}, casters);
     done("shadow");
     ApplyView(&d, {g.shooter.x / 3, 282, -520}, {g.shooter.x / 6, 0, 145}, {0, 1, 0});

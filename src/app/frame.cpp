@@ -180,15 +180,11 @@ void UpdateLevelFish(Game& g, float dt) {
     }
 }
 
-void RenderShadows(Game& g, Device& device, const FishView& fishView) {
-    GameFlow& f = g.gameFlow;
-    LevelScene* shadowed = f.slideOffset > -650 ? f.currentScene : f.incomingScene;
-    if (!shadowed) return;
+}  // namespace
+
+ShadowCasters GameShadowCasters(Game& g, const FishView& fishView) {
     ShadowCasters casters;
     casters.field = &g.ballField;
-    casters.shooter = f.state == GameState::Playing || f.state == GameState::LevelSlide;
-    casters.playing = f.state == GameState::Playing;
-    casters.slideOffset = f.slideOffset;
     casters.fishView = &fishView;
     casters.fish = &g.levelFish.list;
     casters.tokens = &g.bonusTokens;
@@ -196,8 +192,21 @@ void RenderShadows(Game& g, Device& device, const FishView& fishView) {
     casters.shooterState = &g.shooter;
     casters.shooterDrawing = &g.shooterDrawing;
     casters.bonuses = &g.bonusState;
+    casters.sceneOffset = g.gameFlow.sceneOffsetMatrix;
+    return casters;
+}
+
+namespace {
+
+void RenderShadows(Game& g, Device& device, const FishView& fishView) {
+    GameFlow& f = g.gameFlow;
+    LevelScene* shadowed = f.slideOffset > -650 ? f.currentScene : f.incomingScene;
+    if (!shadowed) return;
+    ShadowCasters casters = GameShadowCasters(g, fishView);
+    casters.shooter = f.state == GameState::Playing || f.state == GameState::LevelSlide;
+    casters.playing = f.state == GameState::Playing;
+    casters.slideOffset = f.slideOffset;
     casters.celebrating = f.finalLevelFrame > 0;
-    casters.sceneOffset = f.sceneOffsetMatrix;
     const RenderDeviceState& r = g.renderDevice;
     const ShadowTarget target{r.renderTarget.get(), r.stillShadowTarget.get(), r.targetsMade};
     ShadowPass(device, *shadowed, g.levelPropsState, target, casters);
