@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
-    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, false));
     EXPECT_EQ(crusher1.bodyModel, GetModel("Models\\Common\\Crusher"));
     EXPECT_EQ(crusher1.doorsModel->frames, 46u);
     EXPECT_EQ(crusher1.bodyTexture, GetTexture("CrusherBody.dds"));
@@ -79,7 +79,7 @@ TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
 
     std::filesystem::remove(folder.path() / "Models/Common/CrusherRadar.mdl");
     ReleaseResources();  // the cache would still hold the radar
-    EXPECT_FALSE(CreateCrusher(crusher2, emitters, device, random, nullptr));
+    EXPECT_FALSE(CreateCrusher(crusher2, emitters, device, random, false));
     ASSERT_NE(FlameEmitter(crusher2), nullptr) << "its emitter still runs";
     crusher2.alarm = 1;
     for (int i = 0; i < 30; ++i) UpdateCrusher(crusher2, emitters, 0.02f);
@@ -91,7 +91,7 @@ TEST_F(CrusherTest, CreationLoadsTheMachineAndParksItsFlameEmitterSwitchedOff) {
 }
 
 TEST_F(CrusherTest, ActivityRisesQuicklyFallsSlowlyAndDrivesTheFlameEmitter) {
-    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, false));
     struct Case {
         float activity, alarm, dt, want;
     };
@@ -126,7 +126,7 @@ TEST_F(CrusherTest, ActivityRisesQuicklyFallsSlowlyAndDrivesTheFlameEmitter) {
 }
 
 TEST_F(CrusherTest, SpittingIsLimitedToOneBurstEveryFifthOfASecond) {
-    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, false));
     const Mat4 at = MatrixTranslation(-200, 40, 350);
     PlaceCrusher(crusher1, emitters, &at);
     std::vector<int> burstFrames;
@@ -150,7 +150,7 @@ TEST_F(CrusherTest, SpittingIsLimitedToOneBurstEveryFifthOfASecond) {
 }
 
 TEST_F(CrusherTest, BodyRadarAndDoorsFollowPhaseActivityAndTheSlide) {
-    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, false));
     const Mat4 at = MatrixTranslation(50, 0, 400);
     PlaceCrusher(crusher1, emitters, &at);
     crusher1.phase = 1.2f;
@@ -176,7 +176,7 @@ TEST_F(CrusherTest, BodyRadarAndDoorsFollowPhaseActivityAndTheSlide) {
 }
 
 TEST_F(CrusherTest, FlamesAppearAtFiveHundredthsAndGrowWithTheAlarm) {
-    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, nullptr));
+    ASSERT_TRUE(CreateCrusher(crusher1, emitters, device, random, false));
     const Mat4 at = MatrixTranslation(0, 10, 420);
     PlaceCrusher(crusher1, emitters, &at);
     crusher1.phase = 0.8f;
@@ -226,7 +226,7 @@ protected:
 
 TEST_F(CrusherSound, TheMachineLoopSoundsWithTheActivity) {
     mrSound& loop = Music().crusherLoop;
-    crusher1.machineSound = &loop;
+    crusher1.machine = true;
     const auto& source = *backend_.FindSource(loop.source);
     crusher1.alarm = 0.8f;
     for (int i = 0; i < 10; ++i) UpdateCrusher(crusher1, emitters, 0.02f);
@@ -239,6 +239,21 @@ TEST_F(CrusherSound, TheMachineLoopSoundsWithTheActivity) {
     crusher2.alarm = 1;
     UpdateCrusher(crusher2, emitters, 0.05f);  // the second crusher has no machine of its own
     EXPECT_EQ(source.state, SourceState::Stopped);
+}
+
+// The music is the process's: another game of the process may close and make it again while this
+// game's crusher runs. The crusher then sounds the new loop, and nothing once the music is gone.
+TEST_F(CrusherSound, TheMachineFollowsTheMusicWhenItIsMadeAgain) {
+    crusher1.machine = true;
+    crusher1.alarm = 1;
+    UpdateCrusher(crusher1, emitters, 0.05f);
+    CloseMusic();
+    UpdateCrusher(crusher1, emitters, 0.05f);  // no music: no sound, nothing touched
+    ASSERT_TRUE(CreateMusic(100));
+    for (int i = 0; i < 5; ++i) UpdateCrusher(crusher1, emitters, 0.05f);
+    const auto* source = backend_.FindSource(Music().crusherLoop.source);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->state, SourceState::Playing);
 }
 
 }  // namespace

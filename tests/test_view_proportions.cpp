@@ -161,8 +161,8 @@ protected:
         SetResourceDevice(gl_);
         ASSERT_TRUE(OpenLevelList());
         ConnectModules(app);
-        ASSERT_TRUE(CreateCrusher(g.crushers.one, g.emitterState.gameList, *gl_, g.random, nullptr));
-        ASSERT_TRUE(CreateCrusher(g.crushers.two, g.emitterState.gameList, *gl_, g.random, nullptr));
+        ASSERT_TRUE(CreateCrusher(g.crushers.one, g.emitterState.gameList, *gl_, g.random, false));
+        ASSERT_TRUE(CreateCrusher(g.crushers.two, g.emitterState.gameList, *gl_, g.random, false));
     }
     void TearDown() override {
         if (!gl_) return;

@@ -203,8 +203,8 @@ int CDemoApp::Initialise() {
     if (!OpenLevelList()) return CannotStartWithout("Data\\levels.xml");
     g.gameFlow.state = GameState::Window;
     CreateMusic(player.options.musicVol);
-    CreateCrusher(g.crushers.one, g.emitterState.gameList, device, g.random, Music().created ? &Music().crusherLoop : nullptr);
-    CreateCrusher(g.crushers.two, g.emitterState.gameList, device, g.random, nullptr);
+    CreateCrusher(g.crushers.one, g.emitterState.gameList, device, g.random, true);
+    CreateCrusher(g.crushers.two, g.emitterState.gameList, device, g.random, false);
     Step("level list", 5);
     Step("level music", 5);
     // The menu background scene.

@@ -58,6 +58,11 @@ void UpdateMusicStreams(const MusicInputs& in) {
     active.UpdateStream();
 }
 
+mrSound* MachineLoop() {
+    MusicState* m = TheAudio().music.get();
+    return m && m->created ? &m->crusherLoop : nullptr;
+}
+
 void UpdateCrusherMachine(mrSound* machineSound, float activity) {
     if (!machineSound) return;
     if (activity >= 0.05f) {

@@ -48,5 +48,8 @@ void UpdateMusicStreams(const MusicInputs& in);
 // The crusher's machine loop: at activity ≥ 0.05 it sounds at gain 0.5 × activity (started, or
 // refilled while playing); below that it is stopped. Nothing happens for a null sound.
 void UpdateCrusherMachine(mrSound* machineSound, float activity);
+// The machine loop of the process's music while it is made (CreateMusic), else null. Asked for
+// when used: a game that kept it would hold it past the music's closing or remaking.
+mrSound* MachineLoop();
 
 }  // namespace bw

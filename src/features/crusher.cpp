@@ -15,9 +15,9 @@ Crusher& CrusherOf(Crushers& crushers, const Track& track) {
 }
 
 bool CreateCrusher(Crusher& crusher, EmitterList& emitters, Device& device, RandomGenerator& random,
-                   mrSound* machineSound) {
+                   bool machine) {
     crusher.device = &device;
-    crusher.machineSound = machineSound;
+    crusher.machine = machine;
     crusher.bodyModel = GetModel("Models\\Common\\Crusher");
     crusher.flameModel = GetModel("Models\\Common\\CrusherFlame");
     crusher.radarModel = GetModel("Models\\Common\\CrusherRadar");
@@ -83,7 +83,7 @@ void UpdateCrusher(Crusher& crusher, EmitterList& emitters, float dt) {
     const float k = crusher.activity <= crusher.alarm ? 10.0f : 2.0f;
     crusher.activity += k * dt * (crusher.alarm - crusher.activity);
     SetEmitterActive(emitters, crusher.flameEmitter, crusher.activity > 0.5f);
-    UpdateCrusherMachine(crusher.machineSound, crusher.activity);
+    UpdateCrusherMachine(crusher.machine ? MachineLoop() : nullptr, crusher.activity);
     if (crusher.flashTimer > 0.001f) {
         crusher.flashTimer += dt;
         if (crusher.flashTimer > 0.2f) crusher.flashTimer = 0;

@@ -33,8 +33,10 @@ struct Crusher {
     float alarm = 0;       // target activity 0…1, written by the ball field
     int flameEmitter = -1; // id of its CrusherFlame emitter in the game list
     float flashTimer = 0;  // 0 when idle; limits the fire bursts
-    mrSound* machineSound = nullptr;  // crusher 1: the machine loop (not owned); crusher 2: none
-    Device* device = nullptr;         // the device its emitters are made on (not owned)
+    // Whether it sounds the machine loop of the process's music (crusher 1) or none (crusher 2).
+    // Asked for each update, not held: the music belongs to the process, not to this game.
+    bool machine = false;
+    Device* device = nullptr;  // the device its emitters are made on (not owned)
 };
 
 // The two crushers, and which of them the scene updated last in this frame contains (set by
@@ -53,10 +55,10 @@ Crusher& CrusherOf(const Track& track);
 
 // Loads the four models from Models\Common, their textures, and creates the crusher's flame
 // emitter (switched off, out of sight at x = 1500) in emitters, the game's list; keeps
-// machineSound. False when a model is missing: the crusher is then never drawn, while its
+// whether it sounds the machine loop. False when a model is missing: the crusher is then never drawn, while its
 // emitter, activity and sound still run.
 bool CreateCrusher(Crusher& crusher, EmitterList& emitters, Device& device, RandomGenerator& random,
-                   mrSound* machineSound);
+                   bool machine);
 
 // Places the crusher and its flame emitter (in emitters) at matrix; nothing when matrix is null.
 void PlaceCrusher(Crusher& crusher, EmitterList& emitters, const Mat4* matrix);
