@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-#include "audio/sound.h"
 #include "game/track.h"
 #include "platform/device.h"
 #include "platform/math.h"
@@ -49,13 +48,9 @@ struct Crushers {
 // The crusher standing at the end of track (crusher two for a track bound to it, else one).
 Crusher& CrusherOf(Crushers& crushers, const Track& track);
 
-// Puts both crushers and the shown flags back to their state at program start (tests).
-void ResetCrushers();
-Crusher& CrusherOf(const Track& track);
-
-// Loads the four models from Models\Common, their textures, and creates the crusher's flame
-// emitter (switched off, out of sight at x = 1500) in emitters, the game's list; keeps
-// whether it sounds the machine loop. False when a model is missing: the crusher is then never drawn, while its
+// Loads the four models from Models\Common, their textures, and creates the crusher's flame emitter
+// (switched off, out of sight at x = 1500) in emitters, the game's list; keeps whether it sounds
+// the machine loop. False when a model is missing: the crusher is then never drawn, while its
 // emitter, activity and sound still run.
 bool CreateCrusher(Crusher& crusher, EmitterList& emitters, Device& device, RandomGenerator& random,
                    bool machine);
