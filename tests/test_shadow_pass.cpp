@@ -422,10 +422,69 @@ TEST_F(ShadowPictures, TheStillLayerGivesTheSamePicture) {
             ASSERT_EQ(a.size(), static_cast<std::size_t>(kRenderTargetWidth * kRenderTargetHeight));
             ASSERT_TRUE(a == b) << "step " << step;
             EXPECT_LT(std::count(a.begin(), a.end(), 0xFFFFFFFFu), static_cast<std::ptrdiff_t>(a.size())) << "shadows fall";
+            // Every shaded texel lies where the pass says a silhouette may have fallen, with and
+            // without the layer; and the coverage leaves room, or it would save nothing.
+            for (const LevelPropsState* passProps : {&layeredProps, &wholeProps}) {
+                const ShadowCoverage& c = passProps->shadowCoverage;
+                ASSERT_FALSE(c.everywhere);
+                const float tw = 2 * c.halfWidth / kRenderTargetWidth, th = 2 * c.halfHeight / kRenderTargetHeight;
+                int missed = 0;
+                for (int row = 0; row < kRenderTargetHeight; ++row)
+                    for (int column = 0; column < kRenderTargetWidth; ++column) {
+                        if (a[static_cast<std::size_t>(row * kRenderTargetWidth + column)] == 0xFFFFFFFFu) continue;
+                        const float x = -c.halfWidth + (static_cast<float>(column) + 0.5f) * tw;
+                        const float y = c.halfHeight - (static_cast<float>(row) + 0.5f) * th;
+                        missed += !c.Touches({x, y, x, y});
+                    }
+                EXPECT_EQ(missed, 0) << "step " << step;
+                EXPECT_LT(c.cells.count(), c.cells.size() * 3 / 4);
+            }
             UpdateLevelScene(loaded, 0.25f, flow, layeredProps, crushers, emitters, random);
             for (Ball* ball = &train; ball; ball = ball->next) ball->pos += 0.01f;
             clock.Advance(250);
         }
+    }
+}
+
+// The ground drawn in two parts — with the shadow stage where a shadow can fall, without it
+// elsewhere — is the ground drawn whole with the stage, pixel for pixel, in real levels with
+// their scenery and a train.
+TEST_F(ShadowPictures, TheGroundWithoutItsShadowWhereNoneFallsLooksTheSame) {
+    ASSERT_TRUE(OpenLevelList());
+    PlaceTrain(0.3f, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1});
+    ASSERT_TRUE(CreateFieldDeviceObjects(ballField, *gl_));
+    auto target = gl_->CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+    auto layer = gl_->CreateRenderTarget(kRenderTargetWidth, kRenderTargetHeight, Format::R5G6B5);
+    ASSERT_TRUE(target && layer);
+    for (int level : {1, 21, 41}) {
+        SCOPED_TRACE(level);
+        LevelParams params;
+        ASSERT_TRUE(ReadLevelParams(level, params));
+        LevelScene loaded;
+        InitLevelScene(loaded);
+        auto loading = std::make_unique<Game>();
+        ASSERT_TRUE(LoadLevelScene(loading->tracks, loading->random, loading->levelLoadingDisplay, loaded,
+                                   "Levels\\" + params.Filename, level));
+        LevelPropsState& levelProps = loading->levelPropsState;
+        SetUpLevelProps(loaded, levelProps);
+        const GroundPatches& patches = *loaded.props->groundPatches;
+        ASSERT_TRUE(patches.model) << "the level's ground is cut into patches";
+        auto frame = [&] {
+            ShadowCasters casters;
+            casters.field = &ballField;
+            EXPECT_TRUE(ShadowPass(*gl_, loaded, levelProps, ShadowTarget{target.get(), layer.get(), 1}, casters));
+            Clear();
+            SetBallMaterial(game().ballMaterialState, game().gameFlow, *gl_, BallMaterialCode::Neutral, 1, 0);
+            DrawLevelScene(loaded, *gl_, flow, levelProps, crushers);
+            return gl_->ReadPixels();
+        };
+        const auto split = frame();
+        EXPECT_GT(patches.reachedIndices, 0u) << "shadows reach part of the ground";
+        EXPECT_LT(patches.reachedIndices, patches.sorted.size()) << "and leave part of it";
+        loaded.props->groundPatches = std::make_unique<GroundPatches>();  // no patches: drawn whole
+        const auto whole = frame();
+        ASSERT_EQ(split.size(), whole.size());
+        EXPECT_TRUE(split == whole);
     }
 }
 

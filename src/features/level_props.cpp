@@ -143,6 +143,27 @@ void ForEachSolidInDrawOrder(const ScenePropData& p, Visit visit) {
             if ((e.traits & kLate) == round) visit(e);
 }
 
+// The ground with its shadow stage set: the patches a shadow can reach with it, then (the
+// stage switched off) the rest, whose shadow would be white. The whole ground with the stage
+// when it has no patches. Leaves the stage off.
+void DrawShadedGround(Device& d, GroundPatches& patches, const Mat4& world, const SceneObject& o,
+                      const LevelPropsState& state, int shadowStage, const DrawState& filters) {
+    const Model* model = o.model;
+    const std::uint32_t reached = patches.model == model ? SplitGround(patches, world, state.shadowCoverage) : 0;
+    if (patches.model != model || !patches.written || model->frames != 1) {
+        DrawModel(d, world, model, static_cast<int>(o.frame));
+        ShadowStageOff(d, shadowStage, filters);
+        return;
+    }
+    d.SetTransform(TransformState::World, world);
+    d.SetStreamSource(model->vertexBuffer.get(), 32);
+    d.SetIndices(patches.buffer.get(), 0);
+    if (reached) d.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, model->vertsPerFrame, 0, reached / 3);
+    ShadowStageOff(d, shadowStage, filters);
+    const auto rest = static_cast<std::uint32_t>(patches.sorted.size()) - reached;
+    if (rest) d.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, model->vertsPerFrame, reached, rest / 3);
+}
+
 // The ground takes the shadow of the shadow pass when there is one.
 bool Shaded(const PropEntry& e, const LevelPropsState& state) {
     return (e.traits & PropTrait::Ground) && state.shadowTexture;
@@ -179,7 +200,7 @@ void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, boo
         d.SetTexture(1, p.caustics[static_cast<std::size_t>(p.causticsFrame)]);
     }
     // The ground takes the shadow on the stage after its caustics (or after its texture).
-    const bool shaded = Shaded(e, state);
+    bool shaded = Shaded(e, state);
     const int shadowStage = (t & PropTrait::Env) ? 2 : 1;
     DrawState filters;
     if (shaded) {
@@ -196,7 +217,14 @@ void DrawSolidObject(Device& d, const LevelScene& scene, const PropEntry& e, boo
     }
     if (!(t & PropTrait::Gem)) {
         if (t & PropTrait::Specular) d.Apply(DrawState{}.Specular(true));
-        if (!(t & PropTrait::CrusherModel)) Draw(d, o, sceneOffset);
+        if (!(t & PropTrait::CrusherModel)) {
+            if (shaded) {
+                DrawShadedGround(d, *p.groundPatches, SceneObjectWorld(o) * sceneOffset, o, state, shadowStage, filters);
+                shaded = false;  // it leaves the stage off
+            } else {
+                Draw(d, o, sceneOffset);
+            }
+        }
         if (t & PropTrait::Specular) d.Apply(DrawState{}.Specular(false));
     }
     if (shaded) ShadowStageOff(d, shadowStage, filters);
@@ -286,6 +314,11 @@ void SetUpLevelProps(LevelScene& scene, LevelPropsState& state) {
     p.iceReflection = GetTexture("ReflIce.dds");
     p.flare = GetTexture("Flare.dds");
     p.causticsTick = GetTickCount();
+    for (const PropEntry& e : p.solidObjects)
+        if ((e.traits & PropTrait::Ground) && ResourceDevice()) {
+            BuildGroundPatches(*p.groundPatches, e.object->model, *ResourceDevice());
+            break;
+        }
 }
 
 void AdvanceCaustics(ScenePropData& props, std::uint32_t tick) {

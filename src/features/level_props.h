@@ -7,7 +7,8 @@
 //             "Crusher_1" / "Crusher_2" place and draw the crushers. The ground ("dno") and the
 //             backdrop ("bg") come last, so that the depth test skips what the scenery covers,
 //             and the ground is multiplied by the projected shadow texture on its next free
-//             stage in the same draw (ground × caustics × shadow, filled once)
+//             stage in the same draw (ground × caustics × shadow, filled once) — only the
+//             patches of it a shadow can reach (GroundPatches); the rest goes without the stage
 //   gems      "Gem" objects, half transparent, two-sided, with a reflection map
 //   blended   translucent objects from far to near; "Jelly" additive, "E6Ice" reflective
 //   flares    "Flare" models swell, turn and rest at random
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "features/crusher.h"
+#include "features/ground_patches.h"
 #include "features/shadow_pass.h"
 #include "game/game_flow.h"
 #include "game/level_scene.h"
@@ -68,19 +70,24 @@ struct ScenePropData {
     Texture* gemReflection = nullptr;  // "ReflGem.dds"
     Texture* iceReflection = nullptr;  // "ReflIce.dds"
     Texture* flare = nullptr;          // "Flare.dds"
+    // The ground cut into patches, for drawing the shadow only where it can fall; empty when the
+    // scene has no ground or its triangles could not be read (the ground is then drawn whole).
+    std::unique_ptr<GroundPatches> groundPatches = std::make_unique<GroundPatches>();
 };
 
 // What the scene drawing reads from the rest of the frame.
 struct LevelPropsState {
     // The shadow texture of the ball field's shadow pass (owned there); null: no shadow pass.
     Texture* shadowTexture = nullptr;
-    // The shadow pass's own: what its layer of still scenery shows.
+    // Where that texture is not white (set by the pass with it).
+    ShadowCoverage shadowCoverage;
+    // The shadow pass's own: what its layer of still scenery shows, and where.
     StillShadowRecord stillShadow;
+    ShadowCoverage stillCoverage;
     // The serial the game's next draw lists get: a scene built again may take the place of the
     // one before, and the serial tells them apart.
     std::uint64_t nextSerial = 1;
 };
-extern LevelPropsState &levelPropsState;
 
 // The treatments an object gets from its names and its model (0 without model).
 std::uint32_t PropTraitsOf(const SceneObject& object);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "game/game_flow.h"
 #include "features/bonus.h"
@@ -93,26 +94,51 @@ struct LightVolume {
     Mat4 view;
     float halfWidth = 0, halfHeight = 0;
 
-    // Whether model, placed by world, may reach the box: its bounding sphere against the box.
-    // A model without bounds (radius 0) always may.
-    bool Reaches(const Model* model, const Mat4& world) const {
-        if (!model || model->radius <= 0) return true;
+    // The light-view centre and radius of model's bounding sphere placed by world; false for a
+    // model without bounds (radius 0).
+    bool Sphere(const Model* model, const Mat4& world, Vec3& centre, float& radius) const {
+        if (!model || model->radius <= 0) return false;
         float scale = 0;
         for (int r = 0; r < 3; ++r)
             scale = std::max(scale, LengthSq({world.m[r][0], world.m[r][1], world.m[r][2]}));
-        const float radius = model->radius * std::sqrt(scale);
-        const Vec3 c = TransformCoord(TransformCoord(model->centre, world), view);
+        radius = model->radius * std::sqrt(scale);
+        centre = TransformCoord(TransformCoord(model->centre, world), view);
+        return true;
+    }
+    // Whether model, placed by world, may reach the box: its bounding sphere against the box.
+    // A model without bounds always may.
+    bool Reaches(const Model* model, const Mat4& world) const {
+        Vec3 c;
+        float radius = 0;
+        if (!Sphere(model, world, c, radius)) return true;
         return std::fabs(c.x) <= halfWidth + radius && std::fabs(c.y) <= halfHeight + radius &&
                c.z >= kLightNear - radius && c.z <= kLightFar + radius;
     }
 };
 
+// Draws a silhouette and notes in coverage where it may fall.
+void Cast(Device& d, const LightVolume& light, ShadowCoverage& coverage, const Mat4& world, const Model* model,
+          int frame) {
+    if (!model || !model->vertexBuffer) return;  // DrawModel draws nothing
+    if (model->radius > 0) coverage.Mark(LightRectOf(model->boxMin, model->boxMax, world * light.view));
+    else coverage.MarkEverywhere();
+    DrawModel(d, world, model, frame);
+}
+
+// A new coverage for a pass over target: filtering reaches a texel beyond what is drawn, and
+// the rasterised edge lies within half a texel of the shape; two texels cover both.
+void ResetCoverage(ShadowCoverage& coverage, const LightVolume& light, const Texture& target) {
+    const float texel = std::max(2 * light.halfWidth / static_cast<float>(std::max(1u, target.width())),
+                                 2 * light.halfHeight / static_cast<float>(std::max(1u, target.height())));
+    coverage.Reset(light.view, light.halfWidth, light.halfHeight, 2 * texel);
+}
+
 // Scenery casts shadows except the backdrop and the ground itself; light flares are light.
 // What lies outside the light's view would land outside the texture and is skipped. From the
 // start of the final level's celebration the boss and the crushers are gone, their shadows too.
 enum class Scenery { All, Still, Moving };
-void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume& light, bool celebrating,
-                          const Mat4& sceneOffset, Scenery which) {
+void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume& light, ShadowCoverage& coverage,
+                          bool celebrating, const Mat4& sceneOffset, Scenery which) {
     if (!scene.props) return;
     const std::uint32_t gone = celebrating ? PropTrait::Icekill | PropTrait::Crusher1 | PropTrait::Crusher2 : 0;
     for (const auto* list : {&scene.props->solidObjects, &scene.props->blendedObjects}) {
@@ -124,7 +150,7 @@ void DrawSceneSilhouettes(Device& d, const LevelScene& scene, const LightVolume&
             const Mat4 world = SceneObjectWorld(o);
             const Mat4 placed = world * sceneOffset;
             if (!light.Reaches(o.model, placed)) continue;
-            DrawModel(d, placed, o.model, static_cast<int>(o.frame));
+            Cast(d, light, coverage, placed, o.model, static_cast<int>(o.frame));
         }
     }
 }
@@ -160,7 +186,8 @@ bool UpdateStillLayer(Device& d, const LevelScene& scene, LevelPropsState& props
     d.SetVertexFormat(Fvf::Model);
     d.Apply(kSilhouettes.TextureFactor(colour));
     d.SetTexture(0, nullptr);
-    DrawSceneSilhouettes(d, scene, light, casters.celebrating, casters.sceneOffset, Scenery::Still);
+    ResetCoverage(props.stillCoverage, light, *target.still);
+    DrawSceneSilhouettes(d, scene, light, props.stillCoverage, casters.celebrating, casters.sceneOffset, Scenery::Still);
     d.EndRenderToTexture();
     props.stillShadow = wanted;
     return true;
@@ -175,7 +202,7 @@ Color ShadowColour(float slideOffset) {
     return 0xFF000000u | c << 16 | c << 8 | c;
 }
 
-int WriteBallShadows(BallField& field, const Mat4& lightView, float* vertices, int max) {
+int WriteBallShadows(BallField& field, const Mat4& lightView, float* vertices, int max, ShadowCoverage* coverage) {
     // The light's camera axes in world space: a square spanned by them faces the light.
     const Vec3 right{lightView.m[0][0], lightView.m[1][0], lightView.m[2][0]};
     const Vec3 up{lightView.m[0][1], lightView.m[1][1], lightView.m[2][1]};
@@ -190,6 +217,10 @@ int WriteBallShadows(BallField& field, const Mat4& lightView, float* vertices, i
             if (b->kind != BallKind::Flying) b->worldPos = PointAt(*t.track, b->pos);
             if (squares >= max) continue;
             const Vec3& c = b->worldPos;
+            if (coverage) {
+                const Vec3 l = TransformCoord(c, lightView);
+                coverage->Mark(l.x, l.y, kShadowSquareHalf * std::numbers::sqrt2_v<float>);
+            }
             const Vec3 a = c - r + u, bb = c + r + u, cc = c + r - u, dd = c - r - u;
             PutVertex(out, a, normal, 0, 0);
             PutVertex(out, bb, normal, 1, 0);
@@ -210,6 +241,7 @@ bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, Texture* t
 bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, const ShadowTarget& target,
                 const ShadowCasters& casters) {
     props.shadowTexture = nullptr;
+    props.shadowCoverage.MarkEverywhere();
     if (!target.texture) return false;
     SavedStates saved(d);
     const Mat4 lightView = MatrixLookAtLH(scene.lightPosition, scene.lightTarget, {0, 0, 1});
@@ -223,29 +255,37 @@ bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, const Shad
         still = false;
         d.Clear(ClearFlags::Target, 0xFFFFFFFF, 1);
     }
+    // Where this pass's silhouettes fall: the still layer's, and what is drawn now.
+    ShadowCoverage& coverage = props.shadowCoverage;
+    if (still) coverage = props.stillCoverage;
+    else ResetCoverage(coverage, light, *target.texture);
 
     d.SetVertexFormat(Fvf::Model);
     d.Apply(kSilhouettes.TextureFactor(colour));
     d.SetTexture(0, nullptr);
 
-    DrawSceneSilhouettes(d, scene, light, casters.celebrating, casters.sceneOffset, still ? Scenery::Moving : Scenery::All);
+    DrawSceneSilhouettes(d, scene, light, coverage, casters.celebrating, casters.sceneOffset,
+                         still ? Scenery::Moving : Scenery::All);
     if (casters.tokens && casters.tokenDrawing) {
         for (const BonusToken* t : *casters.tokens) {
             if (!BonusTokenCastsShadow(*t)) continue;
             LoadBonusDrawing(*casters.tokenDrawing);
-            DrawModel(d, t->world, casters.tokenDrawing->model, 0);
+            Cast(d, light, coverage, t->world, casters.tokenDrawing->model, 0);
         }
     }
     if (casters.fishView && casters.fish) {
         Mat4 world;
         for (const Fish* f : *casters.fish)
             if (FishWorld(*f, *casters.fishView, &world) && light.Reaches(f->model, world))
-                DrawModel(d, world, f->model, static_cast<int>(f->animFrame));
+                Cast(d, light, coverage, world, f->model, static_cast<int>(f->animFrame));
     }
     if (casters.shooter && casters.shooterState && casters.shooterDrawing && casters.bonuses) {
         // The pass runs before the shooter is drawn: the first frame's pass looks the parts up.
         if (!casters.shooterDrawing->loaded) LoadShooterModels(*casters.shooterDrawing, *casters.shooterState);
-        DrawShooterShadow(d, *casters.shooterDrawing, *casters.shooterState, *casters.bonuses, casters.playing);
+        PlacedModel parts[kShooterSilhouetteParts];
+        const int n = ShooterSilhouette(*casters.shooterDrawing, *casters.shooterState, *casters.bonuses,
+                                        casters.playing, parts);
+        for (int i = 0; i < n; ++i) Cast(d, light, coverage, parts[i].world, parts[i].model, parts[i].frame);
     }
 
     // Ball spots, scaled by how dark the silhouettes are, so they fade with them during a slide.
@@ -253,7 +293,7 @@ bool ShadowPass(Device& d, LevelScene& scene, LevelPropsState& props, const Shad
     if (field && field->shadowBuffer && field->shadowBuffer->size() >= kMaxShadowSquares * kFloatsPerSquare * sizeof(float)) {
         int squares = 0;
         if (void* bits = field->shadowBuffer->Lock()) {
-            squares = WriteBallShadows(*field, lightView, static_cast<float*>(bits), kMaxShadowSquares);
+            squares = WriteBallShadows(*field, lightView, static_cast<float*>(bits), kMaxShadowSquares, &coverage);
             field->shadowBuffer->Unlock();
         }
         if (squares > 0) {

@@ -12,13 +12,15 @@
 //
 // Frame order: once at most every 10 ms, before the frame's scene begins (the pass draws into
 // the render target and puts the view, projection and world back as they were). Afterwards
-// the props state's shadowTexture names the texture for DrawLevelScene.
+// the props state's shadowTexture names the texture for DrawLevelScene and shadowCoverage tells
+// where it is not white.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/device.h"
 #include "platform/math.h"
+#include "features/shadow_coverage.h"
 
 namespace bw {
 
@@ -42,9 +44,10 @@ Color ShadowColour(float slideOffset);
 
 // Writes one light-facing square of half size 13 around the place of every train ball
 // (pushers included) with 0 < pos < 1, refreshing the places of balls not in flight, into
-// vertices (room for max squares, 6 vertices of 32 bytes each). Returns the squares written:
-// balls beyond max get none.
-int WriteBallShadows(BallField& field, const Mat4& lightView, float* vertices, int max);
+// vertices (room for max squares, 6 vertices of 32 bytes each), and marks each square in
+// coverage when given. Returns the squares written: balls beyond max get none.
+int WriteBallShadows(BallField& field, const Mat4& lightView, float* vertices, int max,
+                     ShadowCoverage* coverage = nullptr);
 
 // What the pass needs besides the scene. A part left null casts no shadow.
 struct ShadowCasters {

@@ -50,21 +50,32 @@ struct Materials {
     }
 };
 
-// The ball to fire: a bomb while one is armed, else the current colour's ball. Nothing while
-// whirlpool shots remain (the click fires the whirlpool instead). Without materials, the
-// silhouette only.
+// The ball to fire: a bomb while one is armed (its spikes growing, its lamp blinking), else the
+// current colour's ball; nothing while whirlpool shots remain (the click fires the whirlpool
+// instead). Fills out from the first and returns how many.
+int CurrentBallParts(const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, PlacedModel* out) {
+    if (bonuses.whirlpoolShots > 0) return 0;
+    const Mat4 world = CurrentBallMatrix(s);
+    if (!s.bombArmed) {
+        out[0] = {s.ballModel, world, 0};
+        return 1;
+    }
+    out[0] = {g.bombBody, world, std::min(10, static_cast<int>(20 * s.bombArmedTime))};
+    out[1] = {g.bombLed, world, static_cast<int>(GetTickCount() % 1000 / 64)};
+    return 2;
+}
+
+// The ball to fire in its ball material (none given: in the material already set).
 void DrawCurrentBall(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses,
                      const Materials* materials) {
-    if (bonuses.whirlpoolShots > 0) return;
-    const Mat4 world = CurrentBallMatrix(s);
-    if (s.bombArmed) {
-        if (materials) materials->Set(d, BallColour::Bomb, 1, 0);
-        DrawModel(d, world, g.bombBody, std::min(10, static_cast<int>(20 * s.bombArmedTime)));
-        DrawModel(d, world, g.bombLed, static_cast<int>(GetTickCount() % 1000 / 64));
-        return;
+    PlacedModel parts[2];
+    const int n = CurrentBallParts(g, s, bonuses, parts);
+    if (n == 0) return;
+    if (materials) {
+        if (s.bombArmed) materials->Set(d, BallColour::Bomb, 1, 0);
+        else materials->Set(d, s.currentColour, 1, 0);
     }
-    if (materials) materials->Set(d, s.currentColour, 1, 0);
-    DrawModel(d, world, s.ballModel, 0);
+    for (int i = 0; i < n; ++i) DrawModel(d, parts[i].world, parts[i].model, parts[i].frame);
 }
 
 // Unlit, see-through glow: the texture alone, added to what is behind, both sides, no depth writes.
@@ -190,12 +201,14 @@ void DrawShooter(Device& d, const ShooterDrawing& g, const Shooter& s, const Bon
     materials.Set(d, BallMaterialCode::Neutral, 1, 0);
 }
 
-void DrawShooterShadow(Device& d, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, bool playing) {
-    d.SetVertexFormat(Fvf::Model);
+int ShooterSilhouette(const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, bool playing,
+                      PlacedModel (&parts)[kShooterSilhouetteParts]) {
     const Mat4 ship = ShipMatrix(s);
-    DrawModel(d, ship, g.shipBody, 0);
-    DrawModel(d, ship, g.shipManip, static_cast<int>(s.throwFrame));
-    if (playing) DrawCurrentBall(d, g, s, bonuses, nullptr);
+    int n = 0;
+    parts[n++] = {g.shipBody, ship, 0};
+    parts[n++] = {g.shipManip, ship, static_cast<int>(s.throwFrame)};
+    if (playing) n += CurrentBallParts(g, s, bonuses, parts + n);
+    return n;
 }
 
 }  // namespace bw

@@ -4,7 +4,7 @@
 // holds the parts' models and textures, looked up once in the resource cache.
 //
 // Frame order: UpdateShooter, then (in the level states) DrawShooter after the ball field and
-// the emitters; DrawShooterShadow is called by the shadow pass, not by the frame.
+// the emitters; the shadow pass draws ShooterSilhouette, not the frame.
 #pragma once
 
 #include <cstdint>
@@ -62,11 +62,18 @@ void DrawShooter(Device& device, const ShooterDrawing& g, const Shooter& s, cons
                  std::int32_t rank, const BallField& field, BallMaterialState& materials, const GameFlow& flow,
                  bool playing);
 
-// The shooter's silhouette for the shadow pass: body, launcher and, when playing and no
-// whirlpool shot is left, the ball to fire (or the bomb). Sets only the world transform and
-// vertex format; the shadow pass has set the flat colour.
-void DrawShooterShadow(Device& device, const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses,
-                       bool playing);
+// A model placed for drawing: DrawModel(device, world, model, frame).
+struct PlacedModel {
+    const Model* model = nullptr;
+    Mat4 world;
+    int frame = 0;
+};
+constexpr int kShooterSilhouetteParts = 4;
+// What the shooter's silhouette for the shadow pass is made of: body, launcher and, when playing
+// and no whirlpool shot is left, the ball to fire (or the bomb's body and lamp). Fills parts
+// from the first and returns how many; the pass draws them in its flat colour.
+int ShooterSilhouette(const ShooterDrawing& g, const Shooter& s, const BonusState& bonuses, bool playing,
+                      PlacedModel (&parts)[kShooterSilhouetteParts]);
 
 // The world matrices DrawShooter uses (tests, and the shadow pass).
 Mat4 ShipMatrix(const Shooter& s);         // mirror (−1, 1, 1), the fly-in turn, the ship's place

@@ -53,6 +53,7 @@ struct Model {
     Mat4 placementInverse{};
     Vec3 centre{};            // centre of frame 0's bounding box (depth sorting of scene objects)
     float radius = 0;         // every vertex of every frame lies within radius of centre (culling)
+    Vec3 boxMin{}, boxMax{};  // the box of every vertex of every frame (equal: no vertices)
 };
 
 // Puts model into the empty state: no buffers, empty names, zero counts, identity placement.

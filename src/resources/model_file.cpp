@@ -190,8 +190,13 @@ bool ReadModelFile(const std::uint8_t* data, std::size_t size, std::string_view 
         // The bounding sphere around that centre holds every frame, so an animated model stays
         // inside it whatever frame it shows.
         float farthest = 0;
-        for (std::size_t i = 0; i < std::size_t{view.frames} * view.vertsPerFrame; ++i)
-            farthest = std::max(farthest, LengthSq(ReadVec3(view.vertices + 32 * i) - model.centre));
+        model.boxMin = model.boxMax = model.centre;
+        for (std::size_t i = 0; i < std::size_t{view.frames} * view.vertsPerFrame; ++i) {
+            const Vec3 p = ReadVec3(view.vertices + 32 * i);
+            farthest = std::max(farthest, LengthSq(p - model.centre));
+            model.boxMin = {std::min(model.boxMin.x, p.x), std::min(model.boxMin.y, p.y), std::min(model.boxMin.z, p.z)};
+            model.boxMax = {std::max(model.boxMax.x, p.x), std::max(model.boxMax.y, p.y), std::max(model.boxMax.z, p.z)};
+        }
         model.radius = std::sqrt(farthest);
     }
 

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,34 @@ Model* LoadModel(std::string_view path, bool reportMissing) {
 }  // namespace
 
 Model* GetModel(std::string_view path) { return LoadModel(path, true); }
+
+bool ReadModelTriangles(const Model* model, std::vector<Vec3>& positions, std::vector<std::uint16_t>& indices) {
+    positions.clear();
+    indices.clear();
+    std::string key;
+    {
+        const auto hold = LockResources();
+        for (const CachedModel& m : cache.models)
+            if (m.model.get() == model) key = m.key;
+    }
+    if (key.empty()) return false;
+    std::vector<std::uint8_t> bytes;
+    ModelFileView view;
+    if (ReadDataFile(key + ".mdl", bytes) != FileResult::Ok ||
+        !ParseModelFile(bytes.data(), bytes.size(), BaseName(key), view) || view.isPath)
+        return false;
+    // The view's counts are checked against the bytes; the values are little-endian.
+    indices.resize(static_cast<std::size_t>(view.triangles) * 3);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint16_t>(view.indices[2 * i] | view.indices[2 * i + 1] << 8);
+    positions.resize(view.vertsPerFrame);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        float xyz[3];
+        std::memcpy(xyz, view.vertices + i * sizeof(ModelVertex), sizeof xyz);
+        positions[i] = {xyz[0], xyz[1], xyz[2]};
+    }
+    return true;
+}
 Model* ProbeModel(std::string_view path) { return LoadModel(path, false); }
 
 void ForgetOnRelease(const void* owner, std::function<void()> forget) {

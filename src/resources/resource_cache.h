@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/device.h"
 #include "resources/font.h"
@@ -39,6 +40,12 @@ Texture* GetTexture(std::string_view name);
 Model* GetModel(std::string_view path);
 // The same for one of several places a model may be: a missing file is not named.
 Model* ProbeModel(std::string_view path);
+
+// The triangles of a model the cache loaded, read again from its file (the device's buffers are
+// the drawing's): frame 0's vertex positions and the index list, three per triangle. False, with
+// both emptied, for a model the cache did not load, a path model, or a file now missing or
+// damaged.
+bool ReadModelTriangles(const Model* model, std::vector<Vec3>& positions, std::vector<std::uint16_t>& indices);
 
 // Frees every cached texture and model (and resets the counters below), after calling every
 // function given to ForgetOnRelease.
