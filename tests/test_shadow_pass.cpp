@@ -326,6 +326,20 @@ protected:
         const auto pixels = gl_->ReadPixels();
         return ToRgb(pixels.at(static_cast<std::size_t>(static_cast<int>(s.y) * kSize + static_cast<int>(s.x))));
     }
+    // Level `level`'s scene in `into` with its draw lists, loaded on a game of its own (returned,
+    // null when the level cannot be loaded): the level's paths stay off the tracks the test's
+    // train runs on.
+    std::unique_ptr<Game> LoadLevel(int level, LevelScene& into) {
+        LevelParams params;
+        if (!ReadLevelParams(level, params)) return nullptr;
+        InitLevelScene(into);
+        auto loading = std::make_unique<Game>();
+        if (!LoadLevelScene(loading->tracks, loading->random, loading->levelLoadingDisplay, into,
+                            "Levels\\" + params.Filename, level))
+            return nullptr;
+        SetUpLevelProps(into, loading->levelPropsState);
+        return loading;
+    }
     void TearDown() override {
         if (gl_) ballField.shadowBuffer.reset();
         scene.objects.clear();
@@ -381,15 +395,9 @@ TEST_F(ShadowPictures, TheStillLayerGivesTheSamePicture) {
     ASSERT_TRUE(CreateFieldDeviceObjects(ballField, *gl_));
     for (int level : {1, 21, 41}) {
         SCOPED_TRACE(level);
-        LevelParams params;
-        ASSERT_TRUE(ReadLevelParams(level, params));
         LevelScene loaded;
-        InitLevelScene(loaded);
-        // Loaded on a game of its own: the level's paths stay off the tracks the train runs on.
-        auto loading = std::make_unique<Game>();
-        ASSERT_TRUE(LoadLevelScene(loading->tracks, loading->random, loading->levelLoadingDisplay, loaded,
-                                   "Levels\\" + params.Filename, level));
-        SetUpLevelProps(loaded, loading->levelPropsState);
+        const std::unique_ptr<Game> loading = LoadLevel(level, loaded);
+        ASSERT_TRUE(loading);
         int still = 0, moving = 0;
         for (const auto* list : {&loaded.props->solidObjects, &loaded.props->blendedObjects})
             for (const PropEntry& e : *list) ++(SceneObjectStill(*e.object) ? still : moving);
@@ -458,33 +466,35 @@ TEST_F(ShadowPictures, TheGroundWithoutItsShadowWhereNoneFallsLooksTheSame) {
     ASSERT_TRUE(target && layer);
     for (int level : {1, 21, 41}) {
         SCOPED_TRACE(level);
-        LevelParams params;
-        ASSERT_TRUE(ReadLevelParams(level, params));
         LevelScene loaded;
-        InitLevelScene(loaded);
-        auto loading = std::make_unique<Game>();
-        ASSERT_TRUE(LoadLevelScene(loading->tracks, loading->random, loading->levelLoadingDisplay, loaded,
-                                   "Levels\\" + params.Filename, level));
+        const std::unique_ptr<Game> loading = LoadLevel(level, loaded);
+        ASSERT_TRUE(loading);
         LevelPropsState& levelProps = loading->levelPropsState;
-        SetUpLevelProps(loaded, levelProps);
         const GroundPatches& patches = *loaded.props->groundPatches;
         ASSERT_TRUE(patches.model) << "the level's ground is cut into patches";
-        auto frame = [&] {
+        // In place, and part of the way through a slide (scenery, ground and shadows moved).
+        std::vector<std::vector<std::uint32_t>> split;
+        auto frame = [&](float slide) {
             ShadowCasters casters;
             casters.field = &ballField;
+            casters.slideOffset = slide;
+            casters.sceneOffset = flow.sceneOffsetMatrix = MatrixTranslation(slide, 0, 0);
+            flow.slideOffset = slide;
             EXPECT_TRUE(ShadowPass(*gl_, loaded, levelProps, ShadowTarget{target.get(), layer.get(), 1}, casters));
             Clear();
             SetBallMaterial(game().ballMaterialState, game().gameFlow, *gl_, BallMaterialCode::Neutral, 1, 0);
             DrawLevelScene(loaded, *gl_, flow, levelProps, crushers);
             return gl_->ReadPixels();
         };
-        const auto split = frame();
-        EXPECT_GT(patches.reachedIndices, 0u) << "shadows reach part of the ground";
-        EXPECT_LT(patches.reachedIndices, patches.sorted.size()) << "and leave part of it";
+        for (float slide : {0.0f, -300.0f}) {
+            split.push_back(frame(slide));
+            EXPECT_GT(patches.reachedIndices, 0u) << "shadows reach part of the ground";
+            EXPECT_LT(patches.reachedIndices, patches.sorted.size()) << "and leave part of it";
+        }
         loaded.props->groundPatches = std::make_unique<GroundPatches>();  // no patches: drawn whole
-        const auto whole = frame();
-        ASSERT_EQ(split.size(), whole.size());
-        EXPECT_TRUE(split == whole);
+        EXPECT_TRUE(split[0] == frame(0));
+        EXPECT_TRUE(split[1] == frame(-300));
+        flow = {};
     }
 }
 
