@@ -547,6 +547,39 @@ TEST_F(GlDeviceTest, IndexedDrawingSelectsTheFrameByBaseVertex) {
     gl_->SetIndices(nullptr, 0);
 }
 
+// A static buffer keeps no copy of its own between locks (the driver has one), so a later lock
+// reads back what was sent: a partial change keeps the rest, as it does for a dynamic buffer.
+TEST_F(GlDeviceTest, ALockSeesWhatWasSentBeforeStaticOrDynamic) {
+    for (const std::uint32_t usage : {Usage::None, Usage::Dynamic}) {
+        SCOPED_TRACE(usage);
+        auto vb = gl_->CreateVertexBuffer(3 * sizeof(ColoredVertex), usage, Fvf::ColoredTextured, Pool::Managed);
+        auto ib = gl_->CreateIndexBuffer(3 * 2, usage, Pool::Managed);
+        auto* v = static_cast<ColoredVertex*>(vb->Lock());
+        v[0] = {-1, -1, 0.5f, 0xFFFF0000, 0, 0}, v[1] = {-1, 1, 0.5f, 0xFFFF0000, 0, 0}, v[2] = {1, 1, 0.5f, 0xFFFF0000, 0, 0};
+        vb->Unlock();
+        std::uint16_t* idx = ib->Lock();
+        idx[0] = 0, idx[1] = 1, idx[2] = 2;
+        ib->Unlock();
+        v = static_cast<ColoredVertex*>(vb->Lock());
+        EXPECT_EQ(v[1].x, -1);
+        EXPECT_EQ(v[2].color, 0xFFFF0000u);  // red, as sent
+        for (int i = 0; i < 3; ++i) v[i].color = 0xFF0000FF;  // only the colours change
+        vb->Unlock();
+        idx = ib->Lock();
+        EXPECT_EQ(idx[2], 2);
+        ib->Unlock();
+        gl_->Clear(ClearFlags::Target, 0xFF000000, 1);
+        gl_->SetVertexFormat(Fvf::ColoredTextured);
+        gl_->SetStreamSource(vb.get(), sizeof(ColoredVertex));
+        gl_->SetIndices(ib.get(), 0);
+        gl_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 3, 0, 1);
+        EXPECT_GT(At(8, 20).b, 200) << "the triangle stands where it was, now blue";
+        EXPECT_LT(At(8, 20).r, 10);
+        gl_->SetStreamSource(nullptr, 0);
+        gl_->SetIndices(nullptr, 0);
+    }
+}
+
 // Instances of a lit, specular, textured model are drawn in one call exactly as the same model
 // drawn once per matrix: scaled, turned and moved copies, the frame chosen by the base vertex.
 TEST_F(GlDeviceTest, InstancesAreDrawnExactlyAsSingleDraws) {

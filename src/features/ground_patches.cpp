@@ -67,7 +67,8 @@ bool BuildGroundPatches(GroundPatches& g, const Model* model, Device& device) {
         g.sorted.insert(g.sorted.end(), cell.begin(), cell.end());
         g.patches.push_back(p);
     }
-    g.buffer = device.CreateIndexBuffer(static_cast<std::uint32_t>(g.sorted.size() * 2), Usage::WriteOnly, Pool::Managed);
+    g.buffer = device.CreateIndexBuffer(static_cast<std::uint32_t>(g.sorted.size() * 2), Usage::WriteOnly | Usage::Dynamic,
+                                         Pool::Managed);
     if (!g.buffer) {
         Clear(g);
         return false;

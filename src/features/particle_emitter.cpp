@@ -145,7 +145,8 @@ int CreateEmitterWith(EmitterList& list, std::uint32_t count, const Vec3& veloci
     e->active = active ? 1 : 0;
     e->device = &device;
 
-    e->vertexBuffer = device.CreateVertexBuffer(count * 4 * sizeof(ParticleVertex), Usage::WriteOnly,
+    // Both buffers are written again at every update.
+    e->vertexBuffer = device.CreateVertexBuffer(count * 4 * sizeof(ParticleVertex), Usage::WriteOnly | Usage::Dynamic,
                                                 Fvf::ColoredTextured, Pool::Managed);
     if (!e->vertexBuffer) return -1;
     auto* vertices = static_cast<ParticleVertex*>(e->vertexBuffer->Lock());
@@ -153,7 +154,8 @@ int CreateEmitterWith(EmitterList& list, std::uint32_t count, const Vec3& veloci
     static constexpr float kU[4] = {1, 1, 0, 0}, kV[4] = {0, 1, 1, 0};
     for (std::uint32_t i = 0; i < count * 4; ++i) vertices[i] = {0, 0, 0, kParticleRgb, kU[i % 4], kV[i % 4]};
     e->vertexBuffer->Unlock();
-    e->indexBuffer = device.CreateIndexBuffer(count * 6 * sizeof(std::uint16_t), Usage::WriteOnly, Pool::Managed);
+    e->indexBuffer = device.CreateIndexBuffer(count * 6 * sizeof(std::uint16_t), Usage::WriteOnly | Usage::Dynamic,
+                                              Pool::Managed);
     if (!e->indexBuffer) return -1;
 
     e->particles = std::make_unique<Particle[]>(count);

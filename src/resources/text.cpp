@@ -41,7 +41,8 @@ bool CreateText(TextObject& object, std::string_view name, std::string_view font
     object.colour = colour;
     if (object.baseColour == 0) object.baseColour = colour;
     object.centreShift = 0;
-    object.vertexBuffer = device->CreateVertexBuffer(kTextBufferBytes, Usage::None, Fvf::ColoredTextured, Pool::Managed);
+    // Written again whenever the text or its colour changes.
+    object.vertexBuffer = device->CreateVertexBuffer(kTextBufferBytes, Usage::Dynamic, Fvf::ColoredTextured, Pool::Managed);
     if (!object.vertexBuffer) return false;
     object.name = std::string(name);
     const std::string first(text);

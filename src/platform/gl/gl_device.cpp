@@ -144,10 +144,48 @@ constexpr GLenum kUploadBuffer = GL_COPY_WRITE_BUFFER;
 
 // Buffers keep a copy in memory: Lock hands it out (so locked contents read back what was
 // written, as the game's code expects) and Unlock sends it to the driver in one call.
+// The bytes a buffer is locked for. A dynamic buffer, written again and again, keeps them for
+// the next lock; a static one is written once and kept by the driver alone, so its copy here
+// goes with the unlock and a later lock reads the driver's back (a lock sees what was written).
+template <class Element>
+class LockCopy {
+public:
+    LockCopy(std::size_t elements, bool dynamic) : count_(elements), dynamic_(dynamic) {
+        if (dynamic_) data_.resize(count_);
+    }
+    Element* Lock(GLuint id, bool uploaded) {
+        if (data_.size() != count_) {
+            data_.resize(count_);
+            if (uploaded) {
+                glBindBuffer(kUploadBuffer, id);
+                glGetBufferSubData(kUploadBuffer, 0, Bytes(), data_.data());
+            }
+        }
+        return data_.data();
+    }
+    // Sends the elements to buffer id with usage; false when nothing was locked.
+    bool Unlock(GLuint id, GLenum usage) {
+        if (data_.size() != count_) return false;
+        glBindBuffer(kUploadBuffer, id);
+        glBufferData(kUploadBuffer, Bytes(), data_.data(), usage);  // orphans the old storage
+        if (!dynamic_) {
+            data_.clear();
+            data_.shrink_to_fit();
+        }
+        return true;
+    }
+
+private:
+    GLsizeiptr Bytes() const { return static_cast<GLsizeiptr>(count_ * sizeof(Element)); }
+    std::size_t count_;
+    bool dynamic_;
+    std::vector<Element> data_;
+};
+
 class GlVertexBuffer final : public VertexBuffer {
 public:
     GlVertexBuffer(GlDevice& device, std::uint32_t bytes, std::uint32_t fvf, Pool pool, bool dynamic)
-        : VertexBuffer(bytes, fvf, pool), device_(device), data_(bytes), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
+        : VertexBuffer(bytes, fvf, pool), device_(device), copy_(bytes, dynamic), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
         glGenBuffers(1, &id_);
         glBindBuffer(kUploadBuffer, id_);
         glBufferData(kUploadBuffer, bytes, nullptr, usage_);
@@ -156,16 +194,13 @@ public:
         device_.Destroyed(this, id_);
         glDeleteBuffers(1, &id_);
     }
-    void* Lock() override { return data_.data(); }
-    void Unlock() override {
-        glBindBuffer(kUploadBuffer, id_);
-        glBufferData(kUploadBuffer, size(), data_.data(), usage_);  // orphans the old storage
-    }
+    void* Lock() override { return copy_.Lock(id_, true); }
+    void Unlock() override { copy_.Unlock(id_, usage_); }
     GLuint id() const { return id_; }
 
 private:
     GlDevice& device_;  // outlives its resources
-    std::vector<std::uint8_t> data_;
+    LockCopy<std::uint8_t> copy_;
     GLenum usage_;
     GLuint id_ = 0;
 };
@@ -173,26 +208,24 @@ private:
 class GlIndexBuffer final : public IndexBuffer {
 public:
     GlIndexBuffer(GlDevice& device, std::uint32_t bytes, bool dynamic)
-        : IndexBuffer(bytes), device_(device), data_((bytes + 1) / 2), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
+        : IndexBuffer(bytes), device_(device), copy_((bytes + 1) / 2, dynamic), usage_(dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW) {
         glGenBuffers(1, &id_);
     }
     ~GlIndexBuffer() override {
         device_.Destroyed(this, id_);
         glDeleteBuffers(1, &id_);
     }
-    std::uint16_t* Lock() override { return data_.data(); }
-    void Unlock() override {
-        // Not the element target: that binding belongs to the vertex array and the device's cache.
-        glBindBuffer(kUploadBuffer, id_);
-        glBufferData(kUploadBuffer, static_cast<GLsizeiptr>(data_.size() * 2), data_.data(), usage_);
-    }
+    // Not the element target: that binding belongs to the vertex array and the device's cache.
+    std::uint16_t* Lock() override { return copy_.Lock(id_, uploaded_); }
+    void Unlock() override { uploaded_ |= copy_.Unlock(id_, usage_); }
     GLuint id() const { return id_; }
 
 private:
     GlDevice& device_;  // outlives its resources
-    std::vector<std::uint16_t> data_;
+    LockCopy<std::uint16_t> copy_;
     GLenum usage_;
     GLuint id_ = 0;
+    bool uploaded_ = false;
 };
 
 class GlTexture final : public Texture {
