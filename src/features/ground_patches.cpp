@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "features/shadow_coverage.h"
 #include "resources/model.h"
 #include "resources/resource_cache.h"
 
@@ -16,6 +15,8 @@ void Clear(GroundPatches& g) {
     g.model = nullptr;
     g.patches.clear();
     g.sorted.clear();
+    g.rects.clear();
+    g.rectsMade = false;
     g.reached.clear();
     g.reachedIndices = 0;
     g.written = false;
@@ -30,7 +31,7 @@ bool BuildGroundPatches(GroundPatches& g, const Model* model, Device& device) {
     Clear(g);
     std::vector<Vec3> positions;
     std::vector<std::uint16_t> indices;
-    if (!model || !ReadModelTriangles(model, positions, indices) || indices.empty()) return false;
+    if (!model || model->frames != 1 || !ReadModelTriangles(model, positions, indices) || indices.empty()) return false;
     constexpr float kBig = std::numeric_limits<float>::max();
     Vec3 lo{kBig, kBig, kBig}, hi{-kBig, -kBig, -kBig};
     for (const Vec3& p : positions) {
@@ -74,27 +75,35 @@ bool BuildGroundPatches(GroundPatches& g, const Model* model, Device& device) {
         return false;
     }
     g.model = model;
+    g.rects.resize(g.patches.size());
     g.reached.assign(g.patches.size(), false);
     // The model and the buffer go with the caches and the device.
     ForgetOnRelease(&g, [&g] { Clear(g); });
     return true;
 }
 
-std::uint32_t SplitGround(GroundPatches& g, const Mat4& world, const ShadowCoverage& coverage) {
-    if (!g.buffer) return 0;
+std::optional<std::uint32_t> SplitGround(GroundPatches& g, const Mat4& world, const ShadowCoverage& coverage) {
+    if (!g.buffer) return std::nullopt;
     const Mat4 toLight = world * coverage.lightView;
+    if (!g.rectsMade || !(toLight == g.rectsPlacement)) {
+        for (std::size_t i = 0; i < g.patches.size(); ++i) g.rects[i] = LightRectOf(g.patches[i].min, g.patches[i].max, toLight);
+        g.rectsPlacement = toLight;
+        g.rectsMade = true;
+    }
     bool changed = !g.written;
     std::uint32_t first = 0;
     for (std::size_t i = 0; i < g.patches.size(); ++i) {
-        const GroundPatches::Patch& p = g.patches[i];
-        const bool reached = coverage.Touches(LightRectOf(p.min, p.max, toLight));
+        const bool reached = coverage.Touches(g.rects[i]);
         if (reached != g.reached[i]) changed = true;
         g.reached[i] = reached;
-        if (reached) first += p.count;
+        if (reached) first += g.patches[i].count;
     }
     if (!changed) return g.reachedIndices;
     std::uint16_t* out = g.buffer->Lock();
-    if (!out) return g.reachedIndices = 0, g.written = false, 0;
+    if (!out) {
+        g.written = false;
+        return std::nullopt;
+    }
     std::size_t front = 0, back = first;
     for (std::size_t i = 0; i < g.patches.size(); ++i) {
         const GroundPatches::Patch& p = g.patches[i];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 
 #include "game/game_flow.h"
 #include "features/crusher.h"
@@ -149,12 +150,14 @@ void ForEachSolidInDrawOrder(const ScenePropData& p, Visit visit) {
 void DrawShadedGround(Device& d, GroundPatches& patches, const Mat4& world, const SceneObject& o,
                       const LevelPropsState& state, int shadowStage, const DrawState& filters) {
     const Model* model = o.model;
-    const std::uint32_t reached = patches.model == model ? SplitGround(patches, world, state.shadowCoverage) : 0;
-    if (patches.model != model || !patches.written || model->frames != 1) {
+    const std::optional<std::uint32_t> split =
+        patches.model == model ? SplitGround(patches, world, state.shadowCoverage) : std::nullopt;
+    if (!split) {
         DrawModel(d, world, model, static_cast<int>(o.frame));
         ShadowStageOff(d, shadowStage, filters);
         return;
     }
+    const std::uint32_t reached = *split;
     d.SetTransform(TransformState::World, world);
     d.SetStreamSource(model->vertexBuffer.get(), 32);
     d.SetIndices(patches.buffer.get(), 0);

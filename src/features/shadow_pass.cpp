@@ -94,23 +94,15 @@ struct LightVolume {
     Mat4 view;
     float halfWidth = 0, halfHeight = 0;
 
-    // The light-view centre and radius of model's bounding sphere placed by world; false for a
-    // model without bounds (radius 0).
-    bool Sphere(const Model* model, const Mat4& world, Vec3& centre, float& radius) const {
-        if (!model || model->radius <= 0) return false;
+    // Whether model, placed by world, may reach the box: its bounding sphere against the box.
+    // A model without bounds (radius 0) always may.
+    bool Reaches(const Model* model, const Mat4& world) const {
+        if (!model || model->radius <= 0) return true;
         float scale = 0;
         for (int r = 0; r < 3; ++r)
             scale = std::max(scale, LengthSq({world.m[r][0], world.m[r][1], world.m[r][2]}));
-        radius = model->radius * std::sqrt(scale);
-        centre = TransformCoord(TransformCoord(model->centre, world), view);
-        return true;
-    }
-    // Whether model, placed by world, may reach the box: its bounding sphere against the box.
-    // A model without bounds always may.
-    bool Reaches(const Model* model, const Mat4& world) const {
-        Vec3 c;
-        float radius = 0;
-        if (!Sphere(model, world, c, radius)) return true;
+        const float radius = model->radius * std::sqrt(scale);
+        const Vec3 c = TransformCoord(TransformCoord(model->centre, world), view);
         return std::fabs(c.x) <= halfWidth + radius && std::fabs(c.y) <= halfHeight + radius &&
                c.z >= kLightNear - radius && c.z <= kLightFar + radius;
     }
