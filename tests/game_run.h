@@ -23,6 +23,7 @@
 #include "render/render_device.h"
 #include "resources/resource_cache.h"
 #include "settings/settings.h"
+#include "recording_device.h"
 
 namespace bw {
 
@@ -85,6 +86,16 @@ public:
 };
 
 using DeviceMaker = std::function<std::unique_ptr<NullDevice>(const PresentParameters&)>;
+
+// Devices that record what is drawn; `device` names the newest one made.
+inline DeviceMaker RecordingDevices(RecordingDevice*& device) {
+    return [&device](const PresentParameters& params) {
+        auto made = std::make_unique<RecordingDevice>();
+        made->Reset(params);
+        device = made.get();
+        return made;
+    };
+}
 
 // The window factory for GameMain: a scripted window, already activated, kept in game.scripted;
 // its device is made by makeDevice when given.

@@ -315,6 +315,7 @@ TEST(FrameStep, ALongStallAdvancesTheGameBy50MsOnly) {
 #include "features/crusher.h"
 #include "features/level_props.h"
 #include "game/ball_material.h"
+#include "gl_level_picture.h"
 #include "gl_picture.h"
 #include "render/render_device.h"
 #include "render/view.h"
@@ -325,34 +326,8 @@ namespace {
 
 // The last level on screen, as the play camera sees its scene, before and after the flow starts
 // the celebration of its win.
-class FinalLevelPicture : public GlPictureTest<::testing::Test, 160, 120> {
+class FinalLevelPicture : public GlLevelPictureTest<160, 120> {
 protected:
-    void SetUp() override {
-        GlPictureTest::SetUp();
-        if (!gl_) return;
-        SetDataFolder(std::filesystem::path(BRINEWICK_BINARY_DIR) / "data");
-        SetResourceDevice(gl_);
-        ASSERT_TRUE(OpenLevelList());
-        ConnectModules(app);
-        ASSERT_TRUE(CreateCrusher(g.crushers.one, g.emitterState.gameList, *gl_, g.random, false));
-        ASSERT_TRUE(CreateCrusher(g.crushers.two, g.emitterState.gameList, *gl_, g.random, false));
-    }
-    void TearDown() override {
-        if (gl_) {
-            ReleaseGame(g);
-            CloseLevelList();
-            ReleaseResources();
-            SetResourceDevice(nullptr);
-            SetDataFolder({});
-        }
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            clock.Advance(20);
-            g.gameFlow.frameDt = 0.02f;
-            RunStateBlocks(app);
-        }
-    }
     std::vector<std::uint32_t> Picture() {
         gl_->Reset({kWidth, kHeight, true});
         SetFixedStates(*gl_);
@@ -367,10 +342,6 @@ protected:
         gl_->EndScene();
         return gl_->ReadPixels();
     }
-    ManualClock clock{5000};
-    ScopedClock scoped{clock};
-    CDemoApp app;
-    Game& g = app.game();
 };
 
 // Pixels of a 9 × 9 square around where the play camera sees the point at that differ clearly

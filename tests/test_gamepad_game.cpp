@@ -82,12 +82,7 @@ TEST(GamepadGame, ANewPlayerLogsInAndWinsTheFirstLevelWithTheControllerAlone) {
     GameRunScope scope;
     const int code = GameMain(game,
                               ScriptedWindows(game,
-                                              [&device](const PresentParameters& params) {
-                                                  auto made = std::make_unique<RecordingDevice>();
-                                                  made->Reset(params);
-                                                  device = made.get();
-                                                  return made;
-                                              }),
+                                              RecordingDevices(device)),
                               {}, GeneratedData(), user.path());
     EXPECT_EQ(code, 0);
     EXPECT_EQ(player.typedName, "PAD") << "typed with the face and shoulder buttons";
@@ -102,18 +97,21 @@ TEST(GamepadGame, ANewPlayerLogsInAndWinsTheFirstLevelWithTheControllerAlone) {
                 game.frames);
 }
 
+// A settings file whose last player, ANNA, has her own profile beside the default one; options
+// holds attributes added to her Options element.
+void WriteAnnasSettings(TempFolder& user, const std::string& options) {
+    const std::string gameData =
+        "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n";
+    const std::string windowed = "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"";
+    user.Write("Settings.xml", "<Settings>\n  ANNA\n  <Profile>\n    default\n" + windowed + "/>\n" + gameData +
+                                   "  <Profile>\n    ANNA\n" + windowed + options + "/>\n" + gameData + "</Settings>\n");
+}
+
 // A player whose option turns the controller off: the game ignores it, its stick and its buttons
 // (the main menu stays where it is with A held over Start); the mouse still plays.
 TEST(GamepadGame, WithTheOptionOffTheControllerIsIgnored) {
     TempFolder user;
-    user.Write("Settings.xml",
-               "<Settings>\n  ANNA\n  <Profile>\n    default\n"
-               "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
-               "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
-               "  <Profile>\n    ANNA\n"
-               "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\" Gamepad=\"false\"/>\n"
-               "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
-               "</Settings>\n");
+    WriteAnnasSettings(user, " Gamepad=\"false\"");
     ManualClock clock{1000};
     ScopedClock scoped{clock};
     ScriptedGame game{clock};
@@ -156,14 +154,7 @@ TEST(GamepadGame, WithTheOptionOffTheControllerIsIgnored) {
 // game ignores it, and the profile saved keeps it off.
 TEST(GamepadGame, TurnedOffInTheOptionsTheControllerIsIgnoredFromThenOn) {
     TempFolder user;
-    user.Write("Settings.xml",
-               "<Settings>\n  ANNA\n  <Profile>\n    default\n"
-               "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
-               "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
-               "  <Profile>\n    ANNA\n"
-               "    <Options Width=\"800\" Height=\"600\" Fullscreen=\"false\" SoundVol=\"100\" MusicVol=\"80\"/>\n"
-               "    <GameData Scores=\"0\" Rand=\"0\" Lock=\"0\" Level=\"0\" Difficulty=\"1\" Lifes=\"3\"/>\n  </Profile>\n"
-               "</Settings>\n");
+    WriteAnnasSettings(user, "");
     ManualClock clock{1000};
     ScopedClock scoped{clock};
     ScriptedGame game{clock};

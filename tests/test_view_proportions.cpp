@@ -16,6 +16,7 @@
 #include "game/game_flow.h"
 #include "game/level_list.h"
 #include "game/shooter.h"
+#include "gl_level_picture.h"
 #include "gl_picture.h"
 #include "platform/clock.h"
 #include "gui/menu_commands.h"
@@ -147,40 +148,12 @@ TEST_F(ViewProportionsPicture, ABallIsRoundAtEveryResolutionWithTrueProportionsA
 // A level's scene at 16:9 and 16:10, as the play camera sees it with the ship at either end of
 // its band and in the middle: the ground and the backdrop fill the whole picture, no void shows
 // at the sides or in the corners. One level of every chapter, and the menu's scene.
-class WideLevelPicture : public GlPictureTest<::testing::Test, 320, 200> {
+class WideLevelPicture : public GlLevelPictureTest<320, 200> {
 protected:
-    void SetUp() override {
-        GlPictureTest::SetUp();
-        if (!gl_) return;
-        const std::filesystem::path data = std::filesystem::path(BRINEWICK_BINARY_DIR) / "data";
-        if (!std::filesystem::exists(data / "Levels")) {
-            gl_ = nullptr;
-            GTEST_SKIP() << "no generated data";
-        }
-        SetDataFolder(data);
-        SetResourceDevice(gl_);
-        ASSERT_TRUE(OpenLevelList());
-        ConnectModules(app);
-        ASSERT_TRUE(CreateCrusher(g.crushers.one, g.emitterState.gameList, *gl_, g.random, false));
-        ASSERT_TRUE(CreateCrusher(g.crushers.two, g.emitterState.gameList, *gl_, g.random, false));
-    }
-    void TearDown() override {
-        if (!gl_) return;
-        ReleaseGame(g);
-        CloseLevelList();
-        ReleaseResources();
-        SetResourceDevice(nullptr);
-        SetDataFolder(CurrentFolder());
-        gl_->Reset({kWidth, kHeight, true});
-    }
     void Load(int level) {
         g.gameFlow.currentLevel = level;
         g.gameFlow.state = GameState::LoadLevel;
-        for (int i = 0; i < 40 && g.gameFlow.state != GameState::Playing; ++i) {
-            clock.Advance(20);
-            g.gameFlow.frameDt = 0.02f;
-            RunStateBlocks(app);
-        }
+        for (int i = 0; i < 40 && g.gameFlow.state != GameState::Playing; ++i) Run(1);
     }
     // Pixels left at the clear colour when the scene is drawn at width × height (the back buffer
     // shown scaled in the window) from the play camera offset sideways by a.
@@ -204,10 +177,6 @@ protected:
         return n;
     }
     static constexpr Color kVoid = 0xFFFF00FF;
-    ManualClock clock{5000};
-    ScopedClock scoped{clock};
-    CDemoApp app;
-    Game& g = app.game();
 };
 
 TEST_F(WideLevelPicture, TheScenesFillAWideView) {

@@ -529,12 +529,7 @@ TEST(WholeGame, TheLastLevelWonEndsWithTheBossDefeated) {
         }
     };
 
-    const int code = RunGame(game, user.path(), [&device](const PresentParameters& params) {
-        auto made = std::make_unique<RecordingDevice>();
-        made->Reset(params);
-        device = made.get();
-        return made;
-    });
+    const int code = RunGame(game, user.path(), RecordingDevices(device));
 
     EXPECT_EQ(code, 0) << "frames " << game.frames << " state " << static_cast<int>(gm.gameFlow.state) << " lives lost "
                        << p.livesLost;
@@ -731,12 +726,7 @@ TEST(WholeGame, TheNextLevelOfTheChapterSlidesInBesideTheOneOnScreen) {
         }
     };
     GameRunScope scope;
-    const int code = GameMain(game, ScriptedWindows(game, [&device](const PresentParameters& params) {
-                                  auto made = std::make_unique<RecordingDevice>();
-                                  made->Reset(params);
-                                  device = made.get();
-                                  return made;
-                              }),
+    const int code = GameMain(game, ScriptedWindows(game, RecordingDevices(device)),
                               {}, GeneratedData(), user.path());
     EXPECT_EQ(code, 0);
     ASSERT_GT(slideFrames, 50) << "the slide ran";
@@ -857,12 +847,7 @@ TEST(WholeGame, LosingTheFocusWhilePlayingPausesTheLevelAndShowsThePauseText) {
     const int code = GameMain(
         game,
         ScriptedWindows(game,
-                        [&device](const PresentParameters& params) {
-                            auto made = std::make_unique<RecordingDevice>();
-                            made->Reset(params);
-                            device = made.get();
-                            return made;
-                        }),
+                        RecordingDevices(device)),
         {}, GeneratedData(), user.path(), /*fullscreen=*/true);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(fullscreenAtStart) << "--fullscreen over the profile's window";
